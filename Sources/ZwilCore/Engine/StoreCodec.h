@@ -1,0 +1,46 @@
+#pragma once
+// The data folder's JSON codec (internal to the engine): compact UTF-8, dates as milliseconds
+// since 1970, absent optionals left out, unknown keys ignored. Decoding a record throws
+// CodecError when a required key is missing or a value has the wrong type; callers skip the file.
+
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "ZwilCore/Engine/Date.h"
+
+namespace zwil {
+
+struct FileEntry;
+struct WalkStats;
+
+class CodecError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+namespace codec {
+
+nlohmann::json encodeDate(Date d);
+Date decodeDate(const nlohmann::json& j);
+
+// Typed reads of a required member; throw CodecError.
+const nlohmann::json& required(const nlohmann::json& object, const char* key);
+std::string requiredString(const nlohmann::json& object, const char* key);
+int64_t requiredInt(const nlohmann::json& object, const char* key);
+bool requiredBool(const nlohmann::json& object, const char* key);
+void requireObject(const nlohmann::json& j);
+
+// Compact text with non-ASCII written as it is; throws CodecError for text that is not UTF-8.
+std::string dump(const nlohmann::json& j);
+// Parses text; throws CodecError.
+nlohmann::json parse(const std::string& text);
+
+nlohmann::json encode(const FileEntry& e);
+FileEntry decodeFileEntry(const nlohmann::json& j);
+nlohmann::json encode(const WalkStats& s);
+WalkStats decodeWalkStats(const nlohmann::json& j);
+
+}  // namespace codec
+}  // namespace zwil

@@ -1,0 +1,71 @@
+#include "support/TempHome.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+namespace {
+const char* const kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME",
+                                  "XDG_CACHE_HOME", "ZWILBRUMO_HOME"};
+}
+
+TempHome::TempHome() {
+  std::string pattern = (fs::temp_directory_path() / "zwiltest-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  root_ = fs::canonical(pattern);
+  for (const char* name : kVariables) {
+    const char* old = std::getenv(name);
+    saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+  }
+  fs::create_directories(root_ / "home");
+  fs::create_directories(work());
+  setenv("HOME", (root_ / "home").c_str(), 1);
+  setenv("XDG_DATA_HOME", (root_ / "home/.local/share").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (root_ / "home/.config").c_str(), 1);
+  setenv("XDG_STATE_HOME", (root_ / "home/.local/state").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (root_ / "home/.cache").c_str(), 1);
+  setenv("ZWILBRUMO_HOME", (root_ / "data").c_str(), 1);
+}
+
+TempHome::~TempHome() {
+  for (const auto& [name, value] : saved_) {
+    if (value) setenv(name.c_str(), value->c_str(), 1);
+    else unsetenv(name.c_str());
+  }
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (info && info->result() && info->result()->Failed()) {
+    std::cerr << "kept test folder " << root_ << "\n";
+    return;
+  }
+  std::error_code ec;
+  // Restore write access a test may have taken away, so the folder can go.
+  for (auto it = fs::recursive_directory_iterator(root_, fs::directory_options::skip_permission_denied, ec);
+       it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+  fs::remove_all(root_, ec);
+}
+
+void writeFile(const fs::path& path, const std::string& content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace testing_support
