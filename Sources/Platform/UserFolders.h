@@ -1,15 +1,29 @@
 #pragma once
-// The user's folders as freedesktop.org conventions place them. Read from the environment on each
-// call; nothing is created. Thread-safe as long as no thread changes the environment.
+// The current user's folders, as Linux names them. Thread-safe as far as the environment is not
+// changed concurrently; every call reads it afresh.
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
-// $HOME when set and not empty, else the password database's entry for the real user id.
+// $HOME when set and not empty, else the password database entry of the real user id; "/" when
+// neither gives one.
 std::string homeFolder();
 
-// $XDG_DATA_HOME when it is an absolute path, else homeFolder() + "/.local/share".
+// The home folder of the named user from the password database; nothing when unknown.
+std::optional<std::string> homeFolderOf(const std::string& user);
+
+// Folders where applications keep their data under a home folder: "Library" (kept for files
+// copied from a Mac), ".local", ".config" and ".cache", each appended to `home`.
+std::vector<std::string> appDataFolders(const std::string& home);
+
+// The user's temporary folder: $TMPDIR when set and not empty, else "/tmp".
+std::string userTemporaryFolder();
+
+// $XDG_DATA_HOME when it is an absolute path (relative values are ignored, as the base directory
+// specification asks), else homeFolder() + "/.local/share".
 std::string dataHome();
 
 }  // namespace platform

@@ -106,7 +106,7 @@ TEST(KeeperChoice, ExactKeeperAndReasons) {
        kept({kShortest})},
       {"order compares composed text",
        {file("/a/" + nfdE), file("/a/f")}, {}, "/a/f", kept({kShortest})},
-      {"keep folder in composed form covers a decomposed path",
+      {"a composed keep folder covers a decomposed path",
        {file("/a/x"), file("/Caf" + nfdE + "/x")}, {"/Caf\xC3\xA9"}, "/Caf" + nfdE + "/x", kKeep},
       {"single file", {file("/only")}, {}, "/only", kept({kShortest})},
   };
@@ -138,7 +138,7 @@ TEST(KeeperChoice, KeepFolderTest) {
       {"/Users/a/Pictures/deep/er/x.jpg", {"/other", "/Users/a/Pictures"}, true},
       {"/users/a/pictures/x.jpg", {"/Users/a/Pictures"}, false},
       {"/Users/a/Pictures/x.jpg", {}, false},
-      {"/Users/a/Pictures/x.jpg", {"/"}, true},
+      {"/Caf\xC3\xA9/x", {"/Cafe\xCC\x81"}, true},
       {"/Cafe\xCC\x81/x", {"/Caf\xC3\xA9"}, true},
   };
   for (const auto& c : cases)

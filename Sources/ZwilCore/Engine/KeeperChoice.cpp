@@ -3,21 +3,16 @@
 #include <stdexcept>
 
 #include "Platform/Unicode.h"
+#include "ZwilCore/Engine/Scanner.h"
 
 namespace zwil::DuplicateFinder {
 
 namespace {
 
-bool underFolder(std::string_view path, std::string_view folder) {
-  if (folder.empty()) return false;
-  // The root folder ends in "/" already; every absolute path lies under it.
-  if (folder.back() == '/') return path.size() > folder.size() && path.starts_with(folder);
-  return path.size() > folder.size() + 1 && path.starts_with(folder) && path[folder.size()] == '/';
-}
-
-bool inKeepFolderComposed(std::string_view composed, const std::vector<std::string>& keepFolders) {
+bool inKeepFolderComparable(std::string_view comparable,
+                            const std::vector<std::string>& keepFolders) {
   for (const auto& folder : keepFolders)
-    if (underFolder(composed, folder)) return true;
+    if (Scanner::isUnder(comparable, folder)) return true;
   return false;
 }
 
@@ -41,7 +36,7 @@ int compareExact(const FileEntry& a, const ExactFacts& fa, const FileEntry& b,
 
 bool inKeepFolder(const FileEntry& file, const std::vector<std::string>& keepFolders) {
   if (keepFolders.empty()) return false;
-  return inKeepFolderComposed(platform::nfc(file.path), keepFolders);
+  return inKeepFolderComparable(Scanner::comparable(file.path), keepFolders);
 }
 
 int markerCount(std::string_view path) {
@@ -63,9 +58,9 @@ std::string keptReason(std::span<const std::string_view> phrases) {
 
 PathFacts pathFacts(const FileEntry& file, const std::vector<std::string>& keepFolders) {
   PathFacts facts;
-  facts.composed = platform::nfc(file.path);
+  facts.composed = Scanner::comparable(file.path);
   facts.length = platform::graphemeCount(facts.composed);
-  facts.inKeepFolder = inKeepFolderComposed(facts.composed, keepFolders);
+  facts.inKeepFolder = inKeepFolderComparable(facts.composed, keepFolders);
   return facts;
 }
 

@@ -34,8 +34,9 @@ inline constexpr std::string_view kOldestPhrase = "oldest \u2014 likely the orig
 inline constexpr std::string_view kShortestPathPhrase =
     "identical content; kept the one with the shortest path";
 
-// True when the file lies under one of `keepFolders` (canonical folder paths): its path, in
-// composed form, begins with the folder followed by "/". A path equal to a folder is not in it.
+// True when the file lies under one of `keepFolders` (Scanner::canonical paths): its path begins
+// with the folder followed by "/", compared as Scanner::comparable forms. Text only, no file
+// system access; a path equal to a folder is not in it.
 bool inKeepFolder(const FileEntry& file, const std::vector<std::string>& keepFolders);
 
 // Number of distinct throwaway markers in `path` (0...10); a marker found twice counts once.
@@ -46,8 +47,8 @@ std::string keptReason(std::span<const std::string_view> phrases);
 
 // One file's facts that keeper rules compare, worked out once per file.
 struct PathFacts {
-  std::string composed;          // NFC form: orders and tests the path
-  std::size_t length = 0;        // user-perceived characters
+  std::string composed;  // Scanner::comparable form: orders and tests the path
+  std::size_t length = 0;  // user-perceived characters
   bool inKeepFolder = false;
 };
 PathFacts pathFacts(const FileEntry& file, const std::vector<std::string>& keepFolders);
