@@ -44,3 +44,16 @@ WalkStats decodeWalkStats(const nlohmann::json& j);
 
 }  // namespace codec
 }  // namespace zwil
+
+// Groups and scan results: every key required ("reason" too); inside, the FileEntry and
+// WalkStats rules apply.
+namespace zwil {
+struct DupGroup;
+struct ScanResult;
+namespace codec {
+nlohmann::json encode(const DupGroup& g);
+DupGroup decodeDupGroup(const nlohmann::json& j);
+nlohmann::json encode(const ScanResult& r);
+ScanResult decodeScanResult(const nlohmann::json& j);
+}  // namespace codec
+}  // namespace zwil
