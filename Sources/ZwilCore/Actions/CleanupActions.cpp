@@ -1,9 +1,6 @@
 #include "ZwilCore/Actions/CleanupActions.h"
 
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
-#include <locale.h>
 #include <utility>
 
 #include "OstraCore/AgentAction.h"
@@ -26,21 +23,11 @@ constexpr std::size_t kListedLines = 20;
 constexpr double kInt64End = 9223372036854775808.0;
 constexpr const char* kGroupsMessage = "'groups' must be a list of group numbers, e.g. [1, 3].";
 
-// The whole text as a C-locale double, as the standard text-to-double conversion reads it: no
-// white space around it, no decimal comma.
-std::optional<double> strictDouble(const std::string& text) {
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return std::nullopt;
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  char* end = nullptr;
-  double value = strtod_l(text.c_str(), &end, cLocale);
-  if (end != text.c_str() + text.size()) return std::nullopt;
-  return value;
-}
-
 std::optional<int64_t> groupNumber(const JSONValue& item) {
   std::optional<double> value;
+  // A text converts as a whole, unlike the number getters: no trimming and no decimal comma.
   if (item.kind() == JSONValue::Kind::Number) value = item.doubleValue();
-  else if (const std::string* text = item.stringValue()) value = strictDouble(*text);
+  else if (const std::string* text = item.stringValue()) value = ostra::Arguments::parseDouble(*text);
   if (!value || !std::isfinite(*value)) return std::nullopt;
   double truncated = std::trunc(*value);
   if (truncated >= kInt64End || truncated < -kInt64End) return std::nullopt;
@@ -77,14 +64,14 @@ ostra::ActionResult runTrash(const ostra::Arguments& arguments) {
   std::optional<std::string> cleanupID;
   if (outcome.journal) cleanupID = outcome.journal->id;
   int64_t leftAlone = ZwilActions::similarLeftAlone(*scan, selection, options.includeSimilar);
-  return ostra::ActionResult(
+  return ostra::ActionResult{
       ZwilActions::trashText(outcome.moved, outcome.bytes, outcome.skipped, cleanupID, leftAlone),
-      ZwilActions::trashData(outcome.moved, outcome.bytes, outcome.skipped, cleanupID));
+      ZwilActions::trashData(outcome.moved, outcome.bytes, outcome.skipped, cleanupID)};
 }
 
 ostra::ActionResult undoWith(const std::optional<std::string>& id) {
   auto result = Cleaner::undoDetailed(id, ZwilActions::store());
-  return ostra::ActionResult(ZwilActions::undoText(result.restored, result.problems));
+  return ostra::ActionResult{ZwilActions::undoText(result.restored, result.problems), std::nullopt};
 }
 
 ostra::ActionResult runUndo(const ostra::Arguments& arguments) {
@@ -99,8 +86,9 @@ namespace ZwilActions {
 
 std::optional<std::set<int64_t>> groupSelection(const ostra::Arguments& arguments, const ScanResult& scan,
                                                 const std::string& scanID) {
-  const JSONValue* value = arguments.value("groups");
-  if (!value) return std::nullopt;
+  auto member = arguments.raw.find("groups");
+  if (member == arguments.raw.end()) return std::nullopt;
+  const JSONValue* value = &member->second;
   std::vector<JSONValue> items;
   if (const JSONValue::Array* array = value->arrayValue()) items = *array;
   else items.push_back(*value);

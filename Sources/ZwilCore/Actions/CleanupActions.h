@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace ostra {
-class Arguments;
+struct Arguments;
 class JSONValue;
 struct AgentAction;
 }  // namespace ostra

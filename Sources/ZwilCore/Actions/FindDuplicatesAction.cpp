@@ -55,7 +55,7 @@ ostra::ActionResult run(const ostra::Arguments& arguments) {
   ZwilActions::FindRequest request = ZwilActions::findRequest(arguments);
   ScanResult scan = DuplicateFinder::find(request.folders, request.options);
   ZwilActions::store().save(scan);
-  return ostra::ActionResult(ZwilActions::findText(scan), ZwilActions::findData(scan));
+  return ostra::ActionResult{ZwilActions::findText(scan), ZwilActions::findData(scan)};
 }
 
 }  // namespace

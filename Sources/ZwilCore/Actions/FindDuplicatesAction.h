@@ -8,7 +8,7 @@
 #include "ZwilCore/Engine/FindOptions.h"
 
 namespace ostra {
-class Arguments;
+struct Arguments;
 class JSONValue;
 struct AgentAction;
 }  // namespace ostra

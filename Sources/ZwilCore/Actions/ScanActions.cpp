@@ -47,11 +47,11 @@ ostra::ActionResult runGetScan(const ostra::Arguments& arguments) {
                                                return "call get_scan with scan_id " + ownID + " and offset " +
                                                       std::to_string(next);
                                              });
-  return ostra::ActionResult(std::move(page));
+  return ostra::ActionResult{std::move(page), std::nullopt};
 }
 
 ostra::ActionResult runListCleanups(const ostra::Arguments&) {
-  return ostra::ActionResult(ZwilActions::cleanupsText(ZwilActions::store().journals()));
+  return ostra::ActionResult{ZwilActions::cleanupsText(ZwilActions::store().journals()), std::nullopt};
 }
 
 }  // namespace

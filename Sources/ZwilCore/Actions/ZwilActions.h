@@ -16,7 +16,7 @@
 
 namespace ostra {
 class ActionRegistry;
-class Arguments;
+struct Arguments;
 struct AgentAction;
 }  // namespace ostra
 
