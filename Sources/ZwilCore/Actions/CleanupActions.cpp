@@ -155,7 +155,7 @@ std::string undoText(int64_t restored, const std::vector<std::string>& problems)
 }  // namespace ZwilActions
 
 ostra::AgentAction trashDuplicatesAction() {
-  using ostra::Schema;
+  namespace Schema = ostra::Schema;
   return ostra::AgentAction{
       "trash_duplicates",
       "Move Duplicates to Trash",
@@ -179,7 +179,7 @@ ostra::AgentAction trashDuplicatesAction() {
 }
 
 ostra::AgentAction undoAction() {
-  using ostra::Schema;
+  namespace Schema = ostra::Schema;
   return ostra::AgentAction{
       "undo",
       "Undo a Cleanup",

@@ -132,7 +132,7 @@ JSONValue findData(const ScanResult& scan) {
 }  // namespace ZwilActions
 
 ostra::AgentAction findDuplicatesAction() {
-  using ostra::Schema;
+  namespace Schema = ostra::Schema;
   JSONValue schema = Schema::object(
       {
           {"folders", arraySchema("Folders to scan, e.g. [\"~/Downloads\", \"~/Pictures\"].")},

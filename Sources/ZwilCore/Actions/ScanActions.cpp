@@ -80,7 +80,7 @@ std::string cleanupsText(const std::vector<ZwilStore::JournalEntry>& journals) {
 }  // namespace ZwilActions
 
 ostra::AgentAction getScanAction() {
-  using ostra::Schema;
+  namespace Schema = ostra::Schema;
   return ostra::AgentAction{
       "get_scan",
       "Show Scan",
