@@ -236,6 +236,12 @@ bool stringsEquivalent(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+JSONValue::JSONValue(const JSONValue&) = default;
+JSONValue::JSONValue(JSONValue&&) noexcept = default;
+JSONValue& JSONValue::operator=(const JSONValue&) = default;
+JSONValue& JSONValue::operator=(JSONValue&&) noexcept = default;
+JSONValue::~JSONValue() = default;
+
 JSONValue JSONValue::array(std::initializer_list<JSONValue> items) {
   return JSONValue(Array(items));
 }

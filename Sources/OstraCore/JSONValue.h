@@ -42,6 +42,13 @@ class JSONValue {
   enum class Kind { Bool, Number, String, Array, Object, Null };
 
   JSONValue() : value_(nullptr) {}
+  // Out of line: inlined variant copies and destructors trip GCC 12's maybe-uninitialized
+  // warning in every caller.
+  JSONValue(const JSONValue&);
+  JSONValue(JSONValue&&) noexcept;
+  JSONValue& operator=(const JSONValue&);
+  JSONValue& operator=(JSONValue&&) noexcept;
+  ~JSONValue();
   JSONValue(std::nullptr_t) : value_(nullptr) {}
   JSONValue(bool b) : value_(b) {}
   JSONValue(double d) : value_(d) {}
