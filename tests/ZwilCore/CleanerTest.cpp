@@ -126,7 +126,9 @@ TEST_F(CleanerTest, GroupSelection) {
     EXPECT_TRUE(outcome.skipped.empty());
     EXPECT_EQ(outcome.journal.has_value(), !expected.empty());
     EXPECT_EQ(ownStore.journals().size(), expected.empty() ? 0u : 1u);
-    if (expected.empty()) EXPECT_FALSE(fs::exists(ownStore.undoFolder()));
+    if (expected.empty()) {
+      EXPECT_FALSE(fs::exists(ownStore.undoFolder()));
+    }
   }
 }
 
