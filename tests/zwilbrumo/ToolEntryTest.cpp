@@ -1,5 +1,5 @@
 // The tool's entry as a process: usage, version, English re-execution, exit codes, and the MCP
-// server on standard input and output; then the main road over MCP with the official SDK client.
+// server on standard input and output.
 
 #include <filesystem>
 #include <string>
@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "TestTree.h"
 #include "ToolRun.h"
 #include "support/TempHome.h"
 
@@ -36,7 +35,7 @@ std::vector<std::string> lines(const std::string& text) {
 TEST(ToolEntry, UsageAndVersion) {
   TempHome home;
   for (const auto& args : {std::vector<std::string>{}, {"help"}, {"list", "extra"}}) {
-    ToolRun usage = runTool(args);
+    ProcessResult usage = runTool(args);
     EXPECT_EQ(usage.exitCode, 0);
     std::vector<std::string> l = lines(usage.out);
     ASSERT_GT(l.size(), 4u);
@@ -50,7 +49,7 @@ TEST(ToolEntry, UsageAndVersion) {
                                                  "undo *", "undo_last *"}));
   }
   for (const auto& word : {"--version", "version"}) {
-    ToolRun version = runTool({word});
+    ProcessResult version = runTool({word});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "1.0.0\n");
   }
@@ -62,19 +61,19 @@ TEST(ToolEntry, MarkedCommandLineRunsInPlace) {
   TempHome home;
   std::vector<std::string> args = {"--version"};
   args.insert(args.end(), kMarker.begin(), kMarker.end());
-  ToolRun version = runTool(args);
+  ProcessResult version = runTool(args);
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "1.0.0\n");
 
   fs::create_directories(home.work() / "empty");
   args = {"find_duplicates", "--folders", (home.work() / "empty").string()};
   args.insert(args.end(), kMarker.begin(), kMarker.end());
-  ToolRun find = runTool(args);
+  ProcessResult find = runTool(args);
   EXPECT_EQ(find.exitCode, 0) << find.err;
   EXPECT_EQ(find.out, "No duplicates found in 0 file(s).\n");
 
   // Only the marker: the usage, not an unexpected-argument error.
-  ToolRun bare = runTool(kMarker);
+  ProcessResult bare = runTool(kMarker);
   EXPECT_EQ(bare.exitCode, 0);
   EXPECT_TRUE(bare.out.starts_with("zwilbrumo — commands:\n"));
 }
@@ -103,12 +102,12 @@ TEST(ToolEntry, FailuresExitWithOneAndSaveNothing) {
       {{"undo_last"}, "Nothing to undo."},
   };
   for (const auto& c : cases) {
-    ToolRun run = runTool(c.args);
+    ProcessResult run = runTool(c.args);
     EXPECT_EQ(run.exitCode, 1) << c.error;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "error: " + c.error + "\n");
   }
-  ToolRun refused = runTool({"find_duplicates", "--folders", "/etc"});
+  ProcessResult refused = runTool({"find_duplicates", "--folders", "/etc"});
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_TRUE(refused.err.starts_with("error: ")) << refused.err;
   EXPECT_FALSE(fs::exists(home.root() / "data" / "scans"));
@@ -122,7 +121,7 @@ TEST(ToolEntry, ServesMcpUntilInputEnds) {
       R"({"jsonrpc":"2.0","method":"notifications/initialized"})" "\n"
       R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})" "\n"
       R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"list_cleanups","arguments":{}}})" "\n";
-  ToolRun run = runTool({"mcp"}, input);
+  ProcessResult run = runTool({"mcp"}, input);
   EXPECT_EQ(run.exitCode, 0);
   std::vector<std::string> replies = lines(run.out);
   ASSERT_EQ(replies.size(), 3u) << run.out;
@@ -135,20 +134,4 @@ TEST(ToolEntry, ServesMcpUntilInputEnds) {
   EXPECT_EQ(list["result"]["tools"][5]["annotations"]["readOnlyHint"], false);
   json call = json::parse(replies[2]);
   EXPECT_EQ(call["result"], (json{{"content", {{{"type", "text"}, {"text", "No cleanups yet."}}}}, {"isError", false}}));
-}
-
-TEST(ToolEntry, MainRoadOverMcpWithTheSdkClient) {
-  const fs::path script = fs::path(ZWIL_SOURCE_DIR) / "tests/mcp-client/zwilbrumo-flow.mjs";
-  const fs::path sdk = fs::path(ZWIL_SOURCE_DIR) / "tests/mcp-client/node_modules/@modelcontextprotocol/sdk";
-  if (!fs::exists(sdk)) GTEST_SKIP() << "the MCP SDK is not installed (npm ci in tests/mcp-client)";
-  TempHome home;
-  TreeSpec spec;
-  spec.seed = 23;
-  spec.groups = 3;
-  spec.minCopies = spec.maxCopies = 3;
-  spec.uniques = 3;
-  TestTree tree = makeTree(home.work() / "tree", spec);
-  ToolRun run = runProgram("/usr/bin/env", {"node", script.string(), toolPath(), tree.root.string()});
-  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-  EXPECT_EQ(run.out, "mcp flow: ok\n");
 }

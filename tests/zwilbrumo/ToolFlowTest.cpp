@@ -81,8 +81,8 @@ class ToolFlow : public ::testing::Test {
     return scan.value_or(zwil::ScanResult{});
   }
 
-  ToolRun ok(const std::vector<std::string>& args) {
-    ToolRun run = runTool(args);
+  ProcessResult ok(const std::vector<std::string>& args) {
+    ProcessResult run = runTool(args);
     EXPECT_EQ(run.exitCode, 0) << args.front() << "\n" << run.err;
     EXPECT_EQ(run.err, "");
     return run;
@@ -109,7 +109,7 @@ TEST_F(ToolFlow, FindTrashListUndo) {
   const std::size_t fileCount = original.size();  // 3 x 3 + 4 + 2 = 15
 
   // Find, as text: nothing moves, the scan is saved, the closing sentence names its id.
-  ToolRun find = ok({"find_duplicates", "--folders", root});
+  ProcessResult find = ok({"find_duplicates", "--folders", root});
   const std::string scanID = scanIDOf(find.out);
   EXPECT_TRUE(find.out.starts_with("Scan " + scanID + ": 3 group(s), 6 extra copies (")) << firstLine(find.out);
   EXPECT_NE(find.out.find(") from " + std::to_string(fileCount) + " files.\nIdentical copies: "), std::string::npos);
@@ -119,7 +119,7 @@ TEST_F(ToolFlow, FindTrashListUndo) {
   for (const auto& [path, bytes] : original) EXPECT_TRUE(fs::exists(path)) << path;
 
   // Find, as JSON: text and data, the data's figures matching the saved scan.
-  ToolRun findJson = ok({"find_duplicates", "--json", "--folders", root});
+  ProcessResult findJson = ok({"find_duplicates", "--json", "--folders", root});
   json reply = json::parse(findJson.out);
   const std::string jsonID = reply["data"]["scan_id"];
   EXPECT_NE(jsonID, scanID);
@@ -139,7 +139,7 @@ TEST_F(ToolFlow, FindTrashListUndo) {
   // keeper goes), in group 2 skip one other.
   const std::string kept = g1.others[0].path;
   const std::string skipped = g2.others[1].path;
-  ToolRun trash1 = ok({"trash_duplicates", "--scan_id", scanID, "--groups", "1", "2", "--keep", kept, "--skip", skipped});
+  ProcessResult trash1 = ok({"trash_duplicates", "--scan_id", scanID, "--groups", "1", "2", "--keep", kept, "--skip", skipped});
   const std::string cleanup1 = cleanupIDOf(trash1.out);
   const int64_t bytes1 = g1.keeper.size + g1.others[1].size + g2.others[0].size;
   EXPECT_EQ(trash1.out, "Moved 3 file(s) to the Trash (" + zwil::formatBytes(bytes1) +
@@ -157,7 +157,7 @@ TEST_F(ToolFlow, FindTrashListUndo) {
 
   // Trash the newest scan ("latest") with every exact group: what already went is reported,
   // group 3 and the skipped file go now.
-  ToolRun trash2 = ok({"trash_duplicates", "--json", "--scan_id", "latest"});
+  ProcessResult trash2 = ok({"trash_duplicates", "--json", "--scan_id", "latest"});
   json second = json::parse(trash2.out);
   const std::string cleanup2 = second["data"]["cleanup_id"];
   EXPECT_EQ(second["data"]["moved"], 3);  // g2's skipped other, g3's two others
@@ -172,7 +172,7 @@ TEST_F(ToolFlow, FindTrashListUndo) {
   EXPECT_EQ(trashedNames().size(), 6u);
 
   // Newest first; neither undone yet.
-  ToolRun list = ok({"list_cleanups"});
+  ProcessResult list = ok({"list_cleanups"});
   EXPECT_EQ(countOf(list.out, "\n"), 2u);
   EXPECT_TRUE(list.out.starts_with("- " + cleanup2 + ": "));
   EXPECT_NE(list.out.find(" · 3 file(s) · " + zwil::formatBytes(bytes1) + "\n"), std::string::npos);
@@ -180,7 +180,7 @@ TEST_F(ToolFlow, FindTrashListUndo) {
 
   // Undo the first cleanup by id; a new file now sits where one of its files was.
   writeFile(g2.others[0].path, "new content");
-  ToolRun undo1 = ok({"undo", "--cleanup_id", cleanup1});
+  ProcessResult undo1 = ok({"undo", "--cleanup_id", cleanup1});
   EXPECT_EQ(undo1.out, "Restored 2 file(s).\nCould not restore 1:\n- " + g2.others[0].path +
                            ": a file already exists there — left in Trash\n");
   EXPECT_EQ(readFile(g1.keeper.path), original[g1.keeper.path]);
@@ -192,23 +192,23 @@ TEST_F(ToolFlow, FindTrashListUndo) {
   EXPECT_NE(ok({"list_cleanups"}).out.find(" · undone\n"), std::string::npos);
 
   // undo_last takes the newest cleanup not undone, whatever id it is given.
-  ToolRun undo2 = ok({"undo_last", "--json"});
+  ProcessResult undo2 = ok({"undo_last", "--json"});
   EXPECT_EQ(json::parse(undo2.out), (json{{"text", "Restored 3 file(s)."}, {"data", nullptr}}));
   for (const auto& f : g3.others) EXPECT_EQ(readFile(f.path), original[f.path]);
   EXPECT_EQ(readFile(skipped), original[skipped]);
   EXPECT_EQ(trashedNames().size(), 1u);  // the one that found its place taken
 
-  ToolRun nothing = runTool({"undo_last"});
+  ProcessResult nothing = runTool({"undo_last"});
   EXPECT_EQ(nothing.exitCode, 1);
   EXPECT_EQ(nothing.out, "");
   EXPECT_EQ(nothing.err, "error: Nothing to undo.\n");
-  ToolRun again = runTool({"undo", "--cleanup_id", cleanup1});
+  ProcessResult again = runTool({"undo", "--cleanup_id", cleanup1});
   EXPECT_EQ(again.exitCode, 1);
   EXPECT_EQ(again.err, "error: Cleanup " + cleanup1 + " was already undone.\n");
 }
 
 TEST_F(ToolFlow, GetScanInParts) {
-  ToolRun none = runTool({"get_scan"});
+  ProcessResult none = runTool({"get_scan"});
   EXPECT_EQ(none.exitCode, 1);
   EXPECT_EQ(none.err, "error: No scans yet. Use find_duplicates.\n");
 
@@ -223,7 +223,7 @@ TEST_F(ToolFlow, GetScanInParts) {
   const std::string scanID = scanIDOf(ok({"find_duplicates", "--folders", tree.root.string()}).out);
 
   // No arguments: the newest scan from its start, cut at a line end, with the hint to go on.
-  ToolRun first = ok({"get_scan"});
+  ProcessResult first = ok({"get_scan"});
   const std::string partMark = "\n\n[Part: characters 0–";
   auto mark = first.out.rfind(partMark);
   ASSERT_NE(mark, std::string::npos) << first.out.substr(0, 300);
@@ -241,7 +241,7 @@ TEST_F(ToolFlow, GetScanInParts) {
   writeRandomFile(home_.work() / "small/a.bin", 1, 500);
   writeRandomFile(home_.work() / "small/b.bin", 1, 500);
   ok({"find_duplicates", "--folders", (home_.work() / "small").string()});
-  ToolRun second = ok({"get_scan", "--scan_id", scanID, "--offset", std::to_string(end1)});
+  ProcessResult second = ok({"get_scan", "--scan_id", scanID, "--offset", std::to_string(end1)});
   const std::string endMark = "\n\n[End: characters " + std::to_string(end1) + "–";
   mark = second.out.rfind(endMark);
   ASSERT_NE(mark, std::string::npos) << second.out.substr(second.out.size() - 200);
@@ -251,11 +251,11 @@ TEST_F(ToolFlow, GetScanInParts) {
   EXPECT_EQ(countOf(body1 + body2, " identical — keep "), 300u);
   EXPECT_TRUE(body2.ends_with(")"));
 
-  ToolRun past = runTool({"get_scan", "--scan_id", scanID, "--offset", std::to_string(total)});
+  ProcessResult past = runTool({"get_scan", "--scan_id", scanID, "--offset", std::to_string(total)});
   EXPECT_EQ(past.exitCode, 1);
   EXPECT_EQ(past.err, "error: offset " + std::to_string(total) + " is past the end — the text has " +
                           std::to_string(total) + " characters.\n");
-  ToolRun missing = runTool({"get_scan", "--scan_id", "20200101-000000-000-0000"});
+  ProcessResult missing = runTool({"get_scan", "--scan_id", "20200101-000000-000-0000"});
   EXPECT_EQ(missing.err, "error: Scan 20200101-000000-000-0000 not found (only the last 20 are kept).\n");
 }
 
@@ -316,29 +316,29 @@ TEST_F(ToolFlow, SimilarGroupsNeedApproval) {
   for (const auto& b : bad) {
     std::vector<std::string> args = {"trash_duplicates", "--scan_id", id};
     args.insert(args.end(), b.args.begin(), b.args.end());
-    ToolRun run = runTool(args);
+    ProcessResult run = runTool(args);
     EXPECT_EQ(run.exitCode, 1) << b.error;
     EXPECT_EQ(run.err, "error: " + b.error + "\n");
   }
-  ToolRun wrongScan = runTool({"trash_duplicates", "--scan_id", "latest-ish"});
+  ProcessResult wrongScan = runTool({"trash_duplicates", "--scan_id", "latest-ish"});
   EXPECT_EQ(wrongScan.err, "error: Scan latest-ish not found. Run find_duplicates again.\n");
   EXPECT_TRUE(trashedNames().empty());
 
   // A listed similar group moves without include_similar; the other similar group is left alone.
-  ToolRun listed = ok({"trash_duplicates", "--scan_id", id, "--groups", "2"});
+  ProcessResult listed = ok({"trash_duplicates", "--scan_id", id, "--groups", "2"});
   EXPECT_TRUE(listed.out.starts_with("Moved 1 file(s) to the Trash (2 KB, freed once"));
   EXPECT_TRUE(listed.out.ends_with(" — undo restores them.\n1 similar-photo group(s) were left alone (not approved).\n"));
   EXPECT_FALSE(fs::exists(p2));
   EXPECT_TRUE(fs::exists(a2));
 
   // By default only identical groups: both similar groups count as left alone.
-  ToolRun byDefault = ok({"trash_duplicates", "--scan_id", id});
+  ProcessResult byDefault = ok({"trash_duplicates", "--scan_id", id});
   EXPECT_TRUE(byDefault.out.ends_with("\n2 similar-photo group(s) were left alone (not approved).\n"));
   EXPECT_FALSE(fs::exists(a2));
   EXPECT_TRUE(fs::exists(q2));
 
   // include_similar without groups: every group, no left-alone line.
-  ToolRun every = ok({"trash_duplicates", "--scan_id", id, "--include_similar"});
+  ProcessResult every = ok({"trash_duplicates", "--scan_id", id, "--include_similar"});
   EXPECT_EQ(every.out.find("left alone"), std::string::npos);
   EXPECT_NE(every.out.find("Skipped 2:\n- " + a2 + ": changed or gone since the scan\n- " + p2 +
                            ": changed or gone since the scan"),
@@ -346,7 +346,7 @@ TEST_F(ToolFlow, SimilarGroupsNeedApproval) {
   EXPECT_FALSE(fs::exists(q2));
 
   // Nothing left to move: no cleanup id.
-  ToolRun nothing = ok({"trash_duplicates", "--json", "--scan_id", id, "--groups", "[1]"});
+  ProcessResult nothing = ok({"trash_duplicates", "--json", "--scan_id", id, "--groups", "[1]"});
   json reply = json::parse(nothing.out);
   EXPECT_EQ(reply["text"], "Nothing was moved.\nSkipped 1:\n- " + a2 + ": changed or gone since the scan\n"
                            "2 similar-photo group(s) were left alone (not approved).");

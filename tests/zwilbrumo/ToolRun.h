@@ -2,28 +2,16 @@
 // Runs the built zwilbrumo binary as a user would: its own process, the test's environment (the
 // temporary home), standard input given, standard output and error captured.
 
-#include <map>
 #include <string>
 #include <vector>
 
-namespace testing_support {
+#include "support/Subprocess.h"
 
-struct ToolRun {
-  int exitCode = -1;  // 128 + signal when killed by a signal
-  std::string out;
-  std::string err;
-};
+namespace testing_support {
 
 // The path of the binary under test.
 std::string toolPath();
 
-// Runs `program` with `args`; `env` entries are set (an empty value unsets) in the child only.
-ToolRun runProgram(const std::string& program, const std::vector<std::string>& args,
-                   const std::string& input = "", const std::map<std::string, std::string>& env = {});
-
-inline ToolRun runTool(const std::vector<std::string>& args, const std::string& input = "",
-                       const std::map<std::string, std::string>& env = {}) {
-  return runProgram(toolPath(), args, input, env);
-}
+ProcessResult runTool(const std::vector<std::string>& args, const std::string& input = "");
 
 }  // namespace testing_support
