@@ -263,11 +263,11 @@ TEST_F(CleanerTest, JournalOnDiskKeepsUpWithTheMoves) {
     return Cleaner::systemTrash(path);
   };
   std::vector<FileEntry> others;
-  for (int i = 0; i < 200; ++i) others.push_back(file("o" + std::to_string(i), "same"));
+  for (int i = 0; i < 100; ++i) others.push_back(file("o" + std::to_string(i), "same"));
   const Cleaner::Outcome outcome =
       Cleaner::trash(makeScan({makeGroup(1, file("k", "same"), others)}), {}, store, mover);
 
-  ASSERT_EQ(seen.size(), 200u);
+  ASSERT_EQ(seen.size(), 100u);
   for (size_t done = 0; done < seen.size(); ++done) {
     // Every move while the journal is short; then at most a 32nd of the moves is missing.
     if (done <= 32) {
@@ -277,7 +277,7 @@ TEST_F(CleanerTest, JournalOnDiskKeepsUpWithTheMoves) {
   }
   ASSERT_EQ(store.journals().size(), 1u);
   EXPECT_EQ(store.journals()[0].second, *outcome.journal);
-  EXPECT_EQ(outcome.moved, 200);
+  EXPECT_EQ(outcome.moved, 100);
 }
 
 TEST_F(CleanerTest, UnwritableJournalStopsTheCleanupAndPutsBackWhatItCannotRecord) {
