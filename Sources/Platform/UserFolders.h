@@ -1,0 +1,25 @@
+#pragma once
+// The current user's folders, as Linux names them. Thread-safe as far as the environment is not
+// changed concurrently; every call reads it afresh.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// $HOME when set and not empty, else the password database entry of the real user id; "/" when
+// neither gives one.
+std::string homeFolder();
+
+// The home folder of the named user from the password database; nothing when unknown.
+std::optional<std::string> homeFolderOf(const std::string& user);
+
+// Folders where applications keep their data under a home folder: "Library" (kept for files
+// copied from a Mac), ".local", ".config" and ".cache", each appended to `home`.
+std::vector<std::string> appDataFolders(const std::string& home);
+
+// The user's temporary folder: $TMPDIR when set and not empty, else "/tmp".
+std::string userTemporaryFolder();
+
+}  // namespace platform

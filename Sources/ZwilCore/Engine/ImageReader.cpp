@@ -1,0 +1,147 @@
+#include "ZwilCore/Engine/ImageReader.h"
+
+#include <cstring>
+
+#include <vips/vips.h>
+
+namespace zwil::ImageReader {
+namespace {
+
+void dropMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+// Started once per process. Many small jobs run on our own threads, so libvips keeps no
+// operation cache and starts no threads of its own. Its warnings about damaged files would only
+// clutter standard error: a damaged file simply gives no print.
+bool started() {
+  static const bool ok = [] {
+    if (vips_init("zwilbrumo") != 0) return false;
+    vips_concurrency_set(1);
+    vips_cache_set_max(0);
+    g_log_set_handler("VIPS", static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
+                      dropMessage, nullptr);
+    return true;
+  }();
+  return ok;
+}
+
+// libvips keeps buffers per thread; they are handed back when a thread that used it ends.
+struct ThreadShare {
+  bool used = false;
+  ~ThreadShare() {
+    if (used) vips_thread_shutdown();
+  }
+};
+thread_local ThreadShare tShare;
+
+bool enter() {
+  if (!started()) return false;
+  tShare.used = true;
+  return true;
+}
+
+class Image {
+ public:
+  Image() = default;
+  ~Image() {
+    if (p_) g_object_unref(p_);
+  }
+  Image(const Image&) = delete;
+  Image& operator=(const Image&) = delete;
+  VipsImage** out() { return &p_; }
+  VipsImage* get() const { return p_; }
+
+ private:
+  VipsImage* p_ = nullptr;
+};
+
+// A failed call leaves its message in libvips' process-wide error buffer; nobody reads it.
+template <class T>
+T failed(T value) {
+  vips_error_clear();
+  return value;
+}
+
+bool isHeif(const std::string& path) {
+  const char* loader = vips_foreign_find_load(path.c_str());
+  if (!loader) vips_error_clear();
+  return loader && std::strncmp(loader, "VipsForeignLoadHeif", 19) == 0;
+}
+
+// Our 8-bit RGBA form of a decoded thumbnail of 1 to 4 bands.
+std::optional<Bitmap> toBitmap(VipsImage* image) {
+  Image srgb;
+  VipsImage* in = image;
+  const VipsInterpretation space = vips_image_guess_interpretation(image);
+  if (space != VIPS_INTERPRETATION_sRGB || vips_image_get_format(image) != VIPS_FORMAT_UCHAR) {
+    if (vips_colourspace(image, srgb.out(), VIPS_INTERPRETATION_sRGB, "source_space", space,
+                         nullptr) == 0) {
+      in = srgb.get();
+    } else {
+      vips_error_clear();
+    }
+  }
+  Image bytes;
+  if (vips_cast_uchar(in, bytes.out(), nullptr) != 0) return failed(std::nullopt);
+  const int bands = vips_image_get_bands(bytes.get());
+  if (bands < 1 || bands > 4) return std::nullopt;
+  size_t length = 0;
+  void* raw = vips_image_write_to_memory(bytes.get(), &length);
+  if (!raw) return failed(std::nullopt);
+  const int width = vips_image_get_width(bytes.get());
+  const int height = vips_image_get_height(bytes.get());
+  const auto* src = static_cast<const uint8_t*>(raw);
+  Bitmap bm{width, height, bands == 2 || bands == 4, {}};
+  const size_t pixels = static_cast<size_t>(width) * height;
+  if (length != pixels * bands) {
+    g_free(raw);
+    return std::nullopt;
+  }
+  bm.rgba.resize(pixels * 4);
+  for (size_t i = 0; i < pixels; ++i) {
+    const uint8_t* s = src + i * bands;
+    uint8_t* d = &bm.rgba[i * 4];
+    if (bands <= 2) {
+      d[0] = d[1] = d[2] = s[0];
+      d[3] = bands == 2 ? s[1] : 255;
+    } else {
+      d[0] = s[0];
+      d[1] = s[1];
+      d[2] = s[2];
+      d[3] = bands == 4 ? s[3] : 255;
+    }
+  }
+  g_free(raw);
+  return bm;
+}
+
+}  // namespace
+
+std::optional<Bitmap> thumbnail(const std::string& path, int maxSide) {
+  if (maxSide < 1 || !enter()) return std::nullopt;
+  Image thumb;
+  if (isHeif(path)) {
+    // libvips would take a HEIF file's embedded thumbnail; that one may predate an edit of the
+    // photo, so the print is drawn from the image itself.
+    Image full;
+    if (vips_heifload(path.c_str(), full.out(), "thumbnail", FALSE, "fail_on",
+                      VIPS_FAIL_ON_TRUNCATED, nullptr) != 0 ||
+        vips_thumbnail_image(full.get(), thumb.out(), maxSide, "height", maxSide, "size",
+                             VIPS_SIZE_DOWN, nullptr) != 0) {
+      return failed(std::nullopt);
+    }
+  } else if (vips_thumbnail(path.c_str(), thumb.out(), maxSide, "height", maxSide, "size",
+                            VIPS_SIZE_DOWN, "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr) != 0) {
+    return failed(std::nullopt);
+  }
+  return toBitmap(thumb.get());
+}
+
+std::optional<PixelSize> pixelSize(const std::string& path) {
+  if (!enter()) return std::nullopt;
+  Image header;
+  *header.out() = vips_image_new_from_file(path.c_str(), nullptr);
+  if (!header.get()) return failed(std::nullopt);
+  return PixelSize{vips_image_get_width(header.get()), vips_image_get_height(header.get())};
+}
+
+}  // namespace zwil::ImageReader

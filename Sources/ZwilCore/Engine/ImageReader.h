@@ -1,0 +1,30 @@
+#pragma once
+// Reading image files for fingerprints: a small thumbnail decoded straight from the file, and the
+// pixel size from the header alone. libvips stays behind this file; it is started once per
+// process on first use, and each thread that used it releases its share when it ends.
+// Thread-safe: calls may run on any number of threads at once.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ZwilCore/Engine/Bitmap.h"
+
+namespace zwil::ImageReader {
+
+// The picture of `path` shrunk so that its longer side is at most `maxSide` (never enlarged),
+// with the file's orientation applied, in sRGB. A damaged or truncated file, or one that is not
+// an image, gives nothing.
+std::optional<Bitmap> thumbnail(const std::string& path, int maxSide);
+
+struct PixelSize {
+  int64_t width = 0;
+  int64_t height = 0;
+  bool operator==(const PixelSize&) const = default;
+};
+
+// The stored pixel size of image 0, read from the header without decoding; nothing when the file
+// cannot be opened as an image.
+std::optional<PixelSize> pixelSize(const std::string& path);
+
+}  // namespace zwil::ImageReader

@@ -1,0 +1,344 @@
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Platform/Trash.h"
+#include "support/AsUser.h"
+#include "support/TempHome.h"
+
+namespace fs = std::filesystem;
+using testing_support::readFile;
+using testing_support::TempHome;
+using testing_support::writeFile;
+
+namespace {
+
+fs::path homeTrash() { return fs::path(platform::homeTrashDir()); }
+
+std::string infoOf(const fs::path& trashed) {
+  return readFile(trashed.parent_path().parent_path() / "info" / (trashed.filename().string() + ".trashinfo"));
+}
+
+// The Path= line of a .trashinfo, and whether the rest of it has the required shape.
+std::string pathLine(const std::string& info) {
+  static const std::regex shape(
+      "\\[Trash Info\\]\nPath=([^\n]*)\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n");
+  std::smatch m;
+  if (!std::regex_match(info, m, shape)) return "<malformed: " + info + ">";
+  return m[1];
+}
+
+unsigned modeOf(const fs::path& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+struct NameCase {
+  const char* name;
+  const char* encoded;
+};
+
+}  // namespace
+
+TEST(Trash, HomeTrashLayoutAndEncodedPaths) {
+  TempHome home;
+  const NameCase cases[] = {
+      {"plain.txt", "plain.txt"},
+      {"with space.txt", "with%20space.txt"},
+      {"100% sure.txt", "100%25%20sure.txt"},
+      {"Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t.jpg", "Ti%E1%BA%BFng%20Vi%E1%BB%87t.jpg"},
+      {"a#b?c&d=e+f.txt", "a%23b%3Fc%26d%3De%2Bf.txt"},
+      {"new\nline", "new%0Aline"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = home.work() / "sub dir" / c.name;
+    writeFile(file, c.name);
+    const fs::path trashed = platform::trashItem(file.string());
+    EXPECT_EQ(trashed, homeTrash() / "files" / c.name);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+    EXPECT_EQ(readFile(trashed), c.name);
+    EXPECT_EQ(pathLine(infoOf(trashed)), (home.work() / "sub%20dir").string() + "/" + c.encoded);
+  }
+  EXPECT_EQ(homeTrash().parent_path(), home.root() / "home/.local/share");
+  for (const char* folder : {"", "files", "info"}) EXPECT_EQ(modeOf(homeTrash() / folder), 0700u) << folder;
+}
+
+TEST(Trash, SameNameTwiceGetsTwoEntriesAndNeverReplaces) {
+  TempHome home;
+  writeFile(home.work() / "one/a.txt", "first");
+  writeFile(home.work() / "two/a.txt", "second");
+  writeFile(home.work() / "three/a.txt", "third");
+  writeFile(home.work() / "b", "mine");
+  // An entry in files/ that has no .trashinfo still holds its name.
+  writeFile(homeTrash() / "files/b", "orphan");
+
+  const fs::path first = platform::trashItem((home.work() / "one/a.txt").string());
+  const fs::path second = platform::trashItem((home.work() / "two/a.txt").string());
+  const fs::path third = platform::trashItem((home.work() / "three/a.txt").string());
+  const fs::path b = platform::trashItem((home.work() / "b").string());
+
+  EXPECT_EQ(first.filename(), "a.txt");
+  EXPECT_EQ(second.filename(), "a.2.txt");
+  EXPECT_EQ(third.filename(), "a.3.txt");
+  EXPECT_EQ(b.filename(), "b.2");
+  EXPECT_EQ(readFile(first), "first");
+  EXPECT_EQ(readFile(second), "second");
+  EXPECT_EQ(readFile(third), "third");
+  EXPECT_EQ(readFile(b), "mine");
+  EXPECT_EQ(readFile(homeTrash() / "files/b"), "orphan");
+  EXPECT_EQ(pathLine(infoOf(second)), (home.work() / "two/a.txt").string());
+  EXPECT_FALSE(fs::exists(homeTrash() / "info/b.trashinfo"));
+}
+
+TEST(Trash, LongNameIsShortenedForItsInfoFile) {
+  TempHome home;
+  std::string name;
+  while (name.size() < 250) name += "\xC3\xA9";  // é, two bytes: the cut must not split one
+  name += ".jpg";
+  ASSERT_LE(name.size(), 255u);
+  writeFile(home.work() / name, "x");
+  const fs::path trashed = platform::trashItem((home.work() / name).string());
+  const std::string kept = trashed.filename().string();
+  EXPECT_LE(kept.size() + 10, 255u);
+  EXPECT_EQ(kept.substr(kept.size() - 4), ".jpg");
+  EXPECT_EQ(kept.size() % 2, 0u);
+  EXPECT_EQ(readFile(trashed), "x");
+}
+
+TEST(Trash, SymbolicLinkIsTrashedItself) {
+  TempHome home;
+  writeFile(home.work() / "target", "data");
+  fs::create_symlink(home.work() / "target", home.work() / "link");
+  const fs::path trashed = platform::trashItem((home.work() / "link").string());
+  EXPECT_TRUE(fs::is_symlink(trashed));
+  EXPECT_EQ(readFile(home.work() / "target"), "data");
+}
+
+TEST(Trash, RestorePutsBackAndRemovesInfoButNeverReplaces) {
+  TempHome home;
+  const fs::path file = home.work() / "photo.jpg";
+  writeFile(file, "old");
+  const fs::path trashed = platform::trashItem(file.string());
+  const fs::path info = homeTrash() / "info/photo.jpg.trashinfo";
+  ASSERT_TRUE(fs::exists(info));
+
+  writeFile(file, "newer");
+  try {
+    platform::restoreItem(trashed.string(), file.string());
+    FAIL() << "restored over an existing file";
+  } catch (const platform::TrashError& e) {
+    EXPECT_EQ(e.code(), EEXIST);
+    EXPECT_EQ(std::string(e.what()), "Could not move photo.jpg back from the Trash: File exists.");
+  }
+  EXPECT_EQ(readFile(file), "newer");
+  EXPECT_EQ(readFile(trashed), "old");
+  EXPECT_TRUE(fs::exists(info));
+
+  fs::remove(file);
+  platform::restoreItem(trashed.string(), file.string());
+  EXPECT_EQ(readFile(file), "old");
+  EXPECT_FALSE(fs::exists(trashed));
+  EXPECT_FALSE(fs::exists(info));
+}
+
+TEST(Trash, MissingItemFailsWithReason) {
+  TempHome home;
+  try {
+    platform::trashItem((home.work() / "gone.txt").string());
+    FAIL() << "trashed a missing file";
+  } catch (const platform::TrashError& e) {
+    EXPECT_EQ(std::string(e.what()), "Could not move gone.txt to the Trash: No such file or directory.");
+  }
+  EXPECT_FALSE(fs::exists(homeTrash() / "info/gone.txt.trashinfo"));
+}
+
+TEST(Trash, UnusableHomeTrashLeavesTheFileInPlace) {
+  TempHome home;
+  const fs::path file = home.work() / "keep me.txt";
+  writeFile(file, "data");
+  fs::create_directories(home.root() / "home/.local/share");
+  testing_support::handOver(home.work().string());
+  // The home trash's parent belongs to root (or is read-only for the user): no Trash can be made.
+  fs::permissions(home.root() / "home/.local/share", fs::perms::owner_read | fs::perms::owner_exec |
+                                                         fs::perms::others_read | fs::perms::others_exec);
+  const std::string result = testing_support::runAsUnprivileged([&]() -> std::string {
+    try {
+      platform::trashItem(file.string());
+      return "trashed without a Trash";
+    } catch (const platform::TrashError& e) {
+      const std::string expected = "Could not move keep me.txt to the Trash: cannot create " +
+                                   homeTrash().string() + " (Permission denied).";
+      if (e.what() != expected) return std::string("message: ") + e.what();
+    }
+    return fs::exists(file) ? "" : "file is gone";
+  });
+  EXPECT_EQ(result, "");
+}
+
+// Per-volume trash: the same checks run on a real tmpfs mount (root, in a private mount
+// namespace) and on a folder declared as a mount point.
+namespace {
+
+using Check = std::function<std::string(const fs::path& volume)>;
+
+std::string trashOnVolume(const fs::path& volume, const fs::path& expectedTrash) {
+  writeFile(volume / "sub/x y.txt", "vol");
+  const fs::path trashed = platform::trashItem((volume / "sub/x y.txt").string());
+  if (trashed != expectedTrash / "files/x y.txt") return "trashed to " + trashed.string();
+  if (readFile(trashed) != "vol") return "content changed";
+  if (pathLine(infoOf(trashed)) != "sub/x%20y.txt") return "info: " + infoOf(trashed);
+  if (fs::exists(volume / "sub/x y.txt")) return "original still there";
+  if (fs::exists(homeTrash() / "files/x y.txt")) return "went to the home trash";
+  platform::restoreItem(trashed.string(), (volume / "sub/x y.txt").string());
+  if (readFile(volume / "sub/x y.txt") != "vol") return "restore failed";
+  return "";
+}
+
+const std::string kUid = std::to_string(getuid());
+
+const std::pair<const char*, Check> kVolumeCases[] = {
+    {"own trash folder",
+     [](const fs::path& v) {
+       std::string r = trashOnVolume(v, v / (".Trash-" + kUid));
+       if (r.empty() && modeOf(v / (".Trash-" + kUid)) != 0700) r = "mode of .Trash-uid";
+       return r;
+     }},
+    {"shared sticky .Trash",
+     [](const fs::path& v) {
+       fs::create_directory(v / ".Trash");
+       fs::permissions(v / ".Trash", fs::perms::all | fs::perms::sticky_bit);
+       std::string r = trashOnVolume(v, v / ".Trash" / kUid);
+       if (r.empty() && fs::exists(v / (".Trash-" + kUid))) r = "also made .Trash-uid";
+       return r;
+     }},
+    {".Trash without sticky bit is passed over",
+     [](const fs::path& v) {
+       fs::create_directory(v / ".Trash");
+       fs::permissions(v / ".Trash", fs::perms::all);
+       return trashOnVolume(v, v / (".Trash-" + kUid));
+     }},
+    {"symlinked .Trash is rejected",
+     [](const fs::path& v) {
+       fs::create_directory(v / "elsewhere");
+       fs::permissions(v / "elsewhere", fs::perms::all | fs::perms::sticky_bit);
+       fs::create_directory_symlink(v / "elsewhere", v / ".Trash");
+       std::string r = trashOnVolume(v, v / (".Trash-" + kUid));
+       if (r.empty() && !fs::is_empty(v / "elsewhere")) r = "used the linked folder";
+       return r;
+     }},
+    {"symlinked .Trash-uid fails and the file stays",
+     [](const fs::path& v) -> std::string {
+       fs::create_directory(v / "elsewhere");
+       fs::create_directory_symlink(v / "elsewhere", v / (".Trash-" + kUid));
+       writeFile(v / "f.txt", "stay");
+       try {
+         platform::trashItem((v / "f.txt").string());
+         return "trashed through a link";
+       } catch (const platform::TrashError& e) {
+         const std::string expected = "Could not move f.txt to the Trash: the volume at " + v.string() +
+                                      " has no usable Trash (" + (v / (".Trash-" + kUid)).string() +
+                                      ": Too many levels of symbolic links).";
+         if (e.what() != expected) return std::string("message: ") + e.what();
+       }
+       if (readFile(v / "f.txt") != "stay" || !fs::is_empty(v / "elsewhere")) return "file moved";
+       return "";
+     }},
+};
+
+// Runs `body` in a child with its own mount namespace and a tmpfs mounted at `volume`.
+std::string onTmpfs(const fs::path& volume, const std::function<std::string()>& body) {
+  int pipefd[2];
+  if (pipe(pipefd) != 0) return "pipe";
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(pipefd[0]);
+    std::string result;
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", volume.c_str(), "tmpfs", 0, "mode=0755") != 0) {
+      result = "skip";
+    } else {
+      try {
+        result = body();
+      } catch (const std::exception& e) {
+        result = std::string("exception: ") + e.what();
+      }
+    }
+    ssize_t ignored = write(pipefd[1], result.data(), result.size());
+    (void)ignored;
+    _exit(0);
+  }
+  close(pipefd[1]);
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  close(pipefd[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return out;
+}
+
+}  // namespace
+
+TEST(Trash, OtherVolumeUsesItsOwnTrash) {
+  for (const auto& [name, check] : kVolumeCases) {
+    SCOPED_TRACE(name);
+    {
+      TempHome home;
+      const fs::path volume = home.work() / "volume";
+      fs::create_directories(volume);
+      platform::setPretendMountPoints({volume.string()});
+      std::string result;
+      try {
+        result = check(volume);
+      } catch (const std::exception& e) {
+        result = e.what();
+      }
+      platform::setPretendMountPoints({});
+      EXPECT_EQ(result, "") << "declared mount point";
+    }
+    if (getuid() == 0) {
+      TempHome home;
+      const fs::path volume = home.work() / "volume";
+      fs::create_directories(volume);
+      const std::string result = onTmpfs(volume, [&] { return check(volume); });
+      if (result != "skip") {
+        EXPECT_EQ(result, "") << "tmpfs mount";
+      }
+    }
+  }
+}
+
+TEST(Trash, ReadOnlyVolumeHasNoTrashAndTheFileStays) {
+  if (getuid() != 0) GTEST_SKIP() << "needs a mount";
+  TempHome home;
+  const fs::path volume = home.work() / "volume";
+  fs::create_directories(volume);
+  const std::string result = onTmpfs(volume, [&]() -> std::string {
+    writeFile(volume / "f.txt", "stay");
+    if (mount(nullptr, volume.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return "skip";
+    try {
+      platform::trashItem((volume / "f.txt").string());
+      return "trashed on a read-only volume";
+    } catch (const platform::TrashError& e) {
+      const std::string expected = "Could not move f.txt to the Trash: the volume at " + volume.string() +
+                                   " has no usable Trash (" + (volume / ".Trash-0").string() +
+                                   ": Read-only file system).";
+      if (e.what() != expected) return std::string("message: ") + e.what();
+    }
+    return readFile(volume / "f.txt") == "stay" ? "" : "file changed";
+  });
+  if (result == "skip") GTEST_SKIP() << "mount not permitted here";
+  EXPECT_EQ(result, "");
+}

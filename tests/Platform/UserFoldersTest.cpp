@@ -1,0 +1,60 @@
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Platform/UserFolders.h"
+
+namespace {
+
+// Sets or clears one environment variable for a scope.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~EnvVar() {
+    if (saved_) setenv(name_, saved_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+}  // namespace
+
+TEST(UserFolders, HomeComesFromTheEnvironmentElseThePasswordDatabase) {
+  {
+    EnvVar home("HOME", "/somewhere/else");
+    EXPECT_EQ(platform::homeFolder(), "/somewhere/else");
+  }
+  const passwd* pw = getpwuid(getuid());
+  ASSERT_NE(pw, nullptr);
+  std::string expected = pw->pw_dir;
+  for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+    EnvVar home("HOME", value);
+    EXPECT_EQ(platform::homeFolder(), expected);
+  }
+  EXPECT_EQ(platform::homeFolderOf(pw->pw_name), expected);
+  EXPECT_EQ(platform::homeFolderOf("zwil-no-such-user"), std::nullopt);
+}
+
+TEST(UserFolders, AppDataAndTemporaryFolders) {
+  EXPECT_EQ(platform::appDataFolders("/home/u"),
+            (std::vector<std::string>{"/home/u/Library", "/home/u/.local", "/home/u/.config",
+                                      "/home/u/.cache"}));
+  {
+    EnvVar tmp("TMPDIR", "/scratch/me");
+    EXPECT_EQ(platform::userTemporaryFolder(), "/scratch/me");
+  }
+  EnvVar tmp("TMPDIR", nullptr);
+  EXPECT_EQ(platform::userTemporaryFolder(), "/tmp");
+}

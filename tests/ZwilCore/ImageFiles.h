@@ -1,0 +1,20 @@
+#pragma once
+// Writes small test pictures to real files (format from the file name's extension).
+
+#include <functional>
+#include <string>
+
+#include "ZwilCore/Engine/Bitmap.h"
+
+namespace testing_support {
+
+// `orientation` 1 to 8 is stored as the EXIF orientation tag (JPEG); 0 stores none.
+void saveImage(const zwil::Bitmap& bitmap, const std::string& path, int orientation = 0,
+               int quality = 90);
+
+// A bitmap whose every pixel comes from `colour(x, y, rgba)`.
+zwil::Bitmap paint(int width, int height,
+                   const std::function<void(int x, int y, uint8_t* rgba)>& colour,
+                   bool hasAlpha = false);
+
+}  // namespace testing_support
