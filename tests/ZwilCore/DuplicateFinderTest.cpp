@@ -223,7 +223,10 @@ TEST(DuplicateFinder, ExactGroupsComeBeforeSimilarOnes) {
     DupGroup g;
     g.kind = kind;
     g.keeper.path = std::string("/k/") + name;
-    g.others.push_back(FileEntry{.path = std::string("/o/") + name, .size = bytes});
+    FileEntry other;
+    other.path = std::string("/o/") + name;
+    other.size = bytes;
+    g.others.push_back(other);
     return g;
   };
   using K = DupGroup::Kind;
@@ -276,7 +279,7 @@ TEST(DuplicateFinder, WalkErrorsPassThrough) {
 TEST(DuplicateFinder, SameTreeSameGroupsInSameOrder) {
   TempHome home;
   for (int i = 0; i < 30; ++i) {
-    const std::string content = pattern(static_cast<size_t>(100 + i % 7), static_cast<unsigned>(i % 10));
+    const std::string content = pattern(static_cast<size_t>(100 + i % 5), static_cast<unsigned>(i % 10));
     writeFile(home.work() / ("d" + std::to_string(i % 4)) / ("f" + std::to_string(i)), content);
   }
   auto groupsOf = [&] {
