@@ -54,4 +54,12 @@ std::string userTemporaryFolder() {
   return "/tmp";
 }
 
+std::string dataHome() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && *data == '/') return data;
+  std::string home = homeFolder();
+  if (!home.empty() && home.back() == '/') home.pop_back();
+  return home + "/.local/share";
+}
+
 }  // namespace platform

@@ -57,3 +57,12 @@ nlohmann::json encode(const ScanResult& r);
 ScanResult decodeScanResult(const nlohmann::json& j);
 }  // namespace codec
 }  // namespace zwil
+
+// Cleanup journals: every key written and required.
+#include "ZwilCore/Engine/ZwilStore.h"
+namespace zwil::codec {
+nlohmann::json encode(const ZwilStore::Move& m);
+ZwilStore::Move decodeMove(const nlohmann::json& j);
+nlohmann::json encode(const ZwilStore::Journal& j);
+ZwilStore::Journal decodeJournal(const nlohmann::json& j);
+}  // namespace zwil::codec

@@ -1,0 +1,28 @@
+#pragma once
+// Whole-file reads and writes. A write goes to a temporary file in the target's folder, is
+// flushed to disk, then renamed over the target, so a reader sees the old content or the new,
+// never a part. Failures throw std::system_error whose what() names the act, the path and the
+// system's reason. Thread-safe: no shared state.
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Replaces `path` with `content`. The file gets `mode`, or when absent the mode of the file it
+// replaces (0600 for a new file). A symbolic link at `path` is replaced, not followed. On
+// failure the target is unchanged and no temporary file is left behind.
+void writeFileAtomically(const std::string& path, std::string_view content,
+                         std::optional<mode_t> mode = std::nullopt);
+
+// Creates `path` and any missing parents with `mode` (default 0700, whatever the umask); folders
+// that exist are left as they are. Throws when a part exists but is not a folder.
+void createFolders(const std::string& path, mode_t mode = 0700);
+
+// The whole content of a regular file (following links), or absent when it cannot be read.
+std::optional<std::string> readWholeFile(const std::string& path);
+
+}  // namespace platform

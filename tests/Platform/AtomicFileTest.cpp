@@ -1,0 +1,123 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+#include <system_error>
+
+#include <gtest/gtest.h>
+
+#include "Platform/AtomicFile.h"
+#include "Platform/Uuid.h"
+#include "support/AsUser.h"
+#include "support/TempHome.h"
+
+namespace fs = std::filesystem;
+using testing_support::handOver;
+using testing_support::readFile;
+using testing_support::runAsUnprivileged;
+using testing_support::TempHome;
+using testing_support::writeFile;
+
+namespace {
+
+mode_t modeOf(const fs::path& p) {
+  struct stat st {};
+  if (::lstat(p.c_str(), &st) != 0) return 0;
+  return st.st_mode & 07777;
+}
+
+std::size_t entries(const fs::path& folder) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
+}
+
+}  // namespace
+
+TEST(AtomicFile, WritesWholeFilesAndKeepsOrSetsTheMode) {
+  TempHome home;
+  fs::path file = home.work() / "a.json";
+  platform::writeFileAtomically(file, "{\"x\":1}");
+  EXPECT_EQ(readFile(file), "{\"x\":1}");
+  EXPECT_EQ(modeOf(file), 0600u);
+
+  fs::permissions(file, fs::perms(0640));
+  platform::writeFileAtomically(file, "second");
+  EXPECT_EQ(readFile(file), "second");
+  EXPECT_EQ(modeOf(file), 0640u);  // a rewrite keeps the file's mode
+
+  platform::writeFileAtomically(file, "", 0644);
+  EXPECT_EQ(readFile(file), "");
+  EXPECT_EQ(modeOf(file), 0644u);
+  EXPECT_EQ(entries(home.work()), 1u);  // no temporary file left
+
+  // A link at the target is replaced, never written through.
+  writeFile(home.work() / "target", "untouched");
+  fs::create_symlink(home.work() / "target", home.work() / "link");
+  platform::writeFileAtomically(home.work() / "link", "new");
+  EXPECT_FALSE(fs::is_symlink(home.work() / "link"));
+  EXPECT_EQ(readFile(home.work() / "link"), "new");
+  EXPECT_EQ(readFile(home.work() / "target"), "untouched");
+}
+
+TEST(AtomicFile, FailuresThrowAndLeaveNothingBehind) {
+  TempHome home;
+  try {
+    platform::writeFileAtomically(home.work() / "missing/a.json", "x");
+    FAIL() << "no error";
+  } catch (const std::system_error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Could not write " + (home.work() / "missing/a.json").string() + ": ", 0), 0u)
+        << e.what();
+  }
+  // The target is a folder: the rename fails and the temporary file goes.
+  fs::create_directories(home.work() / "dir.json/inside");
+  EXPECT_THROW(platform::writeFileAtomically(home.work() / "dir.json", "x"), std::system_error);
+  EXPECT_EQ(entries(home.work()), 1u);
+
+  // A folder without write access, as an ordinary user.
+  fs::path locked = home.work() / "locked";
+  writeFile(locked / "a.json", "old");
+  handOver(home.work().string());
+  fs::permissions(locked, fs::perms(0500));
+  std::string failure = runAsUnprivileged([&]() -> std::string {
+    try {
+      platform::writeFileAtomically(locked / "a.json", "new");
+      return "write succeeded";
+    } catch (const std::system_error&) {
+    }
+    return "";
+  });
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(readFile(locked / "a.json"), "old");
+  EXPECT_EQ(entries(locked), 1u);
+}
+
+TEST(AtomicFile, CreatesPrivateFoldersAndReadsWholeFiles) {
+  TempHome home;
+  const mode_t workMode = modeOf(home.work());
+  mode_t oldMask = ::umask(0777);  // folders still come out 0700
+  fs::path deep = home.work() / "a/b/c";
+  platform::createFolders(deep);
+  ::umask(oldMask);
+  for (const auto& p : {home.work() / "a", home.work() / "a/b", deep}) EXPECT_EQ(modeOf(p), 0700u) << p;
+  EXPECT_EQ(modeOf(home.work()), workMode);  // existing folders untouched
+
+  fs::permissions(deep, fs::perms(0755));
+  platform::createFolders(deep);
+  EXPECT_EQ(modeOf(deep), 0755u);
+
+  writeFile(home.work() / "plain", "text");
+  EXPECT_THROW(platform::createFolders(home.work() / "plain"), std::system_error);
+  EXPECT_THROW(platform::createFolders(home.work() / "plain/sub"), std::system_error);
+
+  EXPECT_EQ(platform::readWholeFile(home.work() / "plain"), "text");
+  EXPECT_FALSE(platform::readWholeFile(home.work() / "nothing").has_value());
+  EXPECT_FALSE(platform::readWholeFile(deep).has_value());
+}
+
+TEST(Uuid, RandomVersionFourUpperCase) {
+  const std::regex shape("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
+  std::string a = platform::uuidString(), b = platform::uuidString();
+  EXPECT_TRUE(std::regex_match(a, shape)) << a;
+  EXPECT_TRUE(std::regex_match(b, shape)) << b;
+  EXPECT_NE(a, b);
+}
