@@ -77,7 +77,7 @@ def bulk(m, scale):
     family("Music/Albums", 350, 5_000_000, 0.4, 1_000_000, 15_000_000, "mp3", 0.1)
     family("Videos/Clips", 8, 60_000_000, 0.6, 10_000_000, 200_000_000, "mp4", 0.35)
     # Many small files whose sizes collide: notes, configs, thumbnails.
-    for i in range(int(6000 * scale)):
+    for i in range(int(20000 * scale)):
         m.write("Notes/%03d/note_%05d.txt" % (i % 120, i), m.content(r.randrange(20, 4000)))
 
 
