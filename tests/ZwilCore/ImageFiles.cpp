@@ -19,8 +19,12 @@ void saveImage(const zwil::Bitmap& bitmap, const std::string& path, int orientat
   }
   if (orientation) vips_image_set_int(image, "orientation", orientation);
   const bool jpeg = path.ends_with(".jpg") || path.ends_with(".jpeg");
-  const int rc = jpeg ? vips_jpegsave(image, path.c_str(), "Q", quality, nullptr)
-                      : vips_image_write_to_file(image, path.c_str(), nullptr);
+  const bool known = vips_foreign_find_save(path.c_str()) != nullptr;
+  vips_error_clear();
+  // Names libvips cannot write (camera RAW extensions) get PNG content.
+  const int rc = jpeg     ? vips_jpegsave(image, path.c_str(), "Q", quality, nullptr)
+                 : known ? vips_image_write_to_file(image, path.c_str(), nullptr)
+                         : vips_pngsave(image, path.c_str(), nullptr);
   g_object_unref(image);
   g_object_unref(bands);
   g_object_unref(rgba);

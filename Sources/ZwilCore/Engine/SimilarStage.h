@@ -1,7 +1,12 @@
 #pragma once
 // The similar-image stage of a find: groups images that look alike without being identical.
 
+#include <array>
+#include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ZwilCore/Engine/FileEntry.h"
@@ -15,10 +20,30 @@ namespace DuplicateFinder {
 
 // Runs after the exact groups are formed. `files` in walk order; `keepFolders` already canonical.
 // Returns the similar groups (id 0) in the order formed. Throws ZwilError("Scan cancelled.").
+//
+// Candidates are the walked images except the extra copies of exact groups. Before the print of
+// candidate k the cancellation test is polled and, when k is a multiple of 200, the text
+// "Looking at photos… k/M" is sent; both on the calling thread, in candidate order. Prints are
+// computed ahead on worker threads; none is started for a candidate the loop has not reached
+// when cancellation is seen. `similarity` is clamped to 0...15.
 std::vector<DupGroup> similarStage(const std::vector<FileEntry>& files,
                                    const std::vector<DupGroup>& exactGroups,
                                    const std::vector<std::string>& keepFolders, int similarity,
                                    const Progress& progress, const Cancelled& cancelled);
+
+// Every pair (i, j), i < j, of `hashes` that differ in at most `maxDistance` bits, each once,
+// found through d + 1 bands of bits (two hashes that close agree on a whole band). Negative
+// distances find nothing.
+std::vector<std::pair<int, int>> similarPairs(std::span<const uint64_t> hashes, int maxDistance);
+
+// Lower-case name extensions of camera RAW formats.
+inline constexpr std::array<std::string_view, 20> rawExtensions = {
+    "cr2", "cr3", "nef", "nrw", "arw", "srf", "sr2", "dng", "raf", "orf",
+    "rw2", "pef", "srw", "x3f", "3fr", "iiq", "rwl", "erf", "kdc", "mrw"};
+
+// A camera's RAW file and the picture it wrote beside it: same folder, same base name
+// (case-insensitive), and exactly one of the two extensions is a RAW one.
+bool isRawPair(const FileEntry& a, const FileEntry& b);
 
 }  // namespace DuplicateFinder
 }  // namespace zwil

@@ -1,0 +1,57 @@
+#include "ZwilCore/Engine/PrintPool.h"
+
+#include <algorithm>
+
+#include <sched.h>
+
+namespace zwil {
+
+PrintPool::PrintPool(unsigned workers) {
+  threads_.reserve(workers);
+  for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
+}
+
+PrintPool::~PrintPool() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    queue_.clear();
+  }
+  jobReady_.notify_all();
+  threads_.clear();  // joins
+}
+
+std::future<PrintPool::Result> PrintPool::submit(std::string path) {
+  std::packaged_task<Result()> task([p = std::move(path)] { return Hashing::imagePrint(p); });
+  std::future<Result> result = task.get_future();
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(task));
+  }
+  jobReady_.notify_one();
+  return result;
+}
+
+unsigned PrintPool::workersFor(size_t jobs) {
+  cpu_set_t set;
+  unsigned cpus = 1;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cpus = static_cast<unsigned>(CPU_COUNT(&set));
+  const unsigned cap = std::clamp(cpus, 1u, 8u);
+  return static_cast<unsigned>(std::min<size_t>(cap, jobs));
+}
+
+void PrintPool::work() {
+  for (;;) {
+    std::packaged_task<Result()> task;
+    {
+      std::unique_lock lock(mutex_);
+      jobReady_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      task = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    task();
+  }
+}
+
+}  // namespace zwil
