@@ -203,7 +203,12 @@ fs::path ZwilStore::defaultBase() {
 }
 
 void ZwilStore::save(const ScanResult& result) const {
-  std::string text = encodeText(result, "the scan " + result.id);
+  std::string text;
+  try {
+    text = codec::scanText(result);
+  } catch (const CodecError& e) {
+    throw ZwilError("Could not encode the scan " + result.id + ": " + e.what());
+  }
   writeRecord(scansFolder(), result.id, text);
   prune(scansFolder(), kKeptScans);
 }
