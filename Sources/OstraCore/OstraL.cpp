@@ -1,19 +1,19 @@
 #include "OstraCore/OstraL.h"
 
 #include <locale.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
 #include "OstraCore/JSONValue.h"
+#include "Platform/Locale.h"
+#include "Platform/Process.h"
 
 namespace ostra {
 
@@ -40,42 +40,12 @@ std::string languagePart(const std::string& normalized) {
   return normalized.substr(0, normalized.find('-'));
 }
 
-// The process's preferred languages: $LANGUAGE (colon-separated), else the language of the
-// message locale.
-std::vector<std::string> systemLanguages() {
-  std::vector<std::string> languages;
-  if (const char* list = std::getenv("LANGUAGE"); list && *list) {
-    std::string_view rest(list);
-    while (!rest.empty()) {
-      const auto colon = rest.find(':');
-      if (colon != 0) languages.emplace_back(rest.substr(0, colon));
-      if (colon == std::string_view::npos) break;
-      rest.remove_prefix(colon + 1);
-    }
-    if (!languages.empty()) return languages;
-  }
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (!value || !*value) continue;
-    std::string locale(value);
-    locale = locale.substr(0, locale.find_first_of(".@"));
-    if (!locale.empty() && locale != "C" && locale != "POSIX") languages.push_back(locale);
-    break;
-  }
-  return languages;
-}
-
-fs::path executableFolder() {
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : exe.parent_path();
-}
-
 const OstraStringTable& stringTable() {
   static const OstraStringTable kTable = [] {
-    const fs::path folder = executableFolder();
-    if (folder.empty()) return OstraStringTable();
-    return ostraLoadStringTable(folder / "translations" / (ostraLanguage() + ".json"));
+    const std::optional<std::string> executable = platform::executablePath();
+    if (!executable) return OstraStringTable();
+    return ostraLoadStringTable(fs::path(*executable).parent_path() / "translations" /
+                                (ostraLanguage() + ".json"));
   }();
   return kTable;
 }
@@ -235,13 +205,13 @@ bool ostraChooseVietnamese(std::string_view language, const std::vector<std::str
 }
 
 const std::string& ostraLanguage() {
-  static const std::string kLanguage = ostraChooseLanguage(ostraLocalizations(), systemLanguages());
+  static const std::string kLanguage = ostraChooseLanguage(ostraLocalizations(), platform::preferredLanguages());
   return kLanguage;
 }
 
 bool ostraIsVietnamese() {
   static const bool kVietnamese =
-      ostraChooseVietnamese(ostraLanguage(), ostraLocalizations(), systemLanguages());
+      ostraChooseVietnamese(ostraLanguage(), ostraLocalizations(), platform::preferredLanguages());
   return kVietnamese;
 }
 

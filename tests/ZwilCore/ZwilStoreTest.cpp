@@ -201,6 +201,55 @@ TEST(ZwilStoreScans, LatestIsTheGreatestCreatedAmongDecodableFiles) {
   // Every entry is read, whatever its name.
   writeFile(store.scansFolder() / "notes.txt", codec::dump(codec::encode(scan("in-notes", 4000))));
   EXPECT_EQ(store.load("latest")->id, "in-notes");
+
+  // Dates that are no dates make the file undecodable, however great.
+  for (auto [name, created] : {std::pair{"text-date", json("99999")}, {"null-date", json(nullptr)}}) {
+    json j = codec::encode(scan(name, 1));
+    j["created"] = created;
+    writeFile(store.scansFolder() / (std::string(name) + ".json"), j.dump());
+  }
+  writeFile(store.scansFolder() / "array.json", "[{\"created\":99999}]");
+  EXPECT_EQ(store.load("latest")->id, "in-notes");
+
+  // Another writer may put "created" last, after a long list of groups.
+  ScanResult big = scan("created-last", 5000);
+  for (int i = 0; i < 1500; ++i) big.groups.push_back(big.groups.front());
+  json j = codec::encode(big);
+  j.erase("created");
+  std::string text = j.dump();
+  text.insert(text.size() - 1, ",\"created\":5000");
+  ASSERT_GT(text.size(), 200'000u);
+  writeFile(store.scansFolder() / "created-last.json", text);
+  EXPECT_EQ(store.load("latest"), big);
+}
+
+TEST(ZwilStoreScans, QuickLookAtCreated) {
+  using Outcome = codec::CreatedPeek::Outcome;
+  struct Case {
+    const char* text;
+    bool whole;
+    Outcome outcome;
+    double created;
+  };
+  const Case cases[] = {
+      {"{\"created\":12.5,\"groups\":[", false, Outcome::found, 12.5},
+      {"{\"groups\":[{\"created\":1}],\"created\":7}", true, Outcome::found, 7},
+      {"{\"id\":\"x\",\"gro", false, Outcome::incomplete, 0},
+      {"{\"id\":\"x\",\"gro", true, Outcome::invalid, 0},
+      {"{\"id\":\"x\"}", true, Outcome::invalid, 0},
+      {"{\"created\":\"1\"}", true, Outcome::invalid, 0},
+      {"{\"created\":{\"ms\":1}}", true, Outcome::invalid, 0},
+      {"[1]", true, Outcome::invalid, 0},
+      {"17", true, Outcome::invalid, 0},
+      {"", true, Outcome::invalid, 0},
+  };
+  for (const auto& c : cases) {
+    auto peek = codec::peekCreated(c.text, c.whole);
+    EXPECT_EQ(peek.outcome, c.outcome) << c.text;
+    if (c.outcome == Outcome::found) {
+      EXPECT_EQ(millisOf(peek.created), c.created) << c.text;
+    }
+  }
 }
 
 TEST(ZwilStoreScans, LatestTiesGoToTheFirstListed) {
