@@ -1,6 +1,7 @@
 #include "ZwilCore/Engine/Walk.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,6 +59,12 @@ bool contains(const auto& table, std::string_view name) {
   return std::find(std::begin(table), std::end(table), name) != std::end(table);
 }
 
+bool isAscii(std::string_view text) {
+  for (unsigned char c : text)
+    if (c >= 0x80) return false;
+  return true;
+}
+
 bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
@@ -96,11 +103,48 @@ struct DeviceInode {
   bool operator==(const DeviceInode&) const = default;
 };
 
-struct DeviceInodeHash {
-  std::size_t operator()(const DeviceInode& k) const {
-    uint64_t h = k.inode * 0x9E3779B97F4A7C15ULL ^ (k.device + 0x632BE59BD9B4E019ULL);
-    return static_cast<std::size_t>(h ^ (h >> 29));
+// The (device, inode) pairs already listed: open addressing, since one walk inserts every file
+// it lists and a node-based set costs an allocation each.
+class SeenFiles {
+ public:
+  SeenFiles() : slots_(1 << 14) {}
+  // False when the pair was already there.
+  bool insert(DeviceInode key) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    if (place(slots_, key)) {
+      ++count_;
+      return true;
+    }
+    return false;
   }
+
+ private:
+  struct Slot {
+    DeviceInode key{};
+    bool used = false;
+  };
+  static std::size_t hash(const DeviceInode& k) {
+    uint64_t h = (k.inode ^ (k.device << 40) ^ (k.device >> 24)) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<std::size_t>(h ^ (h >> 31));
+  }
+  static bool place(std::vector<Slot>& slots, const DeviceInode& key) {
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
+      if (!slots[i].used) {
+        slots[i] = {key, true};
+        return true;
+      }
+      if (slots[i].key == key) return false;
+    }
+  }
+  void grow() {
+    std::vector<Slot> bigger(slots_.size() * 2);
+    for (const Slot& s : slots_)
+      if (s.used) place(bigger, s.key);
+    slots_ = std::move(bigger);
+  }
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
 };
 
 // A folder being walked: its subfolders still to enter.
@@ -110,6 +154,7 @@ struct Frame {
   std::string name;  // its own name inside the parent, to open it again
   std::vector<std::string> pending;
   std::size_t next = 0;
+  bool ascii = false;  // the path is plain ASCII, so its composed form is itself
 };
 
 // Folders of one root that could not be opened or read, each once, in the order found.
@@ -132,7 +177,7 @@ class Walker {
       wantedKinds_.fill(false);
       for (FileEntry::Kind k : *options.kinds) wantedKinds_[static_cast<std::size_t>(k)] = true;
     }
-    seen_.reserve(1 << 14);
+    realUid_ = getuid();
   }
 
   WalkResult run(const std::vector<std::string>& roots) {
@@ -187,7 +232,7 @@ class Walker {
     });
 
     std::vector<Frame> stack;
-    Frame top{std::move(fd), root, root, {}, 0};
+    Frame top{std::move(fd), root, root, {}, 0, isAscii(root)};
     if (listing_.read(top.fd.get()) != 0) box.add(root);
     walkListing(top);
     stack.push_back(std::move(top));
@@ -264,7 +309,8 @@ class Walker {
       return std::nullopt;
     }
     if (readError) box_->add(path);
-    Frame frame{std::move(fd), std::move(path), std::move(name), {}, 0};
+    const bool ascii = isAscii(path);
+    Frame frame{std::move(fd), std::move(path), std::move(name), {}, 0, ascii};
     walkListing(frame);
     if (frame.pending.empty()) frame.fd.reset();
     return frame;
@@ -373,15 +419,16 @@ class Walker {
     const std::string ext = lowerExtension(name);
     const FileEntry::Kind kind = kindOfExtension(ext);
     if (options_.kinds && !wantedKinds_[static_cast<std::size_t>(kind)]) return;
-    if (!platform::isValidUtf8(name)) {
+    const bool asciiName = isAscii(name);
+    if (!asciiName && !platform::isValidUtf8(name)) {
       ++result_.stats.skippedUnreadable;  // a stored path must name this very file
       return;
     }
-    if (!seen_.insert(DeviceInode{facts.device, facts.inode}).second) {
+    if (!seen_.insert(DeviceInode{facts.device, facts.inode})) {
       ++result_.stats.hardlinks;
       return;
     }
-    if (!readable(dirFd, name)) {
+    if (!readable(dirFd, name, facts)) {
       ++result_.stats.skippedUnreadable;
       return;
     }
@@ -394,21 +441,42 @@ class Walker {
     entry.created = facts.createdMillis ? dateFromMillis(*facts.createdMillis) : kDistantPast;
     entry.modified = facts.modifiedMillis ? dateFromMillis(*facts.modifiedMillis) : kDistantPast;
     entry.kind = kind;
-    entry.cloudSync = cloudProvider(entry.path);
+    entry.cloudSync = cloudProvider(entry.path, asciiName && frame.ascii);
     entry.localVolume = !(mounts_.hasNetworkMounts() &&
                           mounts_.isNetworkDevice(facts.deviceMajor, facts.deviceMinor));
     result_.files.push_back(std::move(entry));
     ++result_.stats.files;
   }
 
-  static bool readable(int dirFd, std::string_view name) {
+  // access(R_OK) for every file would double the system calls of the walk. The owner's read
+  // bit decides for the owner (ACLs keep it in step with the owner entry), so only other cases
+  // ask the kernel, and so does every file on a file system that checks access itself.
+  bool readable(int dirFd, std::string_view name, const platform::FileFacts& facts) const {
+    if (facts.uid == realUid_ && (facts.mode & S_IRUSR) &&
+        !mounts_.decidesAccessItself(facts.deviceMajor, facts.deviceMinor))
+      return true;
     return faccessat(dirFd, name.data(), R_OK, 0) == 0;
   }
 
-  static std::optional<std::string> cloudProvider(const std::string& path) {
-    const std::string composed = Scanner::comparable(path);
-    for (const auto& [marker, provider] : kCloudMarkers)
-      if (composed.find(marker) != std::string::npos) return std::string(provider);
+  static std::optional<std::string> cloudProvider(const std::string& path, bool ascii) {
+    // Markers are ASCII, but a combining mark after one changes its composed form.
+    const std::string composed = ascii ? std::string() : Scanner::comparable(path);
+    const std::string_view text = ascii ? std::string_view(path) : std::string_view(composed);
+    // Every marker begins with "/": one pass over the slashes finds them all; the table's order
+    // then decides between them.
+    unsigned found = 0;
+    for (std::size_t slash = text.find('/'); slash != std::string_view::npos;
+         slash = text.find('/', slash + 1)) {
+      const std::string_view rest = text.substr(slash);
+      if (rest.size() < 2) break;
+      for (std::size_t i = 0; i < std::size(kCloudMarkers); ++i) {
+        const std::string_view marker = kCloudMarkers[i].first;
+        if (rest[1] == marker[1] && rest.substr(0, marker.size()) == marker) found |= 1u << i;
+      }
+    }
+    if (found == 0) return std::nullopt;
+    for (std::size_t i = 0; i < std::size(kCloudMarkers); ++i)
+      if (found & (1u << i)) return std::string(kCloudMarkers[i].second);
     return std::nullopt;
   }
 
@@ -419,7 +487,8 @@ class Walker {
   std::vector<std::string> appData_;
   int64_t minSize_ = 1;
   std::array<bool, 4> wantedKinds_{true, true, true, true};
-  std::unordered_set<DeviceInode, DeviceInodeHash> seen_;
+  uid_t realUid_ = 0;
+  SeenFiles seen_;
   FolderListing listing_;
   UnreadableBox* box_ = nullptr;
   bool rootExcluded_ = false;
