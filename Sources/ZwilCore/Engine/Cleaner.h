@@ -4,8 +4,9 @@
 // by a rename that never replaces what it finds.
 //
 // A cleanup is written down as it goes: the journal (undo/<id>.json) is recorded as soon as the
-// first file has moved and rewritten after further moves, so a crash leaves a journal that leads
-// back to what is in the Trash (and each trashed file also has its .trashinfo).
+// first file has moved and rewritten as further files move (after each of the first 64, then
+// whenever the moves not yet written reach a 32nd of those written), so a crash leaves a journal
+// that leads back to what is in the Trash; every trashed file also has its .trashinfo.
 //
 // Stateless; every call runs synchronously on the caller's thread and takes no lock.
 
