@@ -177,6 +177,13 @@ TEST(ZwilStoreScans, PruneKeepsTheTwentyNewestEntriesWhateverTheirName) {
   EXPECT_TRUE(left.count("old-2.json"));
   EXPECT_EQ(left.size(), 20u);
 
+  // The scan just saved stays even when every other file claims a later date.
+  for (const auto& name : names(scans)) setModified(scans / name, 4'102'444'800);  // 2100
+  store.save(scan("now", 1e12));
+  left = names(scans);
+  EXPECT_TRUE(left.count("now.json"));
+  EXPECT_EQ(left.size(), 20u);
+
   // A folder with content is never emptied by pruning.
   writeFile(scans / "keepme/inside.txt", "z");
   setModified(scans / "keepme", 1);
