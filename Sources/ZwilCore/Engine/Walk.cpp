@@ -8,7 +8,6 @@
 #include <array>
 #include <string_view>
 #include <unordered_set>
-#include <utility>
 
 #include "Platform/FileFacts.h"
 #include "Platform/FolderListing.h"
@@ -16,6 +15,7 @@
 #include "Platform/Unicode.h"
 #include "Platform/UserFolders.h"
 #include "ZwilCore/Engine/FileKinds.h"
+#include "ZwilCore/Engine/SeenFiles.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
 namespace zwil {
@@ -73,83 +73,11 @@ void throwIfCancelled(const Cancelled& cancelled) {
   if (isCancelled(cancelled)) throw ZwilError("Scan cancelled.");
 }
 
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(Descriptor&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& o) noexcept {
-    if (this != &o) {
-      reset();
-      fd_ = std::exchange(o.fd_, -1);
-    }
-    return *this;
-  }
-  ~Descriptor() { reset(); }
-  void reset() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-  int get() const { return fd_; }
-  bool open() const { return fd_ >= 0; }
 
- private:
-  int fd_ = -1;
-};
-
-struct DeviceInode {
-  uint64_t device;
-  uint64_t inode;
-  bool operator==(const DeviceInode&) const = default;
-};
-
-// The (device, inode) pairs already listed: open addressing, since one walk inserts every file
-// it lists and a node-based set costs an allocation each.
-class SeenFiles {
- public:
-  SeenFiles() : slots_(1 << 14) {}
-  // False when the pair was already there.
-  bool insert(DeviceInode key) {
-    if ((count_ + 1) * 2 > slots_.size()) grow();
-    if (place(slots_, key)) {
-      ++count_;
-      return true;
-    }
-    return false;
-  }
-
- private:
-  struct Slot {
-    DeviceInode key{};
-    bool used = false;
-  };
-  static std::size_t hash(const DeviceInode& k) {
-    uint64_t h = (k.inode ^ (k.device << 40) ^ (k.device >> 24)) * 0x9E3779B97F4A7C15ULL;
-    return static_cast<std::size_t>(h ^ (h >> 31));
-  }
-  static bool place(std::vector<Slot>& slots, const DeviceInode& key) {
-    const std::size_t mask = slots.size() - 1;
-    for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
-      if (!slots[i].used) {
-        slots[i] = {key, true};
-        return true;
-      }
-      if (slots[i].key == key) return false;
-    }
-  }
-  void grow() {
-    std::vector<Slot> bigger(slots_.size() * 2);
-    for (const Slot& s : slots_)
-      if (s.used) place(bigger, s.key);
-    slots_ = std::move(bigger);
-  }
-  std::vector<Slot> slots_;
-  std::size_t count_ = 0;
-};
 
 // A folder being walked: its subfolders still to enter.
 struct Frame {
-  Descriptor fd;
+  platform::Descriptor fd;
   std::string path;
   std::string name;  // its own name inside the parent, to open it again
   std::vector<std::string> pending;
@@ -219,7 +147,7 @@ class Walker {
   void walkRoot(const std::string& root) {
     UnreadableBox box;
     box_ = &box;
-    Descriptor fd(platform::openFolder(AT_FDCWD, root.c_str()));
+    platform::Descriptor fd(platform::openFolder(AT_FDCWD, root.c_str()));
     if (!fd.open()) return;  // no enumeration: nothing counted
     throwIfCancelled(cancelled_);
     if (!platform::isValidUtf8(root)) {
@@ -269,16 +197,16 @@ class Walker {
     if (stack[i].fd.open()) return stack[i].fd.get();
     std::size_t j = i;
     while (j > 0 && !stack[j - 1].fd.open()) --j;
-    Descriptor at;
+    platform::Descriptor at;
     if (j == 0) {
-      at = Descriptor(platform::openFolder(AT_FDCWD, stack[0].path.c_str()));
+      at = platform::Descriptor(platform::openFolder(AT_FDCWD, stack[0].path.c_str()));
       j = 1;
     } else {
-      at = Descriptor(platform::openFolder(stack[j - 1].fd.get(), stack[j].name.c_str()));
+      at = platform::Descriptor(platform::openFolder(stack[j - 1].fd.get(), stack[j].name.c_str()));
       ++j;
     }
     for (; at.open() && j <= i; ++j)
-      at = Descriptor(platform::openFolder(at.get(), stack[j].name.c_str()));
+      at = platform::Descriptor(platform::openFolder(at.get(), stack[j].name.c_str()));
     stack[i].fd = std::move(at);
     return stack[i].fd.get();
   }
@@ -296,7 +224,7 @@ class Walker {
 
   // The folder rules that need the folder itself (D5, D6); on passing, lists its entries.
   std::optional<Frame> enter(int parentFd, std::string name, std::string path) {
-    Descriptor fd(parentFd >= 0 ? platform::openFolder(parentFd, name.c_str()) : -1);
+    platform::Descriptor fd(parentFd >= 0 ? platform::openFolder(parentFd, name.c_str()) : -1);
     int readError = fd.open() ? listing_.read(fd.get()) : 0;
     if (!options_.includeProjects && isProject(parentFd, fd.open(), name)) {
       ++result_.stats.skippedProjects;
