@@ -63,8 +63,8 @@ bool unchanged(const FileEntry& entry);
 
 // Moves the others of the selected groups to the Trash after checking that each group still has
 // an unchanged file to keep and that each file is as the scan saw it. Throws ZwilError only when
-// the journal cannot be recorded: the cleanup then stops at once, the file whose move could not
-// be recorded is put back, and the message says what stays in the Trash.
+// the journal cannot be recorded: the cleanup then stops at once, the moves the journal could not
+// take are put back, and the message says what the journal on disk holds.
 Outcome trash(const ScanResult& result, const CleanOptions& options, const ZwilStore& store,
               const Trasher& trasher = systemTrash);
 
