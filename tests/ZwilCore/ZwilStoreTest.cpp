@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <atomic>
 #include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -330,6 +332,30 @@ TEST(ZwilStoreScans, SaveFailuresThrowAndWriteNothing) {
   bad.groups[0].keeper.path = "/x/\xFF.jpg";  // cannot be JSON text
   EXPECT_THROW(store.save(bad), ZwilError);
   EXPECT_TRUE(!fs::exists(store.scansFolder()) || names(store.scansFolder()).empty());
+}
+
+TEST(ZwilStoreScans, ReadersNeverSeeAPartialFile) {
+  TempHome home;
+  ZwilStore store(home.root() / "data");
+  ScanResult small = scan("shared", 1);
+  ScanResult large = scan("shared", 2);
+  for (int i = 0; i < 300; ++i) large.groups.push_back(large.groups.front());
+  store.save(small);
+
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int i = 0; i < 60; ++i) store.save(i % 2 ? small : large);
+    done = true;
+  });
+  int reads = 0, bad = 0;
+  while (!done || reads < 10) {
+    auto loaded = store.load("shared");
+    ++reads;
+    if (!loaded || (*loaded != small && *loaded != large)) ++bad;
+  }
+  writer.join();
+  EXPECT_EQ(bad, 0) << "of " << reads << " reads";
+  EXPECT_EQ(names(store.scansFolder()), std::set<std::string>{"shared.json"});  // no temporaries
 }
 
 TEST(ZwilStoreScans, NoPruningWhenTheWriteFails) {

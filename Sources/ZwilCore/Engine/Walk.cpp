@@ -224,12 +224,14 @@ class Walker {
 
   // The folder rules that need the folder itself (D5, D6); on passing, lists its entries.
   std::optional<Frame> enter(int parentFd, std::string name, std::string path) {
+    if (!options_.includeProjects && contains(kDevFolderNames, name)) {
+      skipProject(std::move(path));  // by name alone: a dependency folder is not even opened
+      return std::nullopt;
+    }
     platform::Descriptor fd(parentFd >= 0 ? platform::openFolder(parentFd, name.c_str()) : -1);
     int readError = fd.open() ? listing_.read(fd.get()) : 0;
     if (!options_.includeProjects && isProject(parentFd, fd.open(), name)) {
-      ++result_.stats.skippedProjects;
-      if (result_.stats.projectFolders.size() < kMaxListedPaths)
-        result_.stats.projectFolders.push_back(path);
+      skipProject(std::move(path));
       return std::nullopt;
     }
     if (parentFd < 0 || faccessat(parentFd, name.c_str(), R_OK | X_OK, 0) != 0 || !fd.open()) {
@@ -244,9 +246,15 @@ class Walker {
     return frame;
   }
 
-  // Looks at the current listing when the folder could be opened, else probes by name.
+  void skipProject(std::string path) {
+    ++result_.stats.skippedProjects;
+    if (result_.stats.projectFolders.size() < kMaxListedPaths)
+      result_.stats.projectFolders.push_back(std::move(path));
+  }
+
+  // The project markers, found in the current listing when the folder could be opened, else
+  // probed by name.
   bool isProject(int parentFd, bool listed, const std::string& name) {
-    if (contains(kDevFolderNames, name)) return true;
     if (listed) {
       const auto& entries = listing_.entries();
       for (std::string_view marker : kProjectMarkers) {
