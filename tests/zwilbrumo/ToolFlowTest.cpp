@@ -133,6 +133,15 @@ TEST_F(ToolFlow, FindTrashListUndo) {
   // The same tree gives the same groups in the same order.
   EXPECT_EQ(savedScan(jsonID).groups, scan.groups);
   ASSERT_EQ(scan.groups.size(), 3u);
+
+  // A short scan comes back whole, without a part marker; a negative offset reads from the start.
+  ProcessResult shown = ok({"get_scan", "--scan_id", scanID});
+  EXPECT_TRUE(shown.out.starts_with("Scan " + scanID + " (")) << firstLine(shown.out);
+  EXPECT_NE(shown.out.find("): 3 group(s), " + zwil::formatBytes(scan.reclaimBytes()) + " can be freed.\n#1 identical"),
+            std::string::npos);
+  EXPECT_EQ(shown.out.find("[End:"), std::string::npos);
+  EXPECT_EQ(countOf(shown.out, " identical — keep "), 3u);
+  EXPECT_EQ(ok({"get_scan", "--scan_id", scanID, "--offset", "-5"}).out, shown.out);
   const zwil::DupGroup g1 = scan.groups[0], g2 = scan.groups[1], g3 = scan.groups[2];
 
   // Trash groups 1 and 2 of the first scan; in group 1 keep one of the others (so the proposed
