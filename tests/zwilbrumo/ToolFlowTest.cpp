@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TestTree.h"
+#include "ZwilCore/ImageFiles.h"
 #include "ToolRun.h"
 #include "Platform/Unicode.h"
 #include "ZwilCore/Actions/ByteFormat.h"
@@ -362,4 +364,64 @@ TEST_F(ToolFlow, SimilarGroupsNeedApproval) {
   EXPECT_EQ(reply["data"], (json{{"moved", 0}, {"bytes", 0}, {"skipped", 1}, {"cleanup_id", nullptr}}));
   EXPECT_EQ(trashedNames().size(), 3u);
   EXPECT_EQ(countOf(ok({"list_cleanups"}).out, "\n"), 3u);
+}
+
+namespace {
+
+// A colourful picture from continuous functions, so renderings at any size look alike.
+zwil::Bitmap scene(int width, int height, int variant = 0) {
+  return paint(width, height, [&](int x, int y, uint8_t* p) {
+    const double u = (x + 0.5) / width;
+    const double v = (y + 0.5) / height;
+    const double wave = 0.5 + 0.5 * std::sin(9.0 * u + 5.0 * v * v + 3.0 * std::cos(7.0 * v) + 1.7 * variant);
+    const double blob = std::exp(-((u - 0.3) * (u - 0.3) + (v - 0.6) * (v - 0.6)) * 12.0);
+    p[0] = static_cast<uint8_t>(40 + 180 * wave);
+    p[1] = static_cast<uint8_t>(30 + 120 * (1 - wave) + 90 * blob);
+    p[2] = static_cast<uint8_t>(60 + 150 * blob);
+    p[3] = 255;
+  });
+}
+
+}  // namespace
+
+// Near-duplicate photos are found only on request and moved only when approved.
+TEST_F(ToolFlow, SimilarImagesOnRequest) {
+  const fs::path dir = home_.work() / "Pictures";
+  fs::create_directories(dir);
+  saveImage(scene(600, 400), (dir / "beach.png").string());
+  saveImage(scene(300, 200), (dir / "beach small.jpg").string());
+  saveImage(scene(600, 400, 2), (dir / "other.png").string());
+  writeRandomFile(dir / "notes.txt", 5, 3000);
+  writeRandomFile(dir / "notes copy.txt", 5, 3000);
+  const std::string beach = fs::canonical(dir / "beach.png").string();
+  const std::string small = fs::canonical(dir / "beach small.jpg").string();
+
+  ProcessResult plain = ok({"find_duplicates", "--folders", dir.string()});
+  EXPECT_TRUE(plain.out.starts_with("Scan " + scanIDOf(plain.out) + ": 1 group(s), 1 extra copy (other 3 KB) from 5 files.\n"))
+      << firstLine(plain.out);
+  EXPECT_EQ(plain.out.find("similar"), std::string::npos);
+
+  ProcessResult found = ok({"find_duplicates", "--folders", dir.string(), "--similar_images", "--kind", "all"});
+  const std::string id = scanIDOf(found.out);
+  const int64_t smallSize = static_cast<int64_t>(fs::file_size(small));
+  EXPECT_NE(found.out.find("\nIdentical copies: 3 KB can be freed — selected by default. Similar photos: 1 group(s), " +
+                           zwil::formatBytes(smallSize) + " — NOT selected unless the user agrees.\n"),
+            std::string::npos)
+      << found.out;
+  EXPECT_NE(found.out.find("#2 similar photos (not selected unless you choose) — keep " + beach +
+                           "\n    Kept: highest resolution (240000 px). Similar photos are not selected for removal "
+                           "unless you choose them.\n    remove " + small + " ("),
+            std::string::npos)
+      << found.out;
+
+  // By default only the identical copy goes; the similar group is reported as left alone.
+  ProcessResult byDefault = ok({"trash_duplicates", "--scan_id", id});
+  EXPECT_TRUE(byDefault.out.starts_with("Moved 1 file(s) to the Trash (3 KB,"));
+  EXPECT_TRUE(byDefault.out.ends_with("\n1 similar-photo group(s) were left alone (not approved).\n"));
+  EXPECT_TRUE(fs::exists(small));
+  ProcessResult approved = ok({"trash_duplicates", "--scan_id", id, "--groups", "2"});
+  EXPECT_TRUE(approved.out.starts_with("Moved 1 file(s) to the Trash ("));
+  EXPECT_FALSE(fs::exists(small));
+  EXPECT_TRUE(fs::exists(beach));
+  EXPECT_EQ(trashedNames(), (std::set<std::string>{"notes copy.txt", "beach small.jpg"}));
 }
