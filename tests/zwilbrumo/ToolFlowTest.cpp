@@ -59,7 +59,7 @@ class ToolFlow : public ::testing::Test {
   fs::path trash() const { return home_.root() / "home/.local/share/Trash"; }
   fs::path store() const { return home_.root() / "data"; }
 
-  // Names in Trash/files, and the Path= of every .trashinfo.
+  // Names in Trash/files, and the decoded Path= of every .trashinfo.
   std::set<std::string> trashedNames() const {
     std::set<std::string> names;
     std::error_code ec;
@@ -72,7 +72,17 @@ class ToolFlow : public ::testing::Test {
     for (const auto& e : fs::directory_iterator(trash() / "info", ec)) {
       std::string info = readFile(e.path());
       auto at = info.find("\nPath=");
-      if (at != std::string::npos) paths.insert(info.substr(at + 6, info.find('\n', at + 6) - at - 6));
+      if (at == std::string::npos) continue;
+      std::string encoded = info.substr(at + 6, info.find('\n', at + 6) - at - 6), path;
+      for (std::size_t i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] == '%' && i + 2 < encoded.size()) {
+          path += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
+          i += 2;
+        } else {
+          path += encoded[i];
+        }
+      }
+      paths.insert(path);
     }
     return paths;
   }
@@ -163,7 +173,7 @@ TEST_F(ToolFlow, FindTrashListUndo) {
   EXPECT_TRUE(fs::exists(skipped));
   for (const auto& f : g3.others) EXPECT_TRUE(fs::exists(f.path));
   EXPECT_EQ(trashedNames().size(), 3u);
-  EXPECT_EQ(trashInfoPaths().size(), 3u);
+  EXPECT_EQ(trashInfoPaths(), (std::set<std::string>{g1.keeper.path, g1.others[1].path, g2.others[0].path}));
   EXPECT_TRUE(fs::exists(store() / "undo" / (cleanup1 + ".json")));
 
   // Trash the newest scan ("latest") with every exact group: what already went is reported,
