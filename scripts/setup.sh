@@ -28,3 +28,9 @@ if ((${#missing[@]})); then
   $sudo apt-get update -q
   $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# The official MCP client (TypeScript SDK, pinned by its lock file) for the end-to-end tests.
+root="$(cd "$(dirname "$0")/.." && pwd)"
+if [ ! -d "$root/tests/mcp-client/node_modules" ]; then
+  npm ci --prefix "$root/tests/mcp-client" --no-audit --no-fund
+fi

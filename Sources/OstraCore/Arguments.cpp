@@ -8,43 +8,11 @@
 #include <locale.h>
 
 #include "OstraCore/AgentAction.h"
+#include "Platform/Unicode.h"
 
 namespace ostra {
 
 namespace {
-
-// Horizontal white space: space, tab and the Unicode space separators (no line breaks).
-std::size_t spaceAt(std::string_view s, std::size_t i) {
-  static constexpr std::string_view kWide[] = {
-      "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
-      "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87",
-      "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xAF", "\xE2\x81\x9F",
-      "\xE3\x80\x80"};
-  if (s[i] == ' ' || s[i] == '\t') return 1;
-  for (auto w : kWide)
-    if (s.substr(i).starts_with(w)) return w.size();
-  return 0;
-}
-
-std::string_view trimSpaces(std::string_view s) {
-  while (!s.empty()) {
-    std::size_t n = spaceAt(s, 0);
-    if (n == 0) break;
-    s.remove_prefix(n);
-  }
-  // From the end: find the last position that does not start a trailing run of spaces.
-  std::size_t end = 0, i = 0;
-  while (i < s.size()) {
-    std::size_t n = spaceAt(s, i);
-    if (n == 0) {
-      ++i;
-      end = i;
-    } else {
-      i += n;
-    }
-  }
-  return s.substr(0, end);
-}
 
 locale_t cLocale() {
   static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -78,7 +46,7 @@ std::optional<double> Arguments::parseDouble(std::string_view text) {
 }
 
 std::optional<double> Arguments::toNumber(std::string_view text) {
-  std::string s(trimSpaces(text));
+  std::string s(platform::trimWhitespace(text, false));
   std::replace(s.begin(), s.end(), ',', '.');
   return parseDouble(s);
 }

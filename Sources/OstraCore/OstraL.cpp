@@ -1,19 +1,19 @@
 #include "OstraCore/OstraL.h"
 
 #include <locale.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
 #include "OstraCore/JSONValue.h"
+#include "Platform/Locale.h"
+#include "Platform/Process.h"
 
 namespace ostra {
 
@@ -40,42 +40,12 @@ std::string languagePart(const std::string& normalized) {
   return normalized.substr(0, normalized.find('-'));
 }
 
-// The process's preferred languages: $LANGUAGE (colon-separated), else the language of the
-// message locale.
-std::vector<std::string> systemLanguages() {
-  std::vector<std::string> languages;
-  if (const char* list = std::getenv("LANGUAGE"); list && *list) {
-    std::string_view rest(list);
-    while (!rest.empty()) {
-      const auto colon = rest.find(':');
-      if (colon != 0) languages.emplace_back(rest.substr(0, colon));
-      if (colon == std::string_view::npos) break;
-      rest.remove_prefix(colon + 1);
-    }
-    if (!languages.empty()) return languages;
-  }
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (!value || !*value) continue;
-    std::string locale(value);
-    locale = locale.substr(0, locale.find_first_of(".@"));
-    if (!locale.empty() && locale != "C" && locale != "POSIX") languages.push_back(locale);
-    break;
-  }
-  return languages;
-}
-
-fs::path executableFolder() {
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : exe.parent_path();
-}
-
 const OstraStringTable& stringTable() {
   static const OstraStringTable kTable = [] {
-    const fs::path folder = executableFolder();
-    if (folder.empty()) return OstraStringTable();
-    return ostraLoadStringTable(folder / "translations" / (ostraLanguage() + ".json"));
+    const std::optional<std::string> executable = platform::executablePath();
+    if (!executable) return OstraStringTable();
+    return ostraLoadStringTable(fs::path(*executable).parent_path() / "translations" /
+                                (ostraLanguage() + ".json"));
   }();
   return kTable;
 }
@@ -170,11 +140,14 @@ Directive readDirective(std::string_view text, std::size_t start) {
   for (char c : text.substr(specStart, i - specStart))
     if (c != '\'') d.flagsWidthPrecision += c;
   // Length modifiers change nothing here: every argument is already 64 bits wide.
-  while (i < text.size() && std::string_view("hlqLzjt").find(text[i]) != std::string_view::npos) ++i;
+  const auto isOneOf = [](std::string_view set, char c) {
+    return set.find(c) != std::string_view::npos;
+  };
+  while (i < text.size() && isOneOf("hlqLzjt", text[i])) ++i;
   if (i >= text.size()) return d;
   d.conversion = text[i];
   d.length = i - start + 1;
-  d.understood = sane && std::string_view("@sdiuoxXfFeEgGaA").find(d.conversion) != std::string_view::npos;
+  d.understood = sane && isOneOf("@sdiuoxXfFeEgGaA", d.conversion);
   return d;
 }
 
@@ -235,13 +208,14 @@ bool ostraChooseVietnamese(std::string_view language, const std::vector<std::str
 }
 
 const std::string& ostraLanguage() {
-  static const std::string kLanguage = ostraChooseLanguage(ostraLocalizations(), systemLanguages());
+  static const std::string kLanguage =
+      ostraChooseLanguage(ostraLocalizations(), platform::preferredLanguages());
   return kLanguage;
 }
 
 bool ostraIsVietnamese() {
   static const bool kVietnamese =
-      ostraChooseVietnamese(ostraLanguage(), ostraLocalizations(), systemLanguages());
+      ostraChooseVietnamese(ostraLanguage(), ostraLocalizations(), platform::preferredLanguages());
   return kVietnamese;
 }
 

@@ -39,29 +39,91 @@ std::string nfc(std::string_view text) {
   return std::string(reinterpret_cast<const char*>(out), static_cast<std::size_t>(n));
 }
 
-std::size_t graphemeCount(std::string_view text) {
-  auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+namespace {
+
+// Calls `onStart(offset)` at the first byte of every user-perceived character.
+template <typename F>
+void forEachGrapheme(std::string_view text, F&& onStart) {
+  auto* base = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  auto* p = base;
   auto left = static_cast<utf8proc_ssize_t>(text.size());
-  std::size_t count = 0;
   utf8proc_int32_t prev = -1;
   utf8proc_int32_t state = 0;
   while (left > 0) {
     utf8proc_int32_t cp = 0;
     utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
     if (n <= 0) {  // a stray byte is a character of its own
-      ++count;
+      onStart(static_cast<std::size_t>(p - base));
       prev = -1;
       state = 0;
       ++p;
       --left;
       continue;
     }
-    if (prev < 0 || utf8proc_grapheme_break_stateful(prev, cp, &state)) ++count;
+    if (prev < 0 || utf8proc_grapheme_break_stateful(prev, cp, &state))
+      onStart(static_cast<std::size_t>(p - base));
     prev = cp;
     p += n;
     left -= n;
   }
+}
+
+}  // namespace
+
+std::size_t graphemeCount(std::string_view text) {
+  std::size_t count = 0;
+  forEachGrapheme(text, [&](std::size_t) { ++count; });
   return count;
+}
+
+std::vector<std::size_t> graphemeBoundaries(std::string_view text) {
+  std::vector<std::size_t> out;
+  forEachGrapheme(text, [&](std::size_t offset) { out.push_back(offset); });
+  out.push_back(text.size());
+  return out;
+}
+
+namespace {
+
+// Length of the white-space character at the start of `s`, or 0.
+std::size_t spaceAt(std::string_view s, bool lineBreaks) {
+  static constexpr std::string_view kSpaces[] = {
+      "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
+      "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87",
+      "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xAF", "\xE2\x81\x9F",
+      "\xE3\x80\x80"};
+  static constexpr std::string_view kBreaks[] = {"\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
+  char c = s.front();
+  if (c == ' ' || c == '\t') return 1;
+  if (lineBreaks && (c == '\n' || c == '\r' || c == '\v' || c == '\f')) return 1;
+  if (static_cast<unsigned char>(c) < 0x80) return 0;
+  for (auto w : kSpaces)
+    if (s.starts_with(w)) return w.size();
+  if (lineBreaks)
+    for (auto w : kBreaks)
+      if (s.starts_with(w)) return w.size();
+  return 0;
+}
+
+}  // namespace
+
+std::string_view trimWhitespace(std::string_view text, bool lineBreaks) {
+  while (!text.empty()) {
+    std::size_t n = spaceAt(text, lineBreaks);
+    if (n == 0) break;
+    text.remove_prefix(n);
+  }
+  // Forward scan: a multi-byte space cannot be recognised reliably from its last byte.
+  std::size_t end = 0, i = 0;
+  while (i < text.size()) {
+    std::size_t n = spaceAt(text.substr(i), lineBreaks);
+    if (n == 0) {
+      end = ++i;
+    } else {
+      i += n;
+    }
+  }
+  return text.substr(0, end);
 }
 
 }  // namespace platform

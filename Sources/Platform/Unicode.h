@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -19,5 +20,14 @@ std::string nfc(std::string_view text);
 // Number of user-perceived characters (extended grapheme clusters). Invalid UTF-8 counts one per
 // byte.
 std::size_t graphemeCount(std::string_view text);
+
+// Byte offsets where each user-perceived character of `text` begins, followed by text.size();
+// so character i is text[b[i], b[i+1]). Counts as graphemeCount does.
+std::vector<std::size_t> graphemeBoundaries(std::string_view text);
+
+// `text` without the white space at both ends: spaces, tabs and the Unicode space separators,
+// and, when `lineBreaks` is true, also line feed, carriage return, vertical tab, form feed, U+0085,
+// U+2028 and U+2029.
+std::string_view trimWhitespace(std::string_view text, bool lineBreaks);
 
 }  // namespace platform

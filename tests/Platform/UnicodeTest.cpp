@@ -19,3 +19,21 @@ TEST(Unicode, InvalidUtf8StaysAsItIs) {
   EXPECT_EQ(platform::nfc(bad), bad);
   EXPECT_EQ(platform::graphemeCount(bad), 9u);
 }
+
+TEST(Unicode, GraphemeBoundaries) {
+  using B = std::vector<std::size_t>;
+  EXPECT_EQ(platform::graphemeBoundaries(""), B{0});
+  EXPECT_EQ(platform::graphemeBoundaries("ab"), (B{0, 1, 2}));
+  EXPECT_EQ(platform::graphemeBoundaries("e\xCC\x81x"), (B{0, 3, 4}));
+  EXPECT_EQ(platform::graphemeBoundaries("a\r\nb"), (B{0, 1, 3, 4}));
+  EXPECT_EQ(platform::graphemeBoundaries("a\xFF" "b"), (B{0, 1, 2, 3}));
+}
+
+TEST(Unicode, TrimWhitespace) {
+  EXPECT_EQ(platform::trimWhitespace(" \t a b \t", false), "a b");
+  EXPECT_EQ(platform::trimWhitespace("\xC2\xA0" "7\xE3\x80\x80", false), "7");
+  EXPECT_EQ(platform::trimWhitespace("7\n", false), "7\n");
+  EXPECT_EQ(platform::trimWhitespace("\r\n {} \r\n\xE2\x80\xA8", true), "{}");
+  EXPECT_EQ(platform::trimWhitespace(" \t\r\n", true), "");
+  EXPECT_EQ(platform::trimWhitespace("\xC3\xA9", true), "\xC3\xA9");
+}

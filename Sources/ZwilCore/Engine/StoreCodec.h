@@ -66,3 +66,23 @@ ZwilStore::Move decodeMove(const nlohmann::json& j);
 nlohmann::json encode(const ZwilStore::Journal& j);
 ZwilStore::Journal decodeJournal(const nlohmann::json& j);
 }  // namespace zwil::codec
+
+// The top-level "created" date of a stored record, read without decoding the rest: listings that
+// want only the newest record decode just that one. `found` with a date; `invalid` when the
+// text cannot decode as a record with a date (not an object, "created" not a number, bad JSON
+// before it); `incomplete` when the text ends before "created" (a prefix of a longer file).
+#include <string_view>
+namespace zwil::codec {
+struct CreatedPeek {
+  enum class Outcome { found, invalid, incomplete };
+  Outcome outcome = Outcome::invalid;
+  Date created = kDistantPast;
+};
+CreatedPeek peekCreated(std::string_view text, bool wholeText);
+}  // namespace zwil::codec
+
+// The compact text of a scan, exactly dump(encode(r)) but written directly (large scans save
+// several times faster). Throws CodecError for text that is not UTF-8.
+namespace zwil::codec {
+std::string scanText(const ScanResult& r);
+}  // namespace zwil::codec

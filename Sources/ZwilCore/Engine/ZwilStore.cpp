@@ -59,6 +59,74 @@ std::optional<ScanResult> readScan(const fs::path& file) {
   return readRecord<ScanResult>(file, [](const json& j) { return codec::decodeScanResult(j); });
 }
 
+// The file's top-level "created", from its first bytes when they hold it (the store's own files
+// write it first), else from the whole file. Absent when the file cannot be a record.
+std::optional<Date> peekCreated(const fs::path& file) {
+  constexpr std::size_t kHead = 64 * 1024;
+  std::string head;
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  bool whole = false;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    head.resize(kHead);
+    std::size_t got = 0;
+    for (;;) {
+      ssize_t n = ::read(fd, head.data() + got, kHead - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        whole = n == 0;
+        break;
+      }
+      got += static_cast<std::size_t>(n);
+      if (got == kHead) break;
+    }
+    head.resize(got);
+  }
+  ::close(fd);
+  if (head.empty() && !whole) return std::nullopt;
+  auto peek = codec::peekCreated(head, whole);
+  if (peek.outcome == codec::CreatedPeek::Outcome::incomplete) {
+    auto text = platform::readWholeFile(file.string());
+    if (!text) return std::nullopt;
+    peek = codec::peekCreated(*text, true);
+  }
+  if (peek.outcome != codec::CreatedPeek::Outcome::found) return std::nullopt;
+  return peek.created;
+}
+
+// The newest scan by decoding every file: the plain form of the rule, used when a file changed
+// between the quick look and the full read.
+std::optional<ScanResult> latestByDecodingAll(const fs::path& folder) {
+  std::optional<ScanResult> latest;
+  for (const auto& name : listFolder(folder)) {
+    auto scan = readScan(folder / name);
+    if (scan && (!latest || scan->created > latest->created)) latest = std::move(scan);
+  }
+  return latest;
+}
+
+// The decodable scan with the greatest `created`, ties to the first listed. Only the winner is
+// decoded in full: a full folder of large scans decodes one instead of twenty.
+std::optional<ScanResult> latestScan(const fs::path& folder) {
+  struct Candidate {
+    std::string name;
+    Date created;
+  };
+  std::vector<Candidate> candidates;
+  for (auto& name : listFolder(folder))
+    if (auto created = peekCreated(folder / name)) candidates.push_back({std::move(name), *created});
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.created > b.created; });
+  for (const auto& c : candidates) {
+    auto scan = readScan(folder / c.name);
+    if (!scan) continue;  // its date was readable, the rest is not
+    if (scan->created == c.created) return scan;
+    return latestByDecodingAll(folder);
+  }
+  return std::nullopt;
+}
+
 std::optional<ZwilStore::Journal> readJournal(const fs::path& file) {
   return readRecord<ZwilStore::Journal>(file,
                                         [](const json& j) { return codec::decodeJournal(j); });
@@ -87,8 +155,10 @@ std::string encodeText(const Record& record, const std::string& what) {
 }
 
 // Keeps the newest `keep` entries of `folder` by modification time; a date that cannot be read
-// counts as the oldest. Never removes a folder that has content. Errors are ignored.
-void prune(const fs::path& folder, std::size_t keep) {
+// counts as the oldest. The entry `justWritten` counts as the newest whatever its date, so a
+// folder of files dated in the future cannot take away the scan just saved. Never removes a
+// folder that has content. Errors are ignored.
+void prune(const fs::path& folder, std::size_t keep, const std::string& justWritten) {
   struct Entry {
     std::string name;
     timespec modified;
@@ -97,7 +167,8 @@ void prune(const fs::path& folder, std::size_t keep) {
   for (auto& name : listFolder(folder)) {
     struct stat st {};
     timespec modified{};
-    if (::lstat((folder / name).c_str(), &st) == 0) modified = st.st_mtim;
+    if (name == justWritten) modified = {std::numeric_limits<time_t>::max(), 0};
+    else if (::lstat((folder / name).c_str(), &st) == 0) modified = st.st_mtim;
     else modified = {std::numeric_limits<time_t>::min(), 0};
     entries.push_back({std::move(name), modified});
   }
@@ -135,20 +206,18 @@ fs::path ZwilStore::defaultBase() {
 }
 
 void ZwilStore::save(const ScanResult& result) const {
-  std::string text = encodeText(result, "the scan " + result.id);
+  std::string text;
+  try {
+    text = codec::scanText(result);
+  } catch (const CodecError& e) {
+    throw ZwilError("Could not encode the scan " + result.id + ": " + e.what());
+  }
   writeRecord(scansFolder(), result.id, text);
-  prune(scansFolder(), kKeptScans);
+  prune(scansFolder(), kKeptScans, result.id + ".json");
 }
 
 std::optional<ScanResult> ZwilStore::load(std::string_view id) const {
-  if (id == "latest") {
-    std::optional<ScanResult> latest;
-    for (const auto& name : listFolder(scansFolder())) {
-      auto scan = readScan(scansFolder() / name);
-      if (scan && (!latest || scan->created > latest->created)) latest = std::move(scan);
-    }
-    return latest;
-  }
+  if (id == "latest") return latestScan(scansFolder());
   if (!namesFile(id)) return std::nullopt;
   return readScan(scansFolder() / (std::string(id) + ".json"));
 }

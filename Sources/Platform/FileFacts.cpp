@@ -1,0 +1,54 @@
+#include "Platform/FileFacts.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cerrno>
+
+namespace platform {
+
+namespace {
+
+double millis(const statx_timestamp& t) {
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
+
+FileType typeOf(uint32_t mode) {
+  switch (mode & S_IFMT) {
+    case S_IFREG: return FileType::regular;
+    case S_IFDIR: return FileType::directory;
+    case S_IFLNK: return FileType::symlink;
+    default: return FileType::other;
+  }
+}
+
+}  // namespace
+
+int fileFacts(int dirFd, const char* name, FileFacts& out, bool followLinks) {
+  struct statx sx {};
+  const int flags = AT_STATX_SYNC_AS_STAT | (followLinks ? 0 : AT_SYMLINK_NOFOLLOW);
+  const unsigned mask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_NLINK | STATX_INO |
+                        STATX_SIZE | STATX_MTIME | STATX_BTIME;
+  if (statx(dirFd, name, flags, mask, &sx) != 0) return errno;
+  out.type = typeOf(sx.stx_mode);
+  out.mode = sx.stx_mode;
+  out.uid = sx.stx_uid;
+  out.size = sx.stx_size;
+  out.inode = sx.stx_ino;
+  out.deviceMajor = sx.stx_dev_major;
+  out.deviceMinor = sx.stx_dev_minor;
+  out.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  out.links = sx.stx_nlink;
+  out.modifiedMillis.reset();
+  if (sx.stx_mask & STATX_MTIME) out.modifiedMillis = millis(sx.stx_mtime);
+  out.createdMillis.reset();
+  if (sx.stx_mask & STATX_BTIME) out.createdMillis = millis(sx.stx_btime);
+  return 0;
+}
+
+int fileFacts(const std::string& path, FileFacts& out, bool followLinks) {
+  return fileFacts(AT_FDCWD, path.c_str(), out, followLinks);
+}
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#pragma once
+// Facts of one file as the file system reports them (statx), including the birth time where the
+// file system keeps one. Thread-safe.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+enum class FileType { regular, directory, symlink, other };
+
+struct FileFacts {
+  FileType type = FileType::other;
+  uint32_t mode = 0;  // permission bits and type, as st_mode
+  uint32_t uid = 0;
+  uint64_t size = 0;
+  uint64_t inode = 0;
+  uint64_t device = 0;  // as st_dev
+  uint32_t deviceMajor = 0;
+  uint32_t deviceMinor = 0;
+  uint64_t links = 0;
+  // Milliseconds since 1970; absent when the file system gives none (birth time often is).
+  std::optional<double> modifiedMillis;
+  std::optional<double> createdMillis;
+};
+
+// Facts of `name` inside the open folder `dirFd` (or a path with AT_FDCWD). A final symbolic link
+// is followed only when `followLinks`. Returns 0, or the errno of the failure.
+int fileFacts(int dirFd, const char* name, FileFacts& out, bool followLinks = false);
+int fileFacts(const std::string& path, FileFacts& out, bool followLinks = false);
+
+}  // namespace platform

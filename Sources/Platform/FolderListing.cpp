@@ -1,0 +1,73 @@
+#include "Platform/FolderListing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kChunk = 64 * 1024;
+
+// The kernel's record layout for getdents64.
+struct LinuxDirent64 {
+  uint64_t d_ino;
+  int64_t d_off;
+  unsigned short d_reclen;
+  unsigned char d_type;
+  char d_name[1];
+};
+
+FolderListing::Type typeOf(unsigned char t) {
+  switch (t) {
+    case DT_REG: return FolderListing::Type::regular;
+    case DT_DIR: return FolderListing::Type::directory;
+    case DT_LNK: return FolderListing::Type::symlink;
+    case DT_UNKNOWN: return FolderListing::Type::unknown;
+    default: return FolderListing::Type::other;
+  }
+}
+
+}  // namespace
+
+int openFolder(int dirFd, const char* name) {
+  int fd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  return fd >= 0 ? fd : -errno;
+}
+
+int FolderListing::read(int fd) {
+  entries_.clear();
+  std::size_t used = 0;
+  int error = 0;
+  for (;;) {
+    if (buffer_.size() < used + kChunk) buffer_.resize(used + kChunk);
+    long n = syscall(SYS_getdents64, fd, buffer_.data() + used, kChunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      break;
+    }
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  // Views are made only once the buffer stops growing.
+  for (std::size_t pos = 0; pos < used;) {
+    const char* record = buffer_.data() + pos;
+    unsigned short length = 0;
+    std::memcpy(&length, record + offsetof(LinuxDirent64, d_reclen), sizeof length);
+    const char* name = record + offsetof(LinuxDirent64, d_name);
+    unsigned char type = static_cast<unsigned char>(record[offsetof(LinuxDirent64, d_type)]);
+    pos += length;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+    entries_.push_back({std::string_view(name), typeOf(type)});
+  }
+  return error;
+}
+
+}  // namespace platform

@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""Times our identical-file finder beside jdupes, fdupes and rdfind on one tree, warm and cold,
+and checks that all four report the same groups.
+
+usage: compare_peers.py TREE --ours BUILD/bench/find_tree [--runs N] [--cold-runs N] [--out FILE]
+
+Like is compared with like:
+  - every tool recurses, follows no symbolic links (to files or folders), includes hidden files
+    and leaves empty files out; ours is asked to walk code projects too (--projects), as the
+    peers know nothing of them;
+  - groups are compared as sets of inodes: a path that is a symbolic link is dropped, paths of one
+    inode count once (ours lists one path per inode; jdupes and fdupes may list both names of a
+    hard-linked file) and a group left with fewer than two inodes is dropped;
+  - each tool uses its own default digest (ours SHA-256, jdupes xxHash64 plus a byte-by-byte
+    check, fdupes MD5 plus a byte-by-byte check, rdfind SHA-1).
+Cold runs drop the page cache (sync; echo 3 > /proc/sys/vm/drop_caches; needs root) before
+every run. Wall time, CPU time (user + system) and peak resident memory come from /usr/bin/time -v.
+"""
+import argparse
+import os
+import platform
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def parse_blank_separated(text):
+    groups, cur = [], []
+    for line in text.split("\n"):
+        if line.strip() == "":
+            if cur:
+                groups.append(cur)
+            cur = []
+        else:
+            cur.append(line)
+    if cur:
+        groups.append(cur)
+    return groups
+
+
+def parse_rdfind(path):
+    by_id = {}
+    with open(path, encoding="utf-8", errors="surrogateescape") as f:
+        for line in f:
+            if line.startswith("#"):
+                continue
+            parts = line.rstrip("\n").split(" ", 7)
+            if len(parts) < 8:
+                continue
+            by_id.setdefault(abs(int(parts[1])), []).append(parts[7])
+    return list(by_id.values())
+
+
+def normalise(groups):
+    out = set()
+    for g in groups:
+        keys = set()
+        for p in g:
+            try:
+                st = os.lstat(p)
+            except OSError:
+                continue
+            if os.path.islink(p):
+                continue
+            keys.add((st.st_dev, st.st_ino))
+        if len(keys) >= 2:
+            out.add(frozenset(keys))
+    return out
+
+
+def time_v(cmd, stdout_path):
+    with open(stdout_path, "wb") as out, tempfile.NamedTemporaryFile("r") as tv:
+        start = time.monotonic()
+        rc = subprocess.run(["/usr/bin/time", "-v", "-o", tv.name] + cmd, stdout=out,
+                            stderr=subprocess.DEVNULL).returncode
+        wall = time.monotonic() - start
+        info = {}
+        for line in tv.read().splitlines():
+            k, _, v = line.strip().rpartition(": ")
+            info[k] = v
+    if rc != 0:
+        sys.exit("%s failed with %d" % (cmd[0], rc))
+    cpu = float(info["User time (seconds)"]) + float(info["System time (seconds)"])
+    return wall, cpu, int(info["Maximum resident set size (kbytes)"])
+
+
+def drop_caches():
+    subprocess.run(["sync"], check=True)
+    with open("/proc/sys/vm/drop_caches", "w") as f:
+        f.write("3\n")
+
+
+def machine():
+    model = "?"
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    mem = os.sysconf("SC_PAGE_SIZE") * os.sysconf("SC_PHYS_PAGES") / 2**30
+    fs = subprocess.run(["df", "-hT", "."], capture_output=True, text=True).stdout.splitlines()[-1]
+    return "%s, %d CPUs in affinity mask, %.0f GiB RAM, kernel %s; tree on: %s" % (
+        model, len(os.sched_getaffinity(0)), mem, platform.release(), " ".join(fs.split()))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("tree")
+    ap.add_argument("--ours", required=True)
+    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--cold-runs", type=int, default=2)
+    ap.add_argument("--out")
+    a = ap.parse_args()
+    tree = os.path.realpath(a.tree)
+    work = tempfile.mkdtemp(prefix="zwil-peers-")
+    rdfind_out = os.path.join(work, "rdfind-results.txt")
+    tools = {
+        "zwilbrumo": [os.path.realpath(a.ours), "--hidden", "--projects", tree],
+        "jdupes": ["jdupes", "-r", "-q", tree],
+        "fdupes": ["fdupes", "-r", "-q", "-n", tree],
+        "rdfind": ["rdfind", "-outputname", rdfind_out, "-ignoreempty", "true",
+                   "-followsymlinks", "false", "-removeidentinode", "true", tree],
+    }
+    files = sum(len(f) for _, _, f in os.walk(tree))
+    size = int(subprocess.run(["du", "-sb", tree], capture_output=True, text=True).stdout.split()[0])
+    lines = ["# Identical files: ours beside the peers", "",
+             "Machine: " + machine(), "",
+             "Tree: %s, %d directory entries that are files or links, %.2f GB" % (tree, files, size / 1e9),
+             "", "Runs: warm %d after one warm-up (median), cold %d with the page cache dropped "
+             "before each (median)." % (a.runs, a.cold_runs), ""]
+
+    results = {}
+    for mode in ("warm", "cold"):
+        for name, cmd in tools.items():
+            samples = []
+            if mode == "warm":
+                time_v(cmd, os.path.join(work, name + ".out"))
+            for _ in range(a.runs if mode == "warm" else a.cold_runs):
+                if mode == "cold":
+                    drop_caches()
+                samples.append(time_v(cmd, os.path.join(work, name + ".out")))
+                print(mode, name, "%.2f s wall, %.2f s CPU, %d KB" % samples[-1], file=sys.stderr)
+            results[(mode, name)] = tuple(statistics.median(s[i] for s in samples) for i in range(3))
+
+    groups = {}
+    for name in tools:
+        if name == "rdfind":
+            raw = parse_rdfind(rdfind_out)
+        else:
+            with open(os.path.join(work, name + ".out"), encoding="utf-8", errors="surrogateescape") as f:
+                raw = parse_blank_separated(f.read())
+        groups[name] = normalise(raw)
+
+    lines += ["| tool | warm wall s | warm CPU s | cold wall s | cold CPU s | peak RSS MB | groups |",
+              "|---|---|---|---|---|---|---|"]
+    for name in tools:
+        w, c = results[("warm", name)], results[("cold", name)]
+        lines.append("| %s | %.2f | %.2f | %.2f | %.2f | %.1f | %d |" % (
+            name, w[0], w[1], c[0], c[1], max(w[2], c[2]) / 1024, len(groups[name])))
+    ours_w, ours_c = results[("warm", "zwilbrumo")], results[("cold", "zwilbrumo")]
+    jd_w = results[("warm", "jdupes")]
+    peers = [n for n in tools if n != "zwilbrumo"]
+    fastest_cold = min(peers, key=lambda n: results[("cold", n)][0])
+    rss = lambda n: max(results[("warm", n)][2], results[("cold", n)][2])
+    lines += ["",
+              "Ratios (target in brackets):",
+              "- warm wall, ours / jdupes: %.2f (at most 0.5)" % (ours_w[0] / jd_w[0]),
+              "- cold wall, ours / fastest peer (%s): %.2f (at most 0.5)" % (
+                  fastest_cold, ours_c[0] / results[("cold", fastest_cold)][0]),
+              "- peak memory, ours / jdupes: %.2f (at most 1.5)" % (rss("zwilbrumo") / rss("jdupes")),
+              ""]
+    ref = groups["zwilbrumo"]
+    for name in peers:
+        if groups[name] == ref:
+            lines.append("- groups: %s agrees with ours (%d groups)" % (name, len(ref)))
+        else:
+            only_ours, only_peer = ref - groups[name], groups[name] - ref
+            lines.append("- groups: %s DIFFERS: %d only ours, %d only %s" % (
+                name, len(only_ours), len(only_peer), name))
+    text = "\n".join(lines) + "\n"
+    print(text)
+    if a.out:
+        with open(a.out, "w") as f:
+            f.write(text)
+
+
+if __name__ == "__main__":
+    main()

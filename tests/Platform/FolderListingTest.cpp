@@ -1,0 +1,55 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Platform/FolderListing.h"
+#include "support/TempHome.h"
+
+namespace fs = std::filesystem;
+using platform::FolderListing;
+
+TEST(FolderListing, ReadsLargeFoldersWholeWithTypes) {
+  testing_support::TempHome home;
+  fs::path dir = home.work() / "many";
+  fs::create_directories(dir / "sub");
+  std::set<std::string> expected = {"sub", "link", ".hidden"};
+  // Enough long names to need several reads of the kernel's records.
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = "file-with-a-rather-long-name-number-" + std::to_string(i) + ".txt";
+    testing_support::writeFile(dir / name, "x");
+    expected.insert(name);
+  }
+  fs::create_symlink("sub", dir / "link");
+  testing_support::writeFile(dir / ".hidden", "h");
+
+  int fd = platform::openFolder(AT_FDCWD, dir.c_str());
+  ASSERT_GE(fd, 0);
+  FolderListing listing;
+  EXPECT_EQ(listing.read(fd), 0);
+  std::set<std::string> names;
+  for (const auto& e : listing.entries()) {
+    names.insert(std::string(e.name));
+    if (e.type == FolderListing::Type::unknown) continue;  // file systems need not say
+    if (e.name == "sub") EXPECT_EQ(e.type, FolderListing::Type::directory);
+    else if (e.name == "link") EXPECT_EQ(e.type, FolderListing::Type::symlink);
+    else EXPECT_EQ(e.type, FolderListing::Type::regular);
+  }
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(listing.entries().size(), expected.size());
+
+  // A folder reached through a link is not opened as a folder.
+  EXPECT_LT(platform::openFolder(fd, "link"), 0);
+  int sub = platform::openFolder(fd, "sub");
+  ASSERT_GE(sub, 0);
+  EXPECT_EQ(listing.read(sub), 0);
+  EXPECT_TRUE(listing.entries().empty());
+  close(sub);
+  close(fd);
+  EXPECT_EQ(platform::openFolder(AT_FDCWD, (dir / "missing").c_str()), -ENOENT);
+}
