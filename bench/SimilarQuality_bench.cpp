@@ -86,6 +86,26 @@ void BM_SimilarQuality(benchmark::State& state) {
     mixedGroups += std::any_of(labels.begin(), labels.end(),
                                [&](const std::string& l) { return l != labels[0]; });
   }
+  // Per kind of near-duplicate: the share of copies grouped with their original.
+  std::map<std::string, size_t> groupOf;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    groupOf[groups[i].keeper.path] = i + 1;
+    for (const FileEntry& f : groups[i].others) groupOf[f.path] = i + 1;
+  }
+  std::map<std::string, std::pair<int, int>> byVariant;  // variant -> (with original, all)
+  for (const FileEntry& f : files) {
+    const std::string name = fs::path(f.path).filename().string();
+    const std::string variant = name.substr(name.find("__") + 2);
+    if (variant.starts_with("orig")) continue;
+    const std::string original =
+        (fs::path(f.path).parent_path() / (label(f.path) + "__orig.jpg")).string();
+    auto& [with, all] = byVariant[fs::path(variant).stem().string()];
+    ++all;
+    with += groupOf.contains(f.path) && groupOf[f.path] == groupOf[original];
+  }
+  for (const auto& [variant, counts] : byVariant)
+    state.counters["with_original_" + variant] =
+        static_cast<double>(counts.first) / static_cast<double>(counts.second);
   state.counters["files"] = static_cast<double>(files.size());
   state.counters["groups"] = static_cast<double>(groups.size());
   state.counters["mixed_groups"] = static_cast<double>(mixedGroups);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the photos the image-print benchmark reads: cloud-like 12 MP (4000×3000) and 24 MP
+# Builds the photos the image-print benchmark reads: cloud-like, grainy 12 MP (4000×3000) and 24 MP
 # (6000×4000) pictures as JPEG, PNG, WebP and HEIC (the HEIC files carry a 320-pixel embedded
 # thumbnail, as cameras and phones write them). Files already there are kept.
 # Usage: bench/make_print_images.sh DIR
@@ -12,7 +12,7 @@ export out
 base() {  # size seed
   local f="$out/base/$1-$2.ppm"
   [ -e "$f" ] && return
-  convert -size "$1" -seed "$2" plasma:fractal -blur 0x1 "$f.tmp.ppm" && mv "$f.tmp.ppm" "$f"
+  convert -size "$1" -seed "$2" plasma:fractal -blur 0x1 -attenuate 0.4 +noise Gaussian "$f.tmp.ppm" && mv "$f.tmp.ppm" "$f"
 }
 variant() {  # base-file index format
   local b=$1 i=$2 fmt=$3 name
