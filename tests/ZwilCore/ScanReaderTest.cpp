@@ -247,7 +247,7 @@ TEST(ScanReader, AgreesOnRandomMutations) {
   Generator gen(7);
   std::mt19937 rng(1234);
   auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
-  const std::string interesting = std::string("{}[],:\"\\0123456789-+.eEntfrul aZ\t\n", 37) +
+  const std::string interesting = std::string("{}[],:\"\\0123456789-+.eEntfrul aZ\t\n") +
                                   std::string("\x00\x1f\xC3\xA9\xED\xA0\xF0\x9F\xEF\xBB\xBF", 11);
   int agreed = 0;
   for (int round = 0; round < 40; ++round) {
