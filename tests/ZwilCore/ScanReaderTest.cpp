@@ -107,7 +107,8 @@ class Generator {
         "Ảnh", "\xF0\x9F\x98\x80", "\xE2\x80\x94", "\xEF\xBF\xBF", "\xF4\x8F\xBF\xBF", "\u00a0",
         "{", "}", "[", "]", ",", ":", "0", "-1.5e3", "null", "true"};
     std::string s;
-    for (int i = pick(0, 8); i > 0; --i) s += pieces[static_cast<std::size_t>(pick(0, static_cast<int>(pieces.size()) - 1))];
+    for (int i = pick(0, 8); i > 0; --i)
+      s += pieces[static_cast<std::size_t>(pick(0, static_cast<int>(pieces.size()) - 1))];
     return s;
   }
 
@@ -125,7 +126,8 @@ class Generator {
     FileEntry e;
     e.path = "/" + text();
     e.size = pick(0, 2) ? pick(0, 1 << 30) : std::numeric_limits<int64_t>::max();
-    e.inode = pick(0, 2) ? static_cast<uint64_t>(pick(0, 1 << 30)) : std::numeric_limits<uint64_t>::max();
+    e.inode =
+        pick(0, 2) ? static_cast<uint64_t>(pick(0, 1 << 30)) : std::numeric_limits<uint64_t>::max();
     e.device = pick(0, 2) ? pick(0, 70000) : std::numeric_limits<int32_t>::min();
     e.created = date();
     e.modified = date();
@@ -246,7 +248,9 @@ TEST(ScanReader, EdgeTexts) {
 TEST(ScanReader, AgreesOnRandomMutations) {
   Generator gen(7);
   std::mt19937 rng(1234);
-  auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+  };
   const std::string interesting = std::string("{}[],:\"\\0123456789-+.eEntfrul aZ\t\n") +
                                   std::string("\x00\x1f\xC3\xA9\xED\xA0\xF0\x9F\xEF\xBB\xBF", 11);
   int agreed = 0;

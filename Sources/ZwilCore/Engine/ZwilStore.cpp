@@ -121,7 +121,8 @@ std::optional<ScanResult> latestScan(const fs::path& folder) {
   };
   std::vector<Candidate> candidates;
   for (auto& name : listFolder(folder))
-    if (auto created = peekCreated(folder / name)) candidates.push_back({std::move(name), *created});
+    if (auto created = peekCreated(folder / name))
+      candidates.push_back({std::move(name), *created});
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Candidate& a, const Candidate& b) { return a.created > b.created; });
   for (const auto& c : candidates) {
