@@ -53,6 +53,13 @@ def parse_rdfind(path):
     return list(by_id.values())
 
 
+paths = {}  # inode key -> one path, for reporting differences
+
+
+def short(path):
+    return path if len(path) <= 120 else path[:50] + " … " + path[-60:]
+
+
 def normalise(groups):
     out = set()
     for g in groups:
@@ -65,6 +72,7 @@ def normalise(groups):
             if os.path.islink(p):
                 continue
             keys.add((st.st_dev, st.st_ino))
+            paths.setdefault((st.st_dev, st.st_ino), p)
         if len(keys) >= 2:
             out.add(frozenset(keys))
     return out
@@ -179,6 +187,9 @@ def main():
             only_ours, only_peer = ref - groups[name], groups[name] - ref
             lines.append("- groups: %s DIFFERS: %d only ours, %d only %s" % (
                 name, len(only_ours), len(only_peer), name))
+            for label, diff in (("only ours", only_ours), ("only " + name, only_peer)):
+                for g in list(diff)[:3]:
+                    lines.append("  - %s: %s" % (label, ", ".join(sorted(short(paths[k]) for k in g))))
     text = "\n".join(lines) + "\n"
     print(text)
     if a.out:
