@@ -311,13 +311,14 @@ bool JSONValue::operator==(const JSONValue& other) const {
       const Object& a = *objectValue();
       const Object& b = *other.objectValue();
       if (a.size() != b.size()) return false;
-      for (const auto& [key, value] : a) {
+      for (const auto& member : a) {
+        const std::string& key = member.first;
         auto it = b.find(key);
         if (it == b.end()) {  // keys too compare under canonical equivalence
           it = std::find_if(b.begin(), b.end(),
                             [&](const auto& m) { return stringsEquivalent(key, m.first); });
         }
-        if (it == b.end() || !(value == it->second)) return false;
+        if (it == b.end() || !(member.second == it->second)) return false;
       }
       return true;
     }

@@ -1,7 +1,6 @@
 #include "Platform/Trash.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,8 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+
+#include "Platform/UserFolders.h"
 
 namespace platform {
 
@@ -141,16 +142,6 @@ std::string mountTop(const std::string& dir) {
     top = up;
   }
   return top;
-}
-
-std::string homeDir() {
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
-  struct passwd pw {};
-  struct passwd* found = nullptr;
-  std::vector<char> buf(16384);
-  if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir)
-    return found->pw_dir;
-  return "/";
 }
 
 // The resolved path of `path`, or of its nearest existing ancestor when it does not exist yet.
@@ -378,11 +369,7 @@ Attempt moveInto(TrashDir& trash, const std::string& path, const std::string& or
 
 }  // namespace
 
-std::string homeTrashDir() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  const std::string base = data && data[0] == '/' ? std::string(data) : joined(homeDir(), ".local/share");
-  return joined(base, "Trash");
-}
+std::string homeTrashDir() { return joined(dataHome(), "Trash"); }
 
 std::string trashItem(const std::string& given) {
   std::string path = given;

@@ -254,60 +254,84 @@ TEST_F(CleanerTest, MoverFailureIsALineAndLaterFilesStillMove) {
   EXPECT_TRUE(there(refused.path));
 }
 
-TEST_F(CleanerTest, JournalIsOnDiskAfterEveryMove) {
-  std::vector<FileEntry> others;
-  for (int i = 0; i < 5; ++i) others.push_back(file("o" + std::to_string(i), "same"));
+TEST_F(CleanerTest, JournalOnDiskKeepsUpWithTheMoves) {
+  // Before each move, how many moves the journal on disk holds.
   std::vector<size_t> seen;
   const Cleaner::Trasher mover = [&](const std::string& path) {
     const auto journals = store.journals();
     seen.push_back(journals.empty() ? 0 : journals[0].second.moves.size());
     return Cleaner::systemTrash(path);
   };
+  std::vector<FileEntry> others;
+  for (int i = 0; i < 100; ++i) others.push_back(file("o" + std::to_string(i), "same"));
   const Cleaner::Outcome outcome =
       Cleaner::trash(makeScan({makeGroup(1, file("k", "same"), others)}), {}, store, mover);
-  EXPECT_EQ(seen, (std::vector<size_t>{0, 1, 2, 3, 4}));
+
+  ASSERT_EQ(seen.size(), 100u);
+  for (size_t done = 0; done < seen.size(); ++done) {
+    // Every move while the journal is short; then at most a 32nd of the moves is missing.
+    if (done <= 32) {
+      EXPECT_EQ(seen[done], done);
+    }
+    EXPECT_LT(done - seen[done], std::max<size_t>(1, seen[done] / 32)) << done;
+  }
   ASSERT_EQ(store.journals().size(), 1u);
   EXPECT_EQ(store.journals()[0].second, *outcome.journal);
-  EXPECT_EQ(outcome.moved, 5);
+  EXPECT_EQ(outcome.moved, 100);
 }
 
-TEST_F(CleanerTest, UnwritableJournalStopsTheCleanupAndPutsTheFileBack) {
-  // Root writes anywhere: the user's own rights decide, in a child.
-  for (const bool failsAtOnce : {true, false}) {
-    SCOPED_TRACE(failsAtOnce ? "from the first move" : "from the second move");
+TEST_F(CleanerTest, UnwritableJournalStopsTheCleanupAndPutsBackWhatItCannotRecord) {
+  struct Case {
+    const char* name;
+    int files;
+    int lockBeforeMove;  // the journal folder turns read-only before this move (1-based)
+    size_t recorded;     // moves the journal keeps
+  };
+  const Case cases[] = {
+      {"from the first move", 3, 1, 0},
+      {"from the second move", 3, 2, 1},
+      {"while two moves wait to be written", 70, 66, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     TempHome own;
     const ZwilStore ownStore(ZwilStore::defaultBase());
     const FileEntry keeper = makeFile(own.work() / "k", "dup");
     std::vector<FileEntry> others;
-    for (const char* n : {"o1", "o2", "o3"}) others.push_back(makeFile(own.work() / n, "dup"));
+    for (int i = 0; i < c.files; ++i) others.push_back(makeFile(own.work() / ("o" + std::to_string(i)), "dup"));
     fs::create_directories(ownStore.undoFolder());
     testing_support::handOver(own.root().string());
+    // Root writes anywhere: the user's own rights decide, in a child.
     const std::string result = testing_support::runAsUnprivileged([&]() -> std::string {
       int calls = 0;
       const Cleaner::Trasher mover = [&](const std::string& path) {
-        if (++calls == (failsAtOnce ? 1 : 2)) fs::permissions(ownStore.undoFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+        if (++calls == c.lockBeforeMove)
+          fs::permissions(ownStore.undoFolder(), fs::perms::owner_read | fs::perms::owner_exec);
         return Cleaner::systemTrash(path);
       };
+      std::string id;
       try {
         Cleaner::trash(makeScan({makeGroup(1, keeper, others)}), {}, ownStore, mover);
         return "no error";
       } catch (const ZwilError& e) {
+        const auto journals = ownStore.journals();
+        if (journals.size() != (c.recorded ? 1u : 0u)) return "journals: " + std::to_string(journals.size());
+        const std::string tail =
+            c.recorded == 0 ? ": Permission denied. Cleanup stopped: nothing was moved."
+                            : ": Permission denied. Cleanup stopped after " + std::to_string(c.recorded) +
+                                  " file(s); undo " + journals[0].second.id + " puts them back.";
+        const std::string start = "Could not write " + ownStore.undoFolder().string() + "/";
         const std::string m = e.what();
-        const std::string tail = failsAtOnce ? ": Permission denied. Cleanup stopped: nothing was moved."
-                                             : ": Permission denied. Cleanup stopped after 1 file(s); undo ";
-        if (m.rfind("Could not write " + ownStore.undoFolder().string() + "/", 0) != 0 ||
-            m.find(tail) == std::string::npos)
+        if (m.rfind(start, 0) != 0 || m.size() < tail.size() || m.substr(m.size() - tail.size()) != tail)
           return "message: " + m;
+        if (c.recorded && journals[0].second.moves.size() != c.recorded) return "journal moves";
       }
-      const auto journals = ownStore.journals();
-      if (journals.size() != (failsAtOnce ? 0u : 1u)) return "journals: " + std::to_string(journals.size());
-      // Whatever no journal leads back to stays where it was.
-      for (size_t i = failsAtOnce ? 0 : 1; i < others.size(); ++i)
-        if (!there(others[i].path)) return others[i].path + " is gone";
-      if (!failsAtOnce) {
-        if (journals[0].second.moves.size() != 1 || there(others[0].path)) return "first move not recorded";
+      // What the journal does not lead back to stays where it was.
+      for (size_t i = 0; i < others.size(); ++i)
+        if (there(others[i].path) != (i >= c.recorded)) return others[i].path + " misplaced";
+      if (c.recorded) {
         fs::permissions(ownStore.undoFolder(), fs::perms::owner_all);
-        if (Cleaner::undoLast(ownStore).restored != 1 || !there(others[0].path)) return "undo failed";
+        if (Cleaner::undoLast(ownStore).restored != static_cast<int64_t>(c.recorded)) return "undo failed";
       }
       if (!fs::is_empty(fs::path(platform::homeTrashDir()) / "files") ||
           !fs::is_empty(fs::path(platform::homeTrashDir()) / "info"))

@@ -1,80 +1,15 @@
-// A small tool built like the real one (English first, then the command-line driver) over a few
+// A small tool built like the real one (English first, then the command-line driver) over the
 // sample actions, so the kit can be driven end to end over real pipes: by the official MCP client,
 // by the command-line tests and by the robustness run.
-#include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "OstraCore/AgentCLI.h"
-#include "OstraCore/Schema.h"
-
-using namespace ostra;
-
-namespace {
-
-JSONValue env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? JSONValue(v) : JSONValue();
-}
-
-ActionRegistry sampleRegistry(std::vector<std::string> argv) {
-  std::vector<AgentAction> actions;
-  actions.push_back(AgentAction{
-      "echo", "Echo", "Repeats a text.",
-      Schema::object({{"text", Schema::string("Text to repeat.")},
-                      {"times", Schema::integer("How many times (default 1).")}},
-                     {"text"}),
-      true, false, [](const Arguments& a) {
-        std::string text = a.string("text");
-        double times = a.numberIfPresent("times").value_or(1);
-        if (!(times >= 1 && times <= 100)) throw ActionError("'times' must be between 1 and 100.");
-        std::string out;
-        for (int i = 0; i < static_cast<int>(times); ++i) out += (i ? " " : "") + text;
-        return ActionResult{out, JSONValue::object({{"text", out}, {"times", std::trunc(times)}})};
-      }});
-  actions.push_back(AgentAction{
-      "fail", "Fail", "Always fails.", Schema::object({}), false, true,
-      [](const Arguments&) -> ActionResult { throw ActionError("The sample action failed."); }});
-  actions.push_back(AgentAction{
-      "listing", "Listing", "Answers with an array as data.", Schema::object({}), true, false,
-      [](const Arguments&) { return ActionResult{"three items", JSONValue::array({1, 2, 3})}; }});
-  actions.push_back(AgentAction{
-      "options", "Options", "Answers with the arguments it received.",
-      Schema::object({{"flag", Schema::boolean("A switch.")},
-                      {"size", Schema::number("A number.")},
-                      {"count", Schema::integer("A whole number.")},
-                      {"name", Schema::string("A text.")},
-                      {"folders", JSONValue::object({{"type", "array"},
-                                                     {"items", JSONValue::object({{"type", "string"}})},
-                                                     {"description", "Folders."}})},
-                      {"filter", JSONValue::object({{"type", "object"}, {"description", "A filter."}})},
-                      {"min_size_mb", Schema::number("Smallest size.")}}),
-      true, false, [](const Arguments& a) { return ActionResult{"received", JSONValue(a.raw)}; }});
-  actions.push_back(AgentAction{
-      "environment", "Environment", "Tells the locale it runs in.", Schema::object({}), true,
-      false, [argv](const Arguments&) {
-        JSONValue::Array words(argv.begin(), argv.end());
-        JSONValue::Array languages;
-        for (const auto& l : ostraUserLanguages()) languages.emplace_back(l);
-        return ActionResult{
-            "environment",
-            JSONValue::object({{"argv", std::move(words)},
-                               {"userLocale", ostraUserLocale()},
-                               {"userLanguages", std::move(languages)},
-                               {"OSTRA_USER_LOCALE", env("OSTRA_USER_LOCALE")},
-                               {"OSTRA_USER_LANGS", env("OSTRA_USER_LANGS")},
-                               {"LANGUAGE", env("LANGUAGE")},
-                               {"LC_ALL", env("LC_ALL")}})};
-      }});
-  return ActionRegistry(std::move(actions));
-}
-
-}  // namespace
+#include "SampleActions.h"
 
 int main(int argc, char** argv) {
-  AgentCLI::useEnglishForAgents(argc, argv);
+  ostra::AgentCLI::useEnglishForAgents(argc, argv);
   std::vector<std::string> words(argv + 1, argv + argc);
-  return AgentCLI::main(words, "sample", "0.1.0", "Sample instructions for agents.",
-                        sampleRegistry(std::vector<std::string>(argv, argv + argc)));
+  return ostra::AgentCLI::main(words, "sample", "0.1.0", "Sample instructions for agents.",
+                               ostra::sampleRegistry(std::vector<std::string>(argv, argv + argc)));
 }

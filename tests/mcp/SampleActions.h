@@ -1,0 +1,15 @@
+#pragma once
+// A few sample actions: echo (required text, optional times; object data), fail (always an
+// ActionError), listing (array data), options (every option type; answers with its arguments),
+// environment (the locale facts the process runs with, and `argv`).
+
+#include <string>
+#include <vector>
+
+#include "OstraCore/ActionRegistry.h"
+
+namespace ostra {
+
+ActionRegistry sampleRegistry(std::vector<std::string> argv);
+
+}  // namespace ostra
