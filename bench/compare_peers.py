@@ -139,6 +139,7 @@ def main():
              "", "Runs: warm %d after one warm-up (median), cold %d with the page cache dropped "
              "before each (median)." % (a.runs, a.cold_runs), ""]
 
+    load_before = os.getloadavg()
     results = {}
     for mode in ("warm", "cold"):
         for name, cmd in tools.items():
@@ -152,6 +153,9 @@ def main():
                 print(mode, name, "%.2f s wall, %.2f s CPU, %d KB" % samples[-1], file=sys.stderr)
             results[(mode, name)] = tuple(statistics.median(s[i] for s in samples) for i in range(3))
 
+    load_after = os.getloadavg()
+    lines[-1:-1] = ["Load average (1, 5, 15 min) at start %.1f %.1f %.1f, at end %.1f %.1f %.1f: other "
+                    "work on the machine shares its CPUs and disk." % (load_before + load_after), ""]
     groups = {}
     for name in tools:
         if name == "rdfind":
