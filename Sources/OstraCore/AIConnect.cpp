@@ -84,7 +84,8 @@ std::string singleQuoted(std::string_view text) {
 // The usual form, "path", as long as nothing in the path means something inside double quotes
 // (including "!", which an interactive shell expands there).
 std::string quotedPath(std::string_view path) {
-  if (path.find_first_of("\"\\$`!") == std::string_view::npos) return "\"" + std::string(path) + "\"";
+  if (path.find_first_of("\"\\$`!") == std::string_view::npos)
+    return "\"" + std::string(path) + "\"";
   return singleQuoted(path);
 }
 
@@ -163,7 +164,8 @@ void uninstall(std::string_view serverName, const MCPClientTarget& target) {
 }
 
 std::string claudeCodeCommand(std::string_view serverName, const fs::path& command) {
-  const std::string name = isPlainWord(serverName) ? std::string(serverName) : singleQuoted(serverName);
+  const std::string name =
+      isPlainWord(serverName) ? std::string(serverName) : singleQuoted(serverName);
   return "claude mcp add --scope user " + name + " -- " + quotedPath(command.string()) + " mcp";
 }
 
@@ -186,7 +188,8 @@ void writeConfig(const JSONValue::Object& config, const fs::path& file) {
   // Serialised first, so a value that cannot be written stops us before anything changes.
   const std::string text = JSONValue(config).prettyJSON();
   if (text == "null")
-    throw ActionError("Could not write " + file.string() + ": it holds a number JSON cannot express.");
+    throw ActionError("Could not write " + file.string() +
+                      ": it holds a number JSON cannot express.");
   const fs::path target = writeTarget(file);
   platform::createFolders(target.parent_path().string());
   if (const std::optional<std::string> previous = readIfPresent(target)) {

@@ -32,13 +32,14 @@ struct ActionResult {
   bool operator==(const ActionResult&) const = default;
 };
 
+// Built whole by aggregate initialisation; every field is meant to be given.
 struct AgentAction {
   std::string name;         // snake case; the command-line word and the MCP tool name
   std::string title;        // short human title
   std::string description;  // for agents; shown in the usage text
   JSONValue inputSchema;    // a JSON-Schema object built with Schema
-  bool readOnly = true;     // changes nothing; others are starred in the usage text
-  bool destructive = false; // moves or deletes user data (a hint to MCP clients)
+  bool readOnly;            // changes nothing; others are starred in the usage text
+  bool destructive;         // moves or deletes user data (a hint to MCP clients)
   std::function<ActionResult(const Arguments&)> run;
 };
 

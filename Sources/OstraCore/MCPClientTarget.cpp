@@ -1,24 +1,13 @@
 #include "OstraCore/MCPClientTarget.h"
 
-#include <cstdlib>
-
 #include "OstraCore/OstraL.h"
 #include "Platform/UserFolders.h"
 
 namespace ostra {
 
-namespace {
-
-std::filesystem::path configHome() {
-  const char* configured = std::getenv("XDG_CONFIG_HOME");
-  if (configured && configured[0] == '/') return configured;  // relative values are ignored
-  return std::filesystem::path(platform::homeFolder()) / ".config";
-}
-
-}  // namespace
-
 MCPClientTarget MCPClientTarget::claudeDesktop() {
-  return {"claude-desktop", "Claude Desktop", configHome() / "Claude/claude_desktop_config.json",
+  return {"claude-desktop", "Claude Desktop",
+          std::filesystem::path(platform::configHome()) / "Claude/claude_desktop_config.json",
           ostraL("Quit and reopen Claude Desktop to load the new tools.",
                  "Thoát rồi mở lại Claude Desktop để nạp công cụ mới.")};
 }

@@ -40,7 +40,18 @@ const std::vector<std::string>& MCPServer::supportedVersions() {
 void MCPServer::runStdio() const {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::fflush(stdout);
-  serve(STDIN_FILENO, STDOUT_FILENO);
+  // Replies go to a private copy of standard output; descriptor 1 itself is pointed at standard
+  // error while serving, so nothing an action or a library prints can corrupt the protocol.
+  int replies = ::dup(STDOUT_FILENO);
+  if (replies < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+    if (replies >= 0) ::close(replies);
+    serve(STDIN_FILENO, STDOUT_FILENO);
+    return;
+  }
+  serve(STDIN_FILENO, replies);
+  std::fflush(stdout);
+  ::dup2(replies, STDOUT_FILENO);
+  ::close(replies);
 }
 
 void MCPServer::serve(int inFd, int outFd) const {

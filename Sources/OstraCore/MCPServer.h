@@ -23,8 +23,9 @@ class MCPServer {
   // Newest first; the first is the answer to a version we do not know.
   static const std::vector<std::string>& supportedVersions();
 
-  // Serves standard input and output until input ends. Standard output becomes line-buffered,
-  // and a closed output pipe ends the loop instead of the process (SIGPIPE is ignored).
+  // Serves standard input and output until input ends. Standard output becomes line-buffered;
+  // while serving, whatever else the process writes to standard output goes to standard error.
+  // A closed output pipe ends the loop instead of the process (SIGPIPE is ignored).
   void runStdio() const;
   // The same loop over any pair of descriptors. Returns at end of input, or when a reply cannot
   // be written.

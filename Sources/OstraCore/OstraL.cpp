@@ -140,11 +140,14 @@ Directive readDirective(std::string_view text, std::size_t start) {
   for (char c : text.substr(specStart, i - specStart))
     if (c != '\'') d.flagsWidthPrecision += c;
   // Length modifiers change nothing here: every argument is already 64 bits wide.
-  while (i < text.size() && std::string_view("hlqLzjt").find(text[i]) != std::string_view::npos) ++i;
+  const auto isOneOf = [](std::string_view set, char c) {
+    return set.find(c) != std::string_view::npos;
+  };
+  while (i < text.size() && isOneOf("hlqLzjt", text[i])) ++i;
   if (i >= text.size()) return d;
   d.conversion = text[i];
   d.length = i - start + 1;
-  d.understood = sane && std::string_view("@sdiuoxXfFeEgGaA").find(d.conversion) != std::string_view::npos;
+  d.understood = sane && isOneOf("@sdiuoxXfFeEgGaA", d.conversion);
   return d;
 }
 
@@ -205,7 +208,8 @@ bool ostraChooseVietnamese(std::string_view language, const std::vector<std::str
 }
 
 const std::string& ostraLanguage() {
-  static const std::string kLanguage = ostraChooseLanguage(ostraLocalizations(), platform::preferredLanguages());
+  static const std::string kLanguage =
+      ostraChooseLanguage(ostraLocalizations(), platform::preferredLanguages());
   return kLanguage;
 }
 

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <system_error>
@@ -16,12 +15,6 @@ namespace ostra::OstraLog {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string stateHome() {
-  const char* configured = std::getenv("XDG_STATE_HOME");
-  if (configured && configured[0] == '/') return configured;
-  return platform::homeFolder() + "/.local/state";
-}
 
 std::string utcTimestamp() {
   const std::time_t now = std::time(nullptr);
@@ -35,7 +28,7 @@ std::string utcTimestamp() {
 }  // namespace
 
 fs::path fileURL(std::string_view appID) {
-  return fs::path(stateHome()) / std::string(appID) / "app.log";
+  return fs::path(platform::stateHome()) / std::string(appID) / "app.log";
 }
 
 void write(std::string_view message, std::string_view appID) {

@@ -1,6 +1,6 @@
 #pragma once
 // A minimal text log: where an application's log file lives, and appending one time-stamped
-// line to it. No levels, no rotation, no size limit; neither of our programs writes to it yet,
+// line to it. No levels, no rotation, no size limit; neither of our programs writes to it,
 // the settings window only shows its folder. Stateless and lock-free: two writers appending at
 // once may interleave their lines.
 

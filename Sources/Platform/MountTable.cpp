@@ -89,9 +89,12 @@ MountTable MountTable::parse(std::string_view text) {
     m.source = unescape(*(dash + 2));
     m.network = isNetworkFileSystem(m.fsType, m.source);
     if (m.network) table.networkDevices_.push_back(key(m.major, m.minor));
+    if (m.network || m.fsType.substr(0, 4) == "fuse")
+      table.selfDecidingDevices_.push_back(key(m.major, m.minor));
     table.mounts_.push_back(std::move(m));
   }
   std::sort(table.networkDevices_.begin(), table.networkDevices_.end());
+  std::sort(table.selfDecidingDevices_.begin(), table.selfDecidingDevices_.end());
   return table;
 }
 
@@ -104,6 +107,15 @@ MountTable MountTable::current() {
 
 bool MountTable::isNetworkDevice(uint32_t major, uint32_t minor) const {
   return std::binary_search(networkDevices_.begin(), networkDevices_.end(), key(major, minor));
+}
+
+}  // namespace platform
+
+namespace platform {
+
+bool MountTable::decidesAccessItself(uint32_t major, uint32_t minor) const {
+  return std::binary_search(selfDecidingDevices_.begin(), selfDecidingDevices_.end(),
+                            key(major, minor));
 }
 
 }  // namespace platform

@@ -36,10 +36,14 @@ class MountTable {
   // True when the device (as statx reports it) holds a network file system.
   bool isNetworkDevice(uint32_t major, uint32_t minor) const;
   bool hasNetworkMounts() const { return !networkDevices_.empty(); }
+  // True when the device's file system may refuse access that the permission bits grant (a
+  // network or FUSE file system decides for itself).
+  bool decidesAccessItself(uint32_t major, uint32_t minor) const;
 
  private:
   std::vector<Mount> mounts_;
   std::vector<uint64_t> networkDevices_;  // sorted (major << 32 | minor)
+  std::vector<uint64_t> selfDecidingDevices_;  // network and FUSE, sorted
 };
 
 }  // namespace platform

@@ -25,6 +25,15 @@ std::optional<std::string> lookupHome(Lookup lookup) {
   return passwdHome(found);
 }
 
+// $variable when it is an absolute path, else the home folder + `fallback`.
+std::string xdgFolder(const char* variable, const char* fallback) {
+  const char* configured = std::getenv(variable);
+  if (configured && *configured == '/') return configured;
+  std::string home = homeFolder();
+  if (!home.empty() && home.back() == '/') home.pop_back();
+  return home + fallback;
+}
+
 }  // namespace
 
 std::string homeFolder() {
@@ -54,12 +63,10 @@ std::string userTemporaryFolder() {
   return "/tmp";
 }
 
-std::string dataHome() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data && *data == '/') return data;
-  std::string home = homeFolder();
-  if (!home.empty() && home.back() == '/') home.pop_back();
-  return home + "/.local/share";
-}
+std::string dataHome() { return xdgFolder("XDG_DATA_HOME", "/.local/share"); }
+
+std::string configHome() { return xdgFolder("XDG_CONFIG_HOME", "/.config"); }
+
+std::string stateHome() { return xdgFolder("XDG_STATE_HOME", "/.local/state"); }
 
 }  // namespace platform

@@ -26,4 +26,10 @@ std::string userTemporaryFolder();
 // specification asks), else homeFolder() + "/.local/share".
 std::string dataHome();
 
+// $XDG_CONFIG_HOME when absolute, else homeFolder() + "/.config".
+std::string configHome();
+
+// $XDG_STATE_HOME when absolute, else homeFolder() + "/.local/state".
+std::string stateHome();
+
 }  // namespace platform

@@ -132,11 +132,10 @@ TEST_F(Registration, ServersOfAnotherKindOrAnEmptyFileStartAfresh) {
                               R"({"mcpServers": null})", ""}) {
     writeFile(config(), content);
     install();
-    const JSONValue written(AIConnect::readConfig(config()));
-    EXPECT_EQ(written, JSONValue::object({{"mcpServers",
-                                          JSONValue::object({{"zwilbrumo",
-                                                              JSONValue::object({{"command", kTool.string()},
-                                                                                 {"args", JSONValue::array({"mcp"})}})}})}}))
+    const JSONValue ours = JSONValue::object(
+        {{"command", kTool.string()}, {"args", JSONValue::array({"mcp"})}});
+    EXPECT_EQ(JSONValue(AIConnect::readConfig(config())),
+              JSONValue::object({{"mcpServers", JSONValue::object({{"zwilbrumo", ours}})}}))
         << content;
     EXPECT_EQ(readFile(backup()), content);
   }

@@ -178,6 +178,21 @@ TEST(MCPServer, ServesAProcessOverPipes) {
   EXPECT_EQ(replies[5], MCPServer::result(6, JSONValue::object()));
 }
 
+TEST(MCPServer, WhatActionsPrintNeverReachesTheProtocol) {
+  testing_support::ProcessOptions options;
+  options.input =
+      "{\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"noisy\"}}\n"
+      "{\"id\":2,\"method\":\"ping\"}\n";
+  auto r = testing_support::runProcess({kSampleTool, "mcp"}, options);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            R"({"id":1,"jsonrpc":"2.0","result":{"content":[{"text":"quiet answer","type":"text"}],"isError":false}})"
+            "\n"
+            R"({"id":2,"jsonrpc":"2.0","result":{}})"
+            "\n");
+  EXPECT_EQ(r.err, "stray output\nmore stray output\n");
+}
+
 TEST(MCPServer, ClosedOutputPipeDoesNotCrashTheProcess) {
   std::string input;
   for (int i = 0; i < 2000; ++i)

@@ -53,10 +53,10 @@ TEST(OstraL, PicksTheTextAndFormats) {
   EXPECT_EQ(ostraLocalize("Cancel", "Huỷ", none, true, {}), "Huỷ");
   // Without arguments no directive is read.
   EXPECT_EQ(ostraLocalize("100% done %@", "Xong 100% %@", none, true, {}), "Xong 100% %@");
-  EXPECT_EQ(ostraLocalize("Disconnected from %@.", "Đã ngắt kết nối %1$@.", none, false, {"Cursor"}),
-            "Disconnected from Cursor.");
-  EXPECT_EQ(ostraLocalize("Disconnected from %@.", "Đã ngắt kết nối %1$@.", none, true, {"Cursor"}),
-            "Đã ngắt kết nối Cursor.");
+  const char* en = "Disconnected from %@.";
+  const char* vi = "Đã ngắt kết nối %1$@.";
+  EXPECT_EQ(ostraLocalize(en, vi, none, false, {"Cursor"}), "Disconnected from Cursor.");
+  EXPECT_EQ(ostraLocalize(en, vi, none, true, {"Cursor"}), "Đã ngắt kết nối Cursor.");
 
   // A real translation in the table wins over both built-in texts; the sentinel is no text.
   const OstraStringTable table{{"Cancel", "Thôi"}, {"Open", "\x01"}};

@@ -72,7 +72,8 @@ TEST(VelmContrast, GlaringAndFailingColoursAreReported) {
   const VelmBrand loud{"loud", "Loud", {"#FF0000", "#2F62B8", "#176A63"},
                        {"#1A6B64", "#2C559A", "#00FF00"}};
   const std::vector<VelmBrand> brands{loud, VelmBrands::velmora()};
-  EXPECT_EQ(VelmContrast::glaring(brands), (std::vector<std::string>{"Loud #FF0000", "Loud #00FF00"}));
+  EXPECT_EQ(VelmContrast::glaring(brands),
+            (std::vector<std::string>{"Loud #FF0000", "Loud #00FF00"}));
 
   const std::vector<std::string> report = lines(VelmContrast::markdownReport(brands));
   // White text on the red fill fails (4.00); the green tint passes on dark backgrounds.

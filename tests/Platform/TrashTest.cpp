@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -341,4 +342,24 @@ TEST(Trash, ReadOnlyVolumeHasNoTrashAndTheFileStays) {
   });
   if (result == "skip") GTEST_SKIP() << "mount not permitted here";
   EXPECT_EQ(result, "");
+}
+
+// GLib's own trash code (what GNOME's file manager uses) and ours share one Trash: the same name
+// encoding and collision naming, and neither replaces the other's entry.
+TEST(Trash, SharesTheTrashWithGLib) {
+  if (std::system("command -v gio >/dev/null 2>&1") != 0) GTEST_SKIP() << "gio is not installed";
+  TempHome home;
+  const std::string name = "a b%\xC3\xA9+#~(1).txt";
+  const fs::path file = home.work() / name;
+  writeFile(file, "by glib");
+  const std::string command = "gio trash '" + file.string() + "' 2>/dev/null";
+  if (std::system(command.c_str()) != 0) GTEST_SKIP() << "gio cannot trash here";
+  ASSERT_TRUE(fs::exists(homeTrash() / "files" / name));
+  writeFile(file, "by us");
+  const fs::path ours = platform::trashItem(file.string());
+  EXPECT_EQ(ours.filename(), "a b%\xC3\xA9+#~(1).2.txt");
+  EXPECT_EQ(readFile(homeTrash() / "files" / name), "by glib");
+  EXPECT_EQ(readFile(ours), "by us");
+  EXPECT_EQ(pathLine(infoOf(ours)), pathLine(infoOf(homeTrash() / "files" / name)));
+  EXPECT_EQ(pathLine(infoOf(ours)), home.work().string() + "/a%20b%25%C3%A9%2B%23~%281%29.txt");
 }

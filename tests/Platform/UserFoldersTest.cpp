@@ -58,3 +58,27 @@ TEST(UserFolders, AppDataAndTemporaryFolders) {
   EnvVar tmp("TMPDIR", nullptr);
   EXPECT_EQ(platform::userTemporaryFolder(), "/tmp");
 }
+
+TEST(UserFolders, XdgFoldersTakeOnlyAbsoluteValues) {
+  struct Case {
+    const char* variable;
+    std::string (*folder)();
+    const char* fallback;
+  };
+  const Case cases[] = {
+      {"XDG_DATA_HOME", platform::dataHome, "/home/me/.local/share"},
+      {"XDG_CONFIG_HOME", platform::configHome, "/home/me/.config"},
+      {"XDG_STATE_HOME", platform::stateHome, "/home/me/.local/state"},
+  };
+  EnvVar home("HOME", "/home/me/");
+  for (const Case& c : cases) {
+    {
+      EnvVar set(c.variable, "/elsewhere/xdg");
+      EXPECT_EQ(c.folder(), "/elsewhere/xdg") << c.variable;
+    }
+    for (const char* ignored : {"relative/xdg", "", static_cast<const char*>(nullptr)}) {
+      EnvVar set(c.variable, ignored);
+      EXPECT_EQ(c.folder(), c.fallback) << c.variable << " = " << (ignored ? ignored : "(unset)");
+    }
+  }
+}

@@ -17,6 +17,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -228,6 +229,7 @@ TEST(CleanerFault, KilledAtAnySystemCallLosesNothing) {
   struct Figures {
     long runs = 0, lost = 0, files = 0, inPlace = 0, byJournal = 0, byTrashInfo = 0;
     long runsNeedingTrashInfo = 0, runsWithJournal = 0, orphanInfos = 0, temporaries = 0, failedRoundTrips = 0;
+    long runsListingAnIdTwice = 0;
   } f;
   for (long k = 1; k <= total; k += stride) {
     TempHome home;
@@ -246,6 +248,9 @@ TEST(CleanerFault, KilledAtAnySystemCallLosesNothing) {
     f.runsWithJournal += !store.journals().empty();
     f.orphanInfos += w.orphanInfos;
     f.temporaries += leftoverTemporaries(store);
+    std::set<std::string> ids;
+    for (const auto& entry : store.journals())
+      if (!ids.insert(entry.second.id).second) f.runsListingAnIdTwice += 1;
     const std::string back = bringEverythingBack(cleanup.files, store);
     EXPECT_EQ(back, "") << "killed at system call " << k;
     f.failedRoundTrips += !back.empty();
@@ -256,6 +261,6 @@ TEST(CleanerFault, KilledAtAnySystemCallLosesNothing) {
             << ", in the Trash by journal " << f.byJournal << ", by .trashinfo only " << f.byTrashInfo << "\n"
             << "[ figures  ] runs with a journal " << f.runsWithJournal << ", runs needing a .trashinfo "
             << f.runsNeedingTrashInfo << ", orphan .trashinfo files " << f.orphanInfos
-            << ", leftover journal temporaries " << f.temporaries << ", failed round trips "
-            << f.failedRoundTrips << "\n";
+            << ", leftover journal temporaries " << f.temporaries << " (runs where they list a journal twice "
+            << f.runsListingAnIdTwice << "), failed round trips " << f.failedRoundTrips << "\n";
 }

@@ -270,7 +270,7 @@ TEST_F(CleanerTest, JournalOnDiskKeepsUpWithTheMoves) {
   ASSERT_EQ(seen.size(), 100u);
   for (size_t done = 0; done < seen.size(); ++done) {
     // Every move while the journal is short; then at most a 32nd of the moves is missing.
-    if (done <= 32) {
+    if (done <= 64) {
       EXPECT_EQ(seen[done], done);
     }
     EXPECT_LT(done - seen[done], std::max<size_t>(1, seen[done] / 32)) << done;

@@ -129,6 +129,9 @@ TEST(ScanResultCodec, ReadingRules) {
       {"group without reason", [](json& j) { j["groups"][0].erase("reason"); }, false},
       {"kind with capital", [](json& j) { j["groups"][0]["kind"] = "Exact"; }, false},
       {"group id as text", [](json& j) { j["groups"][0]["id"] = "1"; }, false},
+      {"whole float id", [](json& j) { j["groups"][0]["id"] = 1.0; }, true},
+      {"size beyond int64", [](json& j) { j["groups"][0]["others"][0]["size"] = UINT64_MAX; }, false},
+      {"largest int64 size", [](json& j) { j["groups"][0]["others"][0]["size"] = INT64_MAX; }, true},
       {"others not an array", [](json& j) { j["groups"][0]["others"] = json::object(); }, false},
       {"bad file inside others", [](json& j) { j["groups"][0]["others"][0].erase("size"); }, false},
       {"no keeper", [](json& j) { j["groups"][0].erase("keeper"); }, false},
@@ -154,4 +157,34 @@ TEST(ScanResultCodec, ReadingRules) {
     }
     EXPECT_EQ(ok, c.decodes) << c.name;
   }
+}
+
+TEST(ScanResultCodec, DirectTextIsTheDocumentText) {
+  ScanResult r;
+  r.id = "id \"quoted\" \\ back\tslash";
+  r.created = dateFromMillis(1781622245123.25);
+  r.roots = {"/home/u/Ảnh", "/ctl\x01\x1f\x7f/x", "/a\nb\rc\bd\fe"};
+  r.groups.push_back(group(1, DupGroup::Kind::exact, file("/a", 10),
+                           {file("/b", 10, FileEntry::Kind::other, "Dropbox \"x\"")}));
+  FileEntry odd = file("/Cafe\xCC\x81/\xF0\x9F\x98\x80.jpg", -1, FileEntry::Kind::image, "");
+  odd.inode = UINT64_MAX;
+  odd.device = INT32_MIN;
+  odd.created = kDistantPast;
+  odd.modified = dateFromMillis(-0.5);
+  odd.localVolume = false;
+  r.groups.push_back(DupGroup{2, DupGroup::Kind::similar, odd, {odd, file("/e", 0)}, ""});
+  r.groups.push_back(DupGroup{INT64_MAX, DupGroup::Kind::exact,
+                              file("/f", 1, FileEntry::Kind::audio), {}, "Kept: x."});
+  r.groups.back().keeper.created = dateFromMillis(1e20);
+  r.groups.back().keeper.modified = dateFromMillis(1.0 / 3.0);
+  r.stats.files = 7;
+  r.stats.projectFolders = {"/p"};
+
+  std::string text = codec::scanText(r);
+  EXPECT_EQ(text, codec::dump(codec::encode(r)));
+  EXPECT_EQ(codec::decodeScanResult(codec::parse(text)), r);
+  EXPECT_EQ(codec::scanText(ScanResult{}), codec::dump(codec::encode(ScanResult{})));
+
+  r.roots.push_back("/bad\xFF");
+  EXPECT_THROW(codec::scanText(r), CodecError);
 }

@@ -287,12 +287,16 @@ TEST_F(WalkTest, UnreadableItemsAsAnOrdinaryUser) {
   }
   writeFile(root / "noSearch/inside.txt", "x");  // listable, not searchable
   writeFile(root / "secret.txt", "s");
+  writeFile(root / "node_modules/lib.js", "x");       // a project by name, however locked
+  writeFile(root / "searchOnly/.git/HEAD", "x");      // a project found without listing
   writeFile(root / "links/first.bin", "shared");
   fs::create_hard_link(root / "links/first.bin", root / "links/second.bin");
   testing_support::handOver(root.string());
   for (int i = 0; i < 60; ++i) fs::permissions(root / ("locked" + std::to_string(i)), fs::perms::none);
   fs::permissions(root / "noSearch", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(root / "secret.txt", fs::perms::none);
+  fs::permissions(root / "node_modules", fs::perms::none);
+  fs::permissions(root / "searchOnly", fs::perms::owner_exec);
   fs::permissions(root / "links/first.bin", fs::perms::none);
 
   std::string outcome = testing_support::runAsUnprivileged([&]() -> std::string {
@@ -306,6 +310,7 @@ TEST_F(WalkTest, UnreadableItemsAsAnOrdinaryUser) {
     check(r.stats.skippedUnreadable == 63,
           "skippedUnreadable " + std::to_string(r.stats.skippedUnreadable));
     check(r.stats.hardlinks == 1, "hardlinks " + std::to_string(r.stats.hardlinks));
+    check(r.stats.skippedProjects == 2, "skippedProjects " + std::to_string(r.stats.skippedProjects));
     check(r.stats.unreadableFolders.size() == 50,
           "unreadableFolders " + std::to_string(r.stats.unreadableFolders.size()));
     std::set<std::string> distinct(r.stats.unreadableFolders.begin(), r.stats.unreadableFolders.end());

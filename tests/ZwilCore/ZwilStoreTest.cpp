@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <atomic>
 #include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -177,6 +179,13 @@ TEST(ZwilStoreScans, PruneKeepsTheTwentyNewestEntriesWhateverTheirName) {
   EXPECT_TRUE(left.count("old-2.json"));
   EXPECT_EQ(left.size(), 20u);
 
+  // The scan just saved stays even when every other file claims a later date.
+  for (const auto& name : names(scans)) setModified(scans / name, 4'102'444'800);  // 2100
+  store.save(scan("now", 1e12));
+  left = names(scans);
+  EXPECT_TRUE(left.count("now.json"));
+  EXPECT_EQ(left.size(), 20u);
+
   // A folder with content is never emptied by pruning.
   writeFile(scans / "keepme/inside.txt", "z");
   setModified(scans / "keepme", 1);
@@ -236,6 +245,10 @@ TEST(ZwilStoreScans, QuickLookAtCreated) {
       {"{\"groups\":[{\"created\":1}],\"created\":7}", true, Outcome::found, 7},
       {"{\"id\":\"x\",\"gro", false, Outcome::incomplete, 0},
       {"{\"id\":\"x\",\"gro", true, Outcome::invalid, 0},
+      {"{\"id\":\"x\\u00", false, Outcome::incomplete, 0},
+      {"{\"id\":tru", false, Outcome::incomplete, 0},
+      {"{\"id\":\"\xE1\xBA", false, Outcome::incomplete, 0},
+      {"{\"id\":x,\"groups\":[1,2,3,4,5,6,7,8,9]", false, Outcome::invalid, 0},
       {"{\"id\":\"x\"}", true, Outcome::invalid, 0},
       {"{\"created\":\"1\"}", true, Outcome::invalid, 0},
       {"{\"created\":{\"ms\":1}}", true, Outcome::invalid, 0},
@@ -319,6 +332,30 @@ TEST(ZwilStoreScans, SaveFailuresThrowAndWriteNothing) {
   bad.groups[0].keeper.path = "/x/\xFF.jpg";  // cannot be JSON text
   EXPECT_THROW(store.save(bad), ZwilError);
   EXPECT_TRUE(!fs::exists(store.scansFolder()) || names(store.scansFolder()).empty());
+}
+
+TEST(ZwilStoreScans, ReadersNeverSeeAPartialFile) {
+  TempHome home;
+  ZwilStore store(home.root() / "data");
+  ScanResult small = scan("shared", 1);
+  ScanResult large = scan("shared", 2);
+  for (int i = 0; i < 300; ++i) large.groups.push_back(large.groups.front());
+  store.save(small);
+
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int i = 0; i < 60; ++i) store.save(i % 2 ? small : large);
+    done = true;
+  });
+  int reads = 0, bad = 0;
+  while (!done || reads < 10) {
+    auto loaded = store.load("shared");
+    ++reads;
+    if (!loaded || (*loaded != small && *loaded != large)) ++bad;
+  }
+  writer.join();
+  EXPECT_EQ(bad, 0) << "of " << reads << " reads";
+  EXPECT_EQ(names(store.scansFolder()), std::set<std::string>{"shared.json"});  // no temporaries
 }
 
 TEST(ZwilStoreScans, NoPruningWhenTheWriteFails) {

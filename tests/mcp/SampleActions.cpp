@@ -2,7 +2,9 @@
 #include "SampleActions.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 #include "OstraCore/AgentCLI.h"
 #include "OstraCore/Schema.h"
@@ -66,6 +68,14 @@ ActionRegistry sampleRegistry(std::vector<std::string> argv) {
                                {"OSTRA_USER_LANGS", env("OSTRA_USER_LANGS")},
                                {"LANGUAGE", env("LANGUAGE")},
                                {"LC_ALL", env("LC_ALL")}})};
+      }});
+  actions.push_back(AgentAction{
+      "noisy", "Noisy", "Prints to standard output while it runs.", Schema::object({}), true,
+      false, [](const Arguments&) {
+        std::printf("stray output\n");
+        std::fflush(stdout);
+        std::cout << "more stray output" << std::endl;
+        return ActionResult{"quiet answer", std::nullopt};
       }});
   return ActionRegistry(std::move(actions));
 }

@@ -25,10 +25,10 @@ std::optional<ZwilStore::Journal> CleanJournal::recorded() const {
   return journal_;
 }
 
-// After each move while the journal is short; later once the moves not yet on disk reach a
-// 32nd of those that are. Rewriting the whole file after every move costs O(n^2) bytes and one
-// fsync per file (3000 files: 16 s instead of 0.4 s); this keeps the cost near linear, and a
-// move the file does not hold yet still has its .trashinfo.
+// After each move while the journal is short (up to 64 moves); later once the moves not yet on
+// disk reach a 32nd of those that are. Rewriting the whole file after every move costs O(n^2)
+// bytes and an fsync per file (3000 files took 15.7 s that way, 2.0 s this way); a move the
+// file does not hold yet still has its .trashinfo.
 bool CleanJournal::due() const {
   const std::size_t pending = journal_.moves.size() - onDisk_;
   return pending >= std::max<std::size_t>(1, onDisk_ / kBatchShare);

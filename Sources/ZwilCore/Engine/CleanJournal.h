@@ -1,7 +1,8 @@
 #pragma once
 // The journal of a cleanup in progress (internal to the cleaner). It is recorded as soon as the
 // first file has moved and rewritten atomically as further files move, so that a crash at any
-// point leaves a journal leading back to what is in the Trash. When a write fails, the moves it
+// point leaves a journal leading back to what is in the Trash (all but at most a 32nd of the
+// moves; those still have their .trashinfo). When a write fails, the moves it
 // should have recorded are put back (an undo guard) and the cleanup stops with a ZwilError that
 // says what stays in the Trash. Not thread-safe; one per cleanup.
 

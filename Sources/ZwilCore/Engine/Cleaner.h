@@ -4,8 +4,9 @@
 // by a rename that never replaces what it finds.
 //
 // A cleanup is written down as it goes: the journal (undo/<id>.json) is recorded as soon as the
-// first file has moved and rewritten after further moves, so a crash leaves a journal that leads
-// back to what is in the Trash (and each trashed file also has its .trashinfo).
+// first file has moved and rewritten as further files move (after each of the first 64, then
+// whenever the moves not yet written reach a 32nd of those written), so a crash leaves a journal
+// that leads back to what is in the Trash; every trashed file also has its .trashinfo.
 //
 // Stateless; every call runs synchronously on the caller's thread and takes no lock.
 
@@ -62,8 +63,8 @@ bool unchanged(const FileEntry& entry);
 
 // Moves the others of the selected groups to the Trash after checking that each group still has
 // an unchanged file to keep and that each file is as the scan saw it. Throws ZwilError only when
-// the journal cannot be recorded: the cleanup then stops at once, the file whose move could not
-// be recorded is put back, and the message says what stays in the Trash.
+// the journal cannot be recorded: the cleanup then stops at once, the moves the journal could not
+// take are put back, and the message says what the journal on disk holds.
 Outcome trash(const ScanResult& result, const CleanOptions& options, const ZwilStore& store,
               const Trasher& trasher = systemTrash);
 

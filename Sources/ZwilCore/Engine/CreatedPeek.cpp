@@ -13,12 +13,15 @@ namespace {
 
 using json = nlohmann::json;
 
+constexpr std::size_t kLongestCutToken = 8;
+
 // Stops the parse (returns false) as soon as the answer is known.
 class Peeker final : public nlohmann::json_sax<json> {
  public:
   enum class State { searching, found, invalid };
   State state = State::searching;
   double value = 0;
+  std::size_t errorAt = 0;
 
   bool null() override { return scalar(std::nullopt); }
   bool boolean(bool) override { return scalar(std::nullopt); }
@@ -38,7 +41,9 @@ class Peeker final : public nlohmann::json_sax<json> {
   }
   bool end_object() override { return close(); }
   bool end_array() override { return close(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception&) override {
+    errorAt = position;
     return false;
   }
 
@@ -88,10 +93,14 @@ CreatedPeek peekCreated(std::string_view text, bool wholeText) {
       out.created = dateFromMillis(peeker.value);
       break;
     case Peeker::State::invalid: out.outcome = CreatedPeek::Outcome::invalid; break;
-    case Peeker::State::searching:
-      // A parse error: at the end of a prefix it may just be the cut.
-      out.outcome = wholeText ? CreatedPeek::Outcome::invalid : CreatedPeek::Outcome::incomplete;
+    case Peeker::State::searching: {
+      // A parse error: near the end of a prefix it may just be the cut (the lexer reports a
+      // token cut short where the input ends; a \uXXXX escape is the longest token part).
+      bool atCut = peeker.errorAt + kLongestCutToken >= text.size();
+      out.outcome = !wholeText && atCut ? CreatedPeek::Outcome::incomplete
+                                        : CreatedPeek::Outcome::invalid;
       break;
+    }
   }
   return out;
 }

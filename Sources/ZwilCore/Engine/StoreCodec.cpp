@@ -41,6 +41,12 @@ std::string requiredString(const json& object, const char* key) {
 
 int64_t requiredInt(const json& object, const char* key) {
   const json& v = required(object, key);
+  if (v.is_number_unsigned()) {
+    // A count beyond the signed range would wrap round to a negative one.
+    if (v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+      throw CodecError(std::string("integer out of range: ") + key);
+    return static_cast<int64_t>(v.get<uint64_t>());
+  }
   if (v.is_number_integer()) return v.get<int64_t>();
   if (v.is_number_float()) {
     double d = v.get<double>();

@@ -80,3 +80,9 @@ struct CreatedPeek {
 };
 CreatedPeek peekCreated(std::string_view text, bool wholeText);
 }  // namespace zwil::codec
+
+// The compact text of a scan, exactly dump(encode(r)) but written directly (large scans save
+// several times faster). Throws CodecError for text that is not UTF-8.
+namespace zwil::codec {
+std::string scanText(const ScanResult& r);
+}  // namespace zwil::codec

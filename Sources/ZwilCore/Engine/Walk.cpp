@@ -1,13 +1,13 @@
 #include "ZwilCore/Engine/Walk.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 #include <unordered_set>
-#include <utility>
 
 #include "Platform/FileFacts.h"
 #include "Platform/FolderListing.h"
@@ -15,6 +15,7 @@
 #include "Platform/Unicode.h"
 #include "Platform/UserFolders.h"
 #include "ZwilCore/Engine/FileKinds.h"
+#include "ZwilCore/Engine/SeenFiles.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
 namespace zwil {
@@ -58,6 +59,12 @@ bool contains(const auto& table, std::string_view name) {
   return std::find(std::begin(table), std::end(table), name) != std::end(table);
 }
 
+bool isAscii(std::string_view text) {
+  for (unsigned char c : text)
+    if (c >= 0x80) return false;
+  return true;
+}
+
 bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
@@ -66,50 +73,16 @@ void throwIfCancelled(const Cancelled& cancelled) {
   if (isCancelled(cancelled)) throw ZwilError("Scan cancelled.");
 }
 
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(Descriptor&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& o) noexcept {
-    if (this != &o) {
-      reset();
-      fd_ = std::exchange(o.fd_, -1);
-    }
-    return *this;
-  }
-  ~Descriptor() { reset(); }
-  void reset() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-  int get() const { return fd_; }
-  bool open() const { return fd_ >= 0; }
 
- private:
-  int fd_ = -1;
-};
-
-struct DeviceInode {
-  uint64_t device;
-  uint64_t inode;
-  bool operator==(const DeviceInode&) const = default;
-};
-
-struct DeviceInodeHash {
-  std::size_t operator()(const DeviceInode& k) const {
-    uint64_t h = k.inode * 0x9E3779B97F4A7C15ULL ^ (k.device + 0x632BE59BD9B4E019ULL);
-    return static_cast<std::size_t>(h ^ (h >> 29));
-  }
-};
 
 // A folder being walked: its subfolders still to enter.
 struct Frame {
-  Descriptor fd;
+  platform::Descriptor fd;
   std::string path;
   std::string name;  // its own name inside the parent, to open it again
   std::vector<std::string> pending;
   std::size_t next = 0;
+  bool ascii = false;  // the path is plain ASCII, so its composed form is itself
 };
 
 // Folders of one root that could not be opened or read, each once, in the order found.
@@ -132,7 +105,7 @@ class Walker {
       wantedKinds_.fill(false);
       for (FileEntry::Kind k : *options.kinds) wantedKinds_[static_cast<std::size_t>(k)] = true;
     }
-    seen_.reserve(1 << 14);
+    realUid_ = getuid();
   }
 
   WalkResult run(const std::vector<std::string>& roots) {
@@ -174,7 +147,7 @@ class Walker {
   void walkRoot(const std::string& root) {
     UnreadableBox box;
     box_ = &box;
-    Descriptor fd(platform::openFolder(AT_FDCWD, root.c_str()));
+    platform::Descriptor fd(platform::openFolder(AT_FDCWD, root.c_str()));
     if (!fd.open()) return;  // no enumeration: nothing counted
     throwIfCancelled(cancelled_);
     if (!platform::isValidUtf8(root)) {
@@ -187,7 +160,7 @@ class Walker {
     });
 
     std::vector<Frame> stack;
-    Frame top{std::move(fd), root, root, {}, 0};
+    Frame top{std::move(fd), root, root, {}, 0, isAscii(root)};
     if (listing_.read(top.fd.get()) != 0) box.add(root);
     walkListing(top);
     stack.push_back(std::move(top));
@@ -224,16 +197,16 @@ class Walker {
     if (stack[i].fd.open()) return stack[i].fd.get();
     std::size_t j = i;
     while (j > 0 && !stack[j - 1].fd.open()) --j;
-    Descriptor at;
+    platform::Descriptor at;
     if (j == 0) {
-      at = Descriptor(platform::openFolder(AT_FDCWD, stack[0].path.c_str()));
+      at = platform::Descriptor(platform::openFolder(AT_FDCWD, stack[0].path.c_str()));
       j = 1;
     } else {
-      at = Descriptor(platform::openFolder(stack[j - 1].fd.get(), stack[j].name.c_str()));
+      at = platform::Descriptor(platform::openFolder(stack[j - 1].fd.get(), stack[j].name.c_str()));
       ++j;
     }
     for (; at.open() && j <= i; ++j)
-      at = Descriptor(platform::openFolder(at.get(), stack[j].name.c_str()));
+      at = platform::Descriptor(platform::openFolder(at.get(), stack[j].name.c_str()));
     stack[i].fd = std::move(at);
     return stack[i].fd.get();
   }
@@ -251,12 +224,14 @@ class Walker {
 
   // The folder rules that need the folder itself (D5, D6); on passing, lists its entries.
   std::optional<Frame> enter(int parentFd, std::string name, std::string path) {
-    Descriptor fd(parentFd >= 0 ? platform::openFolder(parentFd, name.c_str()) : -1);
+    if (!options_.includeProjects && contains(kDevFolderNames, name)) {
+      skipProject(std::move(path));  // by name alone: a dependency folder is not even opened
+      return std::nullopt;
+    }
+    platform::Descriptor fd(parentFd >= 0 ? platform::openFolder(parentFd, name.c_str()) : -1);
     int readError = fd.open() ? listing_.read(fd.get()) : 0;
     if (!options_.includeProjects && isProject(parentFd, fd.open(), name)) {
-      ++result_.stats.skippedProjects;
-      if (result_.stats.projectFolders.size() < kMaxListedPaths)
-        result_.stats.projectFolders.push_back(path);
+      skipProject(std::move(path));
       return std::nullopt;
     }
     if (parentFd < 0 || faccessat(parentFd, name.c_str(), R_OK | X_OK, 0) != 0 || !fd.open()) {
@@ -264,15 +239,22 @@ class Walker {
       return std::nullopt;
     }
     if (readError) box_->add(path);
-    Frame frame{std::move(fd), std::move(path), std::move(name), {}, 0};
+    const bool ascii = isAscii(path);
+    Frame frame{std::move(fd), std::move(path), std::move(name), {}, 0, ascii};
     walkListing(frame);
     if (frame.pending.empty()) frame.fd.reset();
     return frame;
   }
 
-  // Looks at the current listing when the folder could be opened, else probes by name.
+  void skipProject(std::string path) {
+    ++result_.stats.skippedProjects;
+    if (result_.stats.projectFolders.size() < kMaxListedPaths)
+      result_.stats.projectFolders.push_back(std::move(path));
+  }
+
+  // The project markers, found in the current listing when the folder could be opened, else
+  // probed by name.
   bool isProject(int parentFd, bool listed, const std::string& name) {
-    if (contains(kDevFolderNames, name)) return true;
     if (listed) {
       const auto& entries = listing_.entries();
       for (std::string_view marker : kProjectMarkers) {
@@ -373,15 +355,16 @@ class Walker {
     const std::string ext = lowerExtension(name);
     const FileEntry::Kind kind = kindOfExtension(ext);
     if (options_.kinds && !wantedKinds_[static_cast<std::size_t>(kind)]) return;
-    if (!platform::isValidUtf8(name)) {
+    const bool asciiName = isAscii(name);
+    if (!asciiName && !platform::isValidUtf8(name)) {
       ++result_.stats.skippedUnreadable;  // a stored path must name this very file
       return;
     }
-    if (!seen_.insert(DeviceInode{facts.device, facts.inode}).second) {
+    if (!seen_.insert(DeviceInode{facts.device, facts.inode})) {
       ++result_.stats.hardlinks;
       return;
     }
-    if (!readable(dirFd, name)) {
+    if (!readable(dirFd, name, facts)) {
       ++result_.stats.skippedUnreadable;
       return;
     }
@@ -394,21 +377,42 @@ class Walker {
     entry.created = facts.createdMillis ? dateFromMillis(*facts.createdMillis) : kDistantPast;
     entry.modified = facts.modifiedMillis ? dateFromMillis(*facts.modifiedMillis) : kDistantPast;
     entry.kind = kind;
-    entry.cloudSync = cloudProvider(entry.path);
+    entry.cloudSync = cloudProvider(entry.path, asciiName && frame.ascii);
     entry.localVolume = !(mounts_.hasNetworkMounts() &&
                           mounts_.isNetworkDevice(facts.deviceMajor, facts.deviceMinor));
     result_.files.push_back(std::move(entry));
     ++result_.stats.files;
   }
 
-  static bool readable(int dirFd, std::string_view name) {
+  // access(R_OK) for every file would double the system calls of the walk. The owner's read
+  // bit decides for the owner (ACLs keep it in step with the owner entry), so only other cases
+  // ask the kernel, and so does every file on a file system that checks access itself.
+  bool readable(int dirFd, std::string_view name, const platform::FileFacts& facts) const {
+    if (facts.uid == realUid_ && (facts.mode & S_IRUSR) &&
+        !mounts_.decidesAccessItself(facts.deviceMajor, facts.deviceMinor))
+      return true;
     return faccessat(dirFd, name.data(), R_OK, 0) == 0;
   }
 
-  static std::optional<std::string> cloudProvider(const std::string& path) {
-    const std::string composed = Scanner::comparable(path);
-    for (const auto& [marker, provider] : kCloudMarkers)
-      if (composed.find(marker) != std::string::npos) return std::string(provider);
+  static std::optional<std::string> cloudProvider(const std::string& path, bool ascii) {
+    // Markers are ASCII, but a combining mark after one changes its composed form.
+    const std::string composed = ascii ? std::string() : Scanner::comparable(path);
+    const std::string_view text = ascii ? std::string_view(path) : std::string_view(composed);
+    // Every marker begins with "/": one pass over the slashes finds them all; the table's order
+    // then decides between them.
+    unsigned found = 0;
+    for (std::size_t slash = text.find('/'); slash != std::string_view::npos;
+         slash = text.find('/', slash + 1)) {
+      const std::string_view rest = text.substr(slash);
+      if (rest.size() < 2) break;
+      for (std::size_t i = 0; i < std::size(kCloudMarkers); ++i) {
+        const std::string_view marker = kCloudMarkers[i].first;
+        if (rest[1] == marker[1] && rest.substr(0, marker.size()) == marker) found |= 1u << i;
+      }
+    }
+    if (found == 0) return std::nullopt;
+    for (std::size_t i = 0; i < std::size(kCloudMarkers); ++i)
+      if (found & (1u << i)) return std::string(kCloudMarkers[i].second);
     return std::nullopt;
   }
 
@@ -419,7 +423,8 @@ class Walker {
   std::vector<std::string> appData_;
   int64_t minSize_ = 1;
   std::array<bool, 4> wantedKinds_{true, true, true, true};
-  std::unordered_set<DeviceInode, DeviceInodeHash> seen_;
+  uid_t realUid_ = 0;
+  SeenFiles seen_;
   FolderListing listing_;
   UnreadableBox* box_ = nullptr;
   bool rootExcluded_ = false;

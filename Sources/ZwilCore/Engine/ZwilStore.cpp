@@ -155,8 +155,10 @@ std::string encodeText(const Record& record, const std::string& what) {
 }
 
 // Keeps the newest `keep` entries of `folder` by modification time; a date that cannot be read
-// counts as the oldest. Never removes a folder that has content. Errors are ignored.
-void prune(const fs::path& folder, std::size_t keep) {
+// counts as the oldest. The entry `justWritten` counts as the newest whatever its date, so a
+// folder of files dated in the future cannot take away the scan just saved. Never removes a
+// folder that has content. Errors are ignored.
+void prune(const fs::path& folder, std::size_t keep, const std::string& justWritten) {
   struct Entry {
     std::string name;
     timespec modified;
@@ -165,7 +167,8 @@ void prune(const fs::path& folder, std::size_t keep) {
   for (auto& name : listFolder(folder)) {
     struct stat st {};
     timespec modified{};
-    if (::lstat((folder / name).c_str(), &st) == 0) modified = st.st_mtim;
+    if (name == justWritten) modified = {std::numeric_limits<time_t>::max(), 0};
+    else if (::lstat((folder / name).c_str(), &st) == 0) modified = st.st_mtim;
     else modified = {std::numeric_limits<time_t>::min(), 0};
     entries.push_back({std::move(name), modified});
   }
@@ -203,9 +206,14 @@ fs::path ZwilStore::defaultBase() {
 }
 
 void ZwilStore::save(const ScanResult& result) const {
-  std::string text = encodeText(result, "the scan " + result.id);
+  std::string text;
+  try {
+    text = codec::scanText(result);
+  } catch (const CodecError& e) {
+    throw ZwilError("Could not encode the scan " + result.id + ": " + e.what());
+  }
   writeRecord(scansFolder(), result.id, text);
-  prune(scansFolder(), kKeptScans);
+  prune(scansFolder(), kKeptScans, result.id + ".json");
 }
 
 std::optional<ScanResult> ZwilStore::load(std::string_view id) const {

@@ -1,0 +1,203 @@
+#include "ZwilCore/Actions/CleanupActions.h"
+
+#include <cmath>
+#include <utility>
+
+#include "OstraCore/AgentAction.h"
+#include "OstraCore/Arguments.h"
+#include "OstraCore/JSONValue.h"
+#include "OstraCore/Schema.h"
+#include "ZwilCore/Actions/ByteFormat.h"
+#include "ZwilCore/Actions/ZwilActions.h"
+#include "ZwilCore/Engine/Cleaner.h"
+#include "ZwilCore/Engine/ScanResult.h"
+#include "ZwilCore/Engine/ZwilStore.h"
+
+namespace zwil {
+
+using ostra::JSONValue;
+
+namespace {
+
+constexpr std::size_t kListedLines = 20;
+constexpr double kInt64End = 9223372036854775808.0;
+constexpr const char* kGroupsMessage = "'groups' must be a list of group numbers, e.g. [1, 3].";
+
+std::optional<int64_t> groupNumber(const JSONValue& item) {
+  std::optional<double> value;
+  // A text converts as a whole, unlike the number getters: no trimming and no decimal comma.
+  if (item.kind() == JSONValue::Kind::Number) value = item.doubleValue();
+  else if (const std::string* text = item.stringValue()) value = ostra::Arguments::parseDouble(*text);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  double truncated = std::trunc(*value);
+  if (truncated >= kInt64End || truncated < -kInt64End) return std::nullopt;
+  return static_cast<int64_t>(truncated);
+}
+
+std::string listLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size() && i < kListedLines; ++i) {
+    if (i > 0) text += "\n";
+    text += "- " + lines[i];
+  }
+  return text;
+}
+
+JSONValue arraySchema(const char* itemType, const char* description) {
+  return JSONValue::object(
+      {{"type", "array"}, {"items", JSONValue::object({{"type", itemType}})}, {"description", description}});
+}
+
+ostra::ActionResult runTrash(const ostra::Arguments& arguments) {
+  std::string scanID = arguments.string("scan_id");
+  std::optional<ScanResult> scan = ZwilActions::store().load(scanID);
+  if (!scan) throw ostra::ActionError("Scan " + scanID + " not found. Run find_duplicates again.");
+  std::optional<std::set<int64_t>> selection = ZwilActions::groupSelection(arguments, *scan, scanID);
+
+  CleanOptions options;
+  options.groupIDs = selection;
+  options.includeSimilar = arguments.boolean("include_similar", false);
+  for (std::string& path : ZwilActions::paths(arguments, "keep")) options.keepPaths.insert(std::move(path));
+  for (std::string& path : ZwilActions::paths(arguments, "skip")) options.skipPaths.insert(std::move(path));
+
+  Cleaner::Outcome outcome = Cleaner::trash(*scan, options, ZwilActions::store());
+  std::optional<std::string> cleanupID;
+  if (outcome.journal) cleanupID = outcome.journal->id;
+  int64_t leftAlone = ZwilActions::similarLeftAlone(*scan, selection, options.includeSimilar);
+  return ostra::ActionResult{
+      ZwilActions::trashText(outcome.moved, outcome.bytes, outcome.skipped, cleanupID, leftAlone),
+      ZwilActions::trashData(outcome.moved, outcome.bytes, outcome.skipped, cleanupID)};
+}
+
+ostra::ActionResult undoWith(const std::optional<std::string>& id) {
+  auto result = Cleaner::undoDetailed(id, ZwilActions::store());
+  return ostra::ActionResult{ZwilActions::undoText(result.restored, result.problems), std::nullopt};
+}
+
+ostra::ActionResult runUndo(const ostra::Arguments& arguments) {
+  return undoWith(arguments.optionalString("cleanup_id"));
+}
+
+ostra::ActionResult runUndoLast(const ostra::Arguments&) { return undoWith(std::nullopt); }
+
+}  // namespace
+
+namespace ZwilActions {
+
+std::optional<std::set<int64_t>> groupSelection(const ostra::Arguments& arguments, const ScanResult& scan,
+                                                const std::string& scanID) {
+  auto member = arguments.raw.find("groups");
+  if (member == arguments.raw.end()) return std::nullopt;
+  const JSONValue* value = &member->second;
+  std::vector<JSONValue> items;
+  if (const JSONValue::Array* array = value->arrayValue()) items = *array;
+  else items.push_back(*value);
+  if (items.empty()) throw ostra::ActionError(kGroupsMessage);
+
+  std::set<int64_t> numbers;
+  for (const JSONValue& item : items) {
+    std::optional<int64_t> number = groupNumber(item);
+    if (!number) throw ostra::ActionError(kGroupsMessage);
+    numbers.insert(*number);
+  }
+  std::set<int64_t> known;
+  for (const DupGroup& group : scan.groups) known.insert(group.id);
+  std::string unknown;
+  for (int64_t number : numbers) {  // a std::set: ascending, no repeats
+    if (known.count(number)) continue;
+    if (!unknown.empty()) unknown += ", ";
+    unknown += std::to_string(number);
+  }
+  if (!unknown.empty()) throw ostra::ActionError("Scan " + scanID + " has no group(s) [" + unknown + "].");
+  return numbers;
+}
+
+int64_t similarLeftAlone(const ScanResult& scan, const std::optional<std::set<int64_t>>& selection,
+                         bool includeSimilar) {
+  int64_t count = 0;
+  for (const DupGroup& group : scan.groups) {
+    if (group.kind != DupGroup::Kind::similar) continue;
+    bool taken = selection ? selection->count(group.id) > 0 : includeSimilar;
+    if (!taken) ++count;
+  }
+  return count;
+}
+
+std::string trashText(int64_t moved, int64_t bytes, const std::vector<std::string>& skipped,
+                      const std::optional<std::string>& cleanupID, int64_t leftAlone) {
+  std::string text;
+  if (moved > 0)
+    text = "Moved " + std::to_string(moved) + " file(s) to the Trash (" + formatBytes(bytes) +
+           ", freed once the Trash is emptied). Cleanup id " + cleanupID.value_or("") + " — undo restores them.";
+  else
+    text = "Nothing was moved.";
+  if (!skipped.empty()) text += "\nSkipped " + std::to_string(skipped.size()) + ":\n" + listLines(skipped);
+  if (leftAlone > 0)
+    text += "\n" + std::to_string(leftAlone) + " similar-photo group(s) were left alone (not approved).";
+  return text;
+}
+
+JSONValue trashData(int64_t moved, int64_t bytes, const std::vector<std::string>& skipped,
+                    const std::optional<std::string>& cleanupID) {
+  return JSONValue::object({{"moved", moved},
+                            {"bytes", bytes},
+                            {"skipped", static_cast<int64_t>(skipped.size())},
+                            {"cleanup_id", cleanupID ? JSONValue(*cleanupID) : JSONValue(nullptr)}});
+}
+
+std::string undoText(int64_t restored, const std::vector<std::string>& problems) {
+  std::string text = "Restored " + std::to_string(restored) + " file(s).";
+  if (!problems.empty())
+    text += "\nCould not restore " + std::to_string(problems.size()) + ":\n" + listLines(problems);
+  return text;
+}
+
+}  // namespace ZwilActions
+
+ostra::AgentAction trashDuplicatesAction() {
+  namespace Schema = ostra::Schema;
+  return ostra::AgentAction{
+      "trash_duplicates",
+      "Move Duplicates to Trash",
+      "Move extra copies from a scan to the Trash. By default only identical copies; similar photos only with "
+      "include_similar or when their groups are listed. At least one copy per group is always kept. Each file "
+      "is re-checked first; network drives are never touched. Undo with undo. Ask the user before calling.",
+      Schema::object(
+          {
+              {"scan_id", Schema::string("Scan id from find_duplicates.")},
+              {"groups",
+               arraySchema("integer", "Only these group numbers (may include similar groups the user approved).")},
+              {"include_similar", Schema::boolean("Also clean every similar-photo group. Default false.")},
+              {"keep", arraySchema("string", "Files to keep (instead of / in addition to ZwilBrumo's choice).")},
+              {"skip", arraySchema("string", "Files the user does not want moved.")},
+          },
+          {"scan_id"}),
+      false,
+      true,
+      runTrash,
+  };
+}
+
+ostra::AgentAction undoAction() {
+  namespace Schema = ostra::Schema;
+  return ostra::AgentAction{
+      "undo",
+      "Undo a Cleanup",
+      "Put files from a cleanup back from the Trash to their original folders (default: the most recent "
+      "cleanup; or give cleanup_id from list_cleanups). Never overwrites a file that now exists at the original "
+      "path.",
+      Schema::object({{"cleanup_id", Schema::string("Cleanup id. Default: most recent.")}}, {}),
+      false,
+      false,
+      runUndo,
+  };
+}
+
+ostra::AgentAction undoLastAction() {
+  return ostra::AgentAction{
+      "undo_last", "Undo Last Cleanup", "Same as undo with no cleanup_id.", ostra::Schema::object({}, {}),
+      false,       false,               runUndoLast,
+  };
+}
+
+}  // namespace zwil

@@ -1,0 +1,47 @@
+#pragma once
+// trash_duplicates, undo and undo_last: the second step of a cleanup and its reversal. Every
+// per-file problem is a line of the text, never an error.
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ostra {
+struct Arguments;
+class JSONValue;
+struct AgentAction;
+}  // namespace ostra
+
+namespace zwil {
+
+struct ScanResult;
+
+namespace ZwilActions {
+
+// The `groups` argument checked against the scan: absent when the key is missing. Throws
+// ActionError for a list that names no group numbers and for numbers the scan lacks (named by
+// `scanID` as the agent passed it).
+std::optional<std::set<int64_t>> groupSelection(const ostra::Arguments& arguments, const ScanResult& scan,
+                                                const std::string& scanID);
+
+// Similar groups that a call with this selection leaves alone.
+int64_t similarLeftAlone(const ScanResult& scan, const std::optional<std::set<int64_t>>& selection,
+                         bool includeSimilar);
+
+// The report of one cleanup. `cleanupID` is absent when nothing moved.
+std::string trashText(int64_t moved, int64_t bytes, const std::vector<std::string>& skipped,
+                      const std::optional<std::string>& cleanupID, int64_t leftAlone);
+ostra::JSONValue trashData(int64_t moved, int64_t bytes, const std::vector<std::string>& skipped,
+                           const std::optional<std::string>& cleanupID);
+
+std::string undoText(int64_t restored, const std::vector<std::string>& problems);
+
+}  // namespace ZwilActions
+
+ostra::AgentAction trashDuplicatesAction();
+ostra::AgentAction undoAction();
+ostra::AgentAction undoLastAction();
+
+}  // namespace zwil

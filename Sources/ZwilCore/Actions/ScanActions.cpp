@@ -1,0 +1,110 @@
+#include "ZwilCore/Actions/ScanActions.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "OstraCore/AgentAction.h"
+#include "OstraCore/Arguments.h"
+#include "OstraCore/JSONValue.h"
+#include "OstraCore/Schema.h"
+#include "OstraCore/TextPaging.h"
+#include "ZwilCore/Actions/ByteFormat.h"
+#include "ZwilCore/Actions/DateText.h"
+#include "ZwilCore/Actions/ScanTexts.h"
+#include "ZwilCore/Actions/ZwilActions.h"
+#include "ZwilCore/Engine/DupGroup.h"
+#include "ZwilCore/Engine/ScanResult.h"
+
+namespace zwil {
+
+namespace {
+
+constexpr std::size_t kListedCleanups = 30;
+constexpr double kInt64End = 9223372036854775808.0;
+
+int64_t offsetOf(const ostra::Arguments& arguments) {
+  std::optional<double> value = arguments.numberIfPresent("offset");
+  // NaN names no position: read from the start, as a negative offset does.
+  if (!value || std::isnan(*value)) return 0;
+  double truncated = std::trunc(*value);
+  if (truncated >= kInt64End) return std::numeric_limits<int64_t>::max();
+  if (truncated < -kInt64End) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(truncated);
+}
+
+ostra::ActionResult runGetScan(const ostra::Arguments& arguments) {
+  std::string id = arguments.optionalString("scan_id").value_or("latest");
+  std::optional<ScanResult> scan = ZwilActions::store().load(id);
+  if (!scan) {
+    if (id == "latest") throw ostra::ActionError("No scans yet. Use find_duplicates.");
+    throw ostra::ActionError("Scan " + id + " not found (only the last 20 are kept).");
+  }
+  int64_t offset = offsetOf(arguments);
+  std::string ownID = scan->id;
+  std::string page = ostra::TextPaging::page(ZwilActions::scanText(*scan), offset, ostra::TextPaging::maxChars,
+                                             [&ownID](int64_t next) {
+                                               return "call get_scan with scan_id " + ownID + " and offset " +
+                                                      std::to_string(next);
+                                             });
+  return ostra::ActionResult{std::move(page), std::nullopt};
+}
+
+ostra::ActionResult runListCleanups(const ostra::Arguments&) {
+  return ostra::ActionResult{ZwilActions::cleanupsText(ZwilActions::store().journals()), std::nullopt};
+}
+
+}  // namespace
+
+namespace ZwilActions {
+
+std::string scanText(const ScanResult& scan) {
+  return "Scan " + scan.id + " (" + numericDateTime(scan.created) + "): " + std::to_string(scan.groups.size()) +
+         " group(s), " + formatBytes(scan.reclaimBytes()) + " can be freed.\n" +
+         groupLines(scan, std::numeric_limits<int64_t>::max()) + skippedNote(scan.stats);
+}
+
+std::string cleanupsText(const std::vector<ZwilStore::JournalEntry>& journals) {
+  if (journals.empty()) return "No cleanups yet.";
+  std::string text;
+  for (std::size_t i = 0; i < journals.size() && i < kListedCleanups; ++i) {
+    const ZwilStore::Journal& journal = journals[i].second;
+    if (i > 0) text += "\n";
+    text += "- " + journal.id + ": " + abbreviatedDateTime(journal.created) + " · " +
+            std::to_string(journal.moves.size()) + " file(s) · " + formatBytes(journal.totalBytes());
+    if (journal.undone) text += " · undone";
+  }
+  return text;
+}
+
+}  // namespace ZwilActions
+
+ostra::AgentAction getScanAction() {
+  namespace Schema = ostra::Schema;
+  return ostra::AgentAction{
+      "get_scan",
+      "Show Scan",
+      "Show all groups of a previous scan (\"latest\" or a scan_id). Big scans come in parts — pass offset to "
+      "read the next part. Read-only.",
+      Schema::object({{"scan_id", Schema::string("Scan id or \"latest\".")},
+                      {"offset", Schema::integer("Start at this character (for big scans). Default 0.")}},
+                     {}),
+      true,
+      false,
+      runGetScan,
+  };
+}
+
+ostra::AgentAction listCleanupsAction() {
+  return ostra::AgentAction{
+      "list_cleanups",
+      "List Cleanups",
+      "Past cleanups (newest first) with how many files and whether they were undone. Read-only.",
+      ostra::Schema::object({}, {}),
+      true,
+      false,
+      runListCleanups,
+  };
+}
+
+}  // namespace zwil

@@ -1,0 +1,30 @@
+#pragma once
+// get_scan and list_cleanups: the two read-only looks back at saved scans and cleanups.
+
+#include <string>
+#include <vector>
+
+#include "ZwilCore/Engine/ZwilStore.h"
+
+namespace ostra {
+struct AgentAction;
+}
+
+namespace zwil {
+
+struct ScanResult;
+
+namespace ZwilActions {
+
+// The whole listing of a scan before paging: header line, every group block, the skipped note.
+std::string scanText(const ScanResult& scan);
+
+// One line per journal for the first 30, newest first as given; "No cleanups yet." for none.
+std::string cleanupsText(const std::vector<ZwilStore::JournalEntry>& journals);
+
+}  // namespace ZwilActions
+
+ostra::AgentAction getScanAction();
+ostra::AgentAction listCleanupsAction();
+
+}  // namespace zwil

@@ -1,0 +1,76 @@
+#include "ZwilCore/Actions/ZwilActions.h"
+
+#include <cctype>
+
+#include "OstraCore/ActionRegistry.h"
+#include "OstraCore/AgentAction.h"
+#include "OstraCore/Arguments.h"
+#include "ZwilCore/Actions/CleanupActions.h"
+#include "ZwilCore/Actions/FindDuplicatesAction.h"
+#include "ZwilCore/Actions/ScanActions.h"
+#include "ZwilCore/Engine/Scanner.h"
+#include "ZwilCore/Engine/ZwilStore.h"
+
+namespace zwil::ZwilActions {
+
+const std::string_view instructions =
+    "ZwilBrumo finds duplicate files and near-duplicate photos and moves extra copies to the Trash — never "
+    "deletes permanently, every cleanup can be undone (list_cleanups / undo). Rules for you:\n"
+    "1. If the user doesn't name folders (\"clean up my Mac\"), suggest ~/Downloads, ~/Desktop, ~/Documents "
+    "and ~/Pictures and ask which ones; never scan the whole disk or system folders (ZwilBrumo refuses "
+    "them).\n"
+    "2. Always two steps: find_duplicates → tell the user what would be removed and how much space → only "
+    "after they agree, trash_duplicates with the scan_id.\n"
+    "3. Identical copies are selected by default. Similar photos (bursts, edits, resized copies) are NOT "
+    "removed unless the user explicitly agrees (include_similar or listing the groups).\n"
+    "4. Respect wishes like \"keep the ones in Documents\" (keep_in), \"don't touch Work\" (exclude), \"keep "
+    "this file\" (keep).\n"
+    "5. Code projects (git repos, node_modules…) are skipped on purpose; RAW+JPEG pairs are never treated as "
+    "duplicates.\n"
+    "For the Apple Photos library use find_photo_duplicates → album_photo_duplicates (collect in an album) or "
+    "delete_photo_duplicates (moves to Photos' Recently Deleted for 30 days; macOS asks the user to "
+    "confirm).";
+
+const ZwilStore& store() {
+  static const ZwilStore shared(ZwilStore::defaultBase());
+  return shared;
+}
+
+const std::vector<ostra::AgentAction>& all() {
+  static const std::vector<ostra::AgentAction> actions = {
+      findDuplicatesAction(), getScanAction(),  trashDuplicatesAction(),
+      listCleanupsAction(),   undoAction(),     undoLastAction(),
+  };
+  return actions;
+}
+
+const ostra::ActionRegistry& registry() {
+  static const ostra::ActionRegistry shared = [] {
+    std::vector<ostra::AgentAction> actions = all();
+    // The photo actions (7 to 9) join here, after the file actions.
+    return ostra::ActionRegistry(std::move(actions));
+  }();
+  return shared;
+}
+
+std::optional<std::set<FileEntry::Kind>> kinds(const ostra::Arguments& arguments) {
+  std::optional<std::string> text = arguments.optionalString("kind");
+  if (!text) return std::nullopt;
+  std::string lower = *text;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  using Kind = FileEntry::Kind;
+  if (lower == "all") return std::nullopt;
+  if (lower == "images" || lower == "image" || lower == "photos") return std::set{Kind::image};
+  if (lower == "videos" || lower == "video") return std::set{Kind::video};
+  if (lower == "audio" || lower == "music") return std::set{Kind::audio};
+  if (lower == "documents" || lower == "other") return std::set{Kind::other};
+  throw ostra::ActionError("kind must be all, images, videos, audio or documents.");
+}
+
+std::vector<std::string> paths(const ostra::Arguments& arguments, std::string_view key) {
+  std::vector<std::string> result;
+  for (const std::string& text : arguments.stringList(key)) result.push_back(Scanner::expand(text));
+  return result;
+}
+
+}  // namespace zwil::ZwilActions

@@ -1,0 +1,23 @@
+// The zwilbrumo tool: the product's actions for terminal users and AI assistants (`zwilbrumo
+// mcp`). Everything it does belongs to the agent kit's driver and the actions; the entry only
+// switches the process to English and passes the driver's exit code on.
+
+#include <string>
+#include <vector>
+
+#include "OstraCore/ActionRegistry.h"
+#include "OstraCore/AgentCLI.h"
+#include "ZwilCore/Actions/ZwilActions.h"
+#include "ZwilCore/Actions/ZwilInfo.h"
+
+int main(int argc, char** argv) {
+  // Normally replaces the process with a copy of itself marked for English; the marked copy
+  // returns here with the marker removed from argc/argv.
+  ostra::AgentCLI::useEnglishForAgents(argc, argv);
+
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  return ostra::AgentCLI::main(arguments, std::string(zwil::ZwilInfo::serverName),
+                               std::string(zwil::ZwilInfo::version),
+                               std::string(zwil::ZwilActions::instructions), zwil::ZwilActions::registry());
+}

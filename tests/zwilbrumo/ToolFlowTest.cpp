@@ -1,0 +1,356 @@
+// The built zwilbrumo binary on a generated tree, the way a terminal user or an agent drives it:
+// find, review, trash, list, undo, with the files on disk and the Trash checked after each step.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "TestTree.h"
+#include "ToolRun.h"
+#include "Platform/Unicode.h"
+#include "ZwilCore/Actions/ByteFormat.h"
+#include "ZwilCore/Engine/ScanResult.h"
+#include "ZwilCore/Engine/ZwilStore.h"
+#include "support/TempHome.h"
+
+using namespace testing_support;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// "Scan <id>: ..." or "Scan <id> (...": the id.
+std::string scanIDOf(const std::string& text) {
+  auto end = text.find_first_of(": (", 5);
+  return text.substr(5, end - 5);
+}
+
+// "... Cleanup id <id> — undo restores them." : the id.
+std::string cleanupIDOf(const std::string& text) {
+  const std::string mark = "Cleanup id ";
+  auto at = text.find(mark);
+  if (at == std::string::npos) return "";
+  at += mark.size();
+  return text.substr(at, text.find(' ', at) - at);
+}
+
+std::size_t countOf(const std::string& text, const std::string& piece) {
+  std::size_t n = 0;
+  for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
+  return n;
+}
+
+class ToolFlow : public ::testing::Test {
+ protected:
+  fs::path trash() const { return home_.root() / "home/.local/share/Trash"; }
+  fs::path store() const { return home_.root() / "data"; }
+
+  // Names in Trash/files, and the Path= of every .trashinfo.
+  std::set<std::string> trashedNames() const {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(trash() / "files", ec)) names.insert(e.path().filename().string());
+    return names;
+  }
+  std::set<std::string> trashInfoPaths() const {
+    std::set<std::string> paths;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(trash() / "info", ec)) {
+      std::string info = readFile(e.path());
+      auto at = info.find("\nPath=");
+      if (at != std::string::npos) paths.insert(info.substr(at + 6, info.find('\n', at + 6) - at - 6));
+    }
+    return paths;
+  }
+
+  zwil::ScanResult savedScan(const std::string& id) const {
+    auto scan = zwil::ZwilStore(store()).load(id);
+    EXPECT_TRUE(scan.has_value()) << id;
+    return scan.value_or(zwil::ScanResult{});
+  }
+
+  ProcessResult ok(const std::vector<std::string>& args) {
+    ProcessResult run = runTool(args);
+    EXPECT_EQ(run.exitCode, 0) << args.front() << "\n" << run.err;
+    EXPECT_EQ(run.err, "");
+    return run;
+  }
+
+  TempHome home_;
+};
+
+}  // namespace
+
+TEST_F(ToolFlow, FindTrashListUndo) {
+  TreeSpec spec;
+  spec.seed = 7;
+  spec.groups = 3;
+  spec.minCopies = 3;
+  spec.maxCopies = 3;
+  spec.uniques = 4;
+  spec.headTwins = 1;
+  TestTree tree = makeTree(home_.work() / "tree", spec);
+  const std::string root = tree.root.string();
+  std::map<std::string, std::string> original;  // every file and its bytes
+  for (const auto& e : fs::recursive_directory_iterator(tree.root))
+    if (e.is_regular_file()) original[e.path().string()] = readFile(e.path());
+  const std::size_t fileCount = original.size();  // 3 x 3 + 4 + 2 = 15
+
+  // Find, as text: nothing moves, the scan is saved, the closing sentence names its id.
+  ProcessResult find = ok({"find_duplicates", "--folders", root});
+  const std::string scanID = scanIDOf(find.out);
+  EXPECT_TRUE(find.out.starts_with("Scan " + scanID + ": 3 group(s), 6 extra copies (")) << firstLine(find.out);
+  EXPECT_NE(find.out.find(") from " + std::to_string(fileCount) + " files.\nIdentical copies: "), std::string::npos);
+  EXPECT_EQ(countOf(find.out, " identical — keep " + root + "/Documents/"), 3u);
+  EXPECT_TRUE(find.out.ends_with("\nNothing was moved. Ask the user, then: trash_duplicates with scan_id " + scanID + ".\n"));
+  EXPECT_TRUE(fs::exists(store() / "scans" / (scanID + ".json")));
+  for (const auto& [path, bytes] : original) EXPECT_TRUE(fs::exists(path)) << path;
+
+  // Find, as JSON: text and data, the data's figures matching the saved scan.
+  ProcessResult findJson = ok({"find_duplicates", "--json", "--folders", root});
+  json reply = json::parse(findJson.out);
+  const std::string jsonID = reply["data"]["scan_id"];
+  EXPECT_NE(jsonID, scanID);
+  zwil::ScanResult scan = savedScan(scanID);
+  EXPECT_EQ(reply["data"], (json{{"scan_id", jsonID},
+                                 {"groups", 3},
+                                 {"reclaim_bytes", scan.reclaimBytes()},
+                                 {"identical_bytes", scan.exactBytes()},
+                                 {"duplicate_files", 6}}));
+  EXPECT_TRUE(reply["text"].get<std::string>().starts_with("Scan " + jsonID + ": 3 group(s), 6 extra copies"));
+  // The same tree gives the same groups in the same order.
+  EXPECT_EQ(savedScan(jsonID).groups, scan.groups);
+  ASSERT_EQ(scan.groups.size(), 3u);
+  const zwil::DupGroup g1 = scan.groups[0], g2 = scan.groups[1], g3 = scan.groups[2];
+
+  // Trash groups 1 and 2 of the first scan; in group 1 keep one of the others (so the proposed
+  // keeper goes), in group 2 skip one other.
+  const std::string kept = g1.others[0].path;
+  const std::string skipped = g2.others[1].path;
+  ProcessResult trash1 = ok({"trash_duplicates", "--scan_id", scanID, "--groups", "1", "2", "--keep", kept, "--skip", skipped});
+  const std::string cleanup1 = cleanupIDOf(trash1.out);
+  const int64_t bytes1 = g1.keeper.size + g1.others[1].size + g2.others[0].size;
+  EXPECT_EQ(trash1.out, "Moved 3 file(s) to the Trash (" + zwil::formatBytes(bytes1) +
+                            ", freed once the Trash is emptied). Cleanup id " + cleanup1 + " — undo restores them.\n");
+  EXPECT_FALSE(fs::exists(g1.keeper.path));
+  EXPECT_TRUE(fs::exists(kept));
+  EXPECT_FALSE(fs::exists(g1.others[1].path));
+  EXPECT_FALSE(fs::exists(g2.others[0].path));
+  EXPECT_TRUE(fs::exists(g2.keeper.path));
+  EXPECT_TRUE(fs::exists(skipped));
+  for (const auto& f : g3.others) EXPECT_TRUE(fs::exists(f.path));
+  EXPECT_EQ(trashedNames().size(), 3u);
+  EXPECT_EQ(trashInfoPaths().size(), 3u);
+  EXPECT_TRUE(fs::exists(store() / "undo" / (cleanup1 + ".json")));
+
+  // Trash the newest scan ("latest") with every exact group: what already went is reported,
+  // group 3 and the skipped file go now.
+  ProcessResult trash2 = ok({"trash_duplicates", "--json", "--scan_id", "latest"});
+  json second = json::parse(trash2.out);
+  const std::string cleanup2 = second["data"]["cleanup_id"];
+  EXPECT_EQ(second["data"]["moved"], 3);  // g2's skipped other, g3's two others
+  EXPECT_EQ(second["data"]["skipped"], 2);
+  EXPECT_EQ(second["text"].get<std::string>(),
+            "Moved 3 file(s) to the Trash (" + zwil::formatBytes(second["data"]["bytes"].get<int64_t>()) +
+                ", freed once the Trash is emptied). Cleanup id " + cleanup2 + " — undo restores them.\nSkipped 2:\n"
+                "- group " + std::to_string(g1.id) + ": the file to keep changed or is gone — skipped whole group\n"
+                "- " + g2.others[0].path + ": changed or gone since the scan");
+  for (const auto& f : g3.others) EXPECT_FALSE(fs::exists(f.path));
+  EXPECT_FALSE(fs::exists(skipped));
+  EXPECT_EQ(trashedNames().size(), 6u);
+
+  // Newest first; neither undone yet.
+  ProcessResult list = ok({"list_cleanups"});
+  EXPECT_EQ(countOf(list.out, "\n"), 2u);
+  EXPECT_TRUE(list.out.starts_with("- " + cleanup2 + ": "));
+  EXPECT_NE(list.out.find(" · 3 file(s) · " + zwil::formatBytes(bytes1) + "\n"), std::string::npos);
+  EXPECT_EQ(list.out.find("undone"), std::string::npos);
+
+  // Undo the first cleanup by id; a new file now sits where one of its files was.
+  writeFile(g2.others[0].path, "new content");
+  ProcessResult undo1 = ok({"undo", "--cleanup_id", cleanup1});
+  EXPECT_EQ(undo1.out, "Restored 2 file(s).\nCould not restore 1:\n- " + g2.others[0].path +
+                           ": a file already exists there — left in Trash\n");
+  EXPECT_EQ(readFile(g1.keeper.path), original[g1.keeper.path]);
+  EXPECT_EQ(readFile(g1.others[1].path), original[g1.others[1].path]);
+  EXPECT_EQ(readFile(g2.others[0].path), "new content");
+  EXPECT_EQ(trashedNames().size(), 4u);
+  EXPECT_EQ(trashInfoPaths().count(g1.keeper.path), 0u);
+  EXPECT_NE(ok({"list_cleanups"}).out.find(cleanup1 + ": "), std::string::npos);
+  EXPECT_NE(ok({"list_cleanups"}).out.find(" · undone\n"), std::string::npos);
+
+  // undo_last takes the newest cleanup not undone, whatever id it is given.
+  ProcessResult undo2 = ok({"undo_last", "--json"});
+  EXPECT_EQ(json::parse(undo2.out), (json{{"text", "Restored 3 file(s)."}, {"data", nullptr}}));
+  for (const auto& f : g3.others) EXPECT_EQ(readFile(f.path), original[f.path]);
+  EXPECT_EQ(readFile(skipped), original[skipped]);
+  EXPECT_EQ(trashedNames().size(), 1u);  // the one that found its place taken
+
+  ProcessResult nothing = runTool({"undo_last"});
+  EXPECT_EQ(nothing.exitCode, 1);
+  EXPECT_EQ(nothing.out, "");
+  EXPECT_EQ(nothing.err, "error: Nothing to undo.\n");
+  ProcessResult again = runTool({"undo", "--cleanup_id", cleanup1});
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_EQ(again.err, "error: Cleanup " + cleanup1 + " was already undone.\n");
+}
+
+TEST_F(ToolFlow, GetScanInParts) {
+  ProcessResult none = runTool({"get_scan"});
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_EQ(none.err, "error: No scans yet. Use find_duplicates.\n");
+
+  TreeSpec spec;
+  spec.seed = 11;
+  spec.groups = 300;
+  spec.minCopies = spec.maxCopies = 2;
+  spec.uniques = 0;
+  spec.minSize = 100;
+  spec.maxSize = 300;
+  TestTree tree = makeTree(home_.work() / "big", spec);
+  const std::string scanID = scanIDOf(ok({"find_duplicates", "--folders", tree.root.string()}).out);
+
+  // No arguments: the newest scan from its start, cut at a line end, with the hint to go on.
+  ProcessResult first = ok({"get_scan"});
+  const std::string partMark = "\n\n[Part: characters 0–";
+  auto mark = first.out.rfind(partMark);
+  ASSERT_NE(mark, std::string::npos) << first.out.substr(0, 300);
+  const std::string body1 = first.out.substr(0, mark);
+  const std::string marker1 = first.out.substr(mark + 2);
+  EXPECT_TRUE(body1.starts_with("Scan " + scanID + " (")) << firstLine(body1);
+  EXPECT_EQ(body1.back(), '\n');
+  const int64_t end1 = std::stoll(marker1.substr(partMark.size() - 2));
+  EXPECT_EQ(end1, static_cast<int64_t>(platform::graphemeCount(body1)));
+  EXPECT_LE(end1, 50000);
+  const std::string hint = " To continue, call get_scan with scan_id " + scanID + " and offset " + std::to_string(end1) + ".]\n";
+  EXPECT_TRUE(marker1.ends_with(hint)) << marker1;
+
+  // A newer scan in between: the hinted id still reads the first one.
+  writeRandomFile(home_.work() / "small/a.bin", 1, 500);
+  writeRandomFile(home_.work() / "small/b.bin", 1, 500);
+  ok({"find_duplicates", "--folders", (home_.work() / "small").string()});
+  ProcessResult second = ok({"get_scan", "--scan_id", scanID, "--offset", std::to_string(end1)});
+  const std::string endMark = "\n\n[End: characters " + std::to_string(end1) + "–";
+  mark = second.out.rfind(endMark);
+  ASSERT_NE(mark, std::string::npos) << second.out.substr(second.out.size() - 200);
+  const std::string body2 = second.out.substr(0, mark);
+  const int64_t total = static_cast<int64_t>(platform::graphemeCount(body1 + body2));
+  EXPECT_EQ(second.out.substr(mark), endMark + std::to_string(total) + " of " + std::to_string(total) + ".]\n");
+  EXPECT_EQ(countOf(body1 + body2, " identical — keep "), 300u);
+  EXPECT_TRUE(body2.ends_with(")"));
+
+  ProcessResult past = runTool({"get_scan", "--scan_id", scanID, "--offset", std::to_string(total)});
+  EXPECT_EQ(past.exitCode, 1);
+  EXPECT_EQ(past.err, "error: offset " + std::to_string(total) + " is past the end — the text has " +
+                          std::to_string(total) + " characters.\n");
+  ProcessResult missing = runTool({"get_scan", "--scan_id", "20200101-000000-000-0000"});
+  EXPECT_EQ(missing.err, "error: Scan 20200101-000000-000-0000 not found (only the last 20 are kept).\n");
+}
+
+namespace {
+
+zwil::FileEntry entryOf(const fs::path& path, zwil::FileEntry::Kind kind) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  zwil::FileEntry e;
+  e.path = fs::canonical(path).string();
+  e.size = st.st_size;
+  e.inode = st.st_ino;
+  e.modified = zwil::dateFromMillis(static_cast<double>(st.st_mtim.tv_sec) * 1000.0 +
+                                    static_cast<double>(st.st_mtim.tv_nsec) / 1e6);
+  e.kind = kind;
+  return e;
+}
+
+}  // namespace
+
+// Similar groups move only when the agent lists them or asks for every one.
+TEST_F(ToolFlow, SimilarGroupsNeedApproval) {
+  const fs::path dir = home_.work() / "photos";
+  using Kind = zwil::FileEntry::Kind;
+  const char* names[] = {"a.txt", "a copy.txt", "p1.jpg", "p2.jpg", "q1.jpg", "q2.jpg"};
+  for (int i = 0; i < 6; ++i) writeRandomFile(dir / names[i], i < 2 ? 1 : static_cast<uint64_t>(i + 10), 2000);
+  auto group = [&](int64_t id, zwil::DupGroup::Kind kind, const char* keeper, const char* other, Kind fileKind) {
+    zwil::DupGroup g;
+    g.id = id;
+    g.kind = kind;
+    g.keeper = entryOf(dir / keeper, fileKind);
+    g.others = {entryOf(dir / other, fileKind)};
+    g.reason = "Kept: in a folder you chose to keep.";
+    return g;
+  };
+  zwil::ScanResult scan;
+  scan.id = "20261216-120000-000-abcd";
+  scan.created = zwil::now();
+  scan.roots = {dir.string()};
+  scan.groups = {group(1, zwil::DupGroup::Kind::exact, "a.txt", "a copy.txt", Kind::other),
+                 group(2, zwil::DupGroup::Kind::similar, "p1.jpg", "p2.jpg", Kind::image),
+                 group(3, zwil::DupGroup::Kind::similar, "q1.jpg", "q2.jpg", Kind::image)};
+  zwil::ZwilStore(store()).save(scan);
+  const std::string id = scan.id;
+  const std::string a2 = scan.groups[0].others[0].path, p2 = scan.groups[1].others[0].path,
+                    q2 = scan.groups[2].others[0].path;
+
+  struct Bad {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Bad bad[] = {
+      {{"--groups", "9", "4"}, "Scan " + id + " has no group(s) [4, 9]."},
+      {{"--groups", "[]"}, "'groups' must be a list of group numbers, e.g. [1, 3]."},
+      {{"--groups", "[true]"}, "'groups' must be a list of group numbers, e.g. [1, 3]."},
+      {{"--groups", "two"}, "'groups' must be a list of group numbers, e.g. [1, 3]."},
+  };
+  for (const auto& b : bad) {
+    std::vector<std::string> args = {"trash_duplicates", "--scan_id", id};
+    args.insert(args.end(), b.args.begin(), b.args.end());
+    ProcessResult run = runTool(args);
+    EXPECT_EQ(run.exitCode, 1) << b.error;
+    EXPECT_EQ(run.err, "error: " + b.error + "\n");
+  }
+  ProcessResult wrongScan = runTool({"trash_duplicates", "--scan_id", "latest-ish"});
+  EXPECT_EQ(wrongScan.err, "error: Scan latest-ish not found. Run find_duplicates again.\n");
+  EXPECT_TRUE(trashedNames().empty());
+
+  // A listed similar group moves without include_similar; the other similar group is left alone.
+  ProcessResult listed = ok({"trash_duplicates", "--scan_id", id, "--groups", "2"});
+  EXPECT_TRUE(listed.out.starts_with("Moved 1 file(s) to the Trash (2 KB, freed once"));
+  EXPECT_TRUE(listed.out.ends_with(" — undo restores them.\n1 similar-photo group(s) were left alone (not approved).\n"));
+  EXPECT_FALSE(fs::exists(p2));
+  EXPECT_TRUE(fs::exists(a2));
+
+  // By default only identical groups: both similar groups count as left alone.
+  ProcessResult byDefault = ok({"trash_duplicates", "--scan_id", id});
+  EXPECT_TRUE(byDefault.out.ends_with("\n2 similar-photo group(s) were left alone (not approved).\n"));
+  EXPECT_FALSE(fs::exists(a2));
+  EXPECT_TRUE(fs::exists(q2));
+
+  // include_similar without groups: every group, no left-alone line.
+  ProcessResult every = ok({"trash_duplicates", "--scan_id", id, "--include_similar"});
+  EXPECT_EQ(every.out.find("left alone"), std::string::npos);
+  EXPECT_NE(every.out.find("Skipped 2:\n- " + a2 + ": changed or gone since the scan\n- " + p2 +
+                           ": changed or gone since the scan"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(q2));
+
+  // Nothing left to move: no cleanup id.
+  ProcessResult nothing = ok({"trash_duplicates", "--json", "--scan_id", id, "--groups", "[1]"});
+  json reply = json::parse(nothing.out);
+  EXPECT_EQ(reply["text"], "Nothing was moved.\nSkipped 1:\n- " + a2 + ": changed or gone since the scan\n"
+                           "2 similar-photo group(s) were left alone (not approved).");
+  EXPECT_EQ(reply["data"], (json{{"moved", 0}, {"bytes", 0}, {"skipped", 1}, {"cleanup_id", nullptr}}));
+  EXPECT_EQ(trashedNames().size(), 3u);
+  EXPECT_EQ(countOf(ok({"list_cleanups"}).out, "\n"), 3u);
+}
