@@ -153,6 +153,14 @@ def main():
                 print(mode, name, "%.2f s wall, %.2f s CPU, %d KB" % samples[-1], file=sys.stderr)
             results[(mode, name)] = tuple(statistics.median(s[i] for s in samples) for i in range(3))
 
+    # What each program holds before it has anything to compare: its code and libraries.
+    empty = tempfile.mkdtemp(prefix="zwil-empty-")
+    baseline = {}
+    for name, cmd in tools.items():
+        cmd = [empty if part == tree else rdfind_out + ".empty" if part == rdfind_out else part
+               for part in cmd]
+        baseline[name] = time_v(cmd, os.path.join(work, name + ".empty"))[2]
+    os.rmdir(empty)
     load_after = os.getloadavg()
     lines[-1:-1] = ["Load average (1, 5, 15 min) at start %.1f %.1f %.1f, at end %.1f %.1f %.1f: other "
                     "work on the machine shares its CPUs and disk." % (load_before + load_after), ""]
@@ -165,12 +173,14 @@ def main():
                 raw = parse_blank_separated(f.read())
         groups[name] = normalise(raw)
 
-    lines += ["| tool | warm wall s | warm CPU s | cold wall s | cold CPU s | peak RSS MB | groups |",
-              "|---|---|---|---|---|---|---|"]
+    lines += ["| tool | warm wall s | warm CPU s | cold wall s | cold CPU s | peak RSS MB | "
+              "RSS MB on an empty folder | groups |",
+              "|---|---|---|---|---|---|---|---|"]
     for name in tools:
         w, c = results[("warm", name)], results[("cold", name)]
-        lines.append("| %s | %.2f | %.2f | %.2f | %.2f | %.1f | %d |" % (
-            name, w[0], w[1], c[0], c[1], max(w[2], c[2]) / 1024, len(groups[name])))
+        lines.append("| %s | %.2f | %.2f | %.2f | %.2f | %.1f | %.1f | %d |" % (
+            name, w[0], w[1], c[0], c[1], max(w[2], c[2]) / 1024, baseline[name] / 1024,
+            len(groups[name])))
     ours_w, ours_c = results[("warm", "zwilbrumo")], results[("cold", "zwilbrumo")]
     jd_w = results[("warm", "jdupes")]
     peers = [n for n in tools if n != "zwilbrumo"]
