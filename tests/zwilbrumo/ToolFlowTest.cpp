@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TestTree.h"
+#include "ZwilCore/ImageFiles.h"
 #include "ToolRun.h"
 #include "Platform/Unicode.h"
 #include "ZwilCore/Actions/ByteFormat.h"
@@ -57,7 +59,7 @@ class ToolFlow : public ::testing::Test {
   fs::path trash() const { return home_.root() / "home/.local/share/Trash"; }
   fs::path store() const { return home_.root() / "data"; }
 
-  // Names in Trash/files, and the Path= of every .trashinfo.
+  // Names in Trash/files, and the decoded Path= of every .trashinfo.
   std::set<std::string> trashedNames() const {
     std::set<std::string> names;
     std::error_code ec;
@@ -70,7 +72,17 @@ class ToolFlow : public ::testing::Test {
     for (const auto& e : fs::directory_iterator(trash() / "info", ec)) {
       std::string info = readFile(e.path());
       auto at = info.find("\nPath=");
-      if (at != std::string::npos) paths.insert(info.substr(at + 6, info.find('\n', at + 6) - at - 6));
+      if (at == std::string::npos) continue;
+      std::string encoded = info.substr(at + 6, info.find('\n', at + 6) - at - 6), path;
+      for (std::size_t i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] == '%' && i + 2 < encoded.size()) {
+          path += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
+          i += 2;
+        } else {
+          path += encoded[i];
+        }
+      }
+      paths.insert(path);
     }
     return paths;
   }
@@ -133,6 +145,15 @@ TEST_F(ToolFlow, FindTrashListUndo) {
   // The same tree gives the same groups in the same order.
   EXPECT_EQ(savedScan(jsonID).groups, scan.groups);
   ASSERT_EQ(scan.groups.size(), 3u);
+
+  // A short scan comes back whole, without a part marker; a negative offset reads from the start.
+  ProcessResult shown = ok({"get_scan", "--scan_id", scanID});
+  EXPECT_TRUE(shown.out.starts_with("Scan " + scanID + " (")) << firstLine(shown.out);
+  EXPECT_NE(shown.out.find("): 3 group(s), " + zwil::formatBytes(scan.reclaimBytes()) + " can be freed.\n#1 identical"),
+            std::string::npos);
+  EXPECT_EQ(shown.out.find("[End:"), std::string::npos);
+  EXPECT_EQ(countOf(shown.out, " identical — keep "), 3u);
+  EXPECT_EQ(ok({"get_scan", "--scan_id", scanID, "--offset", "-5"}).out, shown.out);
   const zwil::DupGroup g1 = scan.groups[0], g2 = scan.groups[1], g3 = scan.groups[2];
 
   // Trash groups 1 and 2 of the first scan; in group 1 keep one of the others (so the proposed
@@ -152,7 +173,7 @@ TEST_F(ToolFlow, FindTrashListUndo) {
   EXPECT_TRUE(fs::exists(skipped));
   for (const auto& f : g3.others) EXPECT_TRUE(fs::exists(f.path));
   EXPECT_EQ(trashedNames().size(), 3u);
-  EXPECT_EQ(trashInfoPaths().size(), 3u);
+  EXPECT_EQ(trashInfoPaths(), (std::set<std::string>{g1.keeper.path, g1.others[1].path, g2.others[0].path}));
   EXPECT_TRUE(fs::exists(store() / "undo" / (cleanup1 + ".json")));
 
   // Trash the newest scan ("latest") with every exact group: what already went is reported,
@@ -353,4 +374,64 @@ TEST_F(ToolFlow, SimilarGroupsNeedApproval) {
   EXPECT_EQ(reply["data"], (json{{"moved", 0}, {"bytes", 0}, {"skipped", 1}, {"cleanup_id", nullptr}}));
   EXPECT_EQ(trashedNames().size(), 3u);
   EXPECT_EQ(countOf(ok({"list_cleanups"}).out, "\n"), 3u);
+}
+
+namespace {
+
+// A colourful picture from continuous functions, so renderings at any size look alike.
+zwil::Bitmap scene(int width, int height, int variant = 0) {
+  return paint(width, height, [&](int x, int y, uint8_t* p) {
+    const double u = (x + 0.5) / width;
+    const double v = (y + 0.5) / height;
+    const double wave = 0.5 + 0.5 * std::sin(9.0 * u + 5.0 * v * v + 3.0 * std::cos(7.0 * v) + 1.7 * variant);
+    const double blob = std::exp(-((u - 0.3) * (u - 0.3) + (v - 0.6) * (v - 0.6)) * 12.0);
+    p[0] = static_cast<uint8_t>(40 + 180 * wave);
+    p[1] = static_cast<uint8_t>(30 + 120 * (1 - wave) + 90 * blob);
+    p[2] = static_cast<uint8_t>(60 + 150 * blob);
+    p[3] = 255;
+  });
+}
+
+}  // namespace
+
+// Near-duplicate photos are found only on request and moved only when approved.
+TEST_F(ToolFlow, SimilarImagesOnRequest) {
+  const fs::path dir = home_.work() / "Pictures";
+  fs::create_directories(dir);
+  saveImage(scene(600, 400), (dir / "beach.png").string());
+  saveImage(scene(300, 200), (dir / "beach small.jpg").string());
+  saveImage(scene(600, 400, 2), (dir / "other.png").string());
+  writeRandomFile(dir / "notes.txt", 5, 3000);
+  writeRandomFile(dir / "notes copy.txt", 5, 3000);
+  const std::string beach = fs::canonical(dir / "beach.png").string();
+  const std::string small = fs::canonical(dir / "beach small.jpg").string();
+
+  ProcessResult plain = ok({"find_duplicates", "--folders", dir.string()});
+  EXPECT_TRUE(plain.out.starts_with("Scan " + scanIDOf(plain.out) + ": 1 group(s), 1 extra copy (other 3 KB) from 5 files.\n"))
+      << firstLine(plain.out);
+  EXPECT_EQ(plain.out.find("similar"), std::string::npos);
+
+  ProcessResult found = ok({"find_duplicates", "--folders", dir.string(), "--similar_images", "--kind", "all"});
+  const std::string id = scanIDOf(found.out);
+  const int64_t smallSize = static_cast<int64_t>(fs::file_size(small));
+  EXPECT_NE(found.out.find("\nIdentical copies: 3 KB can be freed — selected by default. Similar photos: 1 group(s), " +
+                           zwil::formatBytes(smallSize) + " — NOT selected unless the user agrees.\n"),
+            std::string::npos)
+      << found.out;
+  EXPECT_NE(found.out.find("#2 similar photos (not selected unless you choose) — keep " + beach +
+                           "\n    Kept: highest resolution (240000 px). Similar photos are not selected for removal "
+                           "unless you choose them.\n    remove " + small + " ("),
+            std::string::npos)
+      << found.out;
+
+  // By default only the identical copy goes; the similar group is reported as left alone.
+  ProcessResult byDefault = ok({"trash_duplicates", "--scan_id", id});
+  EXPECT_TRUE(byDefault.out.starts_with("Moved 1 file(s) to the Trash (3 KB,"));
+  EXPECT_TRUE(byDefault.out.ends_with("\n1 similar-photo group(s) were left alone (not approved).\n"));
+  EXPECT_TRUE(fs::exists(small));
+  ProcessResult approved = ok({"trash_duplicates", "--scan_id", id, "--groups", "2"});
+  EXPECT_TRUE(approved.out.starts_with("Moved 1 file(s) to the Trash ("));
+  EXPECT_FALSE(fs::exists(small));
+  EXPECT_TRUE(fs::exists(beach));
+  EXPECT_EQ(trashedNames(), (std::set<std::string>{"notes copy.txt", "beach small.jpg"}));
 }

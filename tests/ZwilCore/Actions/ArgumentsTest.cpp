@@ -1,12 +1,10 @@
 // How the file actions read an agent's loose arguments, the catalogue agents see, and the store
 // fixed at first use.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -24,6 +22,7 @@
 #include "ZwilCore/Actions/ZwilActions.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/ZwilStore.h"
+#include "support/Subprocess.h"
 #include "support/TempHome.h"
 
 using namespace zwil;
@@ -311,32 +310,33 @@ TEST(Catalogue, SchemasAsAgentsSeeThem) {
   EXPECT_EQ(all[5].description, "Same as undo with no cleanup_id.");
 }
 
-// A fresh process: the store is built on first use and keeps the data folder it saw then.
+// Runs only inside the fresh process started by StoreIsFixedAtFirstUse, whose environment names
+// the two data folders; the first use of the store reads ZWILBRUMO_HOME, later changes are ignored.
+TEST(CatalogueChild, StoreKeepsItsFirstFolder) {
+  const char* first = std::getenv("ZWIL_TEST_FIRST_HOME");
+  const char* second = std::getenv("ZWIL_TEST_SECOND_HOME");
+  const char* tree = std::getenv("ZWIL_TEST_TREE");
+  if (!first || !second || !tree) GTEST_SKIP() << "runs in the child of StoreIsFixedAtFirstUse";
+  setenv("ZWILBRUMO_HOME", first, 1);
+  EXPECT_EQ(ZwilActions::store().base, fs::path(first));
+  setenv("ZWILBRUMO_HOME", second, 1);
+  EXPECT_EQ(ZwilActions::store().base, fs::path(first));
+  ZwilActions::registry().run("find_duplicates", {{"folders", JSONValue::array({tree})}});
+}
+
 TEST(Catalogue, StoreIsFixedAtFirstUse) {
   testing_support::TempHome home;
   const fs::path first = home.root() / "first";
   const fs::path second = home.root() / "second";
   fs::create_directories(home.work() / "tree");
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    int code = 0;
-    setenv("ZWILBRUMO_HOME", first.c_str(), 1);
-    if (ZwilActions::store().base != first) code = 2;
-    setenv("ZWILBRUMO_HOME", second.c_str(), 1);
-    if (ZwilActions::store().base != first) code = 3;
-    try {
-      JSONValue folders = JSONValue::array({(home.work() / "tree").string()});
-      ZwilActions::registry().run("find_duplicates", {{"folders", folders}});
-    } catch (...) {
-      code = 4;
-    }
-    _exit(code);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  testing_support::ProcessOptions options;
+  options.env = {{"ZWIL_TEST_FIRST_HOME", first.string()},
+                 {"ZWIL_TEST_SECOND_HOME", second.string()},
+                 {"ZWIL_TEST_TREE", (home.work() / "tree").string()}};
+  auto child = testing_support::runProcess(
+      {fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=CatalogueChild.StoreKeepsItsFirstFolder"}, options);
+  EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
+  EXPECT_NE(child.out.find("[  PASSED  ] 1 test."), std::string::npos) << child.out;
   EXPECT_TRUE(fs::exists(first / "scans"));
   EXPECT_FALSE(fs::exists(second));
 }
