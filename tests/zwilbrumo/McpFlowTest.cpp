@@ -55,12 +55,12 @@ TEST_F(McpFlow, MainRoadWithTheSdkClient) {
   // Not a skip: without the installed client this check would silently vanish from CI.
   ASSERT_TRUE(fs::exists(kClientDir + "/node_modules/@modelcontextprotocol/sdk"))
       << "the MCP client is not installed; run: npm ci --prefix tests/mcp-client";
-  TreeSpec spec;
-  spec.seed = 23;
-  spec.groups = 3;
-  spec.minCopies = spec.maxCopies = 3;
-  spec.uniques = 3;
-  TestTree tree = makeTree(home_.work() / "tree", spec);
+  TreeShape shape;
+  shape.seed = 23;
+  shape.groups = 3;
+  shape.minCopies = shape.maxCopies = 3;
+  shape.uniques = 3;
+  TestTree tree = makeTree(home_.work() / "tree", shape);
   std::map<std::string, std::string> original;
   for (const auto& e : fs::recursive_directory_iterator(tree.root))
     if (e.is_regular_file()) original[e.path().string()] = readFile(e.path());

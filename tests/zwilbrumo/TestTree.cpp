@@ -40,16 +40,16 @@ void writeRandomFile(const fs::path& path, uint64_t seed, int64_t size) {
   put(path, randomBytes(rng, size));
 }
 
-TestTree makeTree(const fs::path& root, const TreeSpec& spec) {
-  std::mt19937_64 rng(spec.seed);
+TestTree makeTree(const fs::path& root, const TreeShape& shape) {
+  std::mt19937_64 rng(shape.seed);
   TestTree tree;
   tree.root = root;
   fs::create_directories(root);
-  for (int g = 0; g < spec.groups; ++g) {
+  for (int g = 0; g < shape.groups; ++g) {
     std::string ext = kExtensions[g % 6];
     std::string stem = "file-" + std::to_string(g + 1);
-    std::string bytes = randomBytes(rng, between(rng, spec.minSize, spec.maxSize));
-    auto copies = static_cast<int>(between(rng, spec.minCopies, spec.maxCopies));
+    std::string bytes = randomBytes(rng, between(rng, shape.minSize, shape.maxSize));
+    auto copies = static_cast<int>(between(rng, shape.minCopies, shape.maxCopies));
     std::vector<fs::path> set;
     set.push_back(root / "Documents" / (stem + ext));
     for (int c = 1; c < copies; ++c) {
@@ -60,15 +60,15 @@ TestTree makeTree(const fs::path& root, const TreeSpec& spec) {
     tree.bytes += static_cast<int64_t>(bytes.size()) * copies;
     tree.groups.push_back(std::move(set));
   }
-  for (int u = 0; u < spec.uniques; ++u) {
+  for (int u = 0; u < shape.uniques; ++u) {
     fs::path p = root / "Documents" / "unique" / ("note-" + std::to_string(u + 1) + ".txt");
-    std::string bytes = randomBytes(rng, between(rng, spec.minSize, spec.maxSize));
+    std::string bytes = randomBytes(rng, between(rng, shape.minSize, shape.maxSize));
     put(p, bytes);
     tree.bytes += static_cast<int64_t>(bytes.size());
     tree.uniques.push_back(p);
   }
   constexpr int64_t kHead = 64 * 1024;
-  for (int h = 0; h < spec.headTwins; ++h) {
+  for (int h = 0; h < shape.headTwins; ++h) {
     std::string bytes = randomBytes(rng, kHead + 100);
     fs::path a = root / "Videos" / ("clip-" + std::to_string(h + 1) + "a.mov");
     fs::path b = root / "Videos" / ("clip-" + std::to_string(h + 1) + "b.mov");

@@ -9,7 +9,7 @@
 
 namespace testing_support {
 
-struct TreeSpec {
+struct TreeShape {
   uint64_t seed = 1;
   int groups = 3;          // sets of identical files
   int minCopies = 2;       // files per set, keeper included
@@ -30,7 +30,7 @@ struct TestTree {
 };
 
 // Writes the tree under `root` (created when missing).
-TestTree makeTree(const std::filesystem::path& root, const TreeSpec& spec);
+TestTree makeTree(const std::filesystem::path& root, const TreeShape& shape);
 
 // Writes `size` seeded random bytes to `path`, creating parent folders.
 void writeRandomFile(const std::filesystem::path& path, uint64_t seed, int64_t size);

@@ -106,14 +106,14 @@ class ToolFlow : public ::testing::Test {
 }  // namespace
 
 TEST_F(ToolFlow, FindTrashListUndo) {
-  TreeSpec spec;
-  spec.seed = 7;
-  spec.groups = 3;
-  spec.minCopies = 3;
-  spec.maxCopies = 3;
-  spec.uniques = 4;
-  spec.headTwins = 1;
-  TestTree tree = makeTree(home_.work() / "tree", spec);
+  TreeShape shape;
+  shape.seed = 7;
+  shape.groups = 3;
+  shape.minCopies = 3;
+  shape.maxCopies = 3;
+  shape.uniques = 4;
+  shape.headTwins = 1;
+  TestTree tree = makeTree(home_.work() / "tree", shape);
   const std::string root = tree.root.string();
   std::map<std::string, std::string> original;  // every file and its bytes
   for (const auto& e : fs::recursive_directory_iterator(tree.root))
@@ -233,14 +233,14 @@ TEST_F(ToolFlow, GetScanInParts) {
   EXPECT_EQ(none.exitCode, 1);
   EXPECT_EQ(none.err, "error: No scans yet. Use find_duplicates.\n");
 
-  TreeSpec spec;
-  spec.seed = 11;
-  spec.groups = 300;
-  spec.minCopies = spec.maxCopies = 2;
-  spec.uniques = 0;
-  spec.minSize = 100;
-  spec.maxSize = 300;
-  TestTree tree = makeTree(home_.work() / "big", spec);
+  TreeShape shape;
+  shape.seed = 11;
+  shape.groups = 300;
+  shape.minCopies = shape.maxCopies = 2;
+  shape.uniques = 0;
+  shape.minSize = 100;
+  shape.maxSize = 300;
+  TestTree tree = makeTree(home_.work() / "big", shape);
   const std::string scanID = scanIDOf(ok({"find_duplicates", "--folders", tree.root.string()}).out);
 
   // No arguments: the newest scan from its start, cut at a line end, with the hint to go on.

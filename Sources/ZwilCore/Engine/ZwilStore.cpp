@@ -56,7 +56,13 @@ std::optional<Record> readRecord(const fs::path& file, Decode decode) {
 }
 
 std::optional<ScanResult> readScan(const fs::path& file) {
-  return readRecord<ScanResult>(file, [](const json& j) { return codec::decodeScanResult(j); });
+  auto text = platform::readWholeFile(file.string());
+  if (!text) return std::nullopt;
+  try {
+    return codec::readScanText(*text);
+  } catch (const CodecError&) {
+    return std::nullopt;
+  }
 }
 
 // The file's top-level "created", from its first bytes when they hold it (the store's own files
