@@ -53,6 +53,13 @@ def parse_rdfind(path):
     return list(by_id.values())
 
 
+paths = {}  # inode key -> one path, for reporting differences
+
+
+def short(path):
+    return path if len(path) <= 120 else path[:50] + " … " + path[-60:]
+
+
 def normalise(groups):
     out = set()
     for g in groups:
@@ -65,6 +72,7 @@ def normalise(groups):
             if os.path.islink(p):
                 continue
             keys.add((st.st_dev, st.st_ino))
+            paths.setdefault((st.st_dev, st.st_ino), p)
         if len(keys) >= 2:
             out.add(frozenset(keys))
     return out
@@ -131,6 +139,7 @@ def main():
              "", "Runs: warm %d after one warm-up (median), cold %d with the page cache dropped "
              "before each (median)." % (a.runs, a.cold_runs), ""]
 
+    load_before = os.getloadavg()
     results = {}
     for mode in ("warm", "cold"):
         for name, cmd in tools.items():
@@ -144,6 +153,17 @@ def main():
                 print(mode, name, "%.2f s wall, %.2f s CPU, %d KB" % samples[-1], file=sys.stderr)
             results[(mode, name)] = tuple(statistics.median(s[i] for s in samples) for i in range(3))
 
+    # What each program holds before it has anything to compare: its code and libraries.
+    empty = tempfile.mkdtemp(prefix="zwil-empty-")
+    baseline = {}
+    for name, cmd in tools.items():
+        cmd = [empty if part == tree else rdfind_out + ".empty" if part == rdfind_out else part
+               for part in cmd]
+        baseline[name] = time_v(cmd, os.path.join(work, name + ".empty"))[2]
+    os.rmdir(empty)
+    load_after = os.getloadavg()
+    lines[-1:-1] = ["Load average (1, 5, 15 min) at start %.1f %.1f %.1f, at end %.1f %.1f %.1f: other "
+                    "work on the machine shares its CPUs and disk." % (load_before + load_after), ""]
     groups = {}
     for name in tools:
         if name == "rdfind":
@@ -153,12 +173,14 @@ def main():
                 raw = parse_blank_separated(f.read())
         groups[name] = normalise(raw)
 
-    lines += ["| tool | warm wall s | warm CPU s | cold wall s | cold CPU s | peak RSS MB | groups |",
-              "|---|---|---|---|---|---|---|"]
+    lines += ["| tool | warm wall s | warm CPU s | cold wall s | cold CPU s | peak RSS MB | "
+              "RSS MB on an empty folder | groups |",
+              "|---|---|---|---|---|---|---|---|"]
     for name in tools:
         w, c = results[("warm", name)], results[("cold", name)]
-        lines.append("| %s | %.2f | %.2f | %.2f | %.2f | %.1f | %d |" % (
-            name, w[0], w[1], c[0], c[1], max(w[2], c[2]) / 1024, len(groups[name])))
+        lines.append("| %s | %.2f | %.2f | %.2f | %.2f | %.1f | %.1f | %d |" % (
+            name, w[0], w[1], c[0], c[1], max(w[2], c[2]) / 1024, baseline[name] / 1024,
+            len(groups[name])))
     ours_w, ours_c = results[("warm", "zwilbrumo")], results[("cold", "zwilbrumo")]
     jd_w = results[("warm", "jdupes")]
     peers = [n for n in tools if n != "zwilbrumo"]
@@ -179,6 +201,9 @@ def main():
             only_ours, only_peer = ref - groups[name], groups[name] - ref
             lines.append("- groups: %s DIFFERS: %d only ours, %d only %s" % (
                 name, len(only_ours), len(only_peer), name))
+            for label, diff in (("only ours", only_ours), ("only " + name, only_peer)):
+                for g in list(diff)[:3]:
+                    lines.append("  - %s: %s" % (label, ", ".join(sorted(short(paths[k]) for k in g))))
     text = "\n".join(lines) + "\n"
     print(text)
     if a.out:

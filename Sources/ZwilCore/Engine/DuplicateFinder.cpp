@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "ZwilCore/Engine/DigestPool.h"
 #include "ZwilCore/Engine/DupGroup.h"
@@ -87,7 +91,9 @@ std::vector<Bucket> sizeBuckets(const std::vector<FileEntry>& files) {
 void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buckets,
                    const Progress& progress, const Cancelled& cancelled) {
   if (buckets.empty()) return;
-  const unsigned workers = Hashing::digestWorkers();
+  size_t toRead = 0;
+  for (const Bucket& bucket : buckets) toRead += bucket.files.size();
+  const auto workers = static_cast<unsigned>(std::min<size_t>(Hashing::digestWorkers(), toRead));
   DigestPool pool(workers);
   const size_t ahead = kJobsAheadPerWorker * workers;
   const size_t n = buckets.size();
@@ -105,6 +111,7 @@ void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buc
       else
         bucket.headGroups.push_back(std::move(group));
     }
+    bucket.heads = {};
     if (bucket.headGroups.empty()) return true;
     bucket.whole.resize(bucket.files.size());
     for (const Members& group : bucket.headGroups) {
@@ -119,6 +126,8 @@ void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buc
     for (const Members& group : bucket.headGroups)
       for (Members& part : splitByDigest(group, bucket.whole))
         bucket.contentGroups.push_back(std::move(part));
+    bucket.whole = {};
+    bucket.headGroups = {};
   };
 
   while (finished < n) {

@@ -86,3 +86,9 @@ CreatedPeek peekCreated(std::string_view text, bool wholeText);
 namespace zwil::codec {
 std::string scanText(const ScanResult& r);
 }  // namespace zwil::codec
+
+// A scan read straight from its text: the result of decodeScanResult(parse(text)) without the
+// document in between (a fraction of the time and memory). Throws CodecError.
+namespace zwil::codec {
+ScanResult readScanText(std::string_view text);
+}  // namespace zwil::codec

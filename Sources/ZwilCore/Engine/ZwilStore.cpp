@@ -56,7 +56,13 @@ std::optional<Record> readRecord(const fs::path& file, Decode decode) {
 }
 
 std::optional<ScanResult> readScan(const fs::path& file) {
-  return readRecord<ScanResult>(file, [](const json& j) { return codec::decodeScanResult(j); });
+  auto text = platform::readWholeFile(file.string());
+  if (!text) return std::nullopt;
+  try {
+    return codec::readScanText(*text);
+  } catch (const CodecError&) {
+    return std::nullopt;
+  }
 }
 
 // The file's top-level "created", from its first bytes when they hold it (the store's own files
@@ -115,7 +121,8 @@ std::optional<ScanResult> latestScan(const fs::path& folder) {
   };
   std::vector<Candidate> candidates;
   for (auto& name : listFolder(folder))
-    if (auto created = peekCreated(folder / name)) candidates.push_back({std::move(name), *created});
+    if (auto created = peekCreated(folder / name))
+      candidates.push_back({std::move(name), *created});
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Candidate& a, const Candidate& b) { return a.created > b.created; });
   for (const auto& c : candidates) {
