@@ -224,6 +224,13 @@ TEST(ZwilStoreScans, LatestIsTheGreatestCreatedAmongDecodableFiles) {
   EXPECT_FALSE(store.load("fifo").has_value());
   EXPECT_EQ(store.load("latest")->id, "in-notes");
 
+  // A file whose first "created" differs from the one that counts (a key given twice) is judged
+  // by the date it decodes to.
+  std::string twice = codec::scanText(scan("twice", 1));
+  twice.insert(1, "\"created\":999999,");
+  writeFile(store.scansFolder() / "twice.json", twice);
+  EXPECT_EQ(store.load("latest")->id, "in-notes");
+
   // Another writer may put "created" last, after a long list of groups.
   ScanResult big = scan("created-last", 5000);
   for (int i = 0; i < 1500; ++i) big.groups.push_back(big.groups.front());
