@@ -220,6 +220,15 @@ TEST(ZwilStoreScans, LatestIsTheGreatestCreatedAmongDecodableFiles) {
     writeFile(store.scansFolder() / (std::string(name) + ".json"), j.dump());
   }
   writeFile(store.scansFolder() / "array.json", "[{\"created\":99999}]");
+  ASSERT_EQ(::mkfifo((store.scansFolder() / "fifo.json").c_str(), 0600), 0);  // never waited on
+  EXPECT_FALSE(store.load("fifo").has_value());
+  EXPECT_EQ(store.load("latest")->id, "in-notes");
+
+  // A file whose first "created" differs from the one that counts (a key given twice) is judged
+  // by the date it decodes to.
+  std::string twice = codec::scanText(scan("twice", 1));
+  twice.insert(1, "\"created\":999999,");
+  writeFile(store.scansFolder() / "twice.json", twice);
   EXPECT_EQ(store.load("latest")->id, "in-notes");
 
   // Another writer may put "created" last, after a long list of groups.

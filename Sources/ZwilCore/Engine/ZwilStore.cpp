@@ -70,7 +70,7 @@ std::optional<ScanResult> readScan(const fs::path& file) {
 std::optional<Date> peekCreated(const fs::path& file) {
   constexpr std::size_t kHead = 64 * 1024;
   std::string head;
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a FIFO must not block
   if (fd < 0) return std::nullopt;
   struct stat st {};
   bool whole = false;
