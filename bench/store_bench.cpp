@@ -7,8 +7,10 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include "ZwilCore/Engine/ScanResult.h"
+#include "ZwilCore/Engine/StoreCodec.h"
 #include "ZwilCore/Engine/ZwilStore.h"
 
 namespace fs = std::filesystem;
@@ -79,6 +81,37 @@ void BM_LoadScanById(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * fileBytes(store, "bench"));
 }
 BENCHMARK(BM_LoadScanById)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same work through the JSON document, for comparison in one run.
+void BM_EncodeScanByDocument(benchmark::State& state) {
+  ScanResult scan = makeScan("bench", state.range(0), 1.7e12);
+  int64_t bytes = 0;
+  for (auto _ : state) bytes = static_cast<int64_t>(codec::dump(codec::encode(scan)).size());
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_EncodeScanByDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeScanDirect(benchmark::State& state) {
+  ScanResult scan = makeScan("bench", state.range(0), 1.7e12);
+  int64_t bytes = 0;
+  for (auto _ : state) bytes = static_cast<int64_t>(codec::scanText(scan).size());
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_EncodeScanDirect)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeScanByDocument(benchmark::State& state) {
+  std::string text = codec::scanText(makeScan("bench", state.range(0), 1.7e12));
+  for (auto _ : state) benchmark::DoNotOptimize(codec::decodeScanResult(codec::parse(text)));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_DecodeScanByDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeScanDirect(benchmark::State& state) {
+  std::string text = codec::scanText(makeScan("bench", state.range(0), 1.7e12));
+  for (auto _ : state) benchmark::DoNotOptimize(codec::readScanText(text));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_DecodeScanDirect)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The desktop application's start: the newest of a full folder of 20 scans.
 void BM_LoadLatestOfTwenty(benchmark::State& state) {

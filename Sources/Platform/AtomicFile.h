@@ -22,7 +22,8 @@ void writeFileAtomically(const std::string& path, std::string_view content,
 // that exist are left as they are. Throws when a part exists but is not a folder.
 void createFolders(const std::string& path, mode_t mode = 0700);
 
-// The whole content of a regular file (following links), or absent when it cannot be read.
+// The whole content of a regular file (following links), or absent when it cannot be read or
+// is anything else (a folder, a FIFO, a device: never waited on).
 std::optional<std::string> readWholeFile(const std::string& path);
 
 }  // namespace platform

@@ -65,7 +65,9 @@ TEST(AtomicFile, FailuresThrowAndLeaveNothingBehind) {
     platform::writeFileAtomically(home.work() / "missing/a.json", "x");
     FAIL() << "no error";
   } catch (const std::system_error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Could not write " + (home.work() / "missing/a.json").string() + ": ", 0), 0u)
+    EXPECT_EQ(std::string(e.what()).rfind(
+                  "Could not write " + (home.work() / "missing/a.json").string() + ": ", 0),
+              0u)
         << e.what();
   }
   // The target is a folder: the rename fails and the temporary file goes.
@@ -98,7 +100,8 @@ TEST(AtomicFile, CreatesPrivateFoldersAndReadsWholeFiles) {
   fs::path deep = home.work() / "a/b/c";
   platform::createFolders(deep);
   ::umask(oldMask);
-  for (const auto& p : {home.work() / "a", home.work() / "a/b", deep}) EXPECT_EQ(modeOf(p), 0700u) << p;
+  for (const auto& p : {home.work() / "a", home.work() / "a/b", deep})
+    EXPECT_EQ(modeOf(p), 0700u) << p;
   EXPECT_EQ(modeOf(home.work()), workMode);  // existing folders untouched
 
   fs::permissions(deep, fs::perms(0755));

@@ -58,6 +58,9 @@ TEST(KeeperChoice, ExactKeeperAndReasons) {
     std::string reason;
   };
   const std::string nfdE = "e\xCC\x81";  // e + combining acute: one character, three bytes
+  // Man, woman and girl joined by zero-width joiners: one character, eighteen bytes.
+  const std::string family =
+      "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
   const Case cases[] = {
       {"Downloads copy three years younger",
        {file("/Users/a/Documents/report.pdf", 0), file("/Users/a/Downloads/report.pdf", 3 * 365)},
@@ -101,8 +104,7 @@ TEST(KeeperChoice, ExactKeeperAndReasons) {
        {file("/p/abcd/x"), file("/p/" + nfdE + nfdE + nfdE + "/x")}, {},
        "/p/" + nfdE + nfdE + nfdE + "/x", kept({kShortest})},
       {"an emoji family is one character",
-       {file("/p/ab/x"), file("/p/\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7/x")},
-       {}, "/p/\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7/x",
+       {file("/p/ab/x"), file("/p/" + family + "/x")}, {}, "/p/" + family + "/x",
        kept({kShortest})},
       {"order compares composed text",
        {file("/a/" + nfdE), file("/a/f")}, {}, "/a/f", kept({kShortest})},

@@ -124,14 +124,21 @@ TEST(ScanResultCodec, ReadingRules) {
   };
   const Case cases[] = {
       {"unchanged", [](json&) {}, true},
-      {"extra keys ignored", [](json& j) { j["x"] = 1; j["groups"][0]["y"] = true; }, true},
+      {"extra keys ignored",
+       [](json& j) {
+         j["x"] = 1;
+         j["groups"][0]["y"] = true;
+       },
+       true},
       {"stats lenient inside", [](json& j) { j["stats"] = json::object(); }, true},
       {"group without reason", [](json& j) { j["groups"][0].erase("reason"); }, false},
       {"kind with capital", [](json& j) { j["groups"][0]["kind"] = "Exact"; }, false},
       {"group id as text", [](json& j) { j["groups"][0]["id"] = "1"; }, false},
       {"whole float id", [](json& j) { j["groups"][0]["id"] = 1.0; }, true},
-      {"size beyond int64", [](json& j) { j["groups"][0]["others"][0]["size"] = UINT64_MAX; }, false},
-      {"largest int64 size", [](json& j) { j["groups"][0]["others"][0]["size"] = INT64_MAX; }, true},
+      {"size beyond int64", [](json& j) { j["groups"][0]["others"][0]["size"] = UINT64_MAX; },
+       false},
+      {"largest int64 size", [](json& j) { j["groups"][0]["others"][0]["size"] = INT64_MAX; },
+       true},
       {"others not an array", [](json& j) { j["groups"][0]["others"] = json::object(); }, false},
       {"bad file inside others", [](json& j) { j["groups"][0]["others"][0].erase("size"); }, false},
       {"no keeper", [](json& j) { j["groups"][0].erase("keeper"); }, false},

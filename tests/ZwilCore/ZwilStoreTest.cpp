@@ -100,7 +100,8 @@ TEST(ZwilStoreBase, FromEnvironment) {
       {"empty ZWILBRUMO_HOME is unset", "", nullptr, "home/.local/share/app.velmora.zwilbrumo"},
       {"unset", nullptr, nullptr, "home/.local/share/app.velmora.zwilbrumo"},
       {"XDG_DATA_HOME", nullptr, "/data/xdg", "/data/xdg/app.velmora.zwilbrumo"},
-      {"relative XDG_DATA_HOME ignored", nullptr, "rel/xdg", "home/.local/share/app.velmora.zwilbrumo"},
+      {"relative XDG_DATA_HOME ignored", nullptr, "rel/xdg",
+       "home/.local/share/app.velmora.zwilbrumo"},
       {"relative ZWILBRUMO_HOME from the working folder", "rel/zwil", nullptr, cwd + "/rel/zwil"},
       {"no tilde expansion", "~/zwil", nullptr, cwd + "/~/zwil"},
   };
@@ -212,12 +213,22 @@ TEST(ZwilStoreScans, LatestIsTheGreatestCreatedAmongDecodableFiles) {
   EXPECT_EQ(store.load("latest")->id, "in-notes");
 
   // Dates that are no dates make the file undecodable, however great.
-  for (auto [name, created] : {std::pair{"text-date", json("99999")}, {"null-date", json(nullptr)}}) {
+  for (auto [name, created] :
+       {std::pair{"text-date", json("99999")}, {"null-date", json(nullptr)}}) {
     json j = codec::encode(scan(name, 1));
     j["created"] = created;
     writeFile(store.scansFolder() / (std::string(name) + ".json"), j.dump());
   }
   writeFile(store.scansFolder() / "array.json", "[{\"created\":99999}]");
+  ASSERT_EQ(::mkfifo((store.scansFolder() / "fifo.json").c_str(), 0600), 0);  // never waited on
+  EXPECT_FALSE(store.load("fifo").has_value());
+  EXPECT_EQ(store.load("latest")->id, "in-notes");
+
+  // A file whose first "created" differs from the one that counts (a key given twice) is judged
+  // by the date it decodes to.
+  std::string twice = codec::scanText(scan("twice", 1));
+  twice.insert(1, "\"created\":999999,");
+  writeFile(store.scansFolder() / "twice.json", twice);
   EXPECT_EQ(store.load("latest")->id, "in-notes");
 
   // Another writer may put "created" last, after a long list of groups.
@@ -393,7 +404,8 @@ TEST(ZwilStoreJournals, RecordListFindAndMarkUndone) {
   writeFile(store.undoFolder() / "j-broken.json", noUndone.dump());
   writeFile(store.undoFolder() / "junk", "[]");
   // Found by the id inside, whatever the file is called.
-  writeFile(store.undoFolder() / "renamed.json", codec::dump(codec::encode(journal("inner-id", 500))));
+  writeFile(store.undoFolder() / "renamed.json",
+            codec::dump(codec::encode(journal("inner-id", 500))));
 
   std::vector<std::string> ids;
   for (const auto& [location, j] : store.journals()) {

@@ -42,19 +42,6 @@ std::vector<std::string> listFolder(const fs::path& folder) {
   return names;
 }
 
-template <typename Record, typename Decode>
-std::optional<Record> readRecord(const fs::path& file, Decode decode) {
-  auto text = platform::readWholeFile(file.string());
-  if (!text) return std::nullopt;
-  try {
-    return decode(codec::parse(*text));
-  } catch (const CodecError&) {
-    return std::nullopt;
-  } catch (const nlohmann::json::exception&) {
-    return std::nullopt;
-  }
-}
-
 std::optional<ScanResult> readScan(const fs::path& file) {
   auto text = platform::readWholeFile(file.string());
   if (!text) return std::nullopt;
@@ -70,7 +57,7 @@ std::optional<ScanResult> readScan(const fs::path& file) {
 std::optional<Date> peekCreated(const fs::path& file) {
   constexpr std::size_t kHead = 64 * 1024;
   std::string head;
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a FIFO must not block
   if (fd < 0) return std::nullopt;
   struct stat st {};
   bool whole = false;
@@ -121,7 +108,8 @@ std::optional<ScanResult> latestScan(const fs::path& folder) {
   };
   std::vector<Candidate> candidates;
   for (auto& name : listFolder(folder))
-    if (auto created = peekCreated(folder / name)) candidates.push_back({std::move(name), *created});
+    if (auto created = peekCreated(folder / name))
+      candidates.push_back({std::move(name), *created});
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Candidate& a, const Candidate& b) { return a.created > b.created; });
   for (const auto& c : candidates) {
@@ -134,8 +122,13 @@ std::optional<ScanResult> latestScan(const fs::path& folder) {
 }
 
 std::optional<ZwilStore::Journal> readJournal(const fs::path& file) {
-  return readRecord<ZwilStore::Journal>(file,
-                                        [](const json& j) { return codec::decodeJournal(j); });
+  auto text = platform::readWholeFile(file.string());
+  if (!text) return std::nullopt;
+  try {
+    return codec::readJournalText(*text);
+  } catch (const CodecError&) {
+    return std::nullopt;
+  }
 }
 
 // Writes `text` to `folder`/`id`.json, creating the folder; returns the file's location.
