@@ -91,4 +91,6 @@ std::string scanText(const ScanResult& r);
 // document in between (a fraction of the time and memory). Throws CodecError.
 namespace zwil::codec {
 ScanResult readScanText(std::string_view text);
+// The same for a journal: decodeJournal(parse(text)).
+ZwilStore::Journal readJournalText(std::string_view text);
 }  // namespace zwil::codec

@@ -42,19 +42,6 @@ std::vector<std::string> listFolder(const fs::path& folder) {
   return names;
 }
 
-template <typename Record, typename Decode>
-std::optional<Record> readRecord(const fs::path& file, Decode decode) {
-  auto text = platform::readWholeFile(file.string());
-  if (!text) return std::nullopt;
-  try {
-    return decode(codec::parse(*text));
-  } catch (const CodecError&) {
-    return std::nullopt;
-  } catch (const nlohmann::json::exception&) {
-    return std::nullopt;
-  }
-}
-
 std::optional<ScanResult> readScan(const fs::path& file) {
   auto text = platform::readWholeFile(file.string());
   if (!text) return std::nullopt;
@@ -135,8 +122,13 @@ std::optional<ScanResult> latestScan(const fs::path& folder) {
 }
 
 std::optional<ZwilStore::Journal> readJournal(const fs::path& file) {
-  return readRecord<ZwilStore::Journal>(file,
-                                        [](const json& j) { return codec::decodeJournal(j); });
+  auto text = platform::readWholeFile(file.string());
+  if (!text) return std::nullopt;
+  try {
+    return codec::readJournalText(*text);
+  } catch (const CodecError&) {
+    return std::nullopt;
+  }
 }
 
 // Writes `text` to `folder`/`id`.json, creating the folder; returns the file's location.

@@ -1,6 +1,6 @@
-// Reading a stored scan straight from its text into records. A scan of many files is mostly
-// FileEntry objects; building the JSON document first cost eight times the time and several
-// times the memory of the records themselves. The rules are those of decodeScanResult over
+// Reading stored scans and journals straight from their text into records. A scan of many files
+// is mostly FileEntry objects; building the JSON document first cost six times the time and three
+// times the memory of the records themselves. The rules are those of the document decoders over
 // nlohmann's strict parser: the same texts are accepted, with one exception kept on purpose: a
 // key given twice in one object is taken last-wins only when every occurrence is itself valid.
 
@@ -15,6 +15,7 @@
 #include "ZwilCore/Engine/JsonReader.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/StoreCodec.h"
+#include "ZwilCore/Engine/ZwilStore.h"
 
 namespace zwil::codec {
 
@@ -242,6 +243,47 @@ ScanResult readScanText(std::string_view text) {
   if (!stats) r.fail("missing key stats");
   result.stats = std::move(*stats);
   return result;
+}
+
+ZwilStore::Journal readJournalText(std::string_view text) {
+  JsonReader r(text);
+  std::optional<std::string> id;
+  std::optional<double> created;
+  std::optional<std::vector<ZwilStore::Move>> moves;
+  std::optional<bool> undone;
+  r.object([&](const std::string& k) {
+    if (k == "id") {
+      id = optString(r);
+    } else if (k == "created") {
+      created = optDate(r);
+    } else if (k == "undone") {
+      undone = optBool(r);
+    } else if (k == "moves") {
+      if (r.isNull()) {
+        moves.reset();
+        return;
+      }
+      moves.emplace();
+      r.array([&] {
+        std::optional<std::string> original, trashed;
+        std::optional<int64_t> size;
+        r.object([&](const std::string& mk) {
+          if (mk == "original") original = optString(r);
+          else if (mk == "trashed") trashed = optString(r);
+          else if (mk == "size") size = optInt(r);
+          else r.skip();
+        });
+        if (!original || !trashed || !size) r.fail("incomplete move");
+        moves->push_back({std::move(*original), std::move(*trashed), *size});
+      });
+    } else {
+      r.skip();
+    }
+  });
+  r.finish();
+  if (!id || !created || !moves || !undone) r.fail("incomplete journal");
+  // Built whole: a default Journal would make a fresh id only to replace it.
+  return ZwilStore::Journal{std::move(*id), dateFromMillis(*created), std::move(*moves), *undone};
 }
 
 }  // namespace zwil::codec
