@@ -3,6 +3,7 @@
 and checks that all four report the same groups.
 
 usage: compare_peers.py TREE --ours BUILD/bench/find_tree [--runs N] [--cold-runs N] [--out FILE]
+       (--ours may instead be a whole command line with {tree} where the folder goes)
 
 Like is compared with like:
   - every tool recurses, follows no symbolic links (to files or folders), includes hidden files
@@ -19,6 +20,7 @@ every run. Wall time, CPU time (user + system) and peak resident memory come fro
 import argparse
 import os
 import platform
+import shlex
 import statistics
 import subprocess
 import sys
@@ -94,6 +96,14 @@ def time_v(cmd, stdout_path):
     return wall, cpu, int(info["Maximum resident set size (kbytes)"])
 
 
+def ours_command(ours, tree):
+    """A path to find_tree, or a whole command line with {tree} where the folder goes; either
+    must print groups as blank-line separated path lists."""
+    if "{tree}" in ours:
+        return [tree if part == "{tree}" else part for part in shlex.split(ours)]
+    return [os.path.realpath(ours), "--hidden", "--projects", tree]
+
+
 def drop_caches():
     subprocess.run(["sync"], check=True)
     with open("/proc/sys/vm/drop_caches", "w") as f:
@@ -125,7 +135,7 @@ def main():
     work = tempfile.mkdtemp(prefix="zwil-peers-")
     rdfind_out = os.path.join(work, "rdfind-results.txt")
     tools = {
-        "zwilbrumo": [os.path.realpath(a.ours), "--hidden", "--projects", tree],
+        "zwilbrumo": ours_command(a.ours, tree),
         "jdupes": ["jdupes", "-r", "-q", tree],
         "fdupes": ["fdupes", "-r", "-q", "-n", tree],
         "rdfind": ["rdfind", "-outputname", rdfind_out, "-ignoreempty", "true",

@@ -218,6 +218,19 @@ TEST(ImagePrint, ColourGridOfPureColours) {
     ASSERT_TRUE(print) << c.name;
     EXPECT_EQ(print->chroma, expected) << c.name;
   }
+  // A colour profile is honoured: stored red under swapped primaries is green; under sRGB's own
+  // profile it stays red.
+  const std::string swapped = (home.work() / "swapped.png").string();
+  const std::string srgb = (home.work() / "srgb.png").string();
+  saveImage(Bitmap::filled(120, 80, 255, 0, 0), swapped, 0, 90, testing_support::srgbProfile(true));
+  saveImage(Bitmap::filled(120, 80, 255, 0, 0), srgb, 0, 90, testing_support::srgbProfile(false));
+  const auto green = Hashing::imagePrint(swapped);
+  const auto red = Hashing::imagePrint(srgb);
+  ASSERT_TRUE(green && red);
+  EXPECT_LT(green->chroma[0], -200) << "R - G";
+  EXPECT_LT(green->chroma[1], -200) << "B - G";
+  EXPECT_NEAR(red->chroma[0], 255, 2);
+  EXPECT_NEAR(red->chroma[1], 0, 2);
   // Transparent pixels are drawn on white, so they carry no colour.
   EXPECT_EQ(Hashing::chromaGrid(Bitmap::filled(4, 4, 255, 0, 0, 0)), std::vector<int16_t>(32, 0));
 }

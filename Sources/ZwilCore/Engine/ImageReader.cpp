@@ -1,6 +1,7 @@
 #include "ZwilCore/Engine/ImageReader.h"
 
 #include <cstring>
+#include <string_view>
 
 #include <vips/vips.h>
 
@@ -67,8 +68,59 @@ bool isHeif(const std::string& path) {
   return loader && std::strncmp(loader, "VipsForeignLoadHeif", 19) == 0;
 }
 
+uint32_t bigEndian32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+         static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// True when the profile's description names sRGB (as ASCII, or as UTF-16 in version 4
+// profiles). Most camera JPEGs carry such a profile; converting sRGB to sRGB would only cost
+// time (a colour transform is built per call).
+bool describesSrgb(const uint8_t* icc, size_t size) {
+  if (size < 132) return false;
+  const uint32_t count = bigEndian32(icc + 128);
+  for (uint32_t i = 0; i < count && 132 + 12 * static_cast<size_t>(i) + 12 <= size; ++i) {
+    const uint8_t* entry = icc + 132 + 12 * static_cast<size_t>(i);
+    if (std::memcmp(entry, "desc", 4) != 0) continue;
+    const size_t offset = bigEndian32(entry + 4);
+    const size_t length = bigEndian32(entry + 8);
+    if (offset > size || length > size - offset) return false;
+    const std::string_view text(reinterpret_cast<const char*>(icc + offset), length);
+    using namespace std::string_view_literals;
+    return text.find("sRGB"sv) != std::string_view::npos ||
+           text.find("\0s\0R\0G\0B"sv) != std::string_view::npos;
+  }
+  return false;
+}
+
+// A colour picture that carries a profile (Display P3 phone photos, Adobe RGB) converted to sRGB
+// on the small thumbnail, so it compares with its sRGB exports. Pictures without a profile are
+// taken as sRGB and left alone: libvips' own export option would push them through the profile
+// too and shift pure colours.
+VipsImage* colourManaged(VipsImage* image, Image& managed) {
+  if (!vips_image_get_typeof(image, VIPS_META_ICC_NAME) || vips_image_get_bands(image) < 3 ||
+      vips_image_guess_interpretation(image) == VIPS_INTERPRETATION_CMYK) {
+    return image;
+  }
+  const void* icc = nullptr;
+  size_t iccSize = 0;
+  if (vips_image_get_blob(image, VIPS_META_ICC_NAME, &icc, &iccSize) != 0) {
+    vips_error_clear();
+    return image;
+  }
+  if (describesSrgb(static_cast<const uint8_t*>(icc), iccSize)) return image;
+  if (vips_icc_transform(image, managed.out(), "srgb", "embedded", TRUE, "intent",
+                         VIPS_INTENT_RELATIVE, nullptr) != 0) {
+    vips_error_clear();
+    return image;
+  }
+  return managed.get();
+}
+
 // Our 8-bit RGBA form of a decoded thumbnail of 1 to 4 bands.
-std::optional<Bitmap> toBitmap(VipsImage* image) {
+std::optional<Bitmap> toBitmap(VipsImage* decoded) {
+  Image managed;
+  VipsImage* image = colourManaged(decoded, managed);
   Image srgb;
   VipsImage* in = image;
   const VipsInterpretation space = vips_image_guess_interpretation(image);

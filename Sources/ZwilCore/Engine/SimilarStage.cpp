@@ -1,6 +1,7 @@
 #include "ZwilCore/Engine/SimilarStage.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <deque>
 #include <unordered_map>
@@ -151,11 +152,14 @@ std::vector<std::pair<int, int>> similarPairs(std::span<const uint64_t> hashes, 
   const int n = static_cast<int>(hashes.size());
   if (n < 2 || maxDistance < 0) return pairs;
   const int bands = std::min(maxDistance + 1, 64);
-  std::unordered_set<uint64_t> reported;
+  std::vector<uint64_t> masks;
   for (int e = 0; e < bands; ++e) {
     const int lo = 64 * e / bands;
     const int hi = 64 * (e + 1) / bands;
-    const uint64_t mask = hi - lo == 64 ? ~uint64_t{0} : ((uint64_t{1} << (hi - lo)) - 1) << lo;
+    masks.push_back(hi - lo == 64 ? ~uint64_t{0} : ((uint64_t{1} << (hi - lo)) - 1) << lo);
+  }
+  for (int e = 0; e < bands; ++e) {
+    const uint64_t mask = masks[static_cast<size_t>(e)];
     // Buckets in the order of their first index, so the result does not depend on hashing.
     std::unordered_map<uint64_t, size_t> bucketOf;
     std::vector<std::vector<int>> buckets;
@@ -169,12 +173,13 @@ std::vector<std::pair<int, int>> similarPairs(std::span<const uint64_t> hashes, 
         for (size_t v = u + 1; v < bucket.size(); ++v) {
           const int i = bucket[u];
           const int j = bucket[v];
-          const uint64_t key = (static_cast<uint64_t>(i) << 32) | static_cast<uint64_t>(j);
-          if (reported.contains(key)) continue;
-          if (Hashing::hamming(hashes[i], hashes[j]) <= maxDistance) {
-            pairs.emplace_back(i, j);
-            reported.insert(key);
-          }
+          const uint64_t diff = hashes[i] ^ hashes[j];
+          if (std::popcount(diff) > maxDistance) continue;
+          // A close pair was reported in the first band on which the two agree; the distance is
+          // tested first because far pairs are the many.
+          bool earlier = false;
+          for (int f = 0; f < e && !earlier; ++f) earlier = (diff & masks[static_cast<size_t>(f)]) == 0;
+          if (!earlier) pairs.emplace_back(i, j);
         }
       }
     }
