@@ -61,8 +61,15 @@ void writeAll(int fd, std::string_view content, const std::string& path) {
 
 }  // namespace
 
+bool isWriteTemporary(std::string_view name) {
+  // "." + target name + ".tmp-" + six characters from mkostemp
+  constexpr std::string_view kMark = ".tmp-";
+  if (name.size() < 1 + kMark.size() + 6 || name.front() != '.') return false;
+  return name.substr(name.size() - 6 - kMark.size(), kMark.size()) == kMark;
+}
+
 void writeFileAtomically(const std::string& path, std::string_view content,
-                         std::optional<mode_t> mode) {
+                         std::optional<mode_t> mode, bool durable) {
   if (path.empty() || path.back() == '/') fail(EISDIR, "Could not write " + path);
   const std::string folder = folderOf(path);
   mode_t finalMode = 0600;
@@ -80,13 +87,14 @@ void writeFileAtomically(const std::string& path, std::string_view content,
   try {
     writeAll(fd.get(), content, path);
     if (::fchmod(fd.get(), finalMode) != 0) fail(errno, "Could not write " + path);
-    if (::fsync(fd.get()) != 0) fail(errno, "Could not write " + path);
+    if (durable && ::fsync(fd.get()) != 0) fail(errno, "Could not write " + path);
     if (fd.close() != 0) fail(errno, "Could not write " + path);
     if (::rename(temp.c_str(), path.c_str()) != 0) fail(errno, "Could not write " + path);
   } catch (...) {
     ::unlink(temp.c_str());
     throw;
   }
+  if (!durable) return;
   // The rename itself reaches the disk with the folder's entry.
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());

@@ -14,9 +14,15 @@ namespace platform {
 
 // Replaces `path` with `content`. The file gets `mode`, or when absent the mode of the file it
 // replaces (0600 for a new file). A symbolic link at `path` is replaced, not followed. On
-// failure the target is unchanged and no temporary file is left behind.
+// failure the target is unchanged and no temporary file is left behind. With `durable` false the
+// data is not flushed to disk first: a crashed process still leaves the old text or the new, and
+// only a power loss can take back the latest replacement.
 void writeFileAtomically(const std::string& path, std::string_view content,
-                         std::optional<mode_t> mode = std::nullopt);
+                         std::optional<mode_t> mode = std::nullopt, bool durable = true);
+
+// True for the name of a temporary file that a write killed before its rename left behind; such
+// a file holds a complete copy and must not be read as a record of its own.
+bool isWriteTemporary(std::string_view name);
 
 // Creates `path` and any missing parents with `mode` (default 0700, whatever the umask); folders
 // that exist are left as they are. Throws when a part exists but is not a folder.

@@ -124,3 +124,10 @@ TEST(Uuid, RandomVersionFourUpperCase) {
   EXPECT_TRUE(std::regex_match(b, shape)) << b;
   EXPECT_NE(a, b);
 }
+
+TEST(AtomicFile, RecognisesItsOwnLeftoverTemporaries) {
+  EXPECT_TRUE(platform::isWriteTemporary(".x.json.tmp-Ab12Cd"));
+  EXPECT_FALSE(platform::isWriteTemporary("x.json.tmp-Ab12Cd"));
+  EXPECT_FALSE(platform::isWriteTemporary(".x.json"));
+  EXPECT_FALSE(platform::isWriteTemporary(".tmp-Ab12C"));
+}

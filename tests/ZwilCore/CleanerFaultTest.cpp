@@ -238,6 +238,8 @@ TEST(CleanerFault, KilledAtAnySystemCallLosesNothing) {
     runTraced(cleanup, store, k);
     const Whereabouts w = locate(cleanup.files, store);
     EXPECT_TRUE(w.lost.empty()) << "killed at system call " << k << ": " << describe(w);
+    // Only the move under way when the process died can be missing from the journal.
+    EXPECT_LE(w.byTrashInfo, 1) << "killed at system call " << k;
     f.runs += 1;
     f.files += static_cast<long>(cleanup.files.size());
     f.lost += static_cast<long>(w.lost.size());
@@ -251,6 +253,7 @@ TEST(CleanerFault, KilledAtAnySystemCallLosesNothing) {
     std::set<std::string> ids;
     for (const auto& entry : store.journals())
       if (!ids.insert(entry.second.id).second) f.runsListingAnIdTwice += 1;
+    EXPECT_EQ(f.runsListingAnIdTwice, 0) << "killed at system call " << k;
     const std::string back = bringEverythingBack(cleanup.files, store);
     EXPECT_EQ(back, "") << "killed at system call " << k;
     f.failedRoundTrips += !back.empty();

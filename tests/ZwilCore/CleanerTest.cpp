@@ -7,10 +7,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "CleanFixtures.h"
 #include "Platform/Trash.h"
 #include "ZwilCore/Engine/Cleaner.h"
+#include "ZwilCore/Engine/StoreCodec.h"
 #include "ZwilCore/Engine/ZwilError.h"
 #include "ZwilCore/Engine/ZwilStore.h"
 #include "support/AsUser.h"
@@ -268,15 +270,12 @@ TEST_F(CleanerTest, JournalOnDiskKeepsUpWithTheMoves) {
       Cleaner::trash(makeScan({makeGroup(1, file("k", "same"), others)}), {}, store, mover);
 
   ASSERT_EQ(seen.size(), 100u);
-  for (size_t done = 0; done < seen.size(); ++done) {
-    // Every move while the journal is short; then at most a 32nd of the moves is missing.
-    if (done <= 64) {
-      EXPECT_EQ(seen[done], done);
-    }
-    EXPECT_LT(done - seen[done], std::max<size_t>(1, seen[done] / 32)) << done;
-  }
+  for (size_t done = 0; done < seen.size(); ++done) EXPECT_EQ(seen[done], done);
   ASSERT_EQ(store.journals().size(), 1u);
   EXPECT_EQ(store.journals()[0].second, *outcome.journal);
+  // The rewritten text is the store's own encoding of the journal.
+  EXPECT_EQ(testing_support::readFile(store.journals()[0].first),
+            codec::dump(codec::encode(*outcome.journal)));
   EXPECT_EQ(outcome.moved, 100);
 }
 
@@ -290,7 +289,7 @@ TEST_F(CleanerTest, UnwritableJournalStopsTheCleanupAndPutsBackWhatItCannotRecor
   const Case cases[] = {
       {"from the first move", 3, 1, 0},
       {"from the second move", 3, 2, 1},
-      {"while two moves wait to be written", 70, 66, 64},
+      {"from the sixty-sixth move", 70, 66, 65},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -488,3 +488,16 @@ TEST(ZwilStoreJournals, ReadingRules) {
     EXPECT_EQ(ok, c.decodes) << c.name;
   }
 }
+
+TEST(ZwilStoreJournals, LeftoverWriteTemporaryIsNotASecondJournal) {
+  // A write killed between its flush and its rename leaves a complete hidden copy behind.
+  TempHome home;
+  const ZwilStore store(ZwilStore::defaultBase());
+  ZwilStore::Journal journal;
+  journal.created = dateFromMillis(1000);
+  journal.moves.push_back({"/a", "/t/a", 3});
+  const auto file = store.record(journal);
+  fs::copy_file(file, store.undoFolder() / ("." + file.filename().string() + ".tmp-Ab12Cd"));
+  ASSERT_EQ(store.journals().size(), 1u);
+  EXPECT_EQ(store.journals()[0].first, file);
+}

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "Platform/Trash.h"
+#include "ZwilCore/Engine/StoreCodec.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
 namespace zwil {
@@ -12,12 +15,15 @@ constexpr std::size_t kBatchShare = 32;
 }  // namespace
 
 void CleanJournal::moved(ZwilStore::Move move) {
+  if (!movesText_.empty()) movesText_ += ',';
+  movesText_ += codec::dump(codec::encode(move));
   journal_.moves.push_back(std::move(move));
-  if (due()) write();
+  journal_.created = now();
+  write(flushDue());
 }
 
 void CleanJournal::finish() {
-  if (journal_.moves.size() > onDisk_) write();
+  if (onDisk_ > flushed_) write(true);
 }
 
 std::optional<ZwilStore::Journal> CleanJournal::recorded() const {
@@ -25,23 +31,28 @@ std::optional<ZwilStore::Journal> CleanJournal::recorded() const {
   return journal_;
 }
 
-// After each move while the journal is short (up to 64 moves); later once the moves not yet on
-// disk reach a 32nd of those that are. Rewriting the whole file after every move costs O(n^2)
-// bytes and an fsync per file (3000 files took 15.7 s that way, 2.0 s this way); a move the
-// file does not hold yet still has its .trashinfo.
-bool CleanJournal::due() const {
-  const std::size_t pending = journal_.moves.size() - onDisk_;
-  return pending >= std::max<std::size_t>(1, onDisk_ / kBatchShare);
+// Every rewrite replaces the file whole, so a killed process leaves a complete journal. The
+// flush to disk, which only matters on power loss, follows each of the first 64 moves and then
+// whenever the unflushed moves reach a 32nd of the flushed ones: an fsync per move made 3000
+// files take 15.7 s. A move that a power loss takes out of the journal still has its .trashinfo.
+bool CleanJournal::flushDue() const {
+  const std::size_t pending = journal_.moves.size() - flushed_;
+  return pending >= std::max<std::size_t>(1, flushed_ / kBatchShare);
 }
 
-void CleanJournal::write() {
-  journal_.created = now();
+// The text is the one the store's codec writes for the journal (keys in sorted order), built
+// from the moves encoded once each, so a rewrite costs a copy and no encoding of earlier moves.
+void CleanJournal::write(bool durable) {
+  std::string text = "{\"created\":" + codec::dump(codec::encodeDate(journal_.created)) +
+                     ",\"id\":" + codec::dump(nlohmann::json(journal_.id)) + ",\"moves\":[" +
+                     movesText_ + "],\"undone\":" + (journal_.undone ? "true" : "false") + "}";
   try {
-    store_.record(journal_);
+    store_.recordText(journal_.id, text, durable);
   } catch (const ZwilError& e) {
     putBack(e.message());
   }
   onDisk_ = journal_.moves.size();
+  if (durable) flushed_ = onDisk_;
 }
 
 void CleanJournal::putBack(const std::string& reason) {

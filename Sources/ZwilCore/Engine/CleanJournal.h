@@ -1,10 +1,9 @@
 #pragma once
 // The journal of a cleanup in progress (internal to the cleaner). It is recorded as soon as the
-// first file has moved and rewritten atomically as further files move, so that a crash at any
-// point leaves a journal leading back to what is in the Trash (all but at most a 32nd of the
-// moves; those still have their .trashinfo). When a write fails, the moves it
-// should have recorded are put back (an undo guard) and the cleanup stops with a ZwilError that
-// says what stays in the Trash. Not thread-safe; one per cleanup.
+// first file has moved and rewritten atomically after every further move, so a killed process
+// always leaves a journal that leads back to everything in the Trash. When a write fails, the
+// move it should have recorded is put back (an undo guard) and the cleanup stops with a
+// ZwilError that says what stays in the Trash. Not thread-safe; one per cleanup.
 
 #include <cstddef>
 #include <optional>
@@ -21,10 +20,9 @@ class CleanJournal {
   CleanJournal(const CleanJournal&) = delete;
   CleanJournal& operator=(const CleanJournal&) = delete;
 
-  // Takes a move that has happened and records it (see due()). Throws ZwilError.
+  // Takes a move that has happened and records it. Throws ZwilError.
   void moved(ZwilStore::Move move);
-  // Records the moves not yet on disk, with `created` the time the last file moved.
-  // Throws ZwilError.
+  // Makes sure the journal has reached the disk. Throws ZwilError.
   void finish();
 
   const std::vector<ZwilStore::Move>& moves() const { return journal_.moves; }
@@ -32,14 +30,16 @@ class CleanJournal {
   std::optional<ZwilStore::Journal> recorded() const;
 
  private:
-  // Whether the moves taken so far must reach the disk now.
-  bool due() const;
-  void write();
+  // Whether this rewrite must also be flushed to disk.
+  bool flushDue() const;
+  void write(bool durable);
   [[noreturn]] void putBack(const std::string& reason);
 
   const ZwilStore& store_;
   ZwilStore::Journal journal_;
-  std::size_t onDisk_ = 0;  // moves the file on disk holds
+  std::string movesText_;   // the encoded moves, joined by ","
+  std::size_t onDisk_ = 0;  // moves the file holds
+  std::size_t flushed_ = 0; // moves the file held when last flushed to disk
 };
 
 }  // namespace zwil

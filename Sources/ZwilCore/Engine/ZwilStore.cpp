@@ -132,12 +132,13 @@ std::optional<ZwilStore::Journal> readJournal(const fs::path& file) {
 }
 
 // Writes `text` to `folder`/`id`.json, creating the folder; returns the file's location.
-fs::path writeRecord(const fs::path& folder, const std::string& id, const std::string& text) {
+fs::path writeRecord(const fs::path& folder, const std::string& id, std::string_view text,
+                     bool durable = true) {
   if (!namesFile(id)) throw ZwilError("Could not save \"" + id + "\": an id cannot hold \"/\".");
   fs::path file = folder / (id + ".json");
   try {
     platform::createFolders(folder.string());
-    platform::writeFileAtomically(file.string(), text);
+    platform::writeFileAtomically(file.string(), text, std::nullopt, durable);
   } catch (const std::system_error& e) {
     throw ZwilError(e.what());
   }
@@ -226,9 +227,14 @@ fs::path ZwilStore::record(const Journal& journal) const {
   return writeRecord(undoFolder(), journal.id, text);
 }
 
+fs::path ZwilStore::recordText(const std::string& id, std::string_view text, bool durable) const {
+  return writeRecord(undoFolder(), id, text, durable);
+}
+
 std::vector<ZwilStore::JournalEntry> ZwilStore::journals() const {
   std::vector<JournalEntry> out;
   for (const auto& name : listFolder(undoFolder())) {
+    if (platform::isWriteTemporary(name)) continue;
     fs::path file = undoFolder() / name;
     if (auto journal = readJournal(file)) out.emplace_back(std::move(file), std::move(*journal));
   }

@@ -70,6 +70,10 @@ struct ZwilStore {
 
   // Writes undo/<id>.json and returns its location. Throws ZwilError like save.
   std::filesystem::path record(const Journal& journal) const;
+  // The same from a journal already encoded (the cleaner rewrites its journal after every move);
+  // `durable` false skips the flush to disk (see platform::writeFileAtomically).
+  std::filesystem::path recordText(const std::string& id, std::string_view text,
+                                   bool durable) const;
 
   // Every decodable journal, newest `created` first (ties keep the listing order).
   std::vector<JournalEntry> journals() const;
