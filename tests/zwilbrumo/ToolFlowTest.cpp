@@ -394,6 +394,33 @@ zwil::Bitmap scene(int width, int height, int variant = 0) {
 
 }  // namespace
 
+// libvips lives in a module loaded on the first image read: a run without image prints never maps
+// it (the dynamic linker's own log names every library it loads), a run with them does.
+TEST_F(ToolFlow, ImageModuleOnlyForImagePrints) {
+  const fs::path dir = home_.work() / "Pictures";
+  fs::create_directories(dir);
+  saveImage(scene(60, 40), (dir / "beach.png").string());
+  saveImage(scene(60, 40), (dir / "beach copy.png").string());
+  auto loaded = [](const std::vector<std::string>& args) {
+    std::vector<std::string> argv{toolPath()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ProcessOptions options;
+    options.env["LD_DEBUG"] = "files";
+    ProcessResult run = runProcess(argv, options);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return run.err;
+  };
+  for (const auto& args : {std::vector<std::string>{"--version"},
+                           {"find_duplicates", "--folders", dir.string()}}) {
+    const std::string log = loaded(args);
+    EXPECT_EQ(log.find("libzwilimage"), std::string::npos) << args.front();
+    EXPECT_EQ(log.find("libvips"), std::string::npos) << args.front();
+  }
+  const std::string log = loaded({"find_duplicates", "--folders", dir.string(), "--similar_images"});
+  EXPECT_NE(log.find("libzwilimage.so"), std::string::npos);
+  EXPECT_NE(log.find("libvips"), std::string::npos);
+}
+
 // Near-duplicate photos are found only on request and moved only when approved.
 TEST_F(ToolFlow, SimilarImagesOnRequest) {
   const fs::path dir = home_.work() / "Pictures";

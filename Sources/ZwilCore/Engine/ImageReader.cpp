@@ -1,199 +1,105 @@
 #include "ZwilCore/Engine/ImageReader.h"
 
-#include <cstring>
-#include <string_view>
+#include <dlfcn.h>
 
-#include <vips/vips.h>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "ZwilImage/ImageModule.h"
 
 namespace zwil::ImageReader {
 namespace {
 
-void dropMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+// By name only, so the dynamic linker looks in the executable's run path ($ORIGIN and the build
+// folder) and never where outside input points.
+constexpr const char* kModuleName = "libzwilimage.so";
 
-// Started once per process. Many small jobs run on our own threads, so libvips keeps no
-// operation cache and starts no threads of its own. Its warnings about damaged files would only
-// clutter standard error: a damaged file simply gives no print.
-bool started() {
-  static const bool ok = [] {
-    if (vips_init("zwilbrumo") != 0) return false;
-    vips_concurrency_set(1);
-    vips_cache_set_max(0);
-    g_log_set_handler("VIPS", static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
-                      dropMessage, nullptr);
-    return true;
-  }();
-  return ok;
+struct Module {
+  const ZwilImageApi* api = nullptr;
+  std::string reason;
+};
+
+Module load() {
+  Module m;
+  void* handle = dlopen(kModuleName, RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* why = dlerror();
+    m.reason = std::string("cannot load the image module: ") + (why ? why : kModuleName);
+    return m;
+  }
+  // Never closed: threads release their libvips share through it until the process ends.
+  auto entry = reinterpret_cast<ZwilImageEntry>(dlsym(handle, kZwilImageEntry));
+  const ZwilImageApi* api = entry ? entry() : nullptr;
+  if (!api || api->version != kZwilImageVersion) {
+    m.reason = "the image module does not match this program";
+    return m;
+  }
+  char error[512] = {};
+  if (api->start(error, sizeof error) != 0) {
+    m.reason = std::string("libvips does not start: ") + error;
+    return m;
+  }
+  m.api = api;
+  return m;
+}
+
+std::once_flag gOnce;
+Module gModule;
+std::atomic<bool> gTried{false};
+
+const Module& module() {
+  std::call_once(gOnce, [] {
+    gModule = load();
+    gTried.store(true, std::memory_order_release);
+  });
+  return gModule;
 }
 
 // libvips keeps buffers per thread; they are handed back when a thread that used it ends.
 struct ThreadShare {
-  bool used = false;
+  const ZwilImageApi* api = nullptr;
   ~ThreadShare() {
-    if (used) vips_thread_shutdown();
+    if (api) api->threadEnd();
   }
 };
 thread_local ThreadShare tShare;
 
-bool enter() {
-  if (!started()) return false;
-  tShare.used = true;
-  return true;
+const ZwilImageApi* enter() {
+  const ZwilImageApi* api = module().api;
+  if (api) tShare.api = api;
+  return api;
 }
 
-class Image {
- public:
-  Image() = default;
-  ~Image() {
-    if (p_) g_object_unref(p_);
-  }
-  Image(const Image&) = delete;
-  Image& operator=(const Image&) = delete;
-  VipsImage** out() { return &p_; }
-  VipsImage* get() const { return p_; }
-
- private:
-  VipsImage* p_ = nullptr;
+struct PictureRelease {
+  const ZwilImageApi* api;
+  void operator()(ZwilImagePicture* p) const { api->freePicture(p); }
 };
-
-// A failed call leaves its message in libvips' process-wide error buffer; nobody reads it.
-template <class T>
-T failed(T value) {
-  vips_error_clear();
-  return value;
-}
-
-bool isHeif(const std::string& path) {
-  const char* loader = vips_foreign_find_load(path.c_str());
-  if (!loader) vips_error_clear();
-  return loader && std::strncmp(loader, "VipsForeignLoadHeif", 19) == 0;
-}
-
-uint32_t bigEndian32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-         static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-
-// True when the profile's description names sRGB (as ASCII, or as UTF-16 in version 4
-// profiles). Most camera JPEGs carry such a profile; converting sRGB to sRGB would only cost
-// time (a colour transform is built per call).
-bool describesSrgb(const uint8_t* icc, size_t size) {
-  if (size < 132) return false;
-  const uint32_t count = bigEndian32(icc + 128);
-  for (uint32_t i = 0; i < count && 132 + 12 * static_cast<size_t>(i) + 12 <= size; ++i) {
-    const uint8_t* entry = icc + 132 + 12 * static_cast<size_t>(i);
-    if (std::memcmp(entry, "desc", 4) != 0) continue;
-    const size_t offset = bigEndian32(entry + 4);
-    const size_t length = bigEndian32(entry + 8);
-    if (offset > size || length > size - offset) return false;
-    const std::string_view text(reinterpret_cast<const char*>(icc + offset), length);
-    using namespace std::string_view_literals;
-    return text.find("sRGB"sv) != std::string_view::npos ||
-           text.find("\0s\0R\0G\0B"sv) != std::string_view::npos;
-  }
-  return false;
-}
-
-// A colour picture that carries a profile (Display P3 phone photos, Adobe RGB) converted to sRGB
-// on the small thumbnail, so it compares with its sRGB exports. Pictures without a profile are
-// taken as sRGB and left alone: libvips' own export option would push them through the profile
-// too and shift pure colours.
-VipsImage* colourManaged(VipsImage* image, Image& managed) {
-  if (!vips_image_get_typeof(image, VIPS_META_ICC_NAME) || vips_image_get_bands(image) < 3 ||
-      vips_image_guess_interpretation(image) == VIPS_INTERPRETATION_CMYK) {
-    return image;
-  }
-  const void* icc = nullptr;
-  size_t iccSize = 0;
-  if (vips_image_get_blob(image, VIPS_META_ICC_NAME, &icc, &iccSize) != 0) {
-    vips_error_clear();
-    return image;
-  }
-  if (describesSrgb(static_cast<const uint8_t*>(icc), iccSize)) return image;
-  if (vips_icc_transform(image, managed.out(), "srgb", "embedded", TRUE, "intent",
-                         VIPS_INTENT_RELATIVE, nullptr) != 0) {
-    vips_error_clear();
-    return image;
-  }
-  return managed.get();
-}
-
-// Our 8-bit RGBA form of a decoded thumbnail of 1 to 4 bands.
-std::optional<Bitmap> toBitmap(VipsImage* decoded) {
-  Image managed;
-  VipsImage* image = colourManaged(decoded, managed);
-  Image srgb;
-  VipsImage* in = image;
-  const VipsInterpretation space = vips_image_guess_interpretation(image);
-  if (space != VIPS_INTERPRETATION_sRGB || vips_image_get_format(image) != VIPS_FORMAT_UCHAR) {
-    if (vips_colourspace(image, srgb.out(), VIPS_INTERPRETATION_sRGB, "source_space", space,
-                         nullptr) == 0) {
-      in = srgb.get();
-    } else {
-      vips_error_clear();
-    }
-  }
-  Image bytes;
-  if (vips_cast_uchar(in, bytes.out(), nullptr) != 0) return failed(std::nullopt);
-  const int bands = vips_image_get_bands(bytes.get());
-  if (bands < 1 || bands > 4) return std::nullopt;
-  size_t length = 0;
-  void* raw = vips_image_write_to_memory(bytes.get(), &length);
-  if (!raw) return failed(std::nullopt);
-  const int width = vips_image_get_width(bytes.get());
-  const int height = vips_image_get_height(bytes.get());
-  const auto* src = static_cast<const uint8_t*>(raw);
-  Bitmap bm{width, height, bands == 2 || bands == 4, {}};
-  const size_t pixels = static_cast<size_t>(width) * height;
-  if (length != pixels * bands) {
-    g_free(raw);
-    return std::nullopt;
-  }
-  bm.rgba.resize(pixels * 4);
-  for (size_t i = 0; i < pixels; ++i) {
-    const uint8_t* s = src + i * bands;
-    uint8_t* d = &bm.rgba[i * 4];
-    if (bands <= 2) {
-      d[0] = d[1] = d[2] = s[0];
-      d[3] = bands == 2 ? s[1] : 255;
-    } else {
-      d[0] = s[0];
-      d[1] = s[1];
-      d[2] = s[2];
-      d[3] = bands == 4 ? s[3] : 255;
-    }
-  }
-  g_free(raw);
-  return bm;
-}
 
 }  // namespace
 
 std::optional<Bitmap> thumbnail(const std::string& path, int maxSide) {
-  if (maxSide < 1 || !enter()) return std::nullopt;
-  Image thumb;
-  if (isHeif(path)) {
-    // libvips would take a HEIF file's embedded thumbnail; that one may predate an edit of the
-    // photo, so the print is drawn from the image itself.
-    Image full;
-    if (vips_heifload(path.c_str(), full.out(), "thumbnail", FALSE, "fail_on",
-                      VIPS_FAIL_ON_TRUNCATED, nullptr) != 0 ||
-        vips_thumbnail_image(full.get(), thumb.out(), maxSide, "height", maxSide, "size",
-                             VIPS_SIZE_DOWN, nullptr) != 0) {
-      return failed(std::nullopt);
-    }
-  } else if (vips_thumbnail(path.c_str(), thumb.out(), maxSide, "height", maxSide, "size",
-                            VIPS_SIZE_DOWN, "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr) != 0) {
-    return failed(std::nullopt);
-  }
-  return toBitmap(thumb.get());
+  if (maxSide < 1) return std::nullopt;
+  const ZwilImageApi* api = enter();
+  if (!api) return std::nullopt;
+  ZwilImagePicture picture{};
+  if (api->thumbnail(path.c_str(), maxSide, &picture) != 0) return std::nullopt;
+  const std::unique_ptr<ZwilImagePicture, PictureRelease> owned(&picture, PictureRelease{api});
+  Bitmap bm{picture.width, picture.height, picture.hasAlpha != 0, {}};
+  bm.rgba.assign(picture.rgba, picture.rgba + picture.size);
+  return bm;
 }
 
 std::optional<PixelSize> pixelSize(const std::string& path) {
-  if (!enter()) return std::nullopt;
-  Image header;
-  *header.out() = vips_image_new_from_file(path.c_str(), nullptr);
-  if (!header.get()) return failed(std::nullopt);
-  return PixelSize{vips_image_get_width(header.get()), vips_image_get_height(header.get())};
+  const ZwilImageApi* api = enter();
+  if (!api) return std::nullopt;
+  PixelSize size;
+  if (api->pixelSize(path.c_str(), &size.width, &size.height) != 0) return std::nullopt;
+  return size;
+}
+
+std::string unavailableReason() {
+  return gTried.load(std::memory_order_acquire) ? gModule.reason : std::string();
 }
 
 }  // namespace zwil::ImageReader

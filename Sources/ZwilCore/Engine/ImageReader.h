@@ -1,7 +1,8 @@
 #pragma once
 // Reading image files for fingerprints: a small thumbnail decoded straight from the file, and the
-// pixel size from the header alone. libvips stays behind this file; it is started once per
-// process on first use, and each thread that used it releases its share when it ends.
+// pixel size from the header alone. libvips lives in a module (libzwilimage.so) loaded and started
+// once per process on first use, found through the executable's run path; each thread that used
+// it releases its share when it ends. Without the module every read gives nothing.
 // Thread-safe: calls may run on any number of threads at once.
 
 #include <cstdint>
@@ -26,5 +27,9 @@ struct PixelSize {
 // The stored pixel size of image 0, read from the header without decoding; nothing when the file
 // cannot be opened as an image.
 std::optional<PixelSize> pixelSize(const std::string& path);
+
+// Why images cannot be read in this process (the image module did not load or start); empty
+// while it works or before the first read. Never loads the module itself.
+std::string unavailableReason();
 
 }  // namespace zwil::ImageReader
