@@ -22,7 +22,9 @@ struct Module {
 
 Module load() {
   Module m;
-  void* handle = dlopen(kModuleName, RTLD_NOW | RTLD_LOCAL);
+  // dlmopen on the base namespace is dlopen, minus the sanitizer runtimes' dlopen wrapper: that
+  // wrapper would make the runtime the caller, whose run path lacks ours.
+  void* handle = dlmopen(LM_ID_BASE, kModuleName, RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* why = dlerror();
     m.reason = std::string("cannot load the image module: ") + (why ? why : kModuleName);
