@@ -15,6 +15,7 @@
 #include "Platform/Unicode.h"
 #include "Platform/UserFolders.h"
 #include "ZwilCore/Engine/FileKinds.h"
+#include "ZwilCore/Engine/ListingPrefetch.h"
 #include "ZwilCore/Engine/SeenFiles.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
@@ -67,6 +68,13 @@ bool isAscii(std::string_view text) {
 
 bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// A project marker of any kind, a linked one too (which only the walker checks further).
+bool mayBeProject(const std::vector<FolderListing::Entry>& entries) {
+  for (const auto& e : entries)
+    if (contains(kProjectMarkers, e.name) || endsWith(e.name, kXcodeProject)) return true;
+  return false;
 }
 
 void throwIfCancelled(const Cancelled& cancelled) {
@@ -163,6 +171,8 @@ class Walker {
     Frame top{std::move(fd), root, root, {}, 0, isAscii(root)};
     if (listing_.read(top.fd.get()) != 0) box.add(root);
     walkListing(top);
+    ListingPrefetch prefetch(root, prefetchRules());
+    prefetch.ahead(top.path, top.pending);
     stack.push_back(std::move(top));
 
     while (!stack.empty()) {
@@ -174,8 +184,10 @@ class Walker {
       std::string name = std::move(parent.pending[parent.next++]);
       int parentFd = descriptorOf(stack, stack.size() - 1);
       std::string path = stack.back().path + "/" + name;
+      prefetch.entering(path);
       std::optional<Frame> child = enter(parentFd, std::move(name), std::move(path));
       if (child && !child->pending.empty()) {
+        prefetch.ahead(child->path, child->pending);
         stack.push_back(std::move(*child));
         limitOpenFolders(stack);
       }
@@ -189,6 +201,22 @@ class Walker {
       if (list.size() < kMaxListedPaths) list.push_back(p);
     }
     box_ = nullptr;
+  }
+
+  // The folder rules that need no path, for the read-ahead: it may go further than the walk but
+  // not into what the walk leaves out by name or by project markers.
+  ListingPrefetch::Rules prefetchRules() const {
+    const bool projects = options_.includeProjects;
+    ListingPrefetch::Rules rules;
+    rules.includeHidden = options_.includeHidden;
+    rules.enters = [projects](std::string_view name) {
+      return platform::isValidUtf8(name) && !contains(kPackageExts, lowerExtension(name)) &&
+             (projects || !contains(kDevFolderNames, name));
+    };
+    rules.entersBelow = [projects](const std::vector<FolderListing::Entry>& entries) {
+      return projects || !mayBeProject(entries);
+    };
+    return rules;
   }
 
   // The open descriptor of stack[i], opening it again through its nearest open ancestor when it
