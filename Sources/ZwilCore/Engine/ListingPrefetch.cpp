@@ -17,6 +17,8 @@ constexpr unsigned kThreads = 4;
 constexpr unsigned kMaxDepth = 2;
 // Folders waiting beyond this many are the furthest ahead and are dropped.
 constexpr std::size_t kMaxQueued = 1024;
+// Files looked up between checks for the end of the walk.
+constexpr std::size_t kStopCheck = 64;
 
 }  // namespace
 
@@ -60,12 +62,16 @@ void ListingPrefetch::entering(std::string_view path) {
 }
 
 bool ListingPrefetch::warm(int rootFd, const std::string& relative, bool includeHidden,
-                           platform::FolderListing& listing) {
+                           platform::FolderListing& listing,
+                           const std::function<bool()>& stopping) {
   platform::Descriptor fd(platform::openFolderBeneath(rootFd, relative.c_str()));
   if (!fd.open()) return false;
   listing.read(fd.get());
+  std::size_t looked = 0;
   for (const platform::FolderListing::Entry& e : listing.entries()) {
     using Type = platform::FolderListing::Type;
+    // A large folder must not hold up the end of the walk.
+    if (stopping && ++looked % kStopCheck == 0 && stopping()) break;
     if (e.type != Type::regular && e.type != Type::unknown) continue;
     if (!includeHidden && Scanner::isHiddenName(e.name)) continue;
     platform::FileFacts facts;
@@ -86,7 +92,11 @@ void ListingPrefetch::work() {
       item = std::move(queue_.front());
       queue_.pop_front();
     }
-    if (!warm(rootFd_.get(), item.relative, rules_.includeHidden, listing)) continue;
+    const auto stopping = [this] {
+      std::lock_guard lock(mutex_);
+      return stop_;
+    };
+    if (!warm(rootFd_.get(), item.relative, rules_.includeHidden, listing, stopping)) continue;
     if (item.depth >= kMaxDepth || !rules_.entersBelow(listing.entries())) continue;
     below.clear();
     for (const platform::FolderListing::Entry& e : listing.entries()) {

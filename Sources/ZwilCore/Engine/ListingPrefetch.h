@@ -48,10 +48,10 @@ class ListingPrefetch {
   void entering(std::string_view path);
 
   // Lists the folder at `relative` below the open folder `rootFd` into `listing` and looks up
-  // its files, without following a symbolic link or leaving `rootFd`. False when it cannot be
-  // opened.
+  // its files (until `stopping` returns true), without following a symbolic link or leaving
+  // `rootFd`. False when it cannot be opened.
   static bool warm(int rootFd, const std::string& relative, bool includeHidden,
-                   platform::FolderListing& listing);
+                   platform::FolderListing& listing, const std::function<bool()>& stopping = {});
 
  private:
   struct Item {
