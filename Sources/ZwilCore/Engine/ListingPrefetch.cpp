@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <bit>
 
 #include "Platform/FileFacts.h"
 #include "ZwilCore/Engine/Scanner.h"
@@ -17,6 +18,11 @@ constexpr unsigned kThreads = 4;
 constexpr unsigned kMaxDepth = 2;
 // Folders waiting beyond this many are the furthest ahead and are dropped.
 constexpr std::size_t kMaxQueued = 1024;
+// A listing slower than this (plus a little per entry) had to wait for the disk; so many of the
+// last eight do before the workers start.
+constexpr auto kSlowListing = std::chrono::microseconds(30);
+constexpr auto kSlowPerEntry = std::chrono::nanoseconds(500);
+constexpr int kSlowToStart = 3;
 // Files looked up between checks for the end of the walk.
 constexpr std::size_t kStopCheck = 64;
 
@@ -36,8 +42,18 @@ ListingPrefetch::~ListingPrefetch() {
   threads_.clear();  // joins
 }
 
-void ListingPrefetch::ahead(std::string_view parent, const std::vector<std::string>& names) {
-  if (names.empty() || !rootFd_.open() || parent.size() < rootLength_) return;
+bool ListingPrefetch::listed(std::chrono::steady_clock::duration took, std::size_t entries) {
+  if (started_ || !rootFd_.open()) return false;
+  const bool slow = took > kSlowListing + kSlowPerEntry * static_cast<int64_t>(entries);
+  recentSlow_ = (recentSlow_ << 1 | (slow ? 1u : 0u)) & 0xFFu;
+  if (std::popcount(recentSlow_) < kSlowToStart) return false;
+  started_ = true;
+  for (unsigned i = 0; i < kThreads; ++i) threads_.emplace_back([this] { work(); });
+  return true;
+}
+
+void ListingPrefetch::ahead(std::string_view parent, std::span<const std::string> names) {
+  if (!started_ || names.empty() || parent.size() < rootLength_) return;
   // Relative to the root: "name" for the root's own folders, else "a/b/name".
   std::string base(parent.substr(std::min(parent.size(), rootLength_ + 1)));
   if (!base.empty()) base += '/';
@@ -49,13 +65,11 @@ void ListingPrefetch::ahead(std::string_view parent, const std::vector<std::stri
     }
     while (queue_.size() > kMaxQueued) queue_.pop_back();
   }
-  if (threads_.empty())
-    for (unsigned i = 0; i < kThreads; ++i) threads_.emplace_back([this] { work(); });
   wake_.notify_all();
 }
 
 void ListingPrefetch::entering(std::string_view path) {
-  if (path.size() <= rootLength_ + 1) return;
+  if (!started_ || path.size() <= rootLength_ + 1) return;
   const std::string_view relative = path.substr(rootLength_ + 1);
   std::lock_guard lock(mutex_);
   if (!queue_.empty() && queue_.front().relative == relative) queue_.pop_front();

@@ -5,14 +5,20 @@
 // blocks and inodes already read. Folders are reached only from the root's own descriptor,
 // never through a symbolic link or out of the root.
 //
-// Thread-safety: the constructor, `ahead`, `entering` and the destructor are called from the
-// walking thread only.
+// The workers start only once the walker's own listings show the disk is being read: on a warm
+// cache they would only compete with it.
+//
+// Thread-safety: the constructor, `listed`, `ahead`, `entering` and the destructor are called
+// from the walking thread only.
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -39,10 +45,14 @@ class ListingPrefetch {
   ListingPrefetch(const ListingPrefetch&) = delete;
   ListingPrefetch& operator=(const ListingPrefetch&) = delete;
 
+  // The walker listed a folder of `entries` entries in `took`. True when this starts the
+  // read-ahead: the walker then hands in every folder it has still to enter.
+  bool listed(std::chrono::steady_clock::duration took, std::size_t entries);
+
   // The folders `parent` (the root or a folder under it) will be entered through, in the order
   // they will be entered; they go before every folder handed in earlier, as the walk enters
-  // them (and everything below them) first.
-  void ahead(std::string_view parent, const std::vector<std::string>& names);
+  // them (and everything below them) first. Ignored until the read-ahead has started.
+  void ahead(std::string_view parent, std::span<const std::string> names);
 
   // The walker is about to enter `path`: warming it now would come too late.
   void entering(std::string_view path);
@@ -61,6 +71,8 @@ class ListingPrefetch {
 
   void work();
 
+  uint32_t recentSlow_ = 0;  // one bit a listing, the latest lowest; walker thread only
+  bool started_ = false;     // walker thread only
   const std::size_t rootLength_;
   const Rules rules_;
   platform::Descriptor rootFd_;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <span>
 #include <string_view>
 #include <unordered_set>
 
@@ -24,6 +26,7 @@ namespace zwil {
 namespace {
 
 using platform::FolderListing;
+using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kPackageExts[] = {
     "app",          "photoslibrary", "bundle",        "framework", "plugin",   "kext",
@@ -167,15 +170,18 @@ class Walker {
       return Scanner::isAtOrUnder(root, e);
     });
 
+    ListingPrefetch prefetch(root, prefetchRules());
+    prefetch_ = &prefetch;
     std::vector<Frame> stack;
     Frame top{std::move(fd), root, root, {}, 0, isAscii(root)};
+    const auto start = Clock::now();
     if (listing_.read(top.fd.get()) != 0) box.add(root);
+    started_ = prefetch.listed(Clock::now() - start, listing_.entries().size());
     walkListing(top);
-    ListingPrefetch prefetch(root, prefetchRules());
-    prefetch.ahead(top.path, top.pending);
     stack.push_back(std::move(top));
 
     while (!stack.empty()) {
+      if (std::exchange(started_, false)) aheadOfStack(stack);
       Frame& parent = stack.back();
       if (parent.next == parent.pending.size()) {
         stack.pop_back();
@@ -187,7 +193,7 @@ class Walker {
       prefetch.entering(path);
       std::optional<Frame> child = enter(parentFd, std::move(name), std::move(path));
       if (child && !child->pending.empty()) {
-        prefetch.ahead(child->path, child->pending);
+        if (!started_) prefetch.ahead(child->path, child->pending);
         stack.push_back(std::move(*child));
         limitOpenFolders(stack);
       }
@@ -201,6 +207,13 @@ class Walker {
       if (list.size() < kMaxListedPaths) list.push_back(p);
     }
     box_ = nullptr;
+    prefetch_ = nullptr;
+  }
+
+  // Every folder still to enter, the next first.
+  void aheadOfStack(const std::vector<Frame>& stack) {
+    for (const Frame& f : stack)
+      prefetch_->ahead(f.path, std::span(f.pending).subspan(f.next));
   }
 
   // The folder rules that need no path, for the read-ahead: it may go further than the walk but
@@ -256,8 +269,11 @@ class Walker {
       skipProject(std::move(path));  // by name alone: a dependency folder is not even opened
       return std::nullopt;
     }
+    const auto start = Clock::now();
     platform::Descriptor fd(parentFd >= 0 ? platform::openFolder(parentFd, name.c_str()) : -1);
     int readError = fd.open() ? listing_.read(fd.get()) : 0;
+    if (prefetch_->listed(Clock::now() - start, fd.open() ? listing_.entries().size() : 0))
+      started_ = true;
     if (!options_.includeProjects && isProject(parentFd, fd.open(), name)) {
       skipProject(std::move(path));
       return std::nullopt;
@@ -455,6 +471,8 @@ class Walker {
   SeenFiles seen_;
   FolderListing listing_;
   UnreadableBox* box_ = nullptr;
+  ListingPrefetch* prefetch_ = nullptr;
+  bool started_ = false;  // the read-ahead has just started: hand it the folders to come
   bool rootExcluded_ = false;
   WalkResult result_;
 };
