@@ -28,8 +28,8 @@ constexpr std::size_t kStopCheck = 64;
 
 }  // namespace
 
-ListingPrefetch::ListingPrefetch(const std::string& root, Rules rules)
-    : rootLength_(root.size()), rules_(std::move(rules)),
+ListingPrefetch::ListingPrefetch(const std::string& root, Rules rules, Start start)
+    : start_(start), rootLength_(root.size()), rules_(std::move(rules)),
       rootFd_(platform::openFolder(AT_FDCWD, root.c_str())) {}
 
 ListingPrefetch::~ListingPrefetch() {
@@ -43,10 +43,10 @@ ListingPrefetch::~ListingPrefetch() {
 }
 
 bool ListingPrefetch::listed(std::chrono::steady_clock::duration took, std::size_t entries) {
-  if (started_ || !rootFd_.open()) return false;
+  if (started_ || start_ == Start::never || !rootFd_.open()) return false;
   const bool slow = took > kSlowListing + kSlowPerEntry * static_cast<int64_t>(entries);
   recentSlow_ = (recentSlow_ << 1 | (slow ? 1u : 0u)) & 0xFFu;
-  if (std::popcount(recentSlow_) < kSlowToStart) return false;
+  if (start_ == Start::whenSlow && std::popcount(recentSlow_) < kSlowToStart) return false;
   started_ = true;
   for (unsigned i = 0; i < kThreads; ++i) threads_.emplace_back([this] { work(); });
   return true;

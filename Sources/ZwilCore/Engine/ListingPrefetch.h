@@ -39,8 +39,11 @@ class ListingPrefetch {
     std::function<bool(const std::vector<platform::FolderListing::Entry>&)> entersBelow;
   };
 
+  // When the workers start: `whenSlow` is the walk's own choice; tests pin the other two.
+  enum class Start { never, whenSlow, always };
+
   // `root` as the walk uses it.
-  ListingPrefetch(const std::string& root, Rules rules);
+  ListingPrefetch(const std::string& root, Rules rules, Start start);
   ~ListingPrefetch();
   ListingPrefetch(const ListingPrefetch&) = delete;
   ListingPrefetch& operator=(const ListingPrefetch&) = delete;
@@ -71,6 +74,7 @@ class ListingPrefetch {
 
   void work();
 
+  const Start start_;
   uint32_t recentSlow_ = 0;  // one bit a listing, the latest lowest; walker thread only
   bool started_ = false;     // walker thread only
   const std::size_t rootLength_;

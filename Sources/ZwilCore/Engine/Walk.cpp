@@ -107,8 +107,9 @@ struct UnreadableBox {
 
 class Walker {
  public:
-  Walker(const ScanOptions& options, const Cancelled& cancelled, const platform::MountTable& mounts)
-      : options_(options), cancelled_(cancelled), mounts_(mounts) {
+  Walker(const ScanOptions& options, const Cancelled& cancelled, const platform::MountTable& mounts,
+         ListingPrefetch::Start readAhead)
+      : options_(options), cancelled_(cancelled), mounts_(mounts), readAhead_(readAhead) {
     for (const std::string& e : options.exclude) excluded_.push_back(Scanner::canonical(e));
     appData_ = platform::appDataFolders(Scanner::canonical(platform::homeFolder()));
     minSize_ = std::max<int64_t>(options.minSize, 1);
@@ -170,7 +171,7 @@ class Walker {
       return Scanner::isAtOrUnder(root, e);
     });
 
-    ListingPrefetch prefetch(root, prefetchRules());
+    ListingPrefetch prefetch(root, prefetchRules(), readAhead_);
     prefetch_ = &prefetch;
     std::vector<Frame> stack;
     Frame top{std::move(fd), root, root, {}, 0, isAscii(root)};
@@ -463,6 +464,7 @@ class Walker {
   const ScanOptions& options_;
   const Cancelled& cancelled_;
   const platform::MountTable& mounts_;
+  const ListingPrefetch::Start readAhead_;
   std::vector<std::string> excluded_;
   std::vector<std::string> appData_;
   int64_t minSize_ = 1;
@@ -480,8 +482,9 @@ class Walker {
 }  // namespace
 
 WalkResult walkWithMounts(const std::vector<std::string>& roots, const ScanOptions& options,
-                          const Cancelled& cancelled, const platform::MountTable& mounts) {
-  return Walker(options, cancelled, mounts).run(roots);
+                          const Cancelled& cancelled, const platform::MountTable& mounts,
+                          ListingPrefetch::Start readAhead) {
+  return Walker(options, cancelled, mounts, readAhead).run(roots);
 }
 
 WalkResult Scanner::walk(const std::vector<std::string>& roots, const ScanOptions& options,
