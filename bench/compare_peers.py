@@ -123,6 +123,51 @@ def machine():
         model, len(os.sched_getaffinity(0)), mem, platform.release(), " ".join(fs.split()))
 
 
+def rdfind_command(results_path, tree):
+    """rdfind as every comparison runs it: empty files left out, no links followed, one name per
+    inode; its groups go to `results_path` (read back with parse_rdfind)."""
+    return ["rdfind", "-outputname", results_path, "-ignoreempty", "true",
+            "-followsymlinks", "false", "-removeidentinode", "true", tree]
+
+
+def report_head(title, tree, runs, cold_runs):
+    """The report's opening lines: the machine, the tree and how often each tool runs."""
+    files = sum(len(f) for _, _, f in os.walk(tree))
+    size = int(subprocess.run(["du", "-sb", tree], capture_output=True, text=True).stdout.split()[0])
+    return ["# " + title, "",
+            "Machine: " + machine(), "",
+            "Tree: %s, %d directory entries that are files or links, %.2f GB" % (tree, files, size / 1e9),
+            "", "Runs: warm %d after one warm-up (median), cold %d with the page cache dropped "
+            "before each (median)." % (runs, cold_runs), ""]
+
+
+def time_tools(tools, work, runs, cold_runs):
+    """Runs each command of `tools` (name -> argv, output to WORK/name.out) warm, after one
+    warm-up, then cold; returns the median (wall s, CPU s, peak RSS KB) keyed by (mode, name)."""
+    results = {}
+    for mode in ("warm", "cold"):
+        for name, cmd in tools.items():
+            samples = []
+            if mode == "warm":
+                time_v(cmd, os.path.join(work, name + ".out"))
+            for _ in range(runs if mode == "warm" else cold_runs):
+                if mode == "cold":
+                    drop_caches()
+                samples.append(time_v(cmd, os.path.join(work, name + ".out")))
+                print(mode, name, "%.2f s wall, %.2f s CPU, %d KB" % samples[-1], file=sys.stderr)
+            results[(mode, name)] = tuple(statistics.median(s[i] for s in samples) for i in range(3))
+    return results
+
+
+def write_report(lines, out):
+    """Prints the report and, when `out` is given, writes it there too."""
+    text = "\n".join(lines) + "\n"
+    print(text)
+    if out:
+        with open(out, "w") as f:
+            f.write(text)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("tree")
@@ -138,30 +183,12 @@ def main():
         "zwilbrumo": ours_command(a.ours, tree),
         "jdupes": ["jdupes", "-r", "-q", tree],
         "fdupes": ["fdupes", "-r", "-q", "-n", tree],
-        "rdfind": ["rdfind", "-outputname", rdfind_out, "-ignoreempty", "true",
-                   "-followsymlinks", "false", "-removeidentinode", "true", tree],
+        "rdfind": rdfind_command(rdfind_out, tree),
     }
-    files = sum(len(f) for _, _, f in os.walk(tree))
-    size = int(subprocess.run(["du", "-sb", tree], capture_output=True, text=True).stdout.split()[0])
-    lines = ["# Identical files: ours beside the peers", "",
-             "Machine: " + machine(), "",
-             "Tree: %s, %d directory entries that are files or links, %.2f GB" % (tree, files, size / 1e9),
-             "", "Runs: warm %d after one warm-up (median), cold %d with the page cache dropped "
-             "before each (median)." % (a.runs, a.cold_runs), ""]
+    lines = report_head("Identical files: ours beside the peers", tree, a.runs, a.cold_runs)
 
     load_before = os.getloadavg()
-    results = {}
-    for mode in ("warm", "cold"):
-        for name, cmd in tools.items():
-            samples = []
-            if mode == "warm":
-                time_v(cmd, os.path.join(work, name + ".out"))
-            for _ in range(a.runs if mode == "warm" else a.cold_runs):
-                if mode == "cold":
-                    drop_caches()
-                samples.append(time_v(cmd, os.path.join(work, name + ".out")))
-                print(mode, name, "%.2f s wall, %.2f s CPU, %d KB" % samples[-1], file=sys.stderr)
-            results[(mode, name)] = tuple(statistics.median(s[i] for s in samples) for i in range(3))
+    results = time_tools(tools, work, a.runs, a.cold_runs)
 
     # What each program holds before it has anything to compare: its code and libraries.
     empty = tempfile.mkdtemp(prefix="zwil-empty-")
@@ -214,11 +241,7 @@ def main():
             for label, diff in (("only ours", only_ours), ("only " + name, only_peer)):
                 for g in list(diff)[:3]:
                     lines.append("  - %s: %s" % (label, ", ".join(sorted(short(paths[k]) for k in g))))
-    text = "\n".join(lines) + "\n"
-    print(text)
-    if a.out:
-        with open(a.out, "w") as f:
-            f.write(text)
+    write_report(lines, a.out)
 
 
 if __name__ == "__main__":

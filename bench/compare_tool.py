@@ -18,13 +18,12 @@ every run (root only).
 import argparse
 import json
 import os
-import statistics
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from compare_peers import drop_caches, machine, normalise, parse_blank_separated, parse_rdfind, time_v  # noqa: E402
+from compare_peers import (normalise, parse_blank_separated, parse_rdfind, rdfind_command,  # noqa: E402
+                           report_head, time_tools, write_report)
 
 
 def main():
@@ -44,29 +43,11 @@ def main():
                       "--json"],
         "jdupes": ["jdupes", "-r", "-q", "-A", tree],
         "fdupes": ["fdupes", "-r", "-q", "-n", "-A", tree],
-        "rdfind": ["rdfind", "-outputname", rdfind_out, "-ignoreempty", "true",
-                   "-followsymlinks", "false", "-removeidentinode", "true", tree],
+        "rdfind": rdfind_command(rdfind_out, tree),
     }
-    files = sum(len(f) for _, _, f in os.walk(tree))
-    size = int(subprocess.run(["du", "-sb", tree], capture_output=True, text=True).stdout.split()[0])
-    lines = ["# find_duplicates through the zwilbrumo tool, beside the peers", "",
-             "Machine: " + machine(), "",
-             "Tree: %s, %d directory entries that are files or links, %.2f GB" % (tree, files, size / 1e9),
-             "", "Runs: warm %d after one warm-up (median), cold %d with the page cache dropped "
-             "before each (median)." % (a.runs, a.cold_runs), ""]
-
-    results = {}
-    for mode in ("warm", "cold"):
-        for name, cmd in tools.items():
-            samples = []
-            if mode == "warm":
-                time_v(cmd, os.path.join(work, name + ".out"))
-            for _ in range(a.runs if mode == "warm" else a.cold_runs):
-                if mode == "cold":
-                    drop_caches()
-                samples.append(time_v(cmd, os.path.join(work, name + ".out")))
-                print(mode, name, "%.2f s wall, %.2f s CPU, %d KB" % samples[-1], file=sys.stderr)
-            results[(mode, name)] = tuple(statistics.median(s[i] for s in samples) for i in range(3))
+    lines = report_head("find_duplicates through the zwilbrumo tool, beside the peers", tree, a.runs,
+                        a.cold_runs)
+    results = time_tools(tools, work, a.runs, a.cold_runs)
 
     groups = {}
     with open(os.path.join(work, "zwilbrumo.out"), encoding="utf-8") as f:
@@ -102,11 +83,7 @@ def main():
             only_ours, only_peer = ref - groups[name], groups[name] - ref
             lines.append("- groups: %s differs: %d only the tool's, %d only %s's" % (
                 name, len(only_ours), len(only_peer), name))
-    text = "\n".join(lines) + "\n"
-    print(text)
-    if a.out:
-        with open(a.out, "w") as f:
-            f.write(text)
+    write_report(lines, a.out)
 
 
 if __name__ == "__main__":

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+cmake --build build -j "$(nproc)" --target zwilbrumo
 default="$HOME/Downloads"
 [ -d "$default" ] || default="$HOME"
 if [ "$#" -eq 0 ]; then set -- "$default"; fi

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Platform/JsonEscape.h"
 #include "Platform/Unicode.h"
 
 namespace ostra {
@@ -45,41 +46,24 @@ std::size_t utf8SequenceLength(std::string_view s) {
 // A JSON string. Text that is not valid UTF-8 cannot be written faithfully: each stray byte
 // becomes U+FFFD so the output stays valid JSON.
 void writeString(std::string_view s, std::string& out) {
-  static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
+  std::size_t valid = 0;  // start of the well-formed text not yet written
   std::size_t i = 0;
   while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80) {
-      std::size_t n = utf8SequenceLength(s.substr(i));
-      if (n == 0) {
-        out += "\xEF\xBF\xBD";
-        ++i;
-      } else {
-        out.append(s.substr(i, n));
-        i += n;
-      }
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
       continue;
     }
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else {
-          out += static_cast<char>(c);
-        }
+    std::size_t n = utf8SequenceLength(s.substr(i));
+    if (n != 0) {
+      i += n;
+      continue;
     }
-    ++i;
+    platform::appendJsonEscaped(out, s.substr(valid, i - valid));
+    out += "\xEF\xBF\xBD";
+    valid = ++i;
   }
+  platform::appendJsonEscaped(out, s.substr(valid));
   out += '"';
 }
 

@@ -1,7 +1,6 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 
 #include "Platform/Trash.h"
 #include "support/AsUser.h"
+#include "support/InChild.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -259,35 +259,12 @@ const std::pair<const char*, Check> kVolumeCases[] = {
 
 // Runs `body` in a child with its own mount namespace and a tmpfs mounted at `volume`.
 std::string onTmpfs(const fs::path& volume, const std::function<std::string()>& body) {
-  int pipefd[2];
-  if (pipe(pipefd) != 0) return "pipe";
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(pipefd[0]);
-    std::string result;
+  return testing_support::runInChild([&]() -> std::string {
     if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", volume.c_str(), "tmpfs", 0, "mode=0755") != 0) {
-      result = "skip";
-    } else {
-      try {
-        result = body();
-      } catch (const std::exception& e) {
-        result = std::string("exception: ") + e.what();
-      }
-    }
-    ssize_t ignored = write(pipefd[1], result.data(), result.size());
-    (void)ignored;
-    _exit(0);
-  }
-  close(pipefd[1]);
-  std::string out;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  close(pipefd[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return out;
+        mount("tmpfs", volume.c_str(), "tmpfs", 0, "mode=0755") != 0)
+      return "skip";
+    return body();
+  });
 }
 
 }  // namespace

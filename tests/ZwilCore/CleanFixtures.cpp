@@ -34,6 +34,8 @@ std::string percentDecoded(const std::string& text) {
 
 }  // namespace
 
+std::string CleanHome::at(const std::string& relative) const { return (home.work() / relative).string(); }
+
 zwil::FileEntry makeFile(const fs::path& path, const std::string& content) {
   writeFile(path, content);
   // Whole seconds, so that shifting by exactly one second stays exact in a double of ms.

@@ -12,8 +12,22 @@
 #include "ZwilCore/Engine/FileEntry.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/ZwilStore.h"
+#include "support/TempHome.h"
 
 namespace testing_support {
+
+// The dash the cleanup messages use.
+inline const std::string kDash = "\u2014";
+
+// What every cleaner test starts from: a temporary home with the store in it. Test fixtures
+// derive from ::testing::Test and from this.
+struct CleanHome {
+  TempHome home;
+  zwil::ZwilStore store{zwil::ZwilStore::defaultBase()};
+
+  // The path of `relative` in the work folder.
+  std::string at(const std::string& relative) const;
+};
 
 // Writes `content` at `path` and returns the entry the walk would list for it.
 zwil::FileEntry makeFile(const std::filesystem::path& path, const std::string& content);

@@ -20,6 +20,7 @@
 
 namespace fs = std::filesystem;
 using namespace zwil;
+using testing_support::kDash;
 using testing_support::makeFile;
 using testing_support::makeGroup;
 using testing_support::makeScan;
@@ -28,14 +29,8 @@ using testing_support::TempHome;
 
 namespace {
 
-const std::string kDash = "\u2014";
-
-class CleanerTest : public ::testing::Test {
+class CleanerTest : public ::testing::Test, protected testing_support::CleanHome {
  protected:
-  TempHome home;
-  ZwilStore store{ZwilStore::defaultBase()};
-
-  std::string at(const std::string& relative) const { return (home.work() / relative).string(); }
   FileEntry file(const std::string& relative, const std::string& content) const {
     return makeFile(home.work() / relative, content);
   }

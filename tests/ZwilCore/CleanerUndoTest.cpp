@@ -15,21 +15,16 @@
 
 namespace fs = std::filesystem;
 using namespace zwil;
+using testing_support::kDash;
 using testing_support::makeFile;
 using testing_support::makeGroup;
 using testing_support::makeScan;
 using testing_support::readFile;
-using testing_support::TempHome;
 
 namespace {
 
-const std::string kDash = "\u2014";
-
-class UndoTest : public ::testing::Test {
+class UndoTest : public ::testing::Test, protected testing_support::CleanHome {
  protected:
-  TempHome home;
-  ZwilStore store{ZwilStore::defaultBase()};
-
   // Cleans one group: keeper "k", others as named (relative to work), content by name length.
   ZwilStore::Journal clean(const std::vector<std::string>& others) {
     std::vector<FileEntry> entries;
@@ -39,7 +34,6 @@ class UndoTest : public ::testing::Test {
     EXPECT_EQ(outcome.moved, static_cast<int64_t>(others.size()));
     return *outcome.journal;
   }
-  std::string at(const std::string& rel) const { return (home.work() / rel).string(); }
 
   static std::string errorOf(const std::function<void()>& call) {
     try {

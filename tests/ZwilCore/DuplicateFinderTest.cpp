@@ -14,9 +14,11 @@
 #include "ZwilCore/Engine/ZwilError.h"
 #include "ImageFiles.h"
 #include "support/AsUser.h"
+#include "support/Pattern.h"
 #include "support/TempHome.h"
 
 using namespace zwil;
+using testing_support::pattern;
 using testing_support::TempHome;
 using testing_support::writeFile;
 namespace fs = std::filesystem;
@@ -24,17 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Groups = std::set<std::set<std::string>>;
-
-// Bytes that differ from position to position; equal seeds give equal bytes.
-std::string pattern(size_t n, unsigned seed) {
-  std::string s(n, '\0');
-  uint32_t x = seed * 2654435761u + 7;
-  for (size_t i = 0; i < n; ++i) {
-    x = x * 1664525u + 1013904223u;
-    s[i] = static_cast<char>(x >> 24);
-  }
-  return s;
-}
 
 // `base` with its byte at `at` changed.
 std::string flipped(std::string base, size_t at) {

@@ -9,9 +9,11 @@
 
 #include "ZwilCore/Engine/Hashing.h"
 #include "support/AsUser.h"
+#include "support/Pattern.h"
 #include "support/TempHome.h"
 
 using namespace zwil;
+using testing_support::pattern;
 using testing_support::TempHome;
 using testing_support::writeFile;
 namespace fs = std::filesystem;
@@ -20,17 +22,6 @@ namespace {
 
 constexpr const char* kEmptyDigest =
     "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
-
-// Bytes that differ from position to position, so a digest of the wrong range cannot match.
-std::string pattern(size_t n, unsigned seed = 1) {
-  std::string s(n, '\0');
-  uint32_t x = seed * 2654435761u + 1;
-  for (size_t i = 0; i < n; ++i) {
-    x = x * 1664525u + 1013904223u;
-    s[i] = static_cast<char>(x >> 24);
-  }
-  return s;
-}
 
 // The system's own sha256sum, an independent check of multi-read files.
 std::string coreutilsDigest(const fs::path& p) {

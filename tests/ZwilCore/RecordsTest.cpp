@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "CodecChecks.h"
 #include "ZwilCore/Engine/FileEntry.h"
 #include "ZwilCore/Engine/ScanOptions.h"
 #include "ZwilCore/Engine/StoreCodec.h"
@@ -52,15 +53,12 @@ TEST(FileEntryCodec, ReadingRules) {
   for (const auto& c : cases) {
     json j = codec::encode(sample());
     c.edit(j);
-    bool ok = true;
-    try {
+    bool ok = testing_support::decodes([&] {
       FileEntry e = codec::decodeFileEntry(j);
       if (std::string(c.name) == "cloudSync null") {
         EXPECT_FALSE(e.cloudSync.has_value());
       }
-    } catch (const CodecError&) {
-      ok = false;
-    }
+    });
     EXPECT_EQ(ok, c.decodes) << c.name;
   }
 }

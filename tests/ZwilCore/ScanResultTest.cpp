@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "CodecChecks.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/FindOptions.h"
 #include "ZwilCore/Engine/ScanResult.h"
@@ -156,12 +157,7 @@ TEST(ScanResultCodec, ReadingRules) {
   for (const auto& c : cases) {
     json j = codec::encode(r);
     c.edit(j);
-    bool ok = true;
-    try {
-      codec::decodeScanResult(j);
-    } catch (const CodecError&) {
-      ok = false;
-    }
+    bool ok = testing_support::decodes([&] { codec::decodeScanResult(j); });
     EXPECT_EQ(ok, c.decodes) << c.name;
   }
 }

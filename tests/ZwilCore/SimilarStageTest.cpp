@@ -8,6 +8,7 @@
 
 #include "ImageFiles.h"
 #include "ZwilCore/Engine/DupGroup.h"
+#include "ZwilCore/Engine/DuplicateFinder.h"
 #include "ZwilCore/Engine/ImagePrint.h"
 #include "ZwilCore/Engine/SimilarStage.h"
 #include "ZwilCore/Engine/ZwilError.h"
@@ -306,4 +307,43 @@ TEST(SimilarStage, ProgressTextsAndCancellation) {
   EXPECT_EQ(polls, 251);
   EXPECT_EQ(texts, (std::vector<std::string>{"Looking at photos\u2026 0/401",
                                              "Looking at photos\u2026 200/401"}));
+}
+
+TEST(SimilarStage, RunsInsideFindOnlyWhenAsked) {
+  Photos photos;
+  photos.add("beach.png", scene(600, 400));
+  photos.add("beach small.jpg", scene(300, 200));
+  const std::string root = fs::path(photos.path("beach.png")).parent_path().string();
+  auto looking = [](const std::string& t) { return t.starts_with("Looking at photos"); };
+
+  for (const bool similar : {false, true}) {
+    FindOptions options;
+    options.similarImages = similar;
+    std::vector<std::string> texts;
+    const ScanResult result = DuplicateFinder::find(
+        {root}, options, [&](const std::string& t) { texts.push_back(t); });
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), looking), similar ? 1 : 0);
+    EXPECT_EQ(result.groups.size(), similar ? 1u : 0u);
+    if (similar) {
+      EXPECT_EQ(texts.back(), "Looking at photos\u2026 0/2");
+    }
+  }
+
+  // Stop pressed while photos are looked at: the find ends with the cancellation.
+  FindOptions options;
+  options.similarImages = true;
+  bool lookingStarted = false;
+  EXPECT_THROW(
+      {
+        try {
+          DuplicateFinder::find(
+              {root}, options, [&](const std::string& t) { lookingStarted |= looking(t); },
+              [&] { return lookingStarted; });
+        } catch (const ZwilError& e) {
+          EXPECT_EQ(e.message(), "Scan cancelled.");
+          throw;
+        }
+      },
+      ZwilError);
+  EXPECT_TRUE(lookingStarted);
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "CodecChecks.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/StoreCodec.h"
 #include "ZwilCore/Engine/ZwilError.h"
@@ -479,12 +480,7 @@ TEST(ZwilStoreJournals, ReadingRules) {
   for (const auto& c : cases) {
     json j = codec::encode(journal("r", 5));
     c.edit(j);
-    bool ok = true;
-    try {
-      codec::decodeJournal(j);
-    } catch (const CodecError&) {
-      ok = false;
-    }
+    bool ok = testing_support::decodes([&] { codec::decodeJournal(j); });
     EXPECT_EQ(ok, c.decodes) << c.name;
   }
 }

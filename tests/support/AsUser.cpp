@@ -2,11 +2,12 @@
 
 #include <grp.h>
 #include <pwd.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+
+#include "support/InChild.h"
 
 namespace testing_support {
 
@@ -17,40 +18,15 @@ unsigned unprivilegedUid() {
 }
 
 std::string runAsUnprivileged(const std::function<std::string()>& body) {
-  int pipefd[2];
-  if (pipe(pipefd) != 0) return "pipe failed";
-  pid_t pid = fork();
-  if (pid < 0) return "fork failed";
-  if (pid == 0) {
-    close(pipefd[0]);
-    std::string result;
+  return runInChild([&]() -> std::string {
     if (getuid() == 0) {
       gid_t gid = 65534;
       if (const passwd* pw = getpwnam("nobody")) gid = pw->pw_gid;
       if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(unprivilegedUid()) != 0)
-        result = std::string("cannot drop privileges: ") + std::strerror(errno);
+        return std::string("cannot drop privileges: ") + std::strerror(errno);
     }
-    if (result.empty()) {
-      try {
-        result = body();
-      } catch (const std::exception& e) {
-        result = std::string("exception: ") + e.what();
-      }
-    }
-    ssize_t ignored = write(pipefd[1], result.data(), result.size());
-    (void)ignored;
-    _exit(0);
-  }
-  close(pipefd[1]);
-  std::string out;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  close(pipefd[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status)) return "child did not exit normally";
-  return out;
+    return body();
+  });
 }
 
 void handOver(const std::string& path) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <sched.h>
+#include "ZwilCore/Engine/Hashing.h"
 
 namespace zwil {
 
@@ -33,11 +33,8 @@ std::future<PrintPool::Result> PrintPool::submit(std::string path) {
 }
 
 unsigned PrintPool::workersFor(size_t jobs) {
-  cpu_set_t set;
-  unsigned cpus = 1;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) cpus = static_cast<unsigned>(CPU_COUNT(&set));
-  const unsigned cap = std::clamp(cpus, 1u, 8u);
-  return static_cast<unsigned>(std::min<size_t>(cap, jobs));
+  // Printing is bound by decoding, so the digest pool's count (CPUs, at most 8) fits here too.
+  return static_cast<unsigned>(std::min<size_t>(Hashing::digestWorkers(), jobs));
 }
 
 void PrintPool::work() {

@@ -29,7 +29,7 @@ class PrintPool {
 
   std::future<Result> submit(std::string path);
 
-  // Threads worth printing with: the CPUs this process may run on, at most 8.
+  // Threads worth printing `jobs` images with: Hashing::digestWorkers(), at most one per job.
   static unsigned workersFor(size_t jobs);
 
  private:

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Platform/JsonEscape.h"
 #include "Platform/Unicode.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/StoreCodec.h"
@@ -26,29 +27,7 @@ class Writer {
   void string(std::string_view s) {
     if (!platform::isValidUtf8(s)) throw CodecError("text is not UTF-8: " + std::string(s));
     out += '"';
-    std::size_t plain = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      auto c = static_cast<unsigned char>(s[i]);
-      if (c >= 0x20 && c != '"' && c != '\\') continue;
-      out.append(s.substr(plain, i - plain));
-      plain = i + 1;
-      switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default: {
-          static constexpr char kHex[] = "0123456789abcdef";
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0x0F];
-        }
-      }
-    }
-    out.append(s.substr(plain));
+    platform::appendJsonEscaped(out, s);
     out += '"';
   }
 
