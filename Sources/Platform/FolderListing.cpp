@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -39,6 +40,14 @@ FolderListing::Type typeOf(unsigned char t) {
 int openFolder(int dirFd, const char* name) {
   int fd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   return fd >= 0 ? fd : -errno;
+}
+
+int openFolderBeneath(int rootFd, const char* path) {
+  open_how how{};
+  how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_XDEV;
+  long fd = syscall(SYS_openat2, rootFd, path, &how, sizeof how);
+  return fd >= 0 ? static_cast<int>(fd) : -errno;
 }
 
 int FolderListing::read(int fd) {

@@ -41,6 +41,10 @@ class Descriptor {
 // without following a final symbolic link. Returns the descriptor, or -errno.
 int openFolder(int dirFd, const char* name);
 
+// Opens the folder at the relative path `path` below the open folder `rootFd` for listing; fails
+// rather than follow any symbolic link or leave `rootFd`. Returns the descriptor, or -errno.
+int openFolderBeneath(int rootFd, const char* path);
+
 class FolderListing {
  public:
   enum class Type : uint8_t { unknown, regular, directory, symlink, other };

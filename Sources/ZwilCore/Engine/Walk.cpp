@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <span>
 #include <string_view>
 #include <unordered_set>
 
@@ -15,6 +17,7 @@
 #include "Platform/Unicode.h"
 #include "Platform/UserFolders.h"
 #include "ZwilCore/Engine/FileKinds.h"
+#include "ZwilCore/Engine/ListingPrefetch.h"
 #include "ZwilCore/Engine/SeenFiles.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
@@ -23,6 +26,7 @@ namespace zwil {
 namespace {
 
 using platform::FolderListing;
+using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kPackageExts[] = {
     "app",          "photoslibrary", "bundle",        "framework", "plugin",   "kext",
@@ -69,6 +73,13 @@ bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
+// A project marker of any kind, a linked one too (which only the walker checks further).
+bool mayBeProject(const std::vector<FolderListing::Entry>& entries) {
+  for (const auto& e : entries)
+    if (contains(kProjectMarkers, e.name) || endsWith(e.name, kXcodeProject)) return true;
+  return false;
+}
+
 void throwIfCancelled(const Cancelled& cancelled) {
   if (isCancelled(cancelled)) throw ZwilError("Scan cancelled.");
 }
@@ -96,8 +107,9 @@ struct UnreadableBox {
 
 class Walker {
  public:
-  Walker(const ScanOptions& options, const Cancelled& cancelled, const platform::MountTable& mounts)
-      : options_(options), cancelled_(cancelled), mounts_(mounts) {
+  Walker(const ScanOptions& options, const Cancelled& cancelled, const platform::MountTable& mounts,
+         ListingPrefetch::Start readAhead)
+      : options_(options), cancelled_(cancelled), mounts_(mounts), readAhead_(readAhead) {
     for (const std::string& e : options.exclude) excluded_.push_back(Scanner::canonical(e));
     appData_ = platform::appDataFolders(Scanner::canonical(platform::homeFolder()));
     minSize_ = std::max<int64_t>(options.minSize, 1);
@@ -159,13 +171,18 @@ class Walker {
       return Scanner::isAtOrUnder(root, e);
     });
 
+    ListingPrefetch prefetch(root, prefetchRules(), readAhead_);
+    prefetch_ = &prefetch;
     std::vector<Frame> stack;
     Frame top{std::move(fd), root, root, {}, 0, isAscii(root)};
+    const auto start = Clock::now();
     if (listing_.read(top.fd.get()) != 0) box.add(root);
+    started_ = prefetch.listed(Clock::now() - start, listing_.entries().size());
     walkListing(top);
     stack.push_back(std::move(top));
 
     while (!stack.empty()) {
+      if (std::exchange(started_, false)) aheadOfStack(stack);
       Frame& parent = stack.back();
       if (parent.next == parent.pending.size()) {
         stack.pop_back();
@@ -174,8 +191,10 @@ class Walker {
       std::string name = std::move(parent.pending[parent.next++]);
       int parentFd = descriptorOf(stack, stack.size() - 1);
       std::string path = stack.back().path + "/" + name;
+      prefetch.entering(path);
       std::optional<Frame> child = enter(parentFd, std::move(name), std::move(path));
       if (child && !child->pending.empty()) {
+        if (!started_) prefetch.ahead(child->path, child->pending);
         stack.push_back(std::move(*child));
         limitOpenFolders(stack);
       }
@@ -189,6 +208,29 @@ class Walker {
       if (list.size() < kMaxListedPaths) list.push_back(p);
     }
     box_ = nullptr;
+    prefetch_ = nullptr;
+  }
+
+  // Every folder still to enter, the next first.
+  void aheadOfStack(const std::vector<Frame>& stack) {
+    for (const Frame& f : stack)
+      prefetch_->ahead(f.path, std::span(f.pending).subspan(f.next));
+  }
+
+  // The folder rules that need no path, for the read-ahead: it may go further than the walk but
+  // not into what the walk leaves out by name or by project markers.
+  ListingPrefetch::Rules prefetchRules() const {
+    const bool projects = options_.includeProjects;
+    ListingPrefetch::Rules rules;
+    rules.includeHidden = options_.includeHidden;
+    rules.enters = [projects](std::string_view name) {
+      return platform::isValidUtf8(name) && !contains(kPackageExts, lowerExtension(name)) &&
+             (projects || !contains(kDevFolderNames, name));
+    };
+    rules.entersBelow = [projects](const std::vector<FolderListing::Entry>& entries) {
+      return projects || !mayBeProject(entries);
+    };
+    return rules;
   }
 
   // The open descriptor of stack[i], opening it again through its nearest open ancestor when it
@@ -228,8 +270,11 @@ class Walker {
       skipProject(std::move(path));  // by name alone: a dependency folder is not even opened
       return std::nullopt;
     }
+    const auto start = Clock::now();
     platform::Descriptor fd(parentFd >= 0 ? platform::openFolder(parentFd, name.c_str()) : -1);
     int readError = fd.open() ? listing_.read(fd.get()) : 0;
+    if (prefetch_->listed(Clock::now() - start, fd.open() ? listing_.entries().size() : 0))
+      started_ = true;
     if (!options_.includeProjects && isProject(parentFd, fd.open(), name)) {
       skipProject(std::move(path));
       return std::nullopt;
@@ -419,6 +464,7 @@ class Walker {
   const ScanOptions& options_;
   const Cancelled& cancelled_;
   const platform::MountTable& mounts_;
+  const ListingPrefetch::Start readAhead_;
   std::vector<std::string> excluded_;
   std::vector<std::string> appData_;
   int64_t minSize_ = 1;
@@ -427,6 +473,8 @@ class Walker {
   SeenFiles seen_;
   FolderListing listing_;
   UnreadableBox* box_ = nullptr;
+  ListingPrefetch* prefetch_ = nullptr;
+  bool started_ = false;  // the read-ahead has just started: hand it the folders to come
   bool rootExcluded_ = false;
   WalkResult result_;
 };
@@ -434,8 +482,9 @@ class Walker {
 }  // namespace
 
 WalkResult walkWithMounts(const std::vector<std::string>& roots, const ScanOptions& options,
-                          const Cancelled& cancelled, const platform::MountTable& mounts) {
-  return Walker(options, cancelled, mounts).run(roots);
+                          const Cancelled& cancelled, const platform::MountTable& mounts,
+                          ListingPrefetch::Start readAhead) {
+  return Walker(options, cancelled, mounts, readAhead).run(roots);
 }
 
 WalkResult Scanner::walk(const std::vector<std::string>& roots, const ScanOptions& options,

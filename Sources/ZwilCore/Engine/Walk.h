@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ZwilCore/Engine/ListingPrefetch.h"
 #include "ZwilCore/Engine/Scanner.h"
 
 namespace platform {
@@ -13,7 +14,9 @@ class MountTable;
 
 namespace zwil {
 
+// `readAhead` is pinned only by tests.
 WalkResult walkWithMounts(const std::vector<std::string>& roots, const ScanOptions& options,
-                          const Cancelled& cancelled, const platform::MountTable& mounts);
+                          const Cancelled& cancelled, const platform::MountTable& mounts,
+                          ListingPrefetch::Start readAhead = ListingPrefetch::Start::whenSlow);
 
 }  // namespace zwil
