@@ -176,6 +176,8 @@ def main():
     ap.add_argument("--cold-runs", type=int, default=2)
     ap.add_argument("--out")
     a = ap.parse_args()
+    if a.runs < 1 or a.cold_runs < 1:
+        ap.error("--runs and --cold-runs take 1 or more: the report compares warm and cold medians")
     tree = os.path.realpath(a.tree)
     work = tempfile.mkdtemp(prefix="zwil-peers-")
     rdfind_out = os.path.join(work, "rdfind-results.txt")
