@@ -421,6 +421,34 @@ TEST_F(ToolFlow, ImageModuleOnlyForImagePrints) {
   EXPECT_NE(log.find("libvips"), std::string::npos);
 }
 
+// A scan asked for similar photos fails clearly when the image reader cannot be loaded, instead
+// of reporting that there are none; scans without images do not need it.
+TEST_F(ToolFlow, MissingImageModuleIsAnError) {
+  const fs::path pictures = home_.work() / "Pictures";
+  const fs::path texts = home_.work() / "Texts";
+  fs::create_directories(pictures);
+  fs::create_directories(texts);
+  saveImage(scene(60, 40), (pictures / "beach.png").string());
+  writeRandomFile(texts / "notes.txt", 5, 3000);
+  // A library path is searched before the run path: a broken module there is found first.
+  const fs::path broken = home_.work() / "broken";
+  fs::create_directories(broken);
+  testing_support::writeFile(broken / "libzwilimage.so", "not a library");
+  auto run = [&](const fs::path& folder) {
+    ProcessOptions options;
+    options.env["LD_LIBRARY_PATH"] = broken.string();
+    return runProcess({toolPath(), "find_duplicates", "--folders", folder.string(), "--similar_images"},
+                      options);
+  };
+  const ProcessResult failed = run(pictures);
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_TRUE(failed.err.starts_with("error: Could not look at photos: cannot load the image module: "))
+      << failed.err;
+  EXPECT_EQ(failed.out, "");
+  const ProcessResult fine = run(texts);
+  EXPECT_EQ(fine.exitCode, 0) << fine.err;
+}
+
 // Near-duplicate photos are found only on request and moved only when approved.
 TEST_F(ToolFlow, SimilarImagesOnRequest) {
   const fs::path dir = home_.work() / "Pictures";

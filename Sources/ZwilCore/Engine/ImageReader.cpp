@@ -100,6 +100,8 @@ std::optional<PixelSize> pixelSize(const std::string& path) {
   return size;
 }
 
+bool ready() { return module().api != nullptr; }
+
 std::string unavailableReason() {
   return gTried.load(std::memory_order_acquire) ? gModule.reason : std::string();
 }

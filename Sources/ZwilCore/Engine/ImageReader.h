@@ -28,6 +28,9 @@ struct PixelSize {
 // cannot be opened as an image.
 std::optional<PixelSize> pixelSize(const std::string& path);
 
+// Loads the image module if it is not loaded yet; false when images cannot be read here.
+bool ready();
+
 // Why images cannot be read in this process (the image module did not load or start); empty
 // while it works or before the first read. Never loads the module itself.
 std::string unavailableReason();

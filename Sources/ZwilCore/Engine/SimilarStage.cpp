@@ -12,6 +12,7 @@
 #include "Platform/Unicode.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/ImagePrint.h"
+#include "ZwilCore/Engine/ImageReader.h"
 #include "ZwilCore/Engine/PrintPool.h"
 #include "ZwilCore/Engine/Scanner.h"
 #include "ZwilCore/Engine/SimilarKeeper.h"
@@ -199,7 +200,12 @@ std::vector<DupGroup> similarStage(const std::vector<FileEntry>& files,
                                    const std::vector<DupGroup>& exactGroups,
                                    const std::vector<std::string>& keepFolders, int similarity,
                                    const Progress& progress, const Cancelled& cancelled) {
-  const std::vector<Printed> printed = printAll(candidates(files, exactGroups), progress, cancelled);
+  const std::vector<const FileEntry*> images = candidates(files, exactGroups);
+  // Without the image reader every picture would look unreadable and the scan would report no
+  // similar photos as if there were none.
+  if (!images.empty() && !ImageReader::ready())
+    throw ZwilError("Could not look at photos: " + ImageReader::unavailableReason() + ".");
+  const std::vector<Printed> printed = printAll(images, progress, cancelled);
 
   const int d = std::clamp(similarity, 0, kMaxSimilarity);
   std::vector<uint64_t> hashes;
