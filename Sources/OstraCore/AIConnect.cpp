@@ -1,15 +1,15 @@
 #include "OstraCore/AIConnect.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <system_error>
 
 #include "OstraCore/AgentAction.h"
 #include "Platform/AtomicFile.h"
+#include "Platform/FileIO.h"
+#include "Platform/Folders.h"
+#include "Platform/SystemError.h"
 #include "Platform/UserFolders.h"
 
 namespace ostra::AIConnect {
@@ -28,31 +28,15 @@ bool isTranslocatedPath(std::string_view path) {
   return contains(path, "/AppTranslocation/") || contains(path, "/.mount_");
 }
 
-[[noreturn]] void failReading(int error, const fs::path& file) {
-  throw std::system_error(error, std::generic_category(), "Could not read " + file.string());
-}
-
-// The whole file; nothing when there is none (a dangling link included).
+// The whole file; nothing when there is none (a dangling link included). Anything but a regular
+// file (a FIFO, a device) is unreadable and never waited on.
 std::optional<std::string> readIfPresent(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    failReading(errno, file);
-  }
   std::string content;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      failReading(error, file);
-    }
-    if (n == 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  const int error = platform::readFile(file.string(), content);
+  if (error == ENOENT) return std::nullopt;
+  if (error == EINVAL)
+    platform::throwSystemError(error, "Could not read " + file.string() + " (not a regular file)");
+  if (error != 0) platform::throwSystemError(error, "Could not read " + file.string());
   return content;
 }
 
@@ -174,7 +158,7 @@ JSONValue::Object readConfig(const fs::path& file) {
   if (!content || content->empty()) return {};
   JSONValue parsed;
   try {
-    parsed = JSONValue::parse(*content);
+    parsed = JSONValue::parseObjectOrArray(*content);
   } catch (const JSONParseError& error) {
     throw JSONParseError("Could not read " + file.string() + ": " + error.what());
   }

@@ -64,8 +64,9 @@ void uninstall(std::string_view serverName, const MCPClientTarget& target);
 std::string claudeCodeCommand(std::string_view serverName, const std::filesystem::path& command);
 
 // The configuration's top-level object: empty for a missing or zero-byte file. Throws
-// std::system_error when the file cannot be read, JSONParseError when it is not JSON, and
-// ActionError "<file name> is not a JSON object; not touching it." for another top level.
+// std::system_error when the file cannot be read or is not a regular file (a FIFO is never waited
+// on), JSONParseError when it is not JSON or holds a lone scalar, and ActionError "<file name> is
+// not a JSON object; not touching it." for an array.
 JSONValue::Object readConfig(const std::filesystem::path& file);
 
 // Creates the file's folder as needed, copies the current file to "<file>.bak", then replaces

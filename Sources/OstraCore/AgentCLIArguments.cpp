@@ -1,20 +1,15 @@
 // AgentCLI::parseArguments: command-line words to an action's argument object.
 #include <algorithm>
-#include <cctype>
 
 #include "OstraCore/AgentCLI.h"
 #include "OstraCore/Arguments.h"
+#include "Platform/Ascii.h"
 
 namespace ostra::AgentCLI {
 
 namespace {
 
 bool isOption(const std::string& word) { return word.starts_with("--"); }
-
-std::string lowercase(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // The option's type from the first action of that name, or the unknown-option error.
 std::string optionType(const ActionRegistry& registry, std::string_view action,
@@ -65,7 +60,7 @@ JSONValue::Object parseArguments(const std::vector<std::string>& words, std::str
       if (i >= words.size() || isOption(words[i])) {
         out[key] = true;
       } else {
-        std::string value = lowercase(words[i++]);
+        std::string value = platform::asciiLower(words[i++]);
         out[key] = value == "1" || value == "true" || value == "yes";
       }
       continue;

@@ -1,23 +1,16 @@
 #include "OstraCore/Arguments.h"
 
 #include <algorithm>
-#include <cctype>
-#include <clocale>
 #include <cstdlib>
 
-#include <locale.h>
-
 #include "OstraCore/AgentAction.h"
+#include "Platform/Ascii.h"
+#include "Platform/CLocale.h"
 #include "Platform/Unicode.h"
 
 namespace ostra {
 
 namespace {
-
-locale_t cLocale() {
-  static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return loc;
-}
 
 const JSONValue* find(const JSONValue::Object& raw, std::string_view key) {
   auto it = raw.find(key);
@@ -40,7 +33,7 @@ std::optional<double> Arguments::parseDouble(std::string_view text) {
   if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return std::nullopt;
   std::string copy(text);  // strtod needs a terminated string; an embedded NUL stops it early
   char* end = nullptr;
-  double d = strtod_l(copy.c_str(), &end, cLocale());
+  double d = strtod_l(copy.c_str(), &end, platform::cLocale());
   if (end != copy.c_str() + copy.size()) return std::nullopt;
   return d;  // out of range reads as an infinity or zero, as the platform conversion does
 }
@@ -85,8 +78,7 @@ bool Arguments::boolean(std::string_view key, bool defaultValue) const {
   if (auto b = v->boolValue()) return *b;
   if (auto d = v->doubleValue()) return *d != 0;
   if (auto s = v->stringValue()) {
-    std::string lower = *s;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = platform::asciiLower(*s);
     return lower == "true" || lower == "1" || lower == "yes" || lower == "y";
   }
   return defaultValue;

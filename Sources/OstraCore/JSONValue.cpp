@@ -13,36 +13,6 @@ namespace ostra {
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence at the start of `s`, or 0 when it is not one.
-std::size_t utf8SequenceLength(std::string_view s) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  unsigned char c = byte(0);
-  std::size_t n;
-  uint32_t cp;
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-    cp = c & 0x1Fu;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    cp = c & 0x0Fu;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    cp = c & 0x07u;
-  } else {
-    return 0;
-  }
-  if (s.size() < n) return 0;
-  for (std::size_t i = 1; i < n; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i) & 0x3Fu);
-  }
-  if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF ||
-      (cp >= 0xD800 && cp <= 0xDFFF))
-    return 0;
-  return n;
-}
-
 // A JSON string. Text that is not valid UTF-8 cannot be written faithfully: each stray byte
 // becomes U+FFFD so the output stays valid JSON.
 void writeString(std::string_view s, std::string& out) {
@@ -54,7 +24,7 @@ void writeString(std::string_view s, std::string& out) {
       ++i;
       continue;
     }
-    std::size_t n = utf8SequenceLength(s.substr(i));
+    std::size_t n = platform::utf8SequenceLength(s.substr(i));
     if (n != 0) {
       i += n;
       continue;
@@ -147,6 +117,9 @@ class Builder {
  public:
   using json = nlohmann::json;
 
+  // With `containersOnly`, a lone scalar at the top is an error.
+  explicit Builder(bool containersOnly) : containersOnly_(containersOnly) {}
+
   bool null() { return add(JSONValue()); }
   bool boolean(bool b) { return add(JSONValue(b)); }
   bool number_integer(json::number_integer_t n) { return add(JSONValue(n)); }
@@ -183,6 +156,8 @@ class Builder {
 
   bool add(JSONValue v) {
     if (stack_.empty()) {
+      if (containersOnly_ && !v.objectValue() && !v.arrayValue())
+        return fail("JSON text did not start with an array or object.");
       root_ = std::move(v);
       return true;
     }
@@ -209,6 +184,7 @@ class Builder {
     return false;
   }
 
+  const bool containersOnly_;
   std::vector<Frame> stack_;
   JSONValue root_;
   std::string error_;
@@ -266,8 +242,10 @@ std::string JSONValue::prettyJSON() const { return written(*this, 2); }
 
 std::string JSONValue::jsonLine() const { return written(*this, -1); }
 
-JSONValue JSONValue::parse(std::string_view text) {
-  Builder builder;
+namespace {
+
+JSONValue parsed(std::string_view text, bool containersOnly) {
+  Builder builder(containersOnly);
   bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
   if (!ok) {
     throw JSONParseError(builder.error().empty() ? std::string("The text is not valid JSON.")
@@ -275,6 +253,12 @@ JSONValue JSONValue::parse(std::string_view text) {
   }
   return builder.take();
 }
+
+}  // namespace
+
+JSONValue JSONValue::parse(std::string_view text) { return parsed(text, false); }
+
+JSONValue JSONValue::parseObjectOrArray(std::string_view text) { return parsed(text, true); }
 
 bool JSONValue::operator==(const JSONValue& other) const {
   if (kind() != other.kind()) return false;

@@ -92,6 +92,9 @@ class JSONValue {
   // Any JSON value, a lone scalar too. Throws JSONParseError on malformed text or nesting
   // deeper than kMaxDepth; never returns a partial value.
   static JSONValue parse(std::string_view text);
+  // Only an object or array at the top, as a file of settings holds: a lone scalar throws
+  // JSONParseError too.
+  static JSONValue parseObjectOrArray(std::string_view text);
   static constexpr int kMaxDepth = 512;
 
   // Same case and equal payload; numbers as doubles (NaN never equal, 0 == -0), strings under

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include "Platform/Descriptor.h"
+#include "Platform/FileIO.h"
 #include "Platform/StdIO.h"
 #include "Platform/Unicode.h"
 
@@ -42,16 +44,15 @@ void MCPServer::runStdio() const {
   std::fflush(stdout);
   // Replies go to a private copy of standard output; descriptor 1 itself is pointed at standard
   // error while serving, so nothing an action or a library prints can corrupt the protocol.
-  int replies = ::dup(STDOUT_FILENO);
-  if (replies < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
-    if (replies >= 0) ::close(replies);
+  platform::Descriptor replies(::dup(STDOUT_FILENO));
+  if (!replies.open() || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+    replies.reset();
     serve(STDIN_FILENO, STDOUT_FILENO);
     return;
   }
-  serve(STDIN_FILENO, replies);
+  serve(STDIN_FILENO, replies.get());
   std::fflush(stdout);
-  ::dup2(replies, STDOUT_FILENO);
-  ::close(replies);
+  ::dup2(replies.get(), STDOUT_FILENO);
 }
 
 void MCPServer::serve(int inFd, int outFd) const {
@@ -61,7 +62,7 @@ void MCPServer::serve(int inFd, int outFd) const {
     std::optional<std::string> reply = handle(*line);
     if (!reply) continue;
     reply->push_back('\n');
-    if (!platform::writeAll(outFd, *reply)) {
+    if (platform::writeAll(outFd, *reply) != 0) {
       // The client is gone; nobody is left to answer.
       std::fputs("mcp: standard output closed; stopping\n", stderr);
       return;

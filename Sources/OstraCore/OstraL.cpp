@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "OstraCore/JSONValue.h"
+#include "Platform/Ascii.h"
+#include "Platform/CLocale.h"
 #include "Platform/Locale.h"
 #include "Platform/Process.h"
 
@@ -31,8 +33,7 @@ constexpr int kMaxFieldDigits = 4;
 std::string normalizedTag(std::string_view tag) {
   tag = tag.substr(0, tag.find_first_of(".@"));
   std::string out;
-  for (char c : tag)
-    out += c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char c : tag) out += c == '_' ? '-' : platform::asciiLower(c);
   return out;
 }
 
@@ -50,15 +51,10 @@ const OstraStringTable& stringTable() {
   return kTable;
 }
 
-locale_t cLocale() {
-  static const locale_t kLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-  return kLocale;
-}
-
 // snprintf in the C locale, whatever the process's own, so "1.5" never becomes "1,5".
 template <class T>
 std::string printfC(const std::string& format, T value) {
-  const locale_t c = cLocale();
+  const locale_t c = platform::cLocale();
   const locale_t old = c ? uselocale(c) : locale_t(0);
   const int size = std::snprintf(nullptr, 0, format.c_str(), value);
   std::string out;

@@ -1,5 +1,5 @@
 #pragma once
-// Whole-file reads and writes. A write goes to a temporary file in the target's folder, is
+// Whole-file writes. A write goes to a temporary file in the target's folder, is
 // flushed to disk, then renamed over the target, so a reader sees the old content or the new,
 // never a part. Failures throw std::system_error whose what() names the act, the path and the
 // system's reason. Thread-safe: no shared state.
@@ -9,6 +9,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+// Whole-file reads (readWholeFile) and folder creation (createFolders) have their own homes;
+// included here for the code that used to find them in this header.
+#include "Platform/FileIO.h"
+#include "Platform/Folders.h"
 
 namespace platform {
 
@@ -23,13 +28,5 @@ void writeFileAtomically(const std::string& path, std::string_view content,
 // True for the name of a temporary file that a write killed before its rename left behind; such
 // a file holds a complete copy and must not be read as a record of its own.
 bool isWriteTemporary(std::string_view name);
-
-// Creates `path` and any missing parents with `mode` (default 0700, whatever the umask); folders
-// that exist are left as they are. Throws when a part exists but is not a folder.
-void createFolders(const std::string& path, mode_t mode = 0700);
-
-// The whole content of a regular file (following links), or absent when it cannot be read or
-// is anything else (a folder, a FIFO, a device: never waited on).
-std::optional<std::string> readWholeFile(const std::string& path);
 
 }  // namespace platform

@@ -37,17 +37,17 @@ FolderListing::Type typeOf(unsigned char t) {
 
 }  // namespace
 
-int openFolder(int dirFd, const char* name) {
-  int fd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  return fd >= 0 ? fd : -errno;
+Descriptor openFolder(int dirFd, const char* name) {
+  return Descriptor::opened(
+      openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
 }
 
-int openFolderBeneath(int rootFd, const char* path) {
+Descriptor openFolderBeneath(int rootFd, const char* path) {
   open_how how{};
   how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_XDEV;
   long fd = syscall(SYS_openat2, rootFd, path, &how, sizeof how);
-  return fd >= 0 ? static_cast<int>(fd) : -errno;
+  return Descriptor::opened(static_cast<int>(fd));
 }
 
 int FolderListing::read(int fd) {

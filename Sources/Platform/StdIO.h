@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/FileIO.h"  // writeAll, for the writing side of these descriptors
+
 namespace platform {
 
 // Reads a descriptor one line at a time (the line break is not part of the line). A last line
@@ -23,10 +25,6 @@ class LineReader {
   std::size_t start_ = 0;  // first unread byte of buffer_
   bool eof_ = false;
 };
-
-// Writes all of `data`, retrying short writes and interruptions. False when the descriptor
-// fails (a closed pipe gives EPIPE, not a signal, once ignoreBrokenPipe has run).
-bool writeAll(int fd, std::string_view data);
 
 // Makes writes to a closed pipe fail with EPIPE instead of ending the process. Process-wide.
 void ignoreBrokenPipe();

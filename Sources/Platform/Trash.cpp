@@ -7,13 +7,17 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <mutex>
 #include <optional>
 #include <utility>
 
+#include "Platform/Descriptor.h"
+#include "Platform/FileIO.h"
+#include "Platform/Folders.h"
+#include "Platform/PathText.h"
+#include "Platform/SystemError.h"
 #include "Platform/UserFolders.h"
 
 namespace platform {
@@ -26,53 +30,6 @@ constexpr int kMaxNameTries = 100000;
 
 std::mutex pretendMutex;
 std::vector<std::string> pretendMounts;  // guarded by pretendMutex
-
-// Owns one file descriptor.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      if (fd_ >= 0) ::close(fd_);
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
-
-std::string reason(int err) { return std::strerror(err); }
-
-std::string lastComponent(const std::string& path) {
-  const std::size_t end = path.find_last_not_of('/');
-  if (end == std::string::npos) return path.empty() ? path : "/";
-  const std::size_t slash = path.rfind('/', end);
-  const std::size_t begin = slash == std::string::npos ? 0 : slash + 1;
-  return path.substr(begin, end + 1 - begin);
-}
-
-std::string parentOf(const std::string& path) {
-  std::size_t end = path.find_last_not_of('/');
-  if (end == std::string::npos) return "/";
-  std::size_t slash = path.rfind('/', end);
-  if (slash == std::string::npos) return ".";
-  std::size_t parentEnd = path.find_last_not_of('/', slash);
-  return parentEnd == std::string::npos ? "/" : path.substr(0, parentEnd + 1);
-}
-
-std::string joined(const std::string& folder, const std::string& name) {
-  return folder == "/" ? "/" + name : folder + "/" + name;
-}
 
 std::optional<std::string> realPath(const std::string& path) {
   char* resolved = ::realpath(path.c_str(), nullptr);
@@ -136,7 +93,7 @@ std::string mountTop(const std::string& dir) {
   if (::stat(dir.c_str(), &st) != 0) return "/";
   std::string top = dir;
   while (top != "/") {
-    std::string up = parentOf(top);
+    std::string up = parentFolder(top);
     struct stat upSt {};
     if (::stat(up.c_str(), &upSt) != 0 || upSt.st_dev != st.st_dev) break;
     top = up;
@@ -149,32 +106,21 @@ std::string resolvedExisting(std::string path) {
   while (true) {
     if (auto real = realPath(path)) return *real;
     if (path == "/" || path.empty()) return "/";
-    path = parentOf(path);
+    path = parentFolder(path);
   }
-}
-
-// Creates `path` and missing parents, each new folder 0700.
-int makeFolders(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-  if (path != "/" && !path.empty()) {
-    if (int err = makeFolders(parentOf(path)); err != 0) return err;
-  }
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return errno;
-  return 0;
 }
 
 // Opens (creating 0700 when missing) the folder `name` inside `parent`, refusing symbolic links.
-Fd openSubfolder(int parent, const char* name, int& err) {
-  Fd fd(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd.ok() && errno == ENOENT) {
+Descriptor openSubfolder(int parent, const char* name, int& err) {
+  Descriptor fd(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.open() && errno == ENOENT) {
     if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST) {
       err = errno;
-      return Fd();
+      return Descriptor();
     }
-    fd = Fd(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    fd = Descriptor(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   }
-  if (!fd.ok()) err = errno == ENOTDIR ? ELOOP : errno;  // O_NOFOLLOW on a link gives ENOTDIR
+  if (!fd.open()) err = errno == ENOTDIR ? ELOOP : errno;  // O_NOFOLLOW on a link gives ENOTDIR
   return fd;
 }
 
@@ -182,16 +128,16 @@ Fd openSubfolder(int parent, const char* name, int& err) {
 struct TrashDir {
   std::string path;
   std::string top;  // what Path= is relative to; empty for the home trash (absolute Path=)
-  Fd files;
-  Fd info;
+  Descriptor files;
+  Descriptor info;
 };
 
 // Opens files/ and info/ inside an opened trash folder.
 bool openInside(TrashDir& trash, int dirFd, int& err) {
   trash.files = openSubfolder(dirFd, "files", err);
-  if (!trash.files.ok()) return false;
+  if (!trash.files.open()) return false;
   trash.info = openSubfolder(dirFd, "info", err);
-  return trash.info.ok();
+  return trash.info.open();
 }
 
 // A per-user trash folder must be a real folder owned by the user.
@@ -211,15 +157,15 @@ bool ownedFolder(int fd, int& err) {
 std::optional<TrashDir> openHomeTrash(std::string& problem) {
   TrashDir trash;
   trash.path = homeTrashDir();
-  if (int err = makeFolders(trash.path); err != 0) {
-    problem = "cannot create " + trash.path + " (" + reason(err) + ")";
+  if (int err = makeFolders(trash.path, 0700, FolderMode::lessUmask); err != 0) {
+    problem = "cannot create " + trash.path + " (" + systemReason(err) + ")";
     return std::nullopt;
   }
   // The home trash may be a link the user made on purpose; its files/ and info/ may not.
-  Fd dir(::open(trash.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Descriptor dir(::open(trash.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   int err = errno;
-  if (!dir.ok() || !openInside(trash, dir.get(), err)) {
-    problem = "cannot use " + trash.path + " (" + reason(err) + ")";
+  if (!dir.open() || !openInside(trash, dir.get(), err)) {
+    problem = "cannot use " + trash.path + " (" + systemReason(err) + ")";
     return std::nullopt;
   }
   return trash;
@@ -227,9 +173,9 @@ std::optional<TrashDir> openHomeTrash(std::string& problem) {
 
 std::optional<TrashDir> openVolumeTrash(const std::string& top, std::string& problem) {
   const std::string uid = std::to_string(::getuid());
-  Fd topFd(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!topFd.ok()) {
-    problem = "cannot open " + top + " (" + reason(errno) + ")";
+  Descriptor topFd(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!topFd.open()) {
+    problem = "cannot open " + top + " (" + systemReason(errno) + ")";
     return std::nullopt;
   }
   int err = 0;
@@ -238,18 +184,22 @@ std::optional<TrashDir> openVolumeTrash(const std::string& top, std::string& pro
   struct stat shared {};
   if (::fstatat(topFd.get(), ".Trash", &shared, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(shared.st_mode) &&
       (shared.st_mode & S_ISVTX)) {
-    Fd sharedFd(::openat(topFd.get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (sharedFd.ok()) {
-      Fd user = openSubfolder(sharedFd.get(), uid.c_str(), err);
-      TrashDir trash{joined(top, ".Trash/" + uid), top, Fd(), Fd()};
-      if (user.ok() && ownedFolder(user.get(), err) && openInside(trash, user.get(), err)) return trash;
+    Descriptor sharedFd(
+        ::openat(topFd.get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (sharedFd.open()) {
+      Descriptor user = openSubfolder(sharedFd.get(), uid.c_str(), err);
+      TrashDir trash{joinPath(top, ".Trash/" + uid), top, Descriptor(), Descriptor()};
+      if (user.open() && ownedFolder(user.get(), err) && openInside(trash, user.get(), err))
+        return trash;
     }
   }
   const std::string own = ".Trash-" + uid;
-  TrashDir trash{joined(top, own), top, Fd(), Fd()};
-  Fd user = openSubfolder(topFd.get(), own.c_str(), err);
-  if (user.ok() && ownedFolder(user.get(), err) && openInside(trash, user.get(), err)) return trash;
-  problem = "the volume at " + top + " has no usable Trash (" + trash.path + ": " + reason(err) + ")";
+  TrashDir trash{joinPath(top, own), top, Descriptor(), Descriptor()};
+  Descriptor user = openSubfolder(topFd.get(), own.c_str(), err);
+  if (user.open() && ownedFolder(user.get(), err) && openInside(trash, user.get(), err))
+    return trash;
+  problem = "the volume at " + top + " has no usable Trash (" + trash.path + ": " +
+            systemReason(err) + ")";
   return std::nullopt;
 }
 
@@ -297,19 +247,6 @@ std::string candidateName(const std::string& name, int n) {
   return stem + mark + ext;
 }
 
-bool writeAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // rename that never replaces. File systems without RENAME_NOREPLACE get link + unlink, which
 // also refuses an existing target.
 int renameNoReplace(int fromDir, const char* from, int toDir, const char* to) {
@@ -332,7 +269,7 @@ enum class Attempt { moved, crossDevice, failed };
 // Reserves a name with an exclusive .trashinfo, then renames the item into files/.
 Attempt moveInto(TrashDir& trash, const std::string& path, const std::string& original,
                  std::string& trashedName, int& err) {
-  const std::string name = lastComponent(path);
+  const std::string name = lastName(path);
   std::string shown = trash.top.empty() ? original
                       : trash.top == "/" ? original.substr(1)
                                          : original.substr(trash.top.size() + 1);
@@ -341,19 +278,18 @@ Attempt moveInto(TrashDir& trash, const std::string& path, const std::string& or
   for (int n = 1; n <= kMaxNameTries; ++n) {
     const std::string candidate = candidateName(name, n);
     const std::string infoName = candidate + std::string(kInfoSuffix);
-    Fd info(::openat(trash.info.get(), infoName.c_str(),
-                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!info.ok()) {
+    Descriptor info(::openat(trash.info.get(), infoName.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!info.open()) {
       if (errno == EEXIST) continue;
       err = errno;
       return Attempt::failed;
     }
-    if (!writeAll(info.get(), text)) {
-      err = errno;
+    if ((err = writeAll(info.get(), text)) != 0) {
       ::unlinkat(trash.info.get(), infoName.c_str(), 0);
       return Attempt::failed;
     }
-    info = Fd();
+    info = Descriptor();
     err = renameNoReplace(AT_FDCWD, path.c_str(), trash.files.get(), candidate.c_str());
     if (err == 0) {
       trashedName = candidate;
@@ -369,25 +305,25 @@ Attempt moveInto(TrashDir& trash, const std::string& path, const std::string& or
 
 }  // namespace
 
-std::string homeTrashDir() { return joined(dataHome(), "Trash"); }
+std::string homeTrashDir() { return joinPath(dataHome(), "Trash"); }
 
 std::string trashItem(const std::string& given) {
   std::string path = given;
   if (!path.empty() && path[0] != '/') {
     if (char* cwd = ::getcwd(nullptr, 0)) {
-      path = joined(cwd, path);
+      path = joinPath(cwd, path);
       std::free(cwd);
     }
   }
-  const std::string name = lastComponent(path);
+  const std::string name = lastName(path);
   const std::string fail = "Could not move " + name + " to the Trash: ";
   if (path.empty() || name == "/" || name == "." || name == "..")
     throw TrashError(fail + "not a file.", EINVAL);
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) throw TrashError(fail + reason(errno) + ".", errno);
-  const auto parent = realPath(parentOf(path));
-  if (!parent) throw TrashError(fail + reason(errno) + ".", errno);
-  const std::string original = joined(*parent, name);
+  if (::lstat(path.c_str(), &st) != 0) throw TrashError(fail + systemReason(errno) + ".", errno);
+  const auto parent = realPath(parentFolder(path));
+  if (!parent) throw TrashError(fail + systemReason(errno) + ".", errno);
+  const std::string original = joinPath(*parent, name);
   const std::string top = mountTop(*parent);
 
   std::string problem;
@@ -397,29 +333,29 @@ std::string trashItem(const std::string& given) {
     auto home = openHomeTrash(problem);
     if (!home) throw TrashError(fail + problem + ".", EACCES);
     switch (moveInto(*home, path, original, trashedName, err)) {
-      case Attempt::moved: return joined(home->path, "files/" + trashedName);
-      case Attempt::failed: throw TrashError(fail + reason(err) + ".", err);
+      case Attempt::moved: return joinPath(home->path, "files/" + trashedName);
+      case Attempt::failed: throw TrashError(fail + systemReason(err) + ".", err);
       case Attempt::crossDevice: break;  // a bind mount: the volume's own Trash may still do
     }
   }
   auto volume = openVolumeTrash(top, problem);
   if (!volume) throw TrashError(fail + problem + ".", EXDEV);
   switch (moveInto(*volume, path, original, trashedName, err)) {
-    case Attempt::moved: return joined(volume->path, "files/" + trashedName);
+    case Attempt::moved: return joinPath(volume->path, "files/" + trashedName);
     case Attempt::crossDevice:
     case Attempt::failed: break;
   }
-  throw TrashError(fail + reason(err) + ".", err);
+  throw TrashError(fail + systemReason(err) + ".", err);
 }
 
 void restoreItem(const std::string& trashed, const std::string& original) {
-  const std::string fail = "Could not move " + lastComponent(original) + " back from the Trash: ";
+  const std::string fail = "Could not move " + lastName(original) + " back from the Trash: ";
   if (int err = renameNoReplace(AT_FDCWD, trashed.c_str(), AT_FDCWD, original.c_str()); err != 0)
-    throw TrashError(fail + reason(err) + ".", err);
-  const std::string files = parentOf(trashed);
-  if (lastComponent(files) == "files") {
+    throw TrashError(fail + systemReason(err) + ".", err);
+  const std::string files = parentFolder(trashed);
+  if (lastName(files) == "files") {
     const std::string info =
-        joined(parentOf(files), "info/" + lastComponent(trashed) + std::string(kInfoSuffix));
+        joinPath(parentFolder(files), "info/" + lastName(trashed) + std::string(kInfoSuffix));
     ::unlink(info.c_str());  // a stale entry only shows an empty line in the file manager
   }
 }

@@ -13,6 +13,13 @@ namespace platform {
 // True when `text` is well-formed UTF-8.
 bool isValidUtf8(std::string_view text);
 
+// Length of the well-formed UTF-8 sequence at the start of `text` (1 for an ASCII byte), or 0
+// when it does not begin with one (a stray byte, an overlong form, a surrogate, a cut-off end).
+std::size_t utf8SequenceLength(std::string_view text);
+
+// Appends the UTF-8 form of the code point `cp` (at most U+10FFFF, not a surrogate).
+void appendUtf8(std::string& out, char32_t cp);
+
 // The composed form (NFC) of `text`. Text that is not valid UTF-8 is returned unchanged, so it can
 // only ever equal itself.
 std::string nfc(std::string_view text);

@@ -1,6 +1,7 @@
 #include "OstraCore/AIConnect.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <limits>
@@ -11,6 +12,7 @@
 
 #include "OstraCore/AgentAction.h"
 #include "support/AsUser.h"
+#include "support/InChild.h"
 #include "support/TempHome.h"
 
 namespace ostra {
@@ -160,6 +162,49 @@ TEST_F(Registration, FilesThatAreNotAnObjectAreNotTouched) {
     EXPECT_FALSE(AIConnect::isInstalled("zwilbrumo", target_)) << invalid;
     EXPECT_EQ(readFile(config()), invalid);
   }
+  EXPECT_FALSE(fs::exists(backup()));
+}
+
+TEST_F(Registration, ALoneValueGetsTheReadersOwnError) {
+  for (const char* lone : {"42", "true", "null", "\"text\"", " 7 \n"}) {
+    writeFile(config(), lone);
+    try {
+      install();
+      FAIL() << "no error for " << lone;
+    } catch (const JSONParseError& error) {
+      EXPECT_EQ(std::string(error.what()), "Could not read " + config().string() +
+                                               ": JSON text did not start with an array or object.")
+          << lone;
+    }
+    EXPECT_THROW(AIConnect::uninstall("zwilbrumo", target_), JSONParseError) << lone;
+    EXPECT_FALSE(AIConnect::isInstalled("zwilbrumo", target_)) << lone;
+    EXPECT_EQ(readFile(config()), lone);
+  }
+  EXPECT_FALSE(fs::exists(backup()));
+}
+
+TEST_F(Registration, AFifoIsUnreadableAndNeverWaitedOn) {
+  fs::create_directories(config().parent_path());
+  ASSERT_EQ(::mkfifo(config().c_str(), 0600), 0);
+  // In a child that an alarm ends, so a read that waits for a writer fails the test instead of
+  // hanging it.
+  const std::string failure = testing_support::runInChild([&]() -> std::string {
+    ::alarm(20);
+    if (AIConnect::isInstalled("zwilbrumo", target_)) return "counted as installed";
+    for (const char* act : {"install", "uninstall"}) {
+      try {
+        if (act == std::string("install")) install();
+        else AIConnect::uninstall("zwilbrumo", target_);
+        return std::string(act) + " did not fail";
+      } catch (const std::system_error& error) {
+        if (std::string(error.what()).find(config().string()) == std::string::npos)
+          return std::string(act) + ": message without the path: " + error.what();
+      }
+    }
+    return "";
+  });
+  EXPECT_EQ(failure, "");
+  EXPECT_TRUE(fs::is_fifo(config()));
   EXPECT_FALSE(fs::exists(backup()));
 }
 

@@ -2,13 +2,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 #include <system_error>
 
 #include <gtest/gtest.h>
 
 #include "Platform/AtomicFile.h"
-#include "Platform/Uuid.h"
 #include "support/AsUser.h"
 #include "support/TempHome.h"
 
@@ -91,38 +89,6 @@ TEST(AtomicFile, FailuresThrowAndLeaveNothingBehind) {
   EXPECT_EQ(failure, "");
   EXPECT_EQ(readFile(locked / "a.json"), "old");
   EXPECT_EQ(entries(locked), 1u);
-}
-
-TEST(AtomicFile, CreatesPrivateFoldersAndReadsWholeFiles) {
-  TempHome home;
-  const mode_t workMode = modeOf(home.work());
-  mode_t oldMask = ::umask(0777);  // folders still come out 0700
-  fs::path deep = home.work() / "a/b/c";
-  platform::createFolders(deep);
-  ::umask(oldMask);
-  for (const auto& p : {home.work() / "a", home.work() / "a/b", deep})
-    EXPECT_EQ(modeOf(p), 0700u) << p;
-  EXPECT_EQ(modeOf(home.work()), workMode);  // existing folders untouched
-
-  fs::permissions(deep, fs::perms(0755));
-  platform::createFolders(deep);
-  EXPECT_EQ(modeOf(deep), 0755u);
-
-  writeFile(home.work() / "plain", "text");
-  EXPECT_THROW(platform::createFolders(home.work() / "plain"), std::system_error);
-  EXPECT_THROW(platform::createFolders(home.work() / "plain/sub"), std::system_error);
-
-  EXPECT_EQ(platform::readWholeFile(home.work() / "plain"), "text");
-  EXPECT_FALSE(platform::readWholeFile(home.work() / "nothing").has_value());
-  EXPECT_FALSE(platform::readWholeFile(deep).has_value());
-}
-
-TEST(Uuid, RandomVersionFourUpperCase) {
-  const std::regex shape("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
-  std::string a = platform::uuidString(), b = platform::uuidString();
-  EXPECT_TRUE(std::regex_match(a, shape)) << a;
-  EXPECT_TRUE(std::regex_match(b, shape)) << b;
-  EXPECT_NE(a, b);
 }
 
 TEST(AtomicFile, RecognisesItsOwnLeftoverTemporaries) {

@@ -28,10 +28,10 @@ TEST(FolderListing, ReadsLargeFoldersWholeWithTypes) {
   fs::create_symlink("sub", dir / "link");
   testing_support::writeFile(dir / ".hidden", "h");
 
-  int fd = platform::openFolder(AT_FDCWD, dir.c_str());
-  ASSERT_GE(fd, 0);
+  platform::Descriptor fd = platform::openFolder(AT_FDCWD, dir.c_str());
+  ASSERT_TRUE(fd.open());
   FolderListing listing;
-  EXPECT_EQ(listing.read(fd), 0);
+  EXPECT_EQ(listing.read(fd.get()), 0);
   std::set<std::string> names;
   for (const auto& e : listing.entries()) {
     names.insert(std::string(e.name));
@@ -44,12 +44,12 @@ TEST(FolderListing, ReadsLargeFoldersWholeWithTypes) {
   EXPECT_EQ(listing.entries().size(), expected.size());
 
   // A folder reached through a link is not opened as a folder.
-  EXPECT_LT(platform::openFolder(fd, "link"), 0);
-  int sub = platform::openFolder(fd, "sub");
-  ASSERT_GE(sub, 0);
-  EXPECT_EQ(listing.read(sub), 0);
+  EXPECT_EQ(platform::openFolder(fd.get(), "link").error(), ENOTDIR);
+  platform::Descriptor sub = platform::openFolder(fd.get(), "sub");
+  ASSERT_TRUE(sub.open());
+  EXPECT_EQ(listing.read(sub.get()), 0);
   EXPECT_TRUE(listing.entries().empty());
-  close(sub);
-  close(fd);
-  EXPECT_EQ(platform::openFolder(AT_FDCWD, (dir / "missing").c_str()), -ENOENT);
+  const platform::Descriptor missing = platform::openFolder(AT_FDCWD, (dir / "missing").c_str());
+  EXPECT_FALSE(missing.open());
+  EXPECT_EQ(missing.error(), ENOENT);
 }

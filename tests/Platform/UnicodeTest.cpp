@@ -37,3 +37,32 @@ TEST(Unicode, TrimWhitespace) {
   EXPECT_EQ(platform::trimWhitespace(" \t\r\n", true), "");
   EXPECT_EQ(platform::trimWhitespace("\xC3\xA9", true), "\xC3\xA9");
 }
+
+TEST(Unicode, SequenceLengthsAndEncoding) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t length;
+  } cases[] = {
+      {"ascii", "a", 1},
+      {"two bytes", "\xC3\xA9", 2},
+      {"three bytes", "\xE1\xBA\xBF", 3},
+      {"four bytes", "\xF0\x9F\x91\xA8", 4},
+      {"overlong", "\xC0\xAF", 0},
+      {"overlong three", "\xE0\x80\xAF", 0},
+      {"surrogate", "\xED\xA0\x80", 0},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", 0},
+      {"cut off", "\xE1\xBA", 0},
+      {"lone continuation", "\x80", 0},
+      {"empty", "", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::utf8SequenceLength(c.text), c.length) << c.name;
+    EXPECT_EQ(platform::isValidUtf8(c.text), c.length == c.text.size()) << c.name;
+  }
+  for (char32_t cp : {U'a', U'\u00E9', U'\u1EBF', U'\U0001F468', U'\U0010FFFF'}) {
+    std::string out;
+    platform::appendUtf8(out, cp);
+    EXPECT_EQ(platform::utf8SequenceLength(out), out.size()) << static_cast<uint32_t>(cp);
+  }
+}

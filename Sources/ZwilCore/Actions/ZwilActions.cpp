@@ -1,15 +1,14 @@
 #include "ZwilCore/Actions/ZwilActions.h"
 
-#include <cctype>
-
 #include "OstraCore/ActionRegistry.h"
 #include "OstraCore/AgentAction.h"
 #include "OstraCore/Arguments.h"
+#include "Platform/Ascii.h"
 #include "ZwilCore/Actions/CleanupActions.h"
 #include "ZwilCore/Actions/FindDuplicatesAction.h"
 #include "ZwilCore/Actions/ScanActions.h"
-#include "ZwilCore/Engine/Walk/Scanner.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "ZwilCore/Engine/Walk/Scanner.h"
 
 namespace zwil::ZwilActions {
 
@@ -56,8 +55,7 @@ const ostra::ActionRegistry& registry() {
 std::optional<std::set<FileEntry::Kind>> kinds(const ostra::Arguments& arguments) {
   std::optional<std::string> text = arguments.optionalString("kind");
   if (!text) return std::nullopt;
-  std::string lower = *text;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = platform::asciiLower(*text);
   using Kind = FileEntry::Kind;
   if (lower == "all") return std::nullopt;
   if (lower == "images" || lower == "image" || lower == "photos") return std::set{Kind::image};

@@ -2,10 +2,10 @@
 
 #include <time.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 
+#include "Platform/Ascii.h"
 #include "Platform/Uuid.h"
 
 namespace zwil::DuplicateFinder {
@@ -25,8 +25,7 @@ std::string newID(Date at) {
   std::string id = text;
   id += '-';
   std::string uuid = platform::uuidString();
-  for (std::size_t i = 0; i < 4; ++i)
-    id += static_cast<char>(std::tolower(static_cast<unsigned char>(uuid[i])));
+  id += platform::asciiLower(std::string_view(uuid).substr(0, 4));
   return id;
 }
 

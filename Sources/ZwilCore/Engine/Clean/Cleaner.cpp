@@ -6,6 +6,7 @@
 #include <exception>
 #include <unordered_set>
 
+#include "Platform/PathText.h"
 #include "Platform/Trash.h"
 #include "ZwilCore/Engine/Clean/CleanJournal.h"
 #include "ZwilCore/Engine/DupGroup.h"
@@ -84,9 +85,7 @@ std::string systemTrash(const std::string& path) {
     throw ZwilError(e.what());
   }
   if (trashed.empty()) {
-    const auto slash = path.find_last_of('/');
-    throw ZwilError("Could not move " + (slash == std::string::npos ? path : path.substr(slash + 1)) +
-                    " to the Trash.");
+    throw ZwilError("Could not move " + platform::lastName(path) + " to the Trash.");
   }
   return trashed;
 }

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Platform/Folders.h"
+#include "Platform/PathText.h"
+#include "Platform/SystemError.h"
 #include "Platform/Trash.h"
 #include "ZwilCore/Engine/Clean/Cleaner.h"
 #include "ZwilCore/Engine/DupGroup.h"
@@ -19,12 +22,6 @@ namespace {
 bool present(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::string folderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string alreadyThere(const std::string& original) {
@@ -52,12 +49,11 @@ UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& 
       out.problems.push_back(move.original + ": no longer in the Trash (emptied?)");
       continue;
     }
-    const std::string folder = folderOf(move.original);
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
+    const std::string folder = platform::parentFolder(move.original);
+    if (const int error = platform::makeFolders(folder, 0777, platform::FolderMode::lessUmask);
+        error != 0) {
       out.problems.push_back(move.original + ": Could not create the folder " + folder + ": " +
-                             ec.message() + ".");
+                             platform::systemReason(error) + ".");
       continue;
     }
     try {

@@ -12,6 +12,8 @@
 
 #include <openssl/evp.h>
 
+#include "Platform/Descriptor.h"
+
 namespace zwil::Hashing {
 namespace {
 
@@ -39,20 +41,6 @@ ThreadState& threadState() {
   return state;
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);  // a failed close changes nothing we read
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 std::string hex(const unsigned char* bytes, unsigned length) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string out(length * 2, '0');
@@ -68,8 +56,8 @@ std::string hex(const unsigned char* bytes, unsigned length) {
 std::optional<std::string> sha256(const std::string& path, std::optional<int64_t> limit) {
   // O_NONBLOCK: a pipe put where a walked file was must not hang the scan; it does nothing for
   // regular files.
-  Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (file.get() < 0) return std::nullopt;
+  platform::Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file.open()) return std::nullopt;
 
   ThreadState& state = threadState();
   const EVP_MD* md = sha256Method();

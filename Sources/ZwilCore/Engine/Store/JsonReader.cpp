@@ -7,35 +7,17 @@
 #include <cmath>
 #include <vector>
 
+#include "Platform/CLocale.h"
+#include "Platform/Unicode.h"
+
 namespace zwil::codec {
 
 namespace {
 
 // strtod in the "C" locale: the process locale may use a decimal comma.
 double strtodC(const std::string& text) {
-  static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
-  return strtod_l(text.c_str(), nullptr, c);
+  return strtod_l(text.c_str(), nullptr, platform::cLocale());
 }
-
-void appendUtf8(std::string& out, unsigned cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-bool in(unsigned char v, unsigned char lo, unsigned char hi) { return v >= lo && v <= hi; }
 
 }  // namespace
 
@@ -279,27 +261,14 @@ void JsonReader::escape(std::string& out) {
   } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
     fail("lone surrogate");
   }
-  appendUtf8(out, cp);
+  platform::appendUtf8(out, cp);
 }
 
 void JsonReader::utf8(std::string& out) {
-  auto b = [this](std::ptrdiff_t i) { return static_cast<unsigned char>(p_[i]); };
-  unsigned char c = b(0);
-  std::ptrdiff_t left = end_ - p_;
-  std::ptrdiff_t n = 0;
-  if (in(c, 0xC2, 0xDF)) n = left >= 2 && in(b(1), 0x80, 0xBF) ? 2 : 0;
-  else if (c == 0xE0) n = left >= 3 && in(b(1), 0xA0, 0xBF) && in(b(2), 0x80, 0xBF) ? 3 : 0;
-  else if (in(c, 0xE1, 0xEC) || in(c, 0xEE, 0xEF))
-    n = left >= 3 && in(b(1), 0x80, 0xBF) && in(b(2), 0x80, 0xBF) ? 3 : 0;
-  else if (c == 0xED) n = left >= 3 && in(b(1), 0x80, 0x9F) && in(b(2), 0x80, 0xBF) ? 3 : 0;
-  else if (c == 0xF0)
-    n = left >= 4 && in(b(1), 0x90, 0xBF) && in(b(2), 0x80, 0xBF) && in(b(3), 0x80, 0xBF) ? 4 : 0;
-  else if (in(c, 0xF1, 0xF3))
-    n = left >= 4 && in(b(1), 0x80, 0xBF) && in(b(2), 0x80, 0xBF) && in(b(3), 0x80, 0xBF) ? 4 : 0;
-  else if (c == 0xF4)
-    n = left >= 4 && in(b(1), 0x80, 0x8F) && in(b(2), 0x80, 0xBF) && in(b(3), 0x80, 0xBF) ? 4 : 0;
+  const std::size_t n =
+      platform::utf8SequenceLength(std::string_view(p_, static_cast<std::size_t>(end_ - p_)));
   if (n == 0) fail("text is not UTF-8");
-  out.append(p_, static_cast<std::size_t>(n));
+  out.append(p_, n);
   p_ += n;
 }
 

@@ -14,6 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include "Platform/AtomicFile.h"
+#include "Platform/Descriptor.h"
+#include "Platform/FileIO.h"
+#include "Platform/Folders.h"
 #include "Platform/UserFolders.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/ScanResult.h"
@@ -56,15 +59,16 @@ std::optional<ScanResult> readScan(const fs::path& file) {
 std::optional<Date> peekCreated(const fs::path& file) {
   constexpr std::size_t kHead = 64 * 1024;
   std::string head;
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a FIFO must not block
-  if (fd < 0) return std::nullopt;
+  // A FIFO must not block.
+  platform::Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.open()) return std::nullopt;
   struct stat st {};
   bool whole = false;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
     head.resize(kHead);
     std::size_t got = 0;
     for (;;) {
-      ssize_t n = ::read(fd, head.data() + got, kHead - got);
+      ssize_t n = ::read(fd.get(), head.data() + got, kHead - got);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         whole = n == 0;
@@ -75,7 +79,7 @@ std::optional<Date> peekCreated(const fs::path& file) {
     }
     head.resize(got);
   }
-  ::close(fd);
+  fd.reset();
   if (head.empty() && !whole) return std::nullopt;
   auto peek = codec::peekCreated(head, whole);
   if (peek.outcome == codec::CreatedPeek::Outcome::incomplete) {

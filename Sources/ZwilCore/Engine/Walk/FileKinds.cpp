@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "Platform/Ascii.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
 
 namespace zwil {
@@ -70,10 +71,7 @@ std::string lowerExtension(std::string_view path) {
   std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return {};
-  std::string ext(name.substr(dot + 1));
-  for (char& c : ext)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return ext;
+  return platform::asciiLower(name.substr(dot + 1));
 }
 
 FileEntry::Kind kindOfExtension(std::string_view lowerExt) {

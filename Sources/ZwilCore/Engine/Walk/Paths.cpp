@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "Platform/Ascii.h"
 #include "Platform/Unicode.h"
 #include "Platform/UserFolders.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
@@ -18,12 +19,6 @@ namespace {
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool isAscii(std::string_view text) {
-  for (unsigned char c : text)
-    if (c >= 0x80) return false;
-  return true;
 }
 
 // Absolute, without empty or "." components, each ".." dropping the component before it.
@@ -89,17 +84,17 @@ std::string expand(std::string_view path) {
 }
 
 std::string comparable(std::string_view path) {
-  if (isAscii(path)) return std::string(path);
+  if (platform::isAscii(path)) return std::string(path);
   return platform::nfc(path);
 }
 
 bool samePath(std::string_view a, std::string_view b) {
-  if (isAscii(a) && isAscii(b)) return a == b;
+  if (platform::isAscii(a) && platform::isAscii(b)) return a == b;
   return comparable(a) == comparable(b);
 }
 
 bool isUnder(std::string_view path, std::string_view folder) {
-  if (isAscii(path) && isAscii(folder))
+  if (platform::isAscii(path) && platform::isAscii(folder))
     return path.size() > folder.size() && startsWith(path, folder) && path[folder.size()] == '/';
   std::string p = comparable(path);
   std::string f = comparable(folder);
@@ -112,7 +107,7 @@ bool isAtOrUnder(std::string_view path, std::string_view folder) {
 
 bool pathLess(std::string_view a, std::string_view b) {
   // UTF-8 byte order is the order of the scalar values it encodes.
-  if (isAscii(a) && isAscii(b)) return a < b;
+  if (platform::isAscii(a) && platform::isAscii(b)) return a < b;
   return comparable(a) < comparable(b);
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "Platform/Ascii.h"
 #include "Platform/FileFacts.h"
 #include "Platform/FolderListing.h"
 #include "Platform/MountTable.h"
@@ -61,12 +62,6 @@ constexpr std::size_t kMaxListedPaths = 50;
 
 bool contains(const auto& table, std::string_view name) {
   return std::find(std::begin(table), std::end(table), name) != std::end(table);
-}
-
-bool isAscii(std::string_view text) {
-  for (unsigned char c : text)
-    if (c >= 0x80) return false;
-  return true;
 }
 
 bool endsWith(std::string_view text, std::string_view suffix) {
@@ -174,7 +169,7 @@ class Walker {
     ListingPrefetch prefetch(root, prefetchRules(), readAhead_);
     prefetch_ = &prefetch;
     std::vector<Frame> stack;
-    Frame top{std::move(fd), root, root, {}, 0, isAscii(root)};
+    Frame top{std::move(fd), root, root, {}, 0, platform::isAscii(root)};
     const auto start = Clock::now();
     if (listing_.read(top.fd.get()) != 0) box.add(root);
     started_ = prefetch.listed(Clock::now() - start, listing_.entries().size());
@@ -272,7 +267,8 @@ class Walker {
       return std::nullopt;
     }
     const auto start = Clock::now();
-    platform::Descriptor fd(parentFd >= 0 ? platform::openFolder(parentFd, name.c_str()) : -1);
+    platform::Descriptor fd =
+        parentFd >= 0 ? platform::openFolder(parentFd, name.c_str()) : platform::Descriptor();
     int readError = fd.open() ? listing_.read(fd.get()) : 0;
     if (prefetch_->listed(Clock::now() - start, fd.open() ? listing_.entries().size() : 0))
       started_ = true;
@@ -285,7 +281,7 @@ class Walker {
       return std::nullopt;
     }
     if (readError) box_->add(path);
-    const bool ascii = isAscii(path);
+    const bool ascii = platform::isAscii(path);
     Frame frame{std::move(fd), std::move(path), std::move(name), {}, 0, ascii};
     walkListing(frame);
     if (frame.pending.empty()) frame.fd.reset();
@@ -405,7 +401,7 @@ class Walker {
     const std::string ext = lowerExtension(name);
     const FileEntry::Kind kind = kindOfExtension(ext);
     if (options_.kinds && !wantedKinds_[static_cast<std::size_t>(kind)]) return;
-    const bool asciiName = isAscii(name);
+    const bool asciiName = platform::isAscii(name);
     if (!asciiName && !platform::isValidUtf8(name)) {
       ++result_.stats.skippedUnreadable;  // a stored path must name this very file
       return;
