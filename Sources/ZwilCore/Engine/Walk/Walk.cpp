@@ -183,8 +183,14 @@ class Walker {
     UnreadableBox box;
     box_ = &box;
     platform::Descriptor fd(platform::openFolder(AT_FDCWD, root.c_str()));
-    if (!fd.open()) return;  // no enumeration: nothing counted
     throwIfCancelled(cancelled_);
+    if (!fd.open()) {
+      // Counted and named like any folder below a root that cannot be opened.
+      box.add(root);
+      countUnreadable(box);
+      box_ = nullptr;
+      return;
+    }
     if (!platform::isValidUtf8(root)) {
       // No path below it could be stored faithfully.
       ++result_.stats.skippedUnreadable;

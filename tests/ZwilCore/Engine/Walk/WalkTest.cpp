@@ -322,6 +322,45 @@ TEST_F(WalkTest, UnreadableItemsAsAnOrdinaryUser) {
   EXPECT_EQ(outcome, "");
 }
 
+// A root that cannot be listed is counted and named just as the same folder one level down.
+TEST_F(WalkTest, UnreadableRootsAsAnOrdinaryUser) {
+  const struct {
+    const char* name;
+    fs::perms mode;
+  } cases[] = {
+      {"search only (0311)", fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_exec |
+                                 fs::perms::others_exec},
+      {"no rights at all", fs::perms::none},
+  };
+  for (const auto& c : cases) {
+    TempHome home;
+    const fs::path outer = home.work() / "outer";
+    const fs::path shut = outer / "shut";
+    writeFile(shut / "inside.txt", "x");
+    writeFile(outer / "beside.txt", "y");
+    testing_support::handOver(outer.string());
+    fs::permissions(shut, c.mode);
+    std::string outcome = testing_support::runAsUnprivileged([&]() -> std::string {
+      std::string problems;
+      for (const fs::path& root : {shut, outer}) {
+        const WalkResult r = Scanner::walk({root.string()}, {});
+        const std::size_t listed = root == outer ? 1 : 0;
+        if (r.files.size() != listed) problems += root.string() + ": files listed; ";
+        if (r.stats.skippedUnreadable != 1)
+          problems += root.string() + ": skippedUnreadable " + std::to_string(r.stats.skippedUnreadable) + "; ";
+        if (r.stats.unreadableFolders != Paths{shut.string()})
+          problems += root.string() + ": unreadableFolders; ";
+      }
+      // Named once when it is also below another root.
+      const WalkResult r = Scanner::walk({shut.string(), home.work().string()}, {});
+      if (r.stats.skippedUnreadable != 1 || r.stats.unreadableFolders != Paths{shut.string()})
+        problems += "counted twice; ";
+      return problems;
+    });
+    EXPECT_EQ(outcome, "") << c.name;
+  }
+}
+
 namespace {
 
 // What a pre-order enumeration of `root` meets, by the walk's default rules: files (a file
