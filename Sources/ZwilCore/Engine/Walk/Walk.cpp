@@ -322,8 +322,8 @@ class Walker {
     }
   }
 
-  // The folder rules that need the folder itself: project markers, then whether it can be
-  // opened, searched and listed. A folder that passes becomes the current one.
+  // The folder rules that need the folder itself (a dependency folder's name, project markers,
+  // whether it can be opened, searched and listed); a folder that passes becomes the current one.
   void enter(int parentFd, std::string name, std::string path) {
     if (!options_.includeProjects && contains(kDevFolderNames, name)) {
       skipProject(std::move(path));  // by name alone: a dependency folder is not even opened
@@ -412,7 +412,8 @@ class Walker {
 
   enum class FolderRule { enter, unreadable, package, excluded };
 
-  // The rules a folder meets by its path and name alone.
+  // The folder rules that need only the name and path (a name that is not UTF-8, application
+  // data, an excluded folder, a package).
   FolderRule folderRule(const std::string& path, std::string_view name) const {
     if (!platform::isValidUtf8(name)) return FolderRule::unreadable;  // nothing below it can be stored
     for (const std::string& a : appData_)
@@ -436,7 +437,9 @@ class Walker {
   }
 
   void file(const Frame& frame, int dirFd, std::string_view name, const platform::FileFacts* known) {
-    if (rootExcluded_) return;  // only the files right inside an excluded root are met
+    // An excluded root is still listed, so its subfolders count as excluded, but none of its own
+    // files is taken.
+    if (rootExcluded_) return;
     platform::FileFacts facts;
     if (known) facts = *known;
     else if (dirFd < 0 || platform::fileFacts(dirFd, name.data(), facts) != 0) {
