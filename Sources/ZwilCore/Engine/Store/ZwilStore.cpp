@@ -108,6 +108,7 @@ std::optional<Date> peekCreated(const fs::path& file) {
 std::optional<ScanResult> latestByDecodingAll(const fs::path& folder) {
   std::optional<ScanResult> latest;
   for (const auto& name : listFolder(folder)) {
+    if (platform::isWriteTemporary(name)) continue;
     auto scan = readScan(folder / name);
     if (scan && (!latest || scan->created > latest->created)) latest = std::move(scan);
   }
@@ -122,9 +123,10 @@ std::optional<ScanResult> latestScan(const fs::path& folder) {
     Date created;
   };
   std::vector<Candidate> candidates;
-  for (auto& name : listFolder(folder))
-    if (auto created = peekCreated(folder / name))
-      candidates.push_back({std::move(name), *created});
+  for (auto& name : listFolder(folder)) {
+    if (platform::isWriteTemporary(name)) continue;  // a copy of a scan whose write never ended
+    if (auto created = peekCreated(folder / name)) candidates.push_back({std::move(name), *created});
+  }
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Candidate& a, const Candidate& b) { return a.created > b.created; });
   for (const auto& c : candidates) {

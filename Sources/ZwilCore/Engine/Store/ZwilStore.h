@@ -68,8 +68,8 @@ struct ZwilStore {
   void save(const ScanResult& result) const;
 
   // The scan with this id, or for "latest" (exactly) the decodable scan with the greatest
-  // `created` (ties: first in folder listing order). Absent on any other failure; an id
-  // containing "/" names no file. Throws ZwilError only when the named scan's file is larger
+  // `created` (ties: first in folder listing order; a write's leftover temporary is no scan).
+  // Absent on any other failure; an id containing "/" names no file. Throws ZwilError only when the named scan's file is larger
   // than kMaxRecordBytes.
   std::optional<ScanResult> load(std::string_view id) const;
 

@@ -498,6 +498,19 @@ TEST(ZwilStoreJournals, LeftoverWriteTemporaryIsNotASecondJournal) {
   EXPECT_EQ(store.journals()[0].first, file);
 }
 
+TEST(ZwilStoreScans, LeftoverWriteTemporaryIsNeverTheLatest) {
+  // A save killed between its flush and its rename leaves a complete hidden copy of a newer scan;
+  // "latest" must stay a scan that loads by its own id.
+  TempHome home;
+  ZwilStore store(home.root() / "data");
+  store.save(scan("done", 1000));
+  writeFile(store.scansFolder() / ".unfinished.json.tmp-Ab12Cd", codec::scanText(scan("unfinished", 2000)));
+  auto latest = store.load("latest");
+  ASSERT_TRUE(latest.has_value());
+  EXPECT_EQ(latest->id, "done");
+  EXPECT_TRUE(store.load(latest->id).has_value());
+}
+
 TEST(ZwilStoreBounds, OversizedFilesAreSkippedAndNamedOnesRefusedClearly) {
   // Sparse files: their size costs no disk, and must cost no memory or time either.
   const std::uintmax_t sizes[] = {ZwilStore::kMaxRecordBytes + 1, std::uintmax_t{100} << 30,
