@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "Platform/Descriptor.h"
 
@@ -22,7 +23,10 @@ int writeAll(int fd, std::string_view data) {
   return 0;
 }
 
-int readAll(int fd, std::string& out) {
+namespace {
+
+// readAll, stopping with EFBIG once `out` would pass `maxBytes`.
+int readAtMost(int fd, std::string& out, std::size_t maxBytes) {
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -31,11 +35,18 @@ int readAll(int fd, std::string& out) {
       return errno;
     }
     if (n == 0) return 0;
+    if (out.size() > maxBytes || static_cast<std::size_t>(n) > maxBytes - out.size()) return EFBIG;
     out.append(buffer, static_cast<std::size_t>(n));
   }
 }
 
-int readFile(const std::string& path, std::string& out) {
+}  // namespace
+
+int readAll(int fd, std::string& out) {
+  return readAtMost(fd, out, std::numeric_limits<std::size_t>::max());
+}
+
+int readFile(const std::string& path, std::string& out, std::size_t maxBytes) {
   // Non-blocking, so that opening a FIFO with no writer does not wait; the type is checked next.
   Descriptor fd = Descriptor::opened(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd.open()) return fd.error();
@@ -43,14 +54,15 @@ int readFile(const std::string& path, std::string& out) {
   if (::fstat(fd.get(), &st) != 0) return errno;
   if (S_ISDIR(st.st_mode)) return EISDIR;
   if (!S_ISREG(st.st_mode)) return EINVAL;
+  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return EFBIG;
   out.clear();
   out.reserve(static_cast<std::size_t>(st.st_size));
-  return readAll(fd.get(), out);
+  return readAtMost(fd.get(), out, maxBytes);
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
+std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxBytes) {
   std::string out;
-  if (readFile(path, out) != 0) return std::nullopt;
+  if (readFile(path, out, maxBytes) != 0) return std::nullopt;
   return out;
 }
 

@@ -2,6 +2,8 @@
 // Whole reads and writes on descriptors and files, retrying short transfers and interruptions.
 // Errors follow SystemError.h: 0 or the errno. Thread-safe: no shared state.
 
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,10 +20,14 @@ int readAll(int fd, std::string& out);
 
 // The whole content of the regular file at `path` (following links) into `out`. Never waits: a
 // FIFO or device is refused without being opened for blocking reads. Returns 0, or the errno:
-// ENOENT when there is nothing at `path`, EISDIR for a folder, EINVAL for any other kind of file.
-int readFile(const std::string& path, std::string& out);
+// ENOENT when there is nothing at `path`, EISDIR for a folder, EINVAL for any other kind of file,
+// EFBIG when it holds more than `maxBytes` (judged by its size before any byte is read, and again
+// while reading a file that grows).
+int readFile(const std::string& path, std::string& out,
+             std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
 
 // readFile's content, or absent on any failure.
-std::optional<std::string> readWholeFile(const std::string& path);
+std::optional<std::string> readWholeFile(
+    const std::string& path, std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
 
 }  // namespace platform

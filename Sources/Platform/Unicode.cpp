@@ -21,13 +21,16 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
-std::size_t utf8SequenceLength(std::string_view text) {
+std::size_t utf8SequenceLength(std::string_view text, char32_t* codePoint) {
   if (text.empty()) return 0;
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char c = byte(0);
   std::size_t n;
   char32_t cp;
-  if (c < 0x80) return 1;
+  if (c < 0x80) {
+    if (codePoint) *codePoint = c;
+    return 1;
+  }
   if (c >= 0xC2 && c <= 0xDF) {
     n = 2;
     cp = c & 0x1Fu;
@@ -48,6 +51,7 @@ std::size_t utf8SequenceLength(std::string_view text) {
   if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF ||
       (cp >= 0xD800 && cp <= 0xDFFF))
     return 0;
+  if (codePoint) *codePoint = cp;
   return n;
 }
 

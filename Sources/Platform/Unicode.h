@@ -15,7 +15,8 @@ bool isValidUtf8(std::string_view text);
 
 // Length of the well-formed UTF-8 sequence at the start of `text` (1 for an ASCII byte), or 0
 // when it does not begin with one (a stray byte, an overlong form, a surrogate, a cut-off end).
-std::size_t utf8SequenceLength(std::string_view text);
+// When `codePoint` is given and the length is not 0, it receives the sequence's code point.
+std::size_t utf8SequenceLength(std::string_view text, char32_t* codePoint = nullptr);
 
 // Appends the UTF-8 form of the code point `cp` (at most U+10FFFF, not a surrogate).
 void appendUtf8(std::string& out, char32_t cp);
