@@ -73,7 +73,7 @@ TEST_F(McpFlow, MainRoadWithTheSdkClient) {
       {{"name", "get_scan"}, {"arguments", {{"scan_id", "latest"}}}},
   }));
   EXPECT_EQ(report["serverInfo"], (json{{"name", "zwilbrumo"}, {"version", "1.0.0"}}));
-  EXPECT_EQ(report["instructions"].get<std::string>().size(), 1186u);
+  EXPECT_EQ(report["instructions"].get<std::string>().size(), 1183u);
   std::vector<std::string> names;
   for (const auto& tool : report["tools"]) names.push_back(tool["name"]);
   ASSERT_GE(names.size(), 6u);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ZwilCore/Actions/ByteFormat.h"
+#include "ZwilCore/Engine/LinuxWording.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/ShownText.h"
 #include "ZwilCore/Engine/WalkStats.h"
@@ -80,7 +81,7 @@ std::string skippedNote(const WalkStats& stats) {
     if (i > 0) note += "; ";
     note += parts[i];
   }
-  return note + ".";
+  return LinuxWording::onLinux(note + ".");
 }
 
 }  // namespace zwil::ZwilActions

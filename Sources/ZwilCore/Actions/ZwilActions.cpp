@@ -7,28 +7,47 @@
 #include "ZwilCore/Actions/CleanupActions.h"
 #include "ZwilCore/Actions/FindDuplicatesAction.h"
 #include "ZwilCore/Actions/ScanActions.h"
+#include "ZwilCore/Engine/LinuxWording.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
 
 namespace zwil::ZwilActions {
 
-const std::string_view instructions =
-    "ZwilBrumo finds duplicate files and near-duplicate photos and moves extra copies to the Trash — never "
+namespace {
+
+constexpr std::string_view kInstructions =
+    "ZwilBrumo finds duplicate files and near-duplicate photos and moves extra copies to the Trash "
+    "— never "
     "deletes permanently, every cleanup can be undone (list_cleanups / undo). Rules for you:\n"
-    "1. If the user doesn't name folders (\"clean up my Mac\"), suggest ~/Downloads, ~/Desktop, ~/Documents "
-    "and ~/Pictures and ask which ones; never scan the whole disk or system folders (ZwilBrumo refuses "
+    "1. If the user doesn't name folders (\"clean up my Mac\"), suggest ~/Downloads, ~/Desktop, "
+    "~/Documents "
+    "and ~/Pictures and ask which ones; never scan the whole disk or system folders (ZwilBrumo "
+    "refuses "
     "them).\n"
-    "2. Always two steps: find_duplicates → tell the user what would be removed and how much space → only "
+    "2. Always two steps: find_duplicates → tell the user what would be removed and how much space "
+    "→ only "
     "after they agree, trash_duplicates with the scan_id.\n"
-    "3. Identical copies are selected by default. Similar photos (bursts, edits, resized copies) are NOT "
+    "3. Identical copies are selected by default. Similar photos (bursts, edits, resized copies) "
+    "are NOT "
     "removed unless the user explicitly agrees (include_similar or listing the groups).\n"
-    "4. Respect wishes like \"keep the ones in Documents\" (keep_in), \"don't touch Work\" (exclude), \"keep "
+    "4. Respect wishes like \"keep the ones in Documents\" (keep_in), \"don't touch Work\" "
+    "(exclude), \"keep "
     "this file\" (keep).\n"
-    "5. Code projects (git repos, node_modules…) are skipped on purpose; RAW+JPEG pairs are never treated as "
+    "5. Code projects (git repos, node_modules…) are skipped on purpose; RAW+JPEG pairs are never "
+    "treated as "
     "duplicates.\n"
-    "For the Apple Photos library use find_photo_duplicates → album_photo_duplicates (collect in an album) or "
-    "delete_photo_duplicates (moves to Photos' Recently Deleted for 30 days; macOS asks the user to "
+    "For the Apple Photos library use find_photo_duplicates → album_photo_duplicates (collect in "
+    "an album) or "
+    "delete_photo_duplicates (moves to Photos' Recently Deleted for 30 days; macOS asks the user "
+    "to "
     "confirm).";
+
+}  // namespace
+
+const std::string_view instructions = [] {
+  static const std::string text = LinuxWording::onLinux(kInstructions);
+  return std::string_view(text);
+}();
 
 const ZwilStore& store() {
   static const ZwilStore shared(ZwilStore::defaultBase());

@@ -20,6 +20,7 @@
 #include "ZwilCore/Actions/CleanupActions.h"
 #include "ZwilCore/Actions/FindDuplicatesAction.h"
 #include "ZwilCore/Actions/ZwilActions.h"
+#include "ZwilCore/Engine/LinuxWording.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "support/Subprocess.h"
@@ -275,10 +276,17 @@ TEST(Catalogue, SixFileActionsInOrderWithTheirFlags) {
   EXPECT_EQ(&ZwilActions::all(), &ZwilActions::all());
 
   const std::string_view text = ZwilActions::instructions;
-  EXPECT_EQ(text.size(), 1186u);
+  EXPECT_EQ(text.size(), 1183u);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);
   EXPECT_NE(text.back(), '\n');
   EXPECT_EQ(text.substr(0, 48), "ZwilBrumo finds duplicate files and near-duplica");
+  // Worded for Linux: no Mac, no Photos app, no confirmation by macOS.
+  for (const std::string_view words :
+       {"(\"clean up my computer\")", "For the photo library (the Pictures folder) use",
+        "(moves to the Trash; ZwilBrumo asks the user to confirm)"})
+    EXPECT_NE(text.find(words), std::string_view::npos) << words;
+  for (const auto& r : LinuxWording::table())
+    EXPECT_EQ(text.find(r.macWords), std::string_view::npos) << r.macWords;
 }
 
 TEST(Catalogue, SchemasAsAgentsSeeThem) {

@@ -212,10 +212,13 @@ TEST(FindText, SkippedNoteInOrderAndBeforeTheClosingSentence) {
   stats.skippedExcluded = 1;
   stats.skippedSymlinks = 7;  // never mentioned
   const std::string note =
-      "\nNote: 2 code project folder(s) skipped on purpose (duplicates there are intentional; include_projects to "
-      "scan them); Skipped — folder not found: /m1, /m2, /m3, /m4, /m5; 2 folder(s) could not be read — give "
-      "ZwilBrumo access in System Settings → Privacy & Security → Files and Folders: /u1, /u2; 3 iCloud file(s) "
-      "not downloaded — skipped; 1 excluded folder(s) skipped.";
+      "\nNote: 2 code project folder(s) skipped on purpose (duplicates there are intentional; "
+      "include_projects to "
+      "scan them); Skipped — folder not found: /m1, /m2, /m3, /m4, /m5; 2 folder(s) could not be "
+      "read — give "
+      "ZwilBrumo access through the folders' permissions: /u1, /u2; 3 iCloud file(s) not "
+      "downloaded — skipped; 1 "
+      "excluded folder(s) skipped.";
   EXPECT_EQ(ZwilActions::skippedNote(stats), note);
   EXPECT_EQ(ZwilActions::skippedNote(WalkStats{}), "");
 
