@@ -68,10 +68,12 @@ std::string skippedNote(const WalkStats& stats) {
   if (!stats.missingRoots.empty())
     parts.push_back("Skipped — folder not found: " + firstPaths(stats.missingRoots));
   if (!stats.unreadableFolders.empty())
-    parts.push_back(std::to_string(stats.unreadableFolders.size()) +
-                    " folder(s) could not be read — give ZwilBrumo access in System Settings → Privacy & "
-                    "Security → Files and Folders: " +
-                    firstPaths(stats.unreadableFolders));
+    // Only the fixed words pass through the table: a folder's own name is shown as it is.
+    parts.push_back(
+        std::to_string(stats.unreadableFolders.size()) +
+        LinuxWording::onLinux(" folder(s) could not be read — give ZwilBrumo access in "
+                              "System Settings → Privacy & Security → Files and Folders: ") +
+        firstPaths(stats.unreadableFolders));
   if (stats.skippedCloudOnly > 0)
     parts.push_back(std::to_string(stats.skippedCloudOnly) + " iCloud file(s) not downloaded — skipped");
   if (stats.skippedExcluded > 0) parts.push_back(std::to_string(stats.skippedExcluded) + " excluded folder(s) skipped");
@@ -81,7 +83,7 @@ std::string skippedNote(const WalkStats& stats) {
     if (i > 0) note += "; ";
     note += parts[i];
   }
-  return LinuxWording::onLinux(note + ".");
+  return note + ".";
 }
 
 }  // namespace zwil::ZwilActions

@@ -222,6 +222,13 @@ TEST(FindText, SkippedNoteInOrderAndBeforeTheClosingSentence) {
   EXPECT_EQ(ZwilActions::skippedNote(stats), note);
   EXPECT_EQ(ZwilActions::skippedNote(WalkStats{}), "");
 
+  // A folder's own name is never reworded.
+  WalkStats named;
+  named.unreadableFolders = {"/home/ana/my Mac backup"};
+  EXPECT_EQ(ZwilActions::skippedNote(named),
+            "\nNote: 1 folder(s) could not be read — give ZwilBrumo access through the folders' "
+            "permissions: /home/ana/my Mac backup.");
+
   WalkStats one;
   one.skippedExcluded = 4;
   EXPECT_EQ(ZwilActions::skippedNote(one), "\nNote: 4 excluded folder(s) skipped.");
