@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: a normal build, then one with AddressSanitizer and
-# UndefinedBehaviorSanitizer. Fails on the first failure.
+# UndefinedBehaviorSanitizer, then one with ThreadSanitizer. Fails on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -13,3 +13,15 @@ cmake --build build -j "$jobs"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZWIL_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs")
+
+# ThreadSanitizer (clang) for the pools and the read-ahead: the library suites, without the tests
+# that read pictures (libvips and glib run threads that are not instrumented, which would only
+# give false reports) and without the end-to-end runs of the tool (the same code, much slower).
+suites=(platform_tests ostracore_tests zwilengine_tests zwilactions_tests)
+image_tests='^(ImagePrint|SimilarStage|SimilarPairs)\.|SimilarPhotoPair'
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZWIL_TSAN=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+cmake --build build-tsan -j "$jobs" --target "${suites[@]}"
+label="^($(IFS='|'; echo "${suites[*]}"))\$"
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs" \
+  -L "$label" -E "$image_tests")

@@ -13,6 +13,7 @@
 #include "OstraCore/AgentAction.h"
 #include "support/AsUser.h"
 #include "support/InChild.h"
+#include "support/ScopedEnv.h"
 #include "support/TempHome.h"
 
 namespace ostra {
@@ -21,28 +22,11 @@ namespace {
 namespace fs = std::filesystem;
 using AIConnect::LocationProblem;
 using testing_support::readFile;
+using testing_support::ScopedEnv;
 using testing_support::TempHome;
 using testing_support::writeFile;
 
 const fs::path kTool = "/opt/ZwilBrumo/zwilbrumo";
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class Registration : public ::testing::Test {
  protected:

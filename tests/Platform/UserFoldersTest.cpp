@@ -8,28 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "Platform/UserFolders.h"
+#include "support/ScopedEnv.h"
 
-namespace {
-
-// Sets or clears one environment variable for a scope.
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~EnvVar() {
-    if (saved_) setenv(name_, saved_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
-}  // namespace
+using EnvVar = testing_support::ScopedEnv;
 
 TEST(UserFolders, HomeComesFromTheEnvironmentElseThePasswordDatabase) {
   {

@@ -16,21 +16,14 @@
 #include "ZwilCore/Actions/ScanTexts.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "support/FileEntries.h"
 
 using namespace zwil;
 using ostra::JSONValue;
 
 namespace {
 
-FileEntry file(std::string path, int64_t size, FileEntry::Kind kind = FileEntry::Kind::other,
-               std::optional<std::string> cloud = std::nullopt) {
-  FileEntry e;
-  e.path = std::move(path);
-  e.size = size;
-  e.kind = kind;
-  e.cloudSync = std::move(cloud);
-  return e;
-}
+using testing_support::fileEntry;
 
 DupGroup group(int64_t id, std::vector<FileEntry> files, DupGroup::Kind kind = DupGroup::Kind::exact) {
   DupGroup g;
@@ -59,7 +52,8 @@ std::vector<DupGroup> pairs(int count, int first = 1) {
   std::vector<DupGroup> groups;
   for (int i = first; i < first + count; ++i) {
     std::string n = std::to_string(i);
-    groups.push_back(group(i, {file("/d/Documents/f" + n + ".txt", 2000), file("/d/Downloads/f" + n + ".txt", 2000)}));
+    groups.push_back(group(i, {fileEntry("/d/Documents/f" + n + ".txt", 2000),
+                               fileEntry("/d/Downloads/f" + n + ".txt", 2000)}));
   }
   return groups;
 }
@@ -91,11 +85,14 @@ class UtcZone : public ::testing::Test {
 
 TEST(FindText, WholeReportOfASmallScan) {
   ScanResult scan = scanOf({
-      group(1, {file("/d/Documents/movie.mp4", 5'000'000, FileEntry::Kind::video),
-                file("/d/Downloads/movie (1).mp4", 5'000'000, FileEntry::Kind::video),
-                file("/d/Downloads/movie copy.mp4", 5'000'000, FileEntry::Kind::video)}),
-      group(2, {file("/d/Pictures/a.jpg", 3000, FileEntry::Kind::image), file("/d/Downloads/a.jpg", 3000, FileEntry::Kind::image)}),
-      group(3, {file("/d/Pictures/b.jpg", 900'000, FileEntry::Kind::image), file("/d/Pictures/b small.jpg", 250'000, FileEntry::Kind::image)},
+      group(1, {fileEntry("/d/Documents/movie.mp4", 5'000'000, FileEntry::Kind::video),
+                fileEntry("/d/Downloads/movie (1).mp4", 5'000'000, FileEntry::Kind::video),
+                fileEntry("/d/Downloads/movie copy.mp4", 5'000'000, FileEntry::Kind::video)}),
+      group(2, {fileEntry("/d/Pictures/a.jpg", 3000, FileEntry::Kind::image),
+                fileEntry("/d/Downloads/a.jpg", 3000, FileEntry::Kind::image)}),
+      group(3,
+            {fileEntry("/d/Pictures/b.jpg", 900'000, FileEntry::Kind::image),
+             fileEntry("/d/Pictures/b small.jpg", 250'000, FileEntry::Kind::image)},
             DupGroup::Kind::similar),
   });
   EXPECT_EQ(ZwilActions::findText(scan),
@@ -127,12 +124,16 @@ TEST(FindText, CopyOrCopiesAndKindOrder) {
     const char* firstLine;
   };
   const Case cases[] = {
-      {pairs(1), "Scan 20261216-150400-123-ab12: 1 group(s), 1 extra copy (other 2 KB) from 100 files.\n"},
-      {pairs(2), "Scan 20261216-150400-123-ab12: 2 group(s), 2 extra copies (other 4 KB) from 100 files.\n"},
+      {pairs(1),
+       "Scan 20261216-150400-123-ab12: 1 group(s), 1 extra copy (other 2 KB) from 100 files.\n"},
+      {pairs(2),
+       "Scan 20261216-150400-123-ab12: 2 group(s), 2 extra copies (other 4 KB) from 100 files.\n"},
       // Equal totals keep the kind order image, video, audio, other.
-      {{group(1, {file("/a.mp3", 10, FileEntry::Kind::audio), file("/b.mp3", 10, FileEntry::Kind::audio),
-                  file("/c.jpg", 10, FileEntry::Kind::image)})},
-       "Scan 20261216-150400-123-ab12: 1 group(s), 2 extra copies (image 10 bytes, audio 10 bytes) from 100 files.\n"},
+      {{group(1, {fileEntry("/a.mp3", 10, FileEntry::Kind::audio),
+                  fileEntry("/b.mp3", 10, FileEntry::Kind::audio),
+                  fileEntry("/c.jpg", 10, FileEntry::Kind::image)})},
+       "Scan 20261216-150400-123-ab12: 1 group(s), 2 extra copies (image 10 bytes, audio 10 bytes) "
+       "from 100 files.\n"},
   };
   for (const auto& c : cases) {
     std::string text = ZwilActions::findText(scanOf(c.groups));
@@ -154,7 +155,7 @@ TEST(FindText, ThirtyGroupsListedThenACountOfTheRest) {
 
 TEST(FindText, SevenOthersShowFiveAndACount) {
   std::vector<FileEntry> files;
-  for (int i = 0; i < 8; ++i) files.push_back(file("/d/f" + std::to_string(i), 1));
+  for (int i = 0; i < 8; ++i) files.push_back(fileEntry("/d/f" + std::to_string(i), 1));
   std::string lines = ZwilActions::groupLines(scanOf({group(1, files)}), 30);
   EXPECT_EQ(lines,
             "#1 identical — keep /d/f0\n"
@@ -178,8 +179,9 @@ TEST(FindText, CloudWarningNamesTheFirstProviderKeeperFirst) {
       {std::nullopt, std::nullopt, std::nullopt, nullptr},
   };
   for (const auto& c : cases) {
-    ScanResult scan = scanOf({group(1, {file("/k", 5, FileEntry::Kind::other, c.keeper), file("/o1", 5, FileEntry::Kind::other, c.first),
-                                        file("/o2", 5, FileEntry::Kind::other, c.second)})});
+    ScanResult scan = scanOf({group(1, {fileEntry("/k", 5, FileEntry::Kind::other, c.keeper),
+                                        fileEntry("/o1", 5, FileEntry::Kind::other, c.first),
+                                        fileEntry("/o2", 5, FileEntry::Kind::other, c.second)})});
     std::string first = ZwilActions::groupLines(scan, 30);
     first = first.substr(0, first.find('\n'));
     if (c.provider) {
@@ -192,7 +194,9 @@ TEST(FindText, CloudWarningNamesTheFirstProviderKeeperFirst) {
 }
 
 TEST(FindText, OnlySimilarGroupsStillStateTheIdenticalFigure) {
-  ScanResult scan = scanOf({group(1, {file("/p/a.jpg", 4000, FileEntry::Kind::image), file("/p/b.jpg", 1500, FileEntry::Kind::image)},
+  ScanResult scan = scanOf({group(1,
+                                  {fileEntry("/p/a.jpg", 4000, FileEntry::Kind::image),
+                                   fileEntry("/p/b.jpg", 1500, FileEntry::Kind::image)},
                                   DupGroup::Kind::similar)});
   std::string text = ZwilActions::findText(scan);
   EXPECT_NE(text.find("\nIdentical copies: Zero KB can be freed — selected by default. Similar photos: 1 group(s), 2 KB — "
@@ -216,7 +220,7 @@ TEST(FindText, SkippedNoteInOrderAndBeforeTheClosingSentence) {
       "include_projects to "
       "scan them); Skipped — folder not found: /m1, /m2, /m3, /m4, /m5; 2 folder(s) could not be "
       "read — give "
-      "ZwilBrumo access through the folders' permissions: /u1, /u2; 3 iCloud file(s) not "
+      "ZwilBrumo access through the folders' permissions: /u1, /u2; 3 iCloud fileEntry(s) not "
       "downloaded — skipped; 1 "
       "excluded folder(s) skipped.";
   EXPECT_EQ(ZwilActions::skippedNote(stats), note);
@@ -235,7 +239,7 @@ TEST(FindText, SkippedNoteInOrderAndBeforeTheClosingSentence) {
 
   ScanResult empty = scanOf({}, 12);
   empty.stats = stats;
-  EXPECT_EQ(ZwilActions::findText(empty), "No duplicates found in 12 file(s)." + note);
+  EXPECT_EQ(ZwilActions::findText(empty), "No duplicates found in 12 fileEntry(s)." + note);
   EXPECT_EQ(ZwilActions::findData(empty), JSONValue::object({{"scan_id", "20261216-150400-123-ab12"}, {"groups", 0}}));
 
   ScanResult some = scanOf(pairs(1), 12);
@@ -274,8 +278,8 @@ TEST_F(UtcZone, CleanupLinesNewestFirstAtMostThirty) {
   std::string text = ZwilActions::cleanupsText(journals);
   EXPECT_EQ(countOf(text, "\n"), 29u);
   EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1)),
-            "- cleanup-0: Dec 16, 2026 at 3:04 PM · 2 file(s) · 4 KB\n"
-            "- cleanup-1: Dec 15, 2026 at 3:04 PM · 2 file(s) · 4 KB · undone");
+            "- cleanup-0: Dec 16, 2026 at 3:04 PM · 2 fileEntry(s) · 4 KB\n"
+            "- cleanup-1: Dec 15, 2026 at 3:04 PM · 2 fileEntry(s) · 4 KB · undone");
   EXPECT_NE(text.find("cleanup-29"), std::string::npos);
   EXPECT_EQ(text.find("cleanup-30"), std::string::npos);
   EXPECT_EQ(text.back(), 'B');
@@ -283,7 +287,8 @@ TEST_F(UtcZone, CleanupLinesNewestFirstAtMostThirty) {
 
 TEST(TrashText, MovedSkippedAndLeftAlone) {
   EXPECT_EQ(ZwilActions::trashText(3, 6000, {}, "c-1", 0),
-            "Moved 3 file(s) to the Trash (6 KB, freed once the Trash is emptied). Cleanup id c-1 — undo restores them.");
+            "Moved 3 fileEntry(s) to the Trash (6 KB, freed once the Trash is emptied). Cleanup id "
+            "c-1 — undo restores them.");
   EXPECT_EQ(ZwilActions::trashText(0, 0, {}, std::nullopt, 0), "Nothing was moved.");
   EXPECT_EQ(ZwilActions::trashText(0, 0, {"group 2: the file to keep changed or is gone — skipped whole group", "/x: changed or gone since the scan"},
                                    std::nullopt, 2),
@@ -310,13 +315,14 @@ TEST(TrashText, TwentyFiveSkippedShowTwenty) {
 }
 
 TEST(UndoText, RestoredAndProblems) {
-  EXPECT_EQ(ZwilActions::undoText(0, {}), "Restored 0 file(s).");
+  EXPECT_EQ(ZwilActions::undoText(0, {}), "Restored 0 fileEntry(s).");
   EXPECT_EQ(ZwilActions::undoText(2, {"/a: a file already exists there — left in Trash"}),
-            "Restored 2 file(s).\nCould not restore 1:\n- /a: a file already exists there — left in Trash");
+            "Restored 2 fileEntry(s).\nCould not restore 1:\n- /a: a file already exists there — "
+            "left in Trash");
   std::vector<std::string> problems;
   for (int i = 1; i <= 30; ++i) problems.push_back("/p" + std::to_string(i) + ": no longer in the Trash (emptied?)");
   std::string text = ZwilActions::undoText(0, problems);
-  EXPECT_EQ(text.substr(0, 42), "Restored 0 file(s).\nCould not restore 30:\n");
+  EXPECT_EQ(text.substr(0, 42), "Restored 0 fileEntry(s).\nCould not restore 30:\n");
   EXPECT_EQ(countOf(text, "\n- "), 20u);
   EXPECT_EQ(text.find("/p21"), std::string::npos);
 }

@@ -8,6 +8,7 @@
 #include "ZwilCore/Engine/FindOptions.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/Store/StoreCodec.h"
+#include "support/FileEntries.h"
 
 using namespace zwil;
 using nlohmann::json;
@@ -16,11 +17,7 @@ namespace {
 
 FileEntry file(std::string path, int64_t size, FileEntry::Kind kind = FileEntry::Kind::other,
                std::optional<std::string> cloud = std::nullopt) {
-  FileEntry e;
-  e.path = std::move(path);
-  e.size = size;
-  e.kind = kind;
-  e.cloudSync = std::move(cloud);
+  FileEntry e = testing_support::fileEntry(std::move(path), size, kind, std::move(cloud));
   e.modified = dateFromMillis(1700000000000);
   return e;
 }
