@@ -74,6 +74,7 @@ ChangeLock::ChangeLock(const std::filesystem::path& base) {
   } catch (const std::system_error& e) {
     throw ZwilError(e.what());
   }
+  requireTrusted(base, true);  // before opening: another user's folder may not even open
   folder_ = platform::Descriptor(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder_.open())
     throw ZwilError("Could not open the data folder " + base.string() + ": " + std::strerror(errno) + ".");
