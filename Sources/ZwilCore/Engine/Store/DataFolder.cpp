@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -48,16 +49,19 @@ bool trusted(const std::filesystem::path& folder, bool isBase) {
   return rc == 0 && S_ISDIR(st.st_mode) && distrust(st).empty();
 }
 
-std::optional<std::string> readTrusted(const std::filesystem::path& file) {
+std::optional<std::string> readTrusted(const std::filesystem::path& file, std::size_t maxBytes) {
   platform::Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd.open()) return std::nullopt;
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !distrust(st).empty()) return std::nullopt;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !distrust(st).empty() ||
+      static_cast<std::size_t>(st.st_size) > maxBytes)
+    return std::nullopt;
   std::string text;
   text.resize(static_cast<std::size_t>(st.st_size));
   std::size_t got = 0;
   for (;;) {
-    if (got == text.size()) text.resize(text.size() + 4096);  // the file grew meanwhile
+    if (got > maxBytes) return std::nullopt;  // it grew past the bound meanwhile
+    if (got == text.size()) text.resize(std::min(maxBytes + 1, text.size() + 4096));
     const ssize_t n = ::read(fd.get(), text.data() + got, text.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return std::nullopt;

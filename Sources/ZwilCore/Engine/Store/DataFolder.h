@@ -4,6 +4,7 @@
 // else may write to them: a journal planted by another user would otherwise steer undo.
 // Thread-safe: no shared state.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,8 +22,9 @@ void requireTrusted(const std::filesystem::path& folder, bool isBase);
 bool trusted(const std::filesystem::path& folder, bool isBase);
 
 // The content of a file of the store when it is a regular file of the user that nobody else
-// may write; absent otherwise or when it cannot be read. A FIFO is never waited on.
-std::optional<std::string> readTrusted(const std::filesystem::path& file);
+// may write, of at most `maxBytes`; absent otherwise or when it cannot be read. A FIFO is never
+// waited on.
+std::optional<std::string> readTrusted(const std::filesystem::path& file, std::size_t maxBytes);
 
 // Held for a whole cleanup or undo: an advisory lock on the data folder, so a second one waits
 // until the first has finished. Not copyable.
