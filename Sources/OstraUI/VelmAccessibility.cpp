@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QWidget>
 
 namespace ostra {
@@ -101,6 +102,20 @@ void velmInstallAccessibility() {
 void velmNotifyAccessibleChange(QWidget* widget, QAccessible::Event event) {
   QAccessibleEvent e(widget, event);
   QAccessible::updateAccessibility(&e);
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+  emit VelmAccessibleEvents::instance().posted(widget, event, iface ? iface->text(QAccessible::Name) : QString());
 }
+
+void velmRefreshAccessibleInterface(QWidget* widget) {
+  if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+VelmAccessibleEvents& VelmAccessibleEvents::instance() {
+  static VelmAccessibleEvents* events = new VelmAccessibleEvents();
+  return *events;
+}
+
+VelmAccessibleEvents::VelmAccessibleEvents() : QObject(qApp) {}
 
 }  // namespace ostra

@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 class QWidget;
@@ -34,7 +35,27 @@ class VelmAccessibleElement {
 // Installs the kit's interface factory once; every kit widget calls it when constructed.
 void velmInstallAccessibility();
 
-// Tells assistive technology that `widget`'s label, value or presence changed.
+// Tells assistive technology that `widget`'s label, value or presence changed. Qt passes it on
+// only while a screen reader is attached; VelmAccessibleEvents sees it always.
 void velmNotifyAccessibleChange(QWidget* widget, QAccessible::Event event);
+
+// Drops an accessible interface made while `widget` was still being constructed (a base class
+// that posts events from its constructor), so the next query builds the kit's own.
+void velmRefreshAccessibleInterface(QWidget* widget);
+
+// Every accessibility event the kit posts, whether or not a screen reader is attached: what
+// the kit tells assistive technology, for logs and for tests. One per process; main thread.
+class VelmAccessibleEvents : public QObject {
+  Q_OBJECT
+
+ public:
+  static VelmAccessibleEvents& instance();
+
+ signals:
+  void posted(QWidget* widget, QAccessible::Event event, const QString& label);
+
+ private:
+  VelmAccessibleEvents();
+};
 
 }  // namespace ostra

@@ -15,7 +15,9 @@ namespace {
 class HeadingLabel : public VelmLabel, public VelmAccessibleElement {
  public:
   HeadingLabel(const QString& text, QWidget* parent)
-      : VelmLabel(text, velmFont(VelmTextStyle::title2, QFont::DemiBold), parent) {}
+      : VelmLabel(text, velmFont(VelmTextStyle::title2, QFont::DemiBold), parent) {
+    velmRefreshAccessibleInterface(this);
+  }
   QAccessible::Role accessibleRole() const override { return QAccessible::Heading; }
   QString accessibleLabel() const override { return text(); }
 };

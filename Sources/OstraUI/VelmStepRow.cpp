@@ -150,12 +150,14 @@ void VelmStepRow::toggleWhy() {
     layout->addWidget(popoverText_);
     popover_->installEventFilter(this);
   }
-  popover_->adjustSize();
-  // Above the link, its pointing edge at the bottom.
-  const QPoint anchor = why_->mapToGlobal(QPoint(why_->width() / 2, 0));
-  popover_->move(anchor.x() - popover_->width() / 2, anchor.y() - popover_->height());
   showWhy_ = true;
   popover_->show();
+  // 300 wide, as tall as the whole text needs once laid out; above the link, its pointing
+  // edge at the bottom.
+  popover_->layout()->activate();
+  popover_->resize(kPopoverWidth, popover_->heightForWidth(kPopoverWidth));
+  const QPoint anchor = why_->mapToGlobal(QPoint(why_->width() / 2, 0));
+  popover_->move(anchor.x() - popover_->width() / 2, anchor.y() - popover_->height());
 }
 
 void VelmStepRow::changeEvent(QEvent* event) {

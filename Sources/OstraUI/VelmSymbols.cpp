@@ -303,8 +303,7 @@ void paint(QPainter& painter, const QRectF& box, std::string_view symbol, const 
     return;
   }
   const auto it = table().find(std::string(symbol));
-  QPainterPath path = it == table().end() ? unknownDrawing() : it->second.second();
-  path.setFillRule(Qt::WindingFill);
+  const QPainterPath path = it == table().end() ? unknownDrawing() : it->second.second();
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.translate(square.topLeft());
