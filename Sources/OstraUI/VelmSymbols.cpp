@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QPixmap>
+#include <QTransform>
 
 namespace ostra::VelmSymbols {
 
@@ -19,12 +20,26 @@ namespace {
 // A drawing in the unit square: the area to fill.
 using Drawing = std::function<QPainterPath()>;
 
+// Drawings are written in the unit square, but Qt flattens curves for strokes and boolean
+// operations with a tolerance meant for pixels: curves are worked at this scale and come back
+// as fine polygons.
+constexpr double kGrid = 256;
+
+QPainterPath fromGrid(const QPainterPath& path) {
+  return QTransform::fromScale(1 / kGrid, 1 / kGrid).map(path);
+}
+
 QPainterPath stroked(const QPainterPath& path, double width) {
   QPainterPathStroker stroker;
-  stroker.setWidth(width);
+  stroker.setWidth(width * kGrid);
   stroker.setCapStyle(Qt::RoundCap);
   stroker.setJoinStyle(Qt::RoundJoin);
-  return stroker.createStroke(path).simplified();
+  QPainterPath outline;
+  for (const QPolygonF& polygon :
+       stroker.createStroke(QTransform::fromScale(kGrid, kGrid).map(path)).simplified().toFillPolygons())
+    outline.addPolygon(polygon);
+  outline = outline.simplified();
+  return fromGrid(outline);
 }
 
 QPainterPath polyline(std::initializer_list<QPointF> points) {
@@ -40,7 +55,14 @@ QPainterPath polyline(std::initializer_list<QPointF> points) {
 
 QPainterPath circle(QPointF centre, double radius) {
   QPainterPath path;
-  path.addEllipse(centre, radius, radius);
+  constexpr int kSteps = 96;
+  for (int i = 0; i <= kSteps; ++i) {
+    const double a = 2 * std::numbers::pi * i / kSteps;
+    const QPointF p = centre + QPointF(radius * std::cos(a), radius * std::sin(a));
+    if (i == 0) path.moveTo(p);
+    else path.lineTo(p);
+  }
+  path.closeSubpath();
   return path;
 }
 
@@ -118,6 +140,7 @@ QPainterPath folder() {
   return path;
 }
 
+// Two wings back from `tip` of an arrow running in direction `angle` (radians, y down).
 QPainterPath arrowHead(QPointF tip, double angle) {
   const double a1 = angle + 2.5, a2 = angle - 2.5;
   return polyline({tip + QPointF(0.16 * std::cos(a1), 0.16 * std::sin(a1)), tip,
@@ -206,8 +229,15 @@ const std::unordered_map<std::string, std::pair<const char*, Drawing>>& table() 
        {"applications-engineering-symbolic",
         [] {
           QPainterPath head;
-          head.addRoundedRect(QRectF(0.2, 0.12, 0.6, 0.2), 0.05, 0.05);
-          return head.united(stroked(polyline({{0.5, 0.3}, {0.5, 0.9}}), 0.12));
+          head.moveTo(0.22, 0.16);
+          head.lineTo(0.7, 0.16);
+          head.lineTo(0.8, 0.26);
+          head.lineTo(0.8, 0.34);
+          head.lineTo(0.22, 0.34);
+          head.closeSubpath();
+          const QPainterPath hammer = head.united(stroked(polyline({{0.45, 0.32}, {0.45, 0.9}}), 0.13));
+          // Tilted, as a hammer lies.
+          return QTransform().translate(0.5, 0.5).rotate(-35).translate(-0.5, -0.5).map(hammer);
         }}},
       {"lock.shield",
        {"security-high-symbolic",
@@ -230,16 +260,17 @@ const std::unordered_map<std::string, std::pair<const char*, Drawing>>& table() 
           QPainterPath p;
           p.arcMoveTo(QRectF(0.14, 0.14, 0.72, 0.72), 100);
           p.arcTo(QRectF(0.14, 0.14, 0.72, 0.72), 100, 290);
-          const QPointF start = QPointF(0.5 + 0.36 * std::cos(100 * std::numbers::pi / 180),
-                                        0.5 - 0.36 * std::sin(100 * std::numbers::pi / 180));
-          p.addPath(arrowHead(start, std::numbers::pi * 0.02));
+          // The head at the arc's end (30 degrees), pointing along its counter-clockwise run.
+          const double end = 30 * std::numbers::pi / 180;
+          const QPointF tip(0.5 + 0.36 * std::cos(end), 0.5 - 0.36 * std::sin(end));
+          p.addPath(arrowHead(tip, std::atan2(-std::cos(end), -std::sin(end))));
           return stroked(p, 0.08);
         }}},
       {"arrow.down.circle",
        {"go-down-symbolic",
         [] {
           QPainterPath p = polyline({{0.5, 0.26}, {0.5, 0.72}});
-          p.addPath(arrowHead({0.5, 0.74}, -std::numbers::pi / 2));
+          p.addPath(arrowHead({0.5, 0.74}, std::numbers::pi / 2));
           return ring().united(stroked(p, 0.08));
         }}},
       {"arrow.uturn.backward.circle",
@@ -251,7 +282,7 @@ const std::unordered_map<std::string, std::pair<const char*, Drawing>>& table() 
           p.quadTo(0.74, 0.42, 0.74, 0.56);
           p.quadTo(0.74, 0.7, 0.58, 0.7);
           p.lineTo(0.46, 0.7);
-          p.addPath(arrowHead({0.28, 0.42}, 0));
+          p.addPath(arrowHead({0.28, 0.42}, std::numbers::pi));
           return ring().united(stroked(p, 0.07));
         }}},
       {"menubar.dock.rectangle",
