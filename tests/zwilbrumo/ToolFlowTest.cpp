@@ -17,12 +17,12 @@
 #include <nlohmann/json.hpp>
 
 #include "TestTree.h"
-#include "ZwilCore/ImageFiles.h"
+#include "support/ImageFiles.h"
 #include "ToolRun.h"
 #include "Platform/Unicode.h"
 #include "ZwilCore/Actions/ByteFormat.h"
 #include "ZwilCore/Engine/ScanResult.h"
-#include "ZwilCore/Engine/ZwilStore.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "support/TempHome.h"
 
 using namespace testing_support;

@@ -9,9 +9,9 @@
 #include "OstraCore/Schema.h"
 #include "ZwilCore/Actions/ByteFormat.h"
 #include "ZwilCore/Actions/ZwilActions.h"
-#include "ZwilCore/Engine/Cleaner.h"
+#include "ZwilCore/Engine/Clean/Cleaner.h"
 #include "ZwilCore/Engine/ScanResult.h"
-#include "ZwilCore/Engine/ZwilStore.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace zwil {
 

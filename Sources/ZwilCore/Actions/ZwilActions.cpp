@@ -8,8 +8,8 @@
 #include "ZwilCore/Actions/CleanupActions.h"
 #include "ZwilCore/Actions/FindDuplicatesAction.h"
 #include "ZwilCore/Actions/ScanActions.h"
-#include "ZwilCore/Engine/Scanner.h"
-#include "ZwilCore/Engine/ZwilStore.h"
+#include "ZwilCore/Engine/Walk/Scanner.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace zwil::ZwilActions {
 
