@@ -160,7 +160,8 @@ class Walker {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
 
     std::vector<std::string> taken;
-    for (const auto& [length, root] : ordered) {
+    for (const auto& entry : ordered) {
+      const std::string& root = entry.second;  // clang 14 cannot capture a binding
       bool covered = std::any_of(taken.begin(), taken.end(), [&](const std::string& t) {
         return Scanner::isAtOrUnder(root, t);
       });
