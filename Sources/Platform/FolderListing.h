@@ -10,32 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Descriptor.h"
+
 namespace platform {
-
-// Owns one open file descriptor and closes it.
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(Descriptor&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& o) noexcept {
-    if (this != &o) {
-      reset();
-      fd_ = std::exchange(o.fd_, -1);
-    }
-    return *this;
-  }
-  ~Descriptor() { reset(); }
-  void reset() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-  int get() const { return fd_; }
-  bool open() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
 
 // Opens the folder `name` inside the open folder `dirFd` (or a path with AT_FDCWD) for listing,
 // without following a final symbolic link. Returns the descriptor, or -errno.
