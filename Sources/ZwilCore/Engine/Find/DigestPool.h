@@ -40,7 +40,8 @@ class DigestPool {
   DigestPool& operator=(const DigestPool&) = delete;
 
   // `path` must outlive the pool.
-  void submit(uint64_t priority, uint64_t tag, const std::string& path, std::optional<int64_t> limit);
+  void submit(uint64_t priority, uint64_t tag, const std::string& path,
+              std::optional<int64_t> limit);
   // Hands the jobs submitted since the last call to the readers, then waits up to `wait` for half
   // of the outstanding jobs (at least one) to finish; returns every finished job not yet
   // collected (possibly none when the wait ran out). REQUIRES: a job submitted and not yet
@@ -74,9 +75,9 @@ class DigestPool {
   size_t wanted_ = 0;  // guarded by mutex_: results the waiting owner wants; 0 when not waiting
   bool stopping_ = false;                                    // guarded by mutex_
   std::atomic<bool> abandon_ = false;  // set once by the destructor, read by the readers
-  std::vector<Job> submitted_;  // owner thread only: not yet handed to the readers
-  uint64_t seq_ = 0;            // owner thread only
-  size_t outstanding_ = 0;      // owner thread only
+  std::vector<Job> submitted_;         // owner thread only: not yet handed to the readers
+  uint64_t seq_ = 0;                   // owner thread only
+  size_t outstanding_ = 0;             // owner thread only
   std::vector<std::jthread> threads_;
 };
 

@@ -40,8 +40,11 @@ constexpr std::size_t kStopCheck = 64;
 }  // namespace
 
 ListingPrefetch::ListingPrefetch(const std::string& root, Rules rules, Start start)
-    : start_(start), rootLength_(root.size()), rules_(std::move(rules)),
-      rootFd_(platform::openFolder(AT_FDCWD, root.c_str())), waitsSeen_(waitsSoFar()) {}
+    : start_(start),
+      rootLength_(root.size()),
+      rules_(std::move(rules)),
+      rootFd_(platform::openFolder(AT_FDCWD, root.c_str())),
+      waitsSeen_(waitsSoFar()) {}
 
 ListingPrefetch::~ListingPrefetch() {
   {
