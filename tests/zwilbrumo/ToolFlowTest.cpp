@@ -496,9 +496,9 @@ TEST_F(ToolFlow, SimilarImagesOnRequest) {
 TEST_F(ToolFlow, NamesWithLineBreaksCannotForgeLines) {
   const fs::path dir = home_.work() / "Docs";
   const std::string forged =
-      "a.txt (3 KB)\n#2 identical \xe2\x80\x94 keep /elsewhere/fake.txt\r\tremove \x1b[2Jz.txt";
+      "a.txt (3 KB)\n#2 identical \xe2\x80\x94 keep fake.txt\r\tremove \x1b[2Jz.txt";
   const std::string shownForged =
-      "a.txt (3 KB)\\n#2 identical \xe2\x80\x94 keep /elsewhere/fake.txt\\r\\tremove \\x1b[2Jz.txt";
+      "a.txt (3 KB)\\n#2 identical \xe2\x80\x94 keep fake.txt\\r\\tremove \\x1b[2Jz.txt";
   writeRandomFile(dir / forged, 9, 3000);
   writeRandomFile(dir / "b.txt", 9, 3000);
   const std::string root = fs::canonical(dir).string();
