@@ -496,8 +496,10 @@ TEST_F(ToolFlow, SimilarImagesOnRequest) {
 // print no "keep" line or group of its own. The saved scan keeps the name's exact bytes.
 TEST_F(ToolFlow, NamesWithLineBreaksCannotForgeLines) {
   const fs::path dir = home_.work() / "Docs";
-  const std::string forged = "a.txt (3 KB)\n#2 identical \xe2\x80\x94 keep /elsewhere/fake.txt\r\tremove \x1b[2Jz.txt";
-  const std::string shownForged = "a.txt (3 KB)\\n#2 identical \xe2\x80\x94 keep /elsewhere/fake.txt\\r\\tremove \\x1b[2Jz.txt";
+  const std::string forged =
+      "a.txt (3 KB)\n#2 identical \xe2\x80\x94 keep fake.txt\r\tremove \x1b[2Jz.txt";
+  const std::string shownForged =
+      "a.txt (3 KB)\\n#2 identical \xe2\x80\x94 keep fake.txt\\r\\tremove \\x1b[2Jz.txt";
   writeRandomFile(dir / forged, 9, 3000);
   writeRandomFile(dir / "b.txt", 9, 3000);
   const std::string root = fs::canonical(dir).string();

@@ -18,7 +18,8 @@ constexpr std::size_t kNotePaths = 5;
 std::string groupBlock(const DupGroup& group) {
   std::string label = group.kind == DupGroup::Kind::exact ? "identical"
                                                           : "similar photos (not selected unless you choose)";
-  std::string text = "#" + std::to_string(group.id) + " " + label + " — keep " + shownText(group.keeper.path);
+  std::string text =
+      "#" + std::to_string(group.id) + " " + label + " — keep " + shownText(group.keeper.path);
   if (auto provider = group.cloudWarning()) {
     const std::string shown = shownText(*provider);
     text += "  ⚠ in " + shown + ": removing here removes it from " + shown + " on all devices";

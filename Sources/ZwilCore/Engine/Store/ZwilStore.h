@@ -74,8 +74,8 @@ struct ZwilStore {
 
   // The scan with this id, or for "latest" (exactly) the decodable scan with the greatest
   // `created` (ties: first in folder listing order; a write's leftover temporary is no scan).
-  // Absent on any other failure; an id containing "/" names no file. Throws ZwilError only when the named scan's file is larger
-  // than kMaxRecordBytes.
+  // Absent on any other failure; an id containing "/" names no file. Throws ZwilError only when the
+  // named scan's file is larger than kMaxRecordBytes.
   std::optional<ScanResult> load(std::string_view id) const;
 
   // Writes undo/<id>.json and returns its location. Throws ZwilError like save.
