@@ -16,9 +16,9 @@
 #include <vips/vips.h>
 
 #include "ZwilCore/Engine/DupGroup.h"
-#include "ZwilCore/Engine/ImagePrint.h"
-#include "ZwilCore/Engine/PrintPool.h"
-#include "ZwilCore/Engine/SimilarStage.h"
+#include "ZwilCore/Engine/Similar/ImagePrint.h"
+#include "ZwilCore/Engine/Similar/PrintPool.h"
+#include "ZwilCore/Engine/Similar/SimilarStage.h"
 
 namespace fs = std::filesystem;
 using namespace zwil;

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "ZwilCore/Engine/SimilarStage.h"
+#include "ZwilCore/Engine/Similar/SimilarStage.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "ZwilCore/Engine/DupGroup.h"
-#include "ZwilCore/Engine/ImagePrint.h"
-#include "ZwilCore/Engine/SimilarStage.h"
+#include "ZwilCore/Engine/Similar/ImagePrint.h"
+#include "ZwilCore/Engine/Similar/SimilarStage.h"
 
 namespace fs = std::filesystem;
 using namespace zwil;

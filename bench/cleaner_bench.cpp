@@ -9,10 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ZwilCore/Engine/Cleaner.h"
+#include "ZwilCore/Engine/Clean/Cleaner.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/ScanResult.h"
-#include "ZwilCore/Engine/ZwilStore.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace fs = std::filesystem;
 using namespace zwil;

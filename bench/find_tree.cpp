@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ZwilCore/Engine/DuplicateFinder.h"
+#include "ZwilCore/Engine/Find/DuplicateFinder.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
 int main(int argc, char** argv) {

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "ZwilCore/Engine/ScanResult.h"
-#include "ZwilCore/Engine/StoreCodec.h"
-#include "ZwilCore/Engine/ZwilStore.h"
+#include "ZwilCore/Engine/Store/StoreCodec.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace fs = std::filesystem;
 using namespace zwil;

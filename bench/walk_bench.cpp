@@ -15,7 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ZwilCore/Engine/Scanner.h"
+#include "ZwilCore/Engine/Walk/Scanner.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include "OstraCore/ActionRegistry.h"
 #include "OstraCore/AgentCLI.h"
 #include "ZwilCore/Actions/ZwilActions.h"
-#include "ZwilCore/Actions/ZwilInfo.h"
+#include "ZwilCore/Engine/ZwilInfo.h"
 
 int main(int argc, char** argv) {
   // Normally replaces the process with a copy of itself marked for English; the marked copy

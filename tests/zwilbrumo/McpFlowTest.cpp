@@ -13,7 +13,7 @@
 #include "TestTree.h"
 #include "ToolRun.h"
 #include "ZwilCore/Engine/ScanResult.h"
-#include "ZwilCore/Engine/ZwilStore.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "support/Subprocess.h"
 #include "support/TempHome.h"
 

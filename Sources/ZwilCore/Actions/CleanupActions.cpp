@@ -9,9 +9,10 @@
 #include "OstraCore/Schema.h"
 #include "ZwilCore/Actions/ByteFormat.h"
 #include "ZwilCore/Actions/ZwilActions.h"
-#include "ZwilCore/Engine/Cleaner.h"
+#include "ZwilCore/Engine/Clean/Cleaner.h"
 #include "ZwilCore/Engine/ScanResult.h"
-#include "ZwilCore/Engine/ZwilStore.h"
+#include "ZwilCore/Engine/ShownText.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace zwil {
 
@@ -38,7 +39,7 @@ std::string listLines(const std::vector<std::string>& lines) {
   std::string text;
   for (std::size_t i = 0; i < lines.size() && i < kListedLines; ++i) {
     if (i > 0) text += "\n";
-    text += "- " + lines[i];
+    text += "- " + shownText(lines[i]);
   }
   return text;
 }
@@ -60,7 +61,7 @@ ostra::ActionResult runTrash(const ostra::Arguments& arguments) {
   for (std::string& path : ZwilActions::paths(arguments, "keep")) options.keepPaths.insert(std::move(path));
   for (std::string& path : ZwilActions::paths(arguments, "skip")) options.skipPaths.insert(std::move(path));
 
-  Cleaner::Outcome outcome = Cleaner::trash(*scan, options, ZwilActions::store());
+  Cleaner::Outcome outcome = Cleaner::trash(Cleaner::plan(*scan, options), ZwilActions::store());
   std::optional<std::string> cleanupID;
   if (outcome.journal) cleanupID = outcome.journal->id;
   int64_t leftAlone = ZwilActions::similarLeftAlone(*scan, selection, options.includeSimilar);

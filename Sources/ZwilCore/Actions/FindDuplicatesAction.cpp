@@ -13,9 +13,9 @@
 #include "ZwilCore/Actions/ByteFormat.h"
 #include "ZwilCore/Actions/ScanTexts.h"
 #include "ZwilCore/Actions/ZwilActions.h"
-#include "ZwilCore/Engine/DuplicateFinder.h"
+#include "ZwilCore/Engine/Find/DuplicateFinder.h"
 #include "ZwilCore/Engine/ScanResult.h"
-#include "ZwilCore/Engine/ZwilStore.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace zwil {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ZwilCore/Engine/ZwilStore.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace ostra {
 struct AgentAction;

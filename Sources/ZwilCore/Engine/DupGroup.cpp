@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ZwilCore/Engine/StoreCodec.h"
+#include "ZwilCore/Engine/Store/StoreCodec.h"
 
 namespace zwil {
 

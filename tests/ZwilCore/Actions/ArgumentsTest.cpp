@@ -21,7 +21,7 @@
 #include "ZwilCore/Actions/FindDuplicatesAction.h"
 #include "ZwilCore/Actions/ZwilActions.h"
 #include "ZwilCore/Engine/ScanResult.h"
-#include "ZwilCore/Engine/ZwilStore.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "support/Subprocess.h"
 #include "support/TempHome.h"
 

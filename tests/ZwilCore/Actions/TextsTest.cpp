@@ -15,7 +15,7 @@
 #include "ZwilCore/Actions/ScanActions.h"
 #include "ZwilCore/Actions/ScanTexts.h"
 #include "ZwilCore/Engine/ScanResult.h"
-#include "ZwilCore/Engine/ZwilStore.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 
 using namespace zwil;
 using ostra::JSONValue;

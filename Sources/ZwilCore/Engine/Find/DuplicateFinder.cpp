@@ -1,0 +1,242 @@
+#include "ZwilCore/Engine/Find/DuplicateFinder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "ZwilCore/Engine/Find/DigestPool.h"
+#include "ZwilCore/Engine/DupGroup.h"
+#include "ZwilCore/Engine/Find/Hashing.h"
+#include "ZwilCore/Engine/Find/KeeperChoice.h"
+#include "ZwilCore/Engine/ScanID.h"
+#include "ZwilCore/Engine/Walk/Scanner.h"
+#include "ZwilCore/Engine/Similar/SimilarStage.h"
+#include "ZwilCore/Engine/ZwilError.h"
+
+namespace zwil::DuplicateFinder {
+namespace {
+
+constexpr int64_t kHeadBytes = 65536;
+constexpr int kProgressEvery = 200;
+// Jobs kept queued or being read ahead of the buckets' turns: enough that no worker waits for
+// the calling thread, few enough that little is read for nothing when a scan is cancelled.
+constexpr size_t kJobsAheadPerWorker = 4;
+// How long the calling thread waits for a digest before it asks the cancellation test again:
+// a Stop must not wait for a large file to be read whole.
+constexpr std::chrono::milliseconds kCancelPoll{5};
+
+// Indices into the walked files.
+using Members = std::vector<size_t>;
+
+// Files of one size, and what their digests made of them.
+struct Bucket {
+  int64_t size = 0;
+  Members files;  // walk order
+  std::vector<std::optional<std::string>> heads;
+  size_t headsLeft = 0;
+  std::vector<Members> headGroups;                // needing whole-file digests
+  std::vector<std::optional<std::string>> whole;  // by position in `files`
+  size_t wholeLeft = 0;
+  std::vector<Members> contentGroups;  // final, in order of formation
+};
+
+// Files of `members` (positions in a bucket) grouped by digest, groups in order of first
+// appearance, members in their given order; files without a digest and groups of one dropped.
+std::vector<Members> splitByDigest(const Members& members,
+                                   const std::vector<std::optional<std::string>>& digests) {
+  std::vector<Members> groups;
+  std::unordered_map<std::string_view, size_t> byDigest;
+  for (size_t pos : members) {
+    const auto& d = digests[pos];
+    if (!d) continue;  // no digest: a key of its own, never a group
+    auto [it, added] = byDigest.try_emplace(*d, groups.size());
+    if (added) groups.emplace_back();
+    groups[it->second].push_back(pos);
+  }
+  std::erase_if(groups, [](const Members& g) { return g.size() < 2; });
+  return groups;
+}
+
+// Tags name a job: bucket, stage (head or whole file) and position in the bucket.
+uint64_t tagOf(size_t bucket, bool whole, size_t pos) {
+  return (static_cast<uint64_t>(bucket) << 33) | (static_cast<uint64_t>(whole) << 32) |
+         static_cast<uint64_t>(pos);
+}
+
+// Size buckets of two or more files. Larger sizes first, so the longest reads start early and
+// the pool does not end on one big file while the others idle.
+std::vector<Bucket> sizeBuckets(const std::vector<FileEntry>& files) {
+  std::unordered_map<int64_t, Members> bySize;
+  for (size_t i = 0; i < files.size(); ++i) bySize[files[i].size].push_back(i);
+  std::vector<Bucket> buckets;
+  for (auto& [size, members] : bySize)
+    if (members.size() >= 2) {
+      buckets.emplace_back();
+      buckets.back().size = size;
+      buckets.back().files = std::move(members);
+    }
+  std::sort(buckets.begin(), buckets.end(),
+            [](const Bucket& a, const Bucket& b) { return a.size > b.size; });
+  return buckets;
+}
+
+// Digests every bucket on one pool of readers, many buckets at once, and leaves each bucket's
+// content groups in it. What the caller sees stays as if buckets were taken one by one in order:
+// the cancellation test and the progress text of bucket i come, on this thread, before any file
+// of bucket i is read, and a bucket is not read once cancellation was seen. The test is also
+// asked while the readers work; once it returns true each reader stops within one read chunk.
+void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buckets,
+                   const Progress& progress, const Cancelled& cancelled) {
+  if (buckets.empty()) return;
+  size_t toRead = 0;
+  for (const Bucket& bucket : buckets) toRead += bucket.files.size();
+  const auto workers = static_cast<unsigned>(std::min<size_t>(Hashing::digestWorkers(), toRead));
+  DigestPool pool(workers);
+  const size_t ahead = kJobsAheadPerWorker * workers;
+  const size_t n = buckets.size();
+  size_t next = 0;
+  size_t finished = 0;
+
+  auto headsDone = [&](size_t b) {
+    Bucket& bucket = buckets[b];
+    Members all(bucket.files.size());
+    for (size_t pos = 0; pos < all.size(); ++pos) all[pos] = pos;
+    for (Members& group : splitByDigest(all, bucket.heads)) {
+      // The head covered the whole file.
+      if (bucket.size <= kHeadBytes)
+        bucket.contentGroups.push_back(std::move(group));
+      else
+        bucket.headGroups.push_back(std::move(group));
+    }
+    bucket.heads = {};
+    if (bucket.headGroups.empty()) return true;
+    bucket.whole.resize(bucket.files.size());
+    for (const Members& group : bucket.headGroups) {
+      for (size_t pos : group)
+        pool.submit(b, tagOf(b, true, pos), files[bucket.files[pos]].path, std::nullopt);
+      bucket.wholeLeft += group.size();
+    }
+    return false;
+  };
+  auto wholeDone = [&](size_t b) {
+    Bucket& bucket = buckets[b];
+    for (const Members& group : bucket.headGroups)
+      for (Members& part : splitByDigest(group, bucket.whole))
+        bucket.contentGroups.push_back(std::move(part));
+    bucket.whole = {};
+    bucket.headGroups = {};
+  };
+
+  while (finished < n) {
+    while (next < n && pool.outstanding() < ahead) {
+      if (isCancelled(cancelled)) throw ZwilError("Scan cancelled.");
+      if (progress && (next + 1) % kProgressEvery == 0)
+        progress("Comparing files\u2026 " + std::to_string(next + 1) + "/" + std::to_string(n));
+      Bucket& bucket = buckets[next];
+      bucket.heads.resize(bucket.files.size());
+      bucket.headsLeft = bucket.files.size();
+      for (size_t pos = 0; pos < bucket.files.size(); ++pos)
+        pool.submit(next, tagOf(next, false, pos), files[bucket.files[pos]].path, kHeadBytes);
+      ++next;
+    }
+    std::vector<DigestPool::Done> collected = pool.collect(kCancelPoll);
+    if (isCancelled(cancelled)) throw ZwilError("Scan cancelled.");  // the pool abandons its reads
+    for (DigestPool::Done& done : collected) {
+      const size_t b = static_cast<size_t>(done.tag >> 33);
+      const bool whole = (done.tag >> 32) & 1;
+      const size_t pos = static_cast<size_t>(done.tag & 0xffffffffu);
+      Bucket& bucket = buckets[b];
+      if (!whole) {
+        bucket.heads[pos] = std::move(done.digest);
+        if (--bucket.headsLeft == 0 && headsDone(b)) ++finished;
+      } else {
+        bucket.whole[pos] = std::move(done.digest);
+        if (--bucket.wholeLeft == 0) {
+          wholeDone(b);
+          ++finished;
+        }
+      }
+    }
+  }
+}
+
+// Others in path order; composed forms decide, the exact bytes break ties between spellings.
+bool othersBefore(const FileEntry& a, const FileEntry& b) {
+  if (Scanner::pathLess(a.path, b.path)) return true;
+  if (Scanner::pathLess(b.path, a.path)) return false;
+  return a.path < b.path;
+}
+
+DupGroup exactGroup(const std::vector<FileEntry>& files, const Bucket& bucket,
+                    const Members& group, const std::vector<std::string>& keepFolders) {
+  std::vector<FileEntry> members;
+  members.reserve(group.size());
+  for (size_t pos : group) members.push_back(files[bucket.files[pos]]);
+  KeeperChoice choice = pickExactKeeper(members, keepFolders);
+  // Members are distinct files, so exactly one entry equals the keeper.
+  auto keeper = std::find(members.begin(), members.end(), choice.keeper);
+  members.erase(keeper);
+  std::sort(members.begin(), members.end(), othersBefore);
+  return DupGroup{.id = 0,
+                  .kind = DupGroup::Kind::exact,
+                  .keeper = std::move(choice.keeper),
+                  .others = std::move(members),
+                  .reason = std::move(choice.reason)};
+}
+
+}  // namespace
+
+void sortAndNumber(std::vector<DupGroup>& groups) {
+  std::stable_sort(groups.begin(), groups.end(), [](const DupGroup& a, const DupGroup& b) {
+    if (a.kind != b.kind) return a.kind == DupGroup::Kind::exact;
+    return a.reclaimBytes() > b.reclaimBytes();
+  });
+  for (size_t i = 0; i < groups.size(); ++i) groups[i].id = static_cast<int64_t>(i + 1);
+}
+
+ScanResult find(const std::vector<std::string>& roots, const FindOptions& options,
+                const Progress& progress, const Cancelled& cancelled) {
+  if (progress) progress("Listing files\u2026");
+  WalkResult walked = Scanner::walk(roots, options.scan, cancelled);
+
+  std::vector<std::string> keepFolders;
+  keepFolders.reserve(options.keepIn.size());
+  for (const std::string& folder : options.keepIn) keepFolders.push_back(Scanner::canonical(folder));
+
+  std::vector<Bucket> buckets = sizeBuckets(walked.files);
+  digestBuckets(walked.files, buckets, progress, cancelled);
+
+  std::vector<DupGroup> groups;
+  for (const Bucket& bucket : buckets)
+    for (const Members& group : bucket.contentGroups)
+      groups.push_back(exactGroup(walked.files, bucket, group, keepFolders));
+  buckets.clear();
+
+  if (options.similarImages) {
+    const int similarity = static_cast<int>(std::clamp<int64_t>(
+        options.similarity, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    std::vector<DupGroup> similar =
+        similarStage(walked.files, groups, keepFolders, similarity, progress, cancelled);
+    std::move(similar.begin(), similar.end(), std::back_inserter(groups));
+  }
+
+  sortAndNumber(groups);
+
+  ScanResult result;
+  result.id = newID();
+  result.created = now();
+  result.roots = roots;
+  result.groups = std::move(groups);
+  result.stats = std::move(walked.stats);
+  return result;
+}
+
+}  // namespace zwil::DuplicateFinder

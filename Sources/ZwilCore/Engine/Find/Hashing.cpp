@@ -1,0 +1,140 @@
+#include "ZwilCore/Engine/Find/Hashing.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <memory>
+#include <thread>
+
+#include <openssl/evp.h>
+
+namespace zwil::Hashing {
+namespace {
+
+const EVP_MD* sha256Method() {
+  // Fetched once: an implicit fetch per digest costs a provider lookup on every small file.
+  static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return md;
+}
+
+// What one reading thread reuses from file to file. The buffer is never zero-filled, so a thread
+// that only reads heads touches only their pages.
+struct ThreadState {
+  std::unique_ptr<unsigned char[]> buffer = std::make_unique_for_overwrite<unsigned char[]>(
+      static_cast<size_t>(kReadChunk));
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+
+  ThreadState() = default;
+  ThreadState(const ThreadState&) = delete;
+  ThreadState& operator=(const ThreadState&) = delete;
+  ~ThreadState() { EVP_MD_CTX_free(ctx); }
+};
+
+ThreadState& threadState() {
+  thread_local ThreadState state;
+  return state;
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);  // a failed close changes nothing we read
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+std::string hex(const unsigned char* bytes, unsigned length) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out(length * 2, '0');
+  for (unsigned i = 0; i < length; ++i) {
+    out[2 * i] = kDigits[bytes[i] >> 4];
+    out[2 * i + 1] = kDigits[bytes[i] & 0x0f];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> sha256(const std::string& path, std::optional<int64_t> limit,
+                                  const std::atomic<bool>* abandon) {
+  // O_NONBLOCK: a pipe put where a walked file was must not hang the scan; it does nothing for
+  // regular files.
+  Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (file.get() < 0) return std::nullopt;
+
+  ThreadState& state = threadState();
+  const EVP_MD* md = sha256Method();
+  if (md == nullptr || state.ctx == nullptr || !EVP_DigestInit_ex(state.ctx, md, nullptr))
+    return std::nullopt;
+
+  int64_t wanted = limit ? *limit : std::numeric_limits<int64_t>::max();
+  if (!limit) ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  while (wanted > 0) {
+    if (abandon && abandon->load(std::memory_order_relaxed)) return std::nullopt;
+    const auto ask = static_cast<size_t>(std::min(wanted, kReadChunk));
+    const ssize_t got = ::read(file.get(), state.buffer.get(), ask);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    if (!EVP_DigestUpdate(state.ctx, state.buffer.get(), static_cast<size_t>(got)))
+      return std::nullopt;
+    wanted -= got;
+  }
+
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned length = 0;
+  if (!EVP_DigestFinal_ex(state.ctx, digest, &length)) return std::nullopt;
+  return hex(digest, length);
+}
+
+unsigned digestWorkers() {
+  unsigned cpus = 0;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) cpus = static_cast<unsigned>(CPU_COUNT(&set));
+  if (cpus == 0) cpus = std::thread::hardware_concurrency();
+  return std::clamp(cpus, 2u, 8u);
+}
+
+std::vector<std::optional<std::string>> parallelDigests(const std::vector<std::string>& paths,
+                                                        std::optional<int64_t> limit) {
+  const size_t n = paths.size();
+  std::vector<std::optional<std::string>> out;
+  out.reserve(n);
+  if (n <= 7) {
+    for (const std::string& p : paths) out.push_back(sha256(p, limit));
+    return out;
+  }
+
+  // Contiguous ranges, one per worker; each worker returns its own list and they are joined in
+  // path order.
+  const size_t workers = digestWorkers();
+  const size_t chunk = (n + workers - 1) / workers;
+  std::vector<std::vector<std::optional<std::string>>> parts(workers);
+  {
+    std::vector<std::jthread> threads;
+    for (size_t w = 0; w < workers && w * chunk < n; ++w) {
+      threads.emplace_back([&, w] {
+        const size_t end = std::min(w * chunk + chunk, n);
+        for (size_t i = w * chunk; i < end; ++i) parts[w].push_back(sha256(paths[i], limit));
+      });
+    }
+  }
+  for (auto& part : parts)
+    for (auto& d : part) out.push_back(std::move(d));
+  return out;
+}
+
+}  // namespace zwil::Hashing

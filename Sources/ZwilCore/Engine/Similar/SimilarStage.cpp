@@ -1,0 +1,258 @@
+#include "ZwilCore/Engine/Similar/SimilarStage.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <utf8proc.h>
+
+#include "Platform/Unicode.h"
+#include "ZwilCore/Engine/DupGroup.h"
+#include "ZwilCore/Engine/Similar/ImagePrint.h"
+#include "ZwilCore/Engine/Similar/ImageReader.h"
+#include "ZwilCore/Engine/Similar/PrintPool.h"
+#include "ZwilCore/Engine/Walk/Scanner.h"
+#include "ZwilCore/Engine/Similar/SimilarKeeper.h"
+#include "ZwilCore/Engine/ZwilError.h"
+
+namespace zwil::DuplicateFinder {
+namespace {
+
+constexpr int kMaxSimilarity = 15;
+constexpr double kMaxAspectDifference = 0.03;
+constexpr size_t kProgressEvery = 200;
+// Prints computed ahead of the candidate being taken, per worker: enough to keep every worker
+// busy while the calling thread waits on the oldest.
+constexpr size_t kLookaheadPerWorker = 4;
+
+struct Printed {
+  const FileEntry* file;
+  Hashing::ImagePrint print;
+};
+
+// Last path component split at its last ".": (folder, base name, extension).
+struct NameParts {
+  std::string_view folder;
+  std::string_view base;
+  std::string_view extension;
+};
+
+NameParts nameParts(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  const std::string_view folder = slash == std::string_view::npos ? "" : path.substr(0, slash);
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  // A name that begins with its only "." has no extension.
+  if (dot == std::string_view::npos || dot == 0) return {folder, name, ""};
+  return {folder, name.substr(0, dot), name.substr(dot + 1)};
+}
+
+// Unicode lower case of composed text; invalid UTF-8 is left as it is.
+std::string lowered(std::string_view text) {
+  if (!platform::isValidUtf8(text)) return std::string(text);
+  const std::string composed = platform::nfc(text);
+  std::string out;
+  out.reserve(composed.size());
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(composed.data());
+  utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(composed.size());
+  while (left > 0) {
+    utf8proc_int32_t cp = 0;
+    const utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
+    if (n <= 0) return composed;
+    utf8proc_uint8_t buf[4];
+    const utf8proc_ssize_t m = utf8proc_encode_char(utf8proc_tolower(cp), buf);
+    out.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(m));
+    p += n;
+    left -= n;
+  }
+  return out;
+}
+
+bool isRawExtension(std::string_view extension) {
+  const std::string lower = lowered(extension);
+  return std::find(rawExtensions.begin(), rawExtensions.end(), lower) != rawExtensions.end();
+}
+
+bool aspectsAgree(double a, double b) {
+  const double quotient = std::abs(a - b) / std::max(a, b);
+  return quotient <= kMaxAspectDifference;  // NaN fails
+}
+
+// Union-find over positions 0...n-1 with path halving.
+class Forest {
+ public:
+  explicit Forest(size_t n) : parent_(n) {
+    for (size_t i = 0; i < n; ++i) parent_[i] = i;
+  }
+  size_t root(size_t x) {
+    while (parent_[x] != x) {
+      parent_[x] = parent_[parent_[x]];
+      x = parent_[x];
+    }
+    return x;
+  }
+  void join(size_t i, size_t j) {
+    const size_t ri = root(i);
+    const size_t rj = root(j);
+    if (ri != rj) parent_[rj] = ri;
+  }
+
+ private:
+  std::vector<size_t> parent_;
+};
+
+// Candidates in walk order: the images, less the extra copies of exact groups.
+std::vector<const FileEntry*> candidates(const std::vector<FileEntry>& files,
+                                         const std::vector<DupGroup>& exactGroups) {
+  std::unordered_set<std::string> extras;
+  for (const DupGroup& g : exactGroups)
+    for (const FileEntry& f : g.others) extras.insert(f.path);
+  std::vector<const FileEntry*> out;
+  for (const FileEntry& f : files)
+    if (f.kind == FileEntry::Kind::image && !extras.contains(f.path)) out.push_back(&f);
+  return out;
+}
+
+// Fingerprints every candidate. The calling thread walks the candidates in order: it polls
+// cancellation and sends the progress text for candidate k before handing k to the pool, and
+// takes the prints back in the same order. After cancellation nothing further is started.
+std::vector<Printed> printAll(const std::vector<const FileEntry*>& images,
+                              const Progress& progress, const Cancelled& cancelled) {
+  std::vector<Printed> printed;
+  if (images.empty()) return printed;
+  const size_t total = images.size();
+  PrintPool pool(PrintPool::workersFor(total));
+  const size_t lookahead = kLookaheadPerWorker * PrintPool::workersFor(total);
+  std::deque<std::pair<const FileEntry*, std::future<PrintPool::Result>>> pending;
+
+  auto takeOldest = [&] {
+    auto [file, future] = std::move(pending.front());
+    pending.pop_front();
+    std::optional<Hashing::ImagePrint> print = future.get();
+    if (print && !print->lowDetail) printed.push_back({file, std::move(*print)});
+  };
+
+  for (size_t k = 0; k < total; ++k) {
+    while (pending.size() >= lookahead) takeOldest();
+    if (isCancelled(cancelled)) throw ZwilError("Scan cancelled.");  // pool drops queued jobs
+    if (progress && k % kProgressEvery == 0)
+      progress("Looking at photos\u2026 " + std::to_string(k) + "/" + std::to_string(total));
+    pending.emplace_back(images[k], pool.submit(images[k]->path));
+  }
+  while (!pending.empty()) takeOldest();
+  return printed;
+}
+
+}  // namespace
+
+std::vector<std::pair<int, int>> similarPairs(std::span<const uint64_t> hashes, int maxDistance) {
+  std::vector<std::pair<int, int>> pairs;
+  const int n = static_cast<int>(hashes.size());
+  if (n < 2 || maxDistance < 0) return pairs;
+  const int bands = std::min(maxDistance + 1, 64);
+  std::vector<uint64_t> masks;
+  for (int e = 0; e < bands; ++e) {
+    const int lo = 64 * e / bands;
+    const int hi = 64 * (e + 1) / bands;
+    masks.push_back(hi - lo == 64 ? ~uint64_t{0} : ((uint64_t{1} << (hi - lo)) - 1) << lo);
+  }
+  for (int e = 0; e < bands; ++e) {
+    const uint64_t mask = masks[static_cast<size_t>(e)];
+    // Buckets in the order of their first index, so the result does not depend on hashing.
+    std::unordered_map<uint64_t, size_t> bucketOf;
+    std::vector<std::vector<int>> buckets;
+    for (int i = 0; i < n; ++i) {
+      const auto [it, added] = bucketOf.try_emplace(hashes[i] & mask, buckets.size());
+      if (added) buckets.emplace_back();
+      buckets[it->second].push_back(i);
+    }
+    for (const std::vector<int>& bucket : buckets) {
+      for (size_t u = 0; u < bucket.size(); ++u) {
+        for (size_t v = u + 1; v < bucket.size(); ++v) {
+          const int i = bucket[u];
+          const int j = bucket[v];
+          const uint64_t diff = hashes[i] ^ hashes[j];
+          if (std::popcount(diff) > maxDistance) continue;
+          // A close pair was reported in the first band on which the two agree; the distance is
+          // tested first because far pairs are the many.
+          bool earlier = false;
+          for (int f = 0; f < e && !earlier; ++f) earlier = (diff & masks[static_cast<size_t>(f)]) == 0;
+          if (!earlier) pairs.emplace_back(i, j);
+        }
+      }
+    }
+  }
+  return pairs;
+}
+
+bool isRawPair(const FileEntry& a, const FileEntry& b) {
+  const NameParts pa = nameParts(a.path);
+  const NameParts pb = nameParts(b.path);
+  if (!Scanner::samePath(pa.folder, pb.folder)) return false;
+  if (lowered(pa.base) != lowered(pb.base)) return false;
+  return isRawExtension(pa.extension) != isRawExtension(pb.extension);
+}
+
+std::vector<DupGroup> similarStage(const std::vector<FileEntry>& files,
+                                   const std::vector<DupGroup>& exactGroups,
+                                   const std::vector<std::string>& keepFolders, int similarity,
+                                   const Progress& progress, const Cancelled& cancelled) {
+  const std::vector<const FileEntry*> images = candidates(files, exactGroups);
+  // Without the image reader every picture would look unreadable and the scan would report no
+  // similar photos as if there were none.
+  if (!images.empty() && !ImageReader::ready())
+    throw ZwilError("Could not look at photos: " + ImageReader::unavailableReason() + ".");
+  const std::vector<Printed> printed = printAll(images, progress, cancelled);
+
+  const int d = std::clamp(similarity, 0, kMaxSimilarity);
+  std::vector<uint64_t> hashes;
+  hashes.reserve(printed.size());
+  for (const Printed& p : printed) hashes.push_back(p.print.hash);
+
+  Forest forest(printed.size());
+  for (const auto& [i, j] : similarPairs(hashes, d)) {
+    const Printed& a = printed[static_cast<size_t>(i)];
+    const Printed& b = printed[static_cast<size_t>(j)];
+    if (!aspectsAgree(a.print.aspect, b.print.aspect)) continue;
+    if (isRawPair(*a.file, *b.file)) continue;
+    if (Hashing::chromaDistance(a.print.chroma, b.print.chroma) > Hashing::maxChromaDistance)
+      continue;
+    forest.join(static_cast<size_t>(i), static_cast<size_t>(j));
+  }
+
+  // Components in the order of their first position, members in position order.
+  std::unordered_map<size_t, size_t> componentOf;
+  std::vector<std::vector<FileEntry>> components;
+  for (size_t p = 0; p < printed.size(); ++p) {
+    const auto [it, added] = componentOf.try_emplace(forest.root(p), components.size());
+    if (added) components.emplace_back();
+    components[it->second].push_back(*printed[p].file);
+  }
+
+  std::vector<DupGroup> groups;
+  for (const std::vector<FileEntry>& members : components) {
+    if (members.size() < 2) continue;
+    KeeperChoice choice = pickSimilarKeeper(members, keepFolders);
+    DupGroup group;
+    group.kind = DupGroup::Kind::similar;
+    bool keeperTaken = false;
+    for (const FileEntry& m : members) {
+      if (!keeperTaken && m == choice.keeper) {
+        keeperTaken = true;
+        continue;
+      }
+      group.others.push_back(m);
+    }
+    group.keeper = std::move(choice.keeper);
+    group.reason = std::move(choice.reason);
+    std::sort(group.others.begin(), group.others.end(),
+              [](const FileEntry& x, const FileEntry& y) { return Scanner::pathLess(x.path, y.path); });
+    groups.push_back(std::move(group));
+  }
+  return groups;
+}
+
+}  // namespace zwil::DuplicateFinder

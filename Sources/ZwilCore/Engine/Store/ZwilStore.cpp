@@ -1,0 +1,346 @@
+#include "ZwilCore/Engine/Store/ZwilStore.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "Platform/AtomicFile.h"
+#include "Platform/UserFolders.h"
+#include "ZwilCore/Engine/DupGroup.h"
+#include "ZwilCore/Engine/ScanResult.h"
+#include "ZwilCore/Engine/Store/DataFolder.h"
+#include "ZwilCore/Engine/Store/StoreCodec.h"
+#include "ZwilCore/Engine/ZwilError.h"
+#include "ZwilCore/Engine/ZwilInfo.h"
+
+namespace zwil {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// Entry names of a folder of the store in the order the file system lists them; empty when it
+// cannot be read or cannot be trusted (see DataFolder.h).
+std::vector<std::string> listFolder(const fs::path& folder) {
+  std::vector<std::string> names;
+  if (!DataFolder::trusted(folder.parent_path(), true) || !DataFolder::trusted(folder, false)) return names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+std::optional<std::string> readRecordText(const fs::path& file) {
+  return DataFolder::readTrusted(file, ZwilStore::kMaxRecordBytes);
+}
+
+// Throws when `file` is too big to be read as a record, naming `what` ("Scan <id>").
+void refuseIfTooBig(const fs::path& file, const std::string& what) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const auto size = static_cast<std::uintmax_t>(st.st_size);
+  if (size <= ZwilStore::kMaxRecordBytes) return;
+  throw ZwilError(what + " cannot be read: its file holds " + std::to_string(size >> 20) +
+                  " MiB, more than the " + std::to_string(ZwilStore::kMaxRecordBytes >> 20) +
+                  " MiB a record may hold.");
+}
+
+std::optional<ScanResult> readScan(const fs::path& file) {
+  try {
+    auto text = readRecordText(file);
+    if (!text) return std::nullopt;
+    return codec::readScanText(*text);
+  } catch (const std::exception&) {  // undecodable, or no memory for it: unreadable either way
+    return std::nullopt;
+  }
+}
+
+// The file's top-level "created", from its first bytes when they hold it (the store's own files
+// write it first), else from the whole file. Absent when the file cannot be a record.
+std::optional<Date> peekCreated(const fs::path& file) {
+  constexpr std::size_t kHead = 64 * 1024;
+  std::string head;
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a FIFO must not block
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  bool whole = false;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    head.resize(kHead);
+    std::size_t got = 0;
+    for (;;) {
+      ssize_t n = ::read(fd, head.data() + got, kHead - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        whole = n == 0;
+        break;
+      }
+      got += static_cast<std::size_t>(n);
+      if (got == kHead) break;
+    }
+    head.resize(got);
+  }
+  ::close(fd);
+  if (head.empty() && !whole) return std::nullopt;
+  auto peek = codec::peekCreated(head, whole);
+  if (peek.outcome == codec::CreatedPeek::Outcome::incomplete) {
+    auto text = readRecordText(file);
+    if (!text) return std::nullopt;
+    peek = codec::peekCreated(*text, true);
+  }
+  if (peek.outcome != codec::CreatedPeek::Outcome::found) return std::nullopt;
+  return peek.created;
+}
+
+// The newest scan by decoding every file: the plain form of the rule, used when a file changed
+// between the quick look and the full read.
+std::optional<ScanResult> latestByDecodingAll(const fs::path& folder) {
+  std::optional<ScanResult> latest;
+  for (const auto& name : listFolder(folder)) {
+    if (platform::isWriteTemporary(name)) continue;
+    auto scan = readScan(folder / name);
+    if (scan && (!latest || scan->created > latest->created)) latest = std::move(scan);
+  }
+  return latest;
+}
+
+// The decodable scan with the greatest `created`, ties to the first listed. Only the winner is
+// decoded in full: a full folder of large scans decodes one instead of twenty.
+std::optional<ScanResult> latestScan(const fs::path& folder) {
+  struct Candidate {
+    std::string name;
+    Date created;
+  };
+  std::vector<Candidate> candidates;
+  for (auto& name : listFolder(folder)) {
+    if (platform::isWriteTemporary(name)) continue;  // a copy of a scan whose write never ended
+    if (auto created = peekCreated(folder / name)) candidates.push_back({std::move(name), *created});
+  }
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.created > b.created; });
+  for (const auto& c : candidates) {
+    auto scan = readScan(folder / c.name);
+    if (!scan) continue;  // its date was readable, the rest is not
+    if (scan->created == c.created) return scan;
+    return latestByDecodingAll(folder);
+  }
+  return std::nullopt;
+}
+
+std::optional<ZwilStore::Journal> readJournal(const fs::path& file) {
+  try {
+    auto text = readRecordText(file);
+    if (!text) return std::nullopt;
+    return codec::readJournalText(*text);
+  } catch (const std::exception&) {  // undecodable, or no memory for it: unreadable either way
+    return std::nullopt;
+  }
+}
+
+// Writes `text` to `folder`/`id`.json, creating the folder; returns the file's location.
+fs::path writeRecord(const fs::path& folder, const std::string& id, std::string_view text,
+                     bool durable = true) {
+  if (!namesFile(id)) throw ZwilError("Could not save \"" + id + "\": an id cannot hold \"/\".");
+  fs::path file = folder / (id + ".json");
+  try {
+    platform::createFolders(folder.string());
+    DataFolder::requireTrusted(folder.parent_path(), true);
+    DataFolder::requireTrusted(folder, false);
+    platform::writeFileAtomically(file.string(), text, std::nullopt, durable);
+  } catch (const std::system_error& e) {
+    throw ZwilError(e.what());
+  }
+  return file;
+}
+
+template <typename Record>
+std::string encodeText(const Record& record, const std::string& what) {
+  try {
+    return codec::dump(codec::encode(record));
+  } catch (const CodecError& e) {
+    throw ZwilError("Could not encode " + what + ": " + e.what());
+  }
+}
+
+// Keeps the newest `keep` entries of `folder` by modification time; a date that cannot be read
+// counts as the oldest. The entry `justWritten` counts as the newest whatever its date, so a
+// folder of files dated in the future cannot take away the scan just saved. Never removes a
+// folder that has content. Errors are ignored.
+void prune(const fs::path& folder, std::size_t keep, const std::string& justWritten) {
+  struct Entry {
+    std::string name;
+    timespec modified;
+  };
+  std::vector<Entry> entries;
+  for (auto& name : listFolder(folder)) {
+    struct stat st {};
+    timespec modified{};
+    if (name == justWritten) modified = {std::numeric_limits<time_t>::max(), 0};
+    else if (::lstat((folder / name).c_str(), &st) == 0) modified = st.st_mtim;
+    else modified = {std::numeric_limits<time_t>::min(), 0};
+    entries.push_back({std::move(name), modified});
+  }
+  if (entries.size() <= keep) return;
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.modified.tv_sec != b.modified.tv_sec) return a.modified.tv_sec > b.modified.tv_sec;
+    return a.modified.tv_nsec > b.modified.tv_nsec;
+  });
+  for (std::size_t i = keep; i < entries.size(); ++i) {
+    fs::path path = folder / entries[i].name;
+    if (::unlink(path.c_str()) != 0 && (errno == EISDIR || errno == EPERM))
+      ::rmdir(path.c_str());
+  }
+}
+
+}  // namespace
+
+bool namesFile(std::string_view id) {
+  return id.find('/') == std::string_view::npos && id.find('\0') == std::string_view::npos;
+}
+
+int64_t ZwilStore::Journal::totalBytes() const {
+  int64_t total = 0;
+  for (const auto& m : moves) total = addBytes(total, m.size);
+  return total;
+}
+
+fs::path ZwilStore::defaultBase() {
+  if (const char* home = std::getenv("ZWILBRUMO_HOME"); home && *home) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(home, ec);
+    return ec ? fs::path(home) : absolute;
+  }
+  return fs::path(platform::dataHome()) / std::string(ZwilInfo::appID);
+}
+
+void ZwilStore::save(const ScanResult& result) const {
+  std::string text;
+  try {
+    text = codec::scanText(result);
+  } catch (const CodecError& e) {
+    throw ZwilError("Could not encode the scan " + result.id + ": " + e.what());
+  }
+  writeRecord(scansFolder(), result.id, text);
+  prune(scansFolder(), kKeptScans, result.id + ".json");
+}
+
+std::optional<ScanResult> ZwilStore::load(std::string_view id) const {
+  if (id == "latest") return latestScan(scansFolder());
+  if (!namesFile(id)) return std::nullopt;
+  if (!DataFolder::trusted(base, true) || !DataFolder::trusted(scansFolder(), false)) return std::nullopt;
+  const fs::path file = scansFolder() / (std::string(id) + ".json");
+  auto scan = readScan(file);
+  if (!scan) refuseIfTooBig(file, "Scan " + std::string(id));
+  return scan;
+}
+
+fs::path ZwilStore::record(const Journal& journal) const {
+  std::string text = encodeText(journal, "the journal " + journal.id);
+  return writeRecord(undoFolder(), journal.id, text);
+}
+
+fs::path ZwilStore::recordText(const std::string& id, std::string_view text, bool durable) const {
+  return writeRecord(undoFolder(), id, text, durable);
+}
+
+std::vector<ZwilStore::JournalEntry> ZwilStore::journals() const {
+  std::vector<JournalEntry> out;
+  for (const auto& name : listFolder(undoFolder())) {
+    if (platform::isWriteTemporary(name)) continue;
+    fs::path file = undoFolder() / name;
+    if (auto journal = readJournal(file)) out.emplace_back(std::move(file), std::move(*journal));
+  }
+  std::stable_sort(out.begin(), out.end(), [](const JournalEntry& a, const JournalEntry& b) {
+    return a.second.created > b.second.created;
+  });
+  return out;
+}
+
+std::optional<ZwilStore::JournalEntry> ZwilStore::lastJournal() const {
+  for (auto& entry : journals())
+    if (!entry.second.undone) return std::move(entry);
+  return std::nullopt;
+}
+
+std::optional<ZwilStore::JournalEntry> ZwilStore::journal(std::string_view id) const {
+  for (auto& entry : journals())
+    if (entry.second.id == id) return std::move(entry);
+  if (namesFile(id))
+    refuseIfTooBig(undoFolder() / (std::string(id) + ".json"), "Cleanup " + std::string(id));
+  return std::nullopt;
+}
+
+void ZwilStore::markUndone(const JournalEntry& entry) const {
+  Journal undone = entry.second;
+  undone.undone = true;
+  try {
+    platform::writeFileAtomically(entry.first.string(), codec::dump(codec::encode(undone)));
+  } catch (const std::exception&) {
+    // The undo has happened; a journal still marked open only offers an undo that finds nothing.
+  }
+}
+
+namespace codec {
+
+json encode(const ZwilStore::Move& m) {
+  json j = {{"original", m.original}, {"trashed", m.trashed}, {"size", m.size}};
+  if (m.device) j["device"] = *m.device;
+  if (m.inode) j["inode"] = *m.inode;
+  return j;
+}
+
+ZwilStore::Move decodeMove(const json& j) {
+  ZwilStore::Move m;
+  m.original = requiredString(j, "original");
+  m.trashed = requiredString(j, "trashed");
+  m.size = requiredInt(j, "size");
+  if (auto d = j.find("device"); d != j.end() && !d->is_null()) {
+    const int64_t device = requiredInt(j, "device");
+    if (device < std::numeric_limits<int32_t>::min() || device > std::numeric_limits<int32_t>::max())
+      throw CodecError("out of range: device");
+    m.device = static_cast<int32_t>(device);
+  }
+  if (auto i = j.find("inode"); i != j.end() && !i->is_null()) {
+    if (i->is_number_unsigned()) m.inode = i->get<uint64_t>();
+    else if (i->is_number_integer() && i->get<int64_t>() >= 0) m.inode = i->get<uint64_t>();
+    else throw CodecError("not an unsigned integer: inode");
+  }
+  return m;
+}
+
+json encode(const ZwilStore::Journal& j) {
+  json moves = json::array();
+  for (const auto& m : j.moves) moves.push_back(encode(m));
+  return {{"id", j.id},
+          {"created", encodeDate(j.created)},
+          {"moves", std::move(moves)},
+          {"undone", j.undone}};
+}
+
+ZwilStore::Journal decodeJournal(const json& j) {
+  ZwilStore::Journal journal;
+  journal.id = requiredString(j, "id");
+  journal.created = decodeDate(required(j, "created"));
+  const json& moves = required(j, "moves");
+  if (!moves.is_array()) throw CodecError("not an array: moves");
+  for (const auto& m : moves) journal.moves.push_back(decodeMove(m));
+  journal.undone = requiredBool(j, "undone");
+  return journal;
+}
+
+}  // namespace codec
+}  // namespace zwil

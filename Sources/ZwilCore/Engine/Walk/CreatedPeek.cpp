@@ -1,0 +1,108 @@
+// Reading one top-level date from stored JSON without building the document.
+
+#include <optional>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "ZwilCore/Engine/Store/StoreCodec.h"
+
+namespace zwil::codec {
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr std::size_t kLongestCutToken = 8;
+
+// Stops the parse (returns false) as soon as the answer is known.
+class Peeker final : public nlohmann::json_sax<json> {
+ public:
+  enum class State { searching, found, invalid };
+  State state = State::searching;
+  double value = 0;
+  std::size_t errorAt = 0;
+
+  bool null() override { return scalar(std::nullopt); }
+  bool boolean(bool) override { return scalar(std::nullopt); }
+  bool number_integer(number_integer_t v) override { return scalar(static_cast<double>(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return scalar(static_cast<double>(v)); }
+  bool number_float(number_float_t v, const string_t&) override { return scalar(v); }
+  bool string(string_t&) override { return scalar(std::nullopt); }
+  bool binary(binary_t&) override { return scalar(std::nullopt); }
+  bool start_object(std::size_t) override { return open(); }
+  bool start_array(std::size_t) override {
+    if (depth_ == 0) return stop(State::invalid);  // a record is an object
+    return open();
+  }
+  bool key(string_t& k) override {
+    if (depth_ == 1) atCreated_ = k == "created";
+    return true;
+  }
+  bool end_object() override { return close(); }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception&) override {
+    errorAt = position;
+    return false;
+  }
+
+ private:
+  int depth_ = 0;
+  bool atCreated_ = false;
+
+  bool stop(State s) {
+    state = s;
+    return false;
+  }
+  bool open() {
+    if (depth_ == 1 && atCreated_) return stop(State::invalid);
+    ++depth_;
+    return true;
+  }
+  bool close() {
+    --depth_;
+    // The record's object closed without a date.
+    if (depth_ == 0) return stop(State::invalid);
+    return true;
+  }
+  bool scalar(std::optional<double> v) {
+    if (depth_ == 0) return stop(State::invalid);
+    if (depth_ == 1 && atCreated_) {
+      if (!v) return stop(State::invalid);
+      value = *v;
+      return stop(State::found);
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+CreatedPeek peekCreated(std::string_view text, bool wholeText) {
+  Peeker peeker;
+  try {
+    json::sax_parse(text, &peeker);
+  } catch (const json::exception&) {
+    // Only the handler's own answers matter.
+  }
+  CreatedPeek out;
+  switch (peeker.state) {
+    case Peeker::State::found:
+      out.outcome = CreatedPeek::Outcome::found;
+      out.created = dateFromMillis(peeker.value);
+      break;
+    case Peeker::State::invalid: out.outcome = CreatedPeek::Outcome::invalid; break;
+    case Peeker::State::searching: {
+      // A parse error: near the end of a prefix it may just be the cut (the lexer reports a
+      // token cut short where the input ends; a \uXXXX escape is the longest token part).
+      bool atCut = peeker.errorAt + kLongestCutToken >= text.size();
+      out.outcome = !wholeText && atCut ? CreatedPeek::Outcome::incomplete
+                                        : CreatedPeek::Outcome::invalid;
+      break;
+    }
+  }
+  return out;
+}
+
+}  // namespace zwil::codec

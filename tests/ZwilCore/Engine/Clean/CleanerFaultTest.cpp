@@ -1,0 +1,352 @@
+// Fault survival of a cleanup of 100 files: whatever goes wrong, every file stays at its place or
+// lies in the Trash with a journal or a .trashinfo that leads it back, and undo plus the Trash's
+// own restore bring every file home.
+//
+// The kill sweep runs the cleanup in a traced child and kills it (SIGKILL) at its k-th system
+// call. By default it samples about 30 values of k; ZWIL_FAULT_STRIDE=1 kills at every one.
+#include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "CleanFixtures.h"
+#include "Platform/Trash.h"
+#include "ZwilCore/Engine/Clean/Cleaner.h"
+#include "ZwilCore/Engine/ZwilError.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "support/AsUser.h"
+#include "support/TempHome.h"
+
+namespace fs = std::filesystem;
+using namespace zwil;
+using testing_support::locate;
+using testing_support::TempHome;
+using testing_support::Whereabouts;
+
+namespace {
+
+constexpr int kGroups = 100;
+
+// Groups of two identical files (100 unless told): keep/NNN stays, copies/NNN goes.
+struct Cleanup {
+  ScanResult scan;
+  std::map<std::string, std::string> files;  // path -> content
+
+  explicit Cleanup(const fs::path& work, int count = kGroups) {
+    std::vector<DupGroup> groups;
+    for (int i = 0; i < count; ++i) {
+      const std::string content = "content of file " + std::to_string(i);
+      const std::string name = "IMG " + std::to_string(1000 + i) + ".jpg";
+      FileEntry keeper = testing_support::makeFile(work / "keep" / name, content);
+      FileEntry other = testing_support::makeFile(work / "copies" / name, content);
+      files[keeper.path] = content;
+      files[other.path] = content;
+      groups.push_back(testing_support::makeGroup(i + 1, keeper, {other}));
+    }
+    scan = testing_support::makeScan(std::move(groups));
+  }
+  const FileEntry& other(int i) const { return scan.groups[static_cast<size_t>(i)].others[0]; }
+  const FileEntry& keeper(int i) const { return scan.groups[static_cast<size_t>(i)].keeper; }
+};
+
+std::string describe(const Whereabouts& w) {
+  return std::to_string(w.inPlace) + " in place, " + std::to_string(w.byJournal) + " by journal, " +
+         std::to_string(w.byTrashInfo) + " by .trashinfo only, " + std::to_string(w.lost.size()) + " lost" +
+         (w.lost.empty() ? "" : " (first: " + w.lost[0] + ")");
+}
+
+// Undoes what the journals hold, then restores the rest from the Trash as a file manager would;
+// afterwards every file must be home and the Trash empty. Returns a failure or "".
+std::string bringEverythingBack(const std::map<std::string, std::string>& files, const ZwilStore& store) {
+  while (true) {
+    try {
+      Cleaner::undoLast(store);
+    } catch (const ZwilError&) {
+      break;
+    }
+  }
+  testing_support::restoreFromTrashInfo();
+  const Whereabouts after = locate(files, store);
+  if (after.inPlace != static_cast<int>(files.size())) return "after restoring: " + describe(after);
+  std::error_code ec;
+  if (!fs::is_empty(fs::path(platform::homeTrashDir()) / "files", ec) && !ec) return "the Trash still holds files";
+  return "";
+}
+
+}  // namespace
+
+// Faults a cleanup meets in ordinary use, each followed by the same checks.
+TEST(CleanerFault, OrdinaryFaultsLoseNothing) {
+  struct Case {
+    const char* name;
+    // Prepares the fault; returns the mover to use. May edit the expected files.
+    std::function<Cleaner::Trasher(Cleanup&, const ZwilStore&)> arrange;
+    bool unprivileged;  // runs in a child without root's rights
+    int moved;          // files the cleanup leaves in the Trash
+  };
+  const Case cases[] = {
+      {"the mover fails on one file",
+       [](Cleanup& c, const ZwilStore&) -> Cleaner::Trasher {
+         const std::string refused = c.other(49).path;
+         return [refused, system = Cleaner::systemTrash()](const platform::TrashItem& item,
+                                                            const platform::Trash::BeforeMove& before) {
+           if (item.path == refused) throw ZwilError("refused.");
+           return system(item, before);
+         };
+       },
+       false, 99},
+      {"the journal folder is not writable",
+       [](Cleanup&, const ZwilStore& store) -> Cleaner::Trasher {
+         fs::create_directories(store.undoFolder());
+         fs::permissions(store.undoFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+         return Cleaner::systemTrash();
+       },
+       true, 0},
+      {"the journal folder turns read-only at the 40th move",
+       [](Cleanup&, const ZwilStore& store) -> Cleaner::Trasher {
+         fs::create_directories(store.undoFolder());
+         auto calls = std::make_shared<int>(0);
+         return [calls, &store, system = Cleaner::systemTrash()](const platform::TrashItem& item,
+                                                                  const platform::Trash::BeforeMove& before) {
+           if (++*calls == 40) fs::permissions(store.undoFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+           return system(item, before);
+         };
+       },
+       true, 39},
+      {"a file changed between scan and cleanup",
+       [](Cleanup& c, const ZwilStore&) -> Cleaner::Trasher {
+         testing_support::writeFile(c.other(29).path, "changed since");
+         c.files[c.other(29).path] = "changed since";
+         return Cleaner::systemTrash();
+       },
+       false, 99},
+      {"a keeper was deleted",
+       [](Cleanup& c, const ZwilStore&) -> Cleaner::Trasher {
+         fs::remove(c.keeper(19).path);
+         c.files.erase(c.keeper(19).path);
+         return Cleaner::systemTrash();
+       },
+       false, 99},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempHome home;
+    const ZwilStore store(ZwilStore::defaultBase());
+    Cleanup cleanup(home.work());
+    const Cleaner::Trasher mover = c.arrange(cleanup, store);
+    if (c.unprivileged) testing_support::handOver(home.root().string());
+    const auto body = [&]() -> std::string {
+      try {
+        Cleaner::trash(cleanup.scan, {}, store, mover);
+      } catch (const ZwilError&) {
+        // The journal faults stop the cleanup; what matters is where the files are.
+      }
+      const Whereabouts w = locate(cleanup.files, store);
+      if (!w.lost.empty() || w.byTrashInfo != 0 || w.byJournal != c.moved) return describe(w);
+      std::error_code ec;
+      fs::permissions(store.undoFolder(), fs::perms::owner_all, fs::perm_options::add, ec);
+      return bringEverythingBack(cleanup.files, store);
+    };
+    EXPECT_EQ(c.unprivileged ? testing_support::runAsUnprivileged(body) : body(), "");
+  }
+}
+
+namespace {
+
+// Runs the cleanup in a traced child. killAt > 0: SIGKILL at the entry of its killAt-th system
+// call. Returns the number of system calls the child entered, or -1 when tracing is refused.
+long runTraced(const Cleanup& cleanup, const ZwilStore& store, long killAt) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(3);
+    raise(SIGSTOP);
+    try {
+      Cleaner::trash(cleanup.scan, {}, store);
+    } catch (...) {
+      _exit(2);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFSTOPPED(status)) return -1;
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  long entered = 0;
+  bool inside = false;
+  int pass = 0;
+  while (true) {
+    ptrace(PTRACE_SYSCALL, pid, nullptr, pass);
+    pass = 0;
+    if (waitpid(pid, &status, 0) < 0 || WIFEXITED(status) || WIFSIGNALED(status)) break;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      pass = WSTOPSIG(status);
+      continue;
+    }
+    if (!inside && ++entered == killAt) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    inside = !inside;
+  }
+  return entered;
+}
+
+long leftoverTemporaries(const ZwilStore& store) {
+  long n = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(store.undoFolder(), ec))
+    if (e.path().filename().string().rfind('.', 0) == 0) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(CleanerFault, KilledAtAnySystemCallLosesNothing) {
+  long total = 0;
+  {
+    TempHome home;
+    const ZwilStore store(ZwilStore::defaultBase());
+    const Cleanup cleanup(home.work());
+    total = runTraced(cleanup, store, 0);
+    if (total < 0) GTEST_SKIP() << "tracing is not permitted here";
+    ASSERT_EQ(locate(cleanup.files, store).byJournal, kGroups);
+  }
+  long stride = total / 29 + 1;
+  if (const char* s = std::getenv("ZWIL_FAULT_STRIDE")) stride = std::max(1L, std::atol(s));
+
+  struct Figures {
+    long runs = 0, lost = 0, files = 0, inPlace = 0, byJournal = 0, byTrashInfo = 0;
+    long runsNeedingTrashInfo = 0, runsWithJournal = 0, orphanInfos = 0, temporaries = 0, failedRoundTrips = 0;
+    long runsListingAnIdTwice = 0;
+  } f;
+  for (long k = 1; k <= total; k += stride) {
+    TempHome home;
+    const ZwilStore store(ZwilStore::defaultBase());
+    const Cleanup cleanup(home.work());
+    runTraced(cleanup, store, k);
+    const Whereabouts w = locate(cleanup.files, store);
+    EXPECT_TRUE(w.lost.empty()) << "killed at system call " << k << ": " << describe(w);
+    // Only the move under way when the process died can be missing from the journal.
+    EXPECT_LE(w.byTrashInfo, 1) << "killed at system call " << k;
+    f.runs += 1;
+    f.files += static_cast<long>(cleanup.files.size());
+    f.lost += static_cast<long>(w.lost.size());
+    f.inPlace += w.inPlace;
+    f.byJournal += w.byJournal;
+    f.byTrashInfo += w.byTrashInfo;
+    f.runsNeedingTrashInfo += w.byTrashInfo > 0;
+    f.runsWithJournal += !store.journals().empty();
+    f.orphanInfos += w.orphanInfos;
+    f.temporaries += leftoverTemporaries(store);
+    std::set<std::string> ids;
+    for (const auto& entry : store.journals())
+      if (!ids.insert(entry.second.id).second) f.runsListingAnIdTwice += 1;
+    EXPECT_EQ(f.runsListingAnIdTwice, 0) << "killed at system call " << k;
+    const std::string back = bringEverythingBack(cleanup.files, store);
+    EXPECT_EQ(back, "") << "killed at system call " << k;
+    f.failedRoundTrips += !back.empty();
+  }
+  std::cout << "[ figures  ] cleanup of " << kGroups << " files: " << total << " system calls; killed at "
+            << f.runs << " of them (every " << stride << ")\n"
+            << "[ figures  ] files checked " << f.files << ": lost " << f.lost << ", in place " << f.inPlace
+            << ", in the Trash by journal " << f.byJournal << ", by .trashinfo only " << f.byTrashInfo << "\n"
+            << "[ figures  ] runs with a journal " << f.runsWithJournal << ", runs needing a .trashinfo "
+            << f.runsNeedingTrashInfo << ", orphan .trashinfo files " << f.orphanInfos
+            << ", leftover journal temporaries " << f.temporaries << " (runs where they list a journal twice "
+            << f.runsListingAnIdTwice << "), failed round trips " << f.failedRoundTrips << "\n";
+}
+
+namespace {
+
+// Runs the cleanup in a traced child and kills it (SIGKILL) at the exit of its first renameat2,
+// the call that moves a file into the Trash: the file is there, nothing after it has run.
+// Returns false when tracing is refused.
+bool killAfterFirstMove(const Cleanup& cleanup, const ZwilStore& store) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(3);
+    raise(SIGSTOP);
+    try {
+      Cleaner::trash(cleanup.scan, {}, store);
+    } catch (...) {
+      _exit(2);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFSTOPPED(status)) return false;
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  bool inRename = false;
+  int pass = 0;
+  while (true) {
+    ptrace(PTRACE_SYSCALL, pid, nullptr, pass);
+    pass = 0;
+    if (waitpid(pid, &status, 0) < 0 || WIFEXITED(status) || WIFSIGNALED(status)) return true;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      pass = WSTOPSIG(status);
+      continue;
+    }
+    __ptrace_syscall_info info {};
+    if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) continue;
+    if (info.op == PTRACE_SYSCALL_INFO_ENTRY) inRename = info.entry.nr == SYS_renameat2;
+    if (info.op == PTRACE_SYSCALL_INFO_EXIT && inRename && info.exit.rval == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
+// A cleanup killed right after its first file reached the Trash: the journal already names that
+// file, so undo brings it back (the Trash's own restore is not needed).
+TEST(CleanerFault, KilledDuringTheFirstMoveUndoBringsItBack) {
+  TempHome home;
+  const ZwilStore store(ZwilStore::defaultBase());
+  const Cleanup cleanup(home.work(), 3);
+  if (!killAfterFirstMove(cleanup, store)) GTEST_SKIP() << "tracing is not permitted here";
+  const Whereabouts w = locate(cleanup.files, store);
+  ASSERT_EQ(w.byJournal, 1) << describe(w);
+  EXPECT_EQ(w.byTrashInfo, 0);
+  EXPECT_EQ(w.inPlace, 5);
+  const Cleaner::UndoBrief undone = Cleaner::undoLast(store);
+  EXPECT_EQ(undone, (Cleaner::UndoBrief{1, {}}));
+  EXPECT_EQ(locate(cleanup.files, store).inPlace, 6);
+}
+
+// Every file costs a few system calls of its own, whatever the length of the cleanup: the mount
+// table and the Trash folders are looked at once per cleanup, not once per file.
+TEST(CleanerFault, SystemCallsPerFileDoNotIncludeTheMountTable) {
+  long calls[2] = {0, 0};
+  const int sizes[2] = {50, 150};
+  for (int i = 0; i < 2; ++i) {
+    TempHome home;
+    const ZwilStore store(ZwilStore::defaultBase());
+    const Cleanup cleanup(home.work(), sizes[i]);
+    calls[i] = runTraced(cleanup, store, 0);
+    if (calls[i] < 0) GTEST_SKIP() << "tracing is not permitted here";
+    ASSERT_EQ(locate(cleanup.files, store).byJournal, sizes[i]);
+  }
+  const long perFile = (calls[1] - calls[0]) / (sizes[1] - sizes[0]);
+  std::cout << "[ figures  ] system calls per file moved: " << perFile << "\n";
+  // Reading the mount table alone costs five calls (open, fstat, reads, close), twice per file
+  // before; one move needs about 20 with its journal rewrite.
+  EXPECT_LE(perFile, 24);
+}

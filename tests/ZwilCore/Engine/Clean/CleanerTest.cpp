@@ -1,0 +1,347 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "CleanFixtures.h"
+#include "Platform/Trash.h"
+#include "ZwilCore/Engine/Clean/Cleaner.h"
+#include "ZwilCore/Engine/Store/StoreCodec.h"
+#include "ZwilCore/Engine/ZwilError.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "support/AsUser.h"
+#include "support/MountInfo.h"
+#include "support/TempHome.h"
+
+namespace fs = std::filesystem;
+using namespace zwil;
+using testing_support::kDash;
+using testing_support::makeFile;
+using testing_support::makeGroup;
+using testing_support::makeScan;
+using testing_support::readFile;
+using testing_support::TempHome;
+
+namespace {
+
+class CleanerTest : public ::testing::Test, protected testing_support::CleanHome {
+ protected:
+  FileEntry file(const std::string& relative, const std::string& content) const {
+    return makeFile(home.work() / relative, content);
+  }
+  static bool there(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
+  std::vector<fs::path> undoFiles() const {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(store.undoFolder(), ec)) out.push_back(e.path());
+    return out;
+  }
+  static std::vector<std::string> originals(const Cleaner::Outcome& outcome) {
+    std::vector<std::string> out;
+    if (outcome.journal)
+      for (const auto& m : outcome.journal->moves) out.push_back(m.original);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(CleanerTest, MovesTheOthersOfExactGroupsAndRecordsTheJournal) {
+  const ScanResult scan = makeScan({
+      makeGroup(1, file("a/k1", "one"), {file("b/o1", "one")}),
+      makeGroup(2, file("a/k2", "two2"), {file("b/o2", "two2"), file("c/o3", "two2")}),
+      makeGroup(3, file("a/s1", "img"), {file("b/s2", "img2")}, DupGroup::Kind::similar),
+  });
+  const Cleaner::Outcome outcome = Cleaner::trash(scan, CleanOptions{}, store);
+
+  EXPECT_EQ(outcome.moved, 3);
+  EXPECT_EQ(outcome.bytes, 11);
+  EXPECT_TRUE(outcome.skipped.empty());
+  ASSERT_TRUE(outcome.journal);
+  const fs::path files = fs::path(platform::homeTrashDir()) / "files";
+  const auto moved = [&](int group, int other, const char* name) {
+    const FileEntry& f = scan.groups[static_cast<size_t>(group)].others[static_cast<size_t>(other)];
+    return ZwilStore::Move{f.path, (files / name).string(), f.size, f.device, f.inode};
+  };
+  const std::vector<ZwilStore::Move> expected = {moved(0, 0, "o1"), moved(1, 0, "o2"), moved(1, 1, "o3")};
+  EXPECT_EQ(outcome.journal->moves, expected);
+  EXPECT_FALSE(outcome.journal->undone);
+  for (const auto& m : expected) {
+    EXPECT_FALSE(there(m.original));
+    EXPECT_TRUE(fs::exists(fs::path(platform::homeTrashDir()) / "info" /
+                           (fs::path(m.trashed).filename().string() + ".trashinfo")));
+  }
+  EXPECT_EQ(readFile(files / "o2"), "two2");
+  for (const char* kept : {"a/k1", "a/k2", "a/s1", "b/s2"}) EXPECT_TRUE(there(at(kept))) << kept;
+
+  const auto journals = store.journals();
+  ASSERT_EQ(journals.size(), 1u);
+  EXPECT_EQ(journals[0].first, store.undoFolder() / (outcome.journal->id + ".json"));
+  EXPECT_EQ(journals[0].second, *outcome.journal);
+}
+
+TEST_F(CleanerTest, GroupSelection) {
+  struct Case {
+    const char* name;
+    std::optional<std::set<int64_t>> groupIDs;
+    bool includeSimilar;
+    std::vector<std::string> moved;
+  };
+  const Case cases[] = {
+      {"absent: exact groups only", std::nullopt, false, {"e/o"}},
+      {"absent with similar", std::nullopt, true, {"e/o", "s/o"}},
+      {"empty set selects nothing", std::set<int64_t>{}, true, {}},
+      {"a similar group by id", std::set<int64_t>{2}, false, {"s/o"}},
+      {"an id no group has", std::set<int64_t>{9}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempHome own;
+    ZwilStore ownStore(ZwilStore::defaultBase());
+    const ScanResult scan = makeScan({
+        makeGroup(1, makeFile(own.work() / "e/k", "e"), {makeFile(own.work() / "e/o", "e")}),
+        makeGroup(2, makeFile(own.work() / "s/k", "s"), {makeFile(own.work() / "s/o", "s2")},
+                  DupGroup::Kind::similar),
+    });
+    CleanOptions options;
+    options.groupIDs = c.groupIDs;
+    options.includeSimilar = c.includeSimilar;
+    const Cleaner::Outcome outcome = Cleaner::trash(scan, options, ownStore);
+
+    std::vector<std::string> expected;
+    int64_t bytes = 0;
+    for (const auto& rel : c.moved) {
+      expected.push_back((own.work() / rel).string());
+      bytes += static_cast<int64_t>(rel == "s/o" ? 2 : 1);
+    }
+    EXPECT_EQ(originals(outcome), expected);
+    EXPECT_EQ(outcome.moved, static_cast<int64_t>(expected.size()));
+    EXPECT_EQ(outcome.bytes, bytes);
+    EXPECT_TRUE(outcome.skipped.empty());
+    EXPECT_EQ(outcome.journal.has_value(), !expected.empty());
+    EXPECT_EQ(ownStore.journals().size(), expected.empty() ? 0u : 1u);
+    if (expected.empty()) {
+      EXPECT_FALSE(fs::exists(ownStore.undoFolder()));
+    }
+  }
+}
+
+TEST_F(CleanerTest, KeepPathsReplaceTheProposedKeeper) {
+  fs::create_directories(home.work());
+  fs::create_directory_symlink(home.work() / "b", home.work() / "link");
+  struct Case {
+    const char* name;
+    const char* third;           // the second other, relative to work
+    std::set<std::string> keep;  // relative to work
+    std::vector<std::string> moved;
+  };
+  const Case cases[] = {
+      {"one of the others", "c/o2", {"b/o1"}, {"a/k", "c/o2"}},
+      {"every file", "c/o2", {"a/k", "b/o1", "c/o2"}, {}},
+      {"through a linked folder", "c/o2", {"link/o1"}, {"a/k", "c/o2"}},
+      {"decomposed spelling of a composed name", "c/caf\u00e9", {"c/cafe\u0301"}, {"a/k", "b/o1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScanResult scan = makeScan({makeGroup(
+        1, file("a/k", "x"), {file("b/o1", "x"), file(c.third, "x")})});
+    CleanOptions options;
+    for (const auto& rel : c.keep) options.keepPaths.insert(at(rel));
+    const Cleaner::Outcome outcome = Cleaner::trash(scan, options, store);
+    std::vector<std::string> expected;
+    for (const auto& rel : c.moved) expected.push_back(at(rel));
+    EXPECT_EQ(originals(outcome), expected);
+    EXPECT_TRUE(outcome.skipped.empty());
+    for (const auto& f : {scan.groups[0].keeper, scan.groups[0].others[0], scan.groups[0].others[1]})
+      fs::remove(f.path);
+  }
+}
+
+TEST_F(CleanerTest, KeeperModificationTimeWithinOneSecond) {
+  struct Case {
+    double shift;
+    bool cleaned;
+  };
+  const Case cases[] = {{0.5, true}, {-0.5, true}, {0.999, true}, {1.0, false}, {-1.0, false}, {3.0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shift);
+    const FileEntry keeper = file("k", "same");
+    const FileEntry other = file("o", "same");
+    testing_support::shiftModified(keeper, c.shift);
+    EXPECT_EQ(Cleaner::unchanged(keeper), c.cleaned);
+    const Cleaner::Outcome outcome = Cleaner::trash(makeScan({makeGroup(4, keeper, {other})}), {}, store);
+    EXPECT_EQ(outcome.moved, c.cleaned ? 1 : 0);
+    if (c.cleaned) {
+      EXPECT_TRUE(outcome.skipped.empty());
+    } else {
+      EXPECT_EQ(outcome.skipped, std::vector<std::string>{
+                                     "group 4: the file to keep changed or is gone " + kDash + " skipped whole group"});
+      EXPECT_TRUE(there(other.path));
+    }
+    fs::remove(keeper.path);
+    fs::remove(other.path);
+  }
+}
+
+TEST_F(CleanerTest, LinesForWhatIsLeftAlone) {
+  FileEntry network = file("g1/network", "xx");
+  network.localVolume = false;
+  fs::resize_file(network.path, 5);  // changed too: the network line still wins
+  const FileEntry skipped = file("g1/skipped", "xx");
+  const FileEntry grown = file("g1/grown", "xx");
+  fs::resize_file(grown.path, 3);
+  const FileEntry gone = file("g1/gone", "xx");
+  fs::remove(gone.path);
+  const FileEntry fine = file("g1/fine", "xx");
+  const FileEntry deadKeeper = file("g2/keeper", "yy");
+  fs::remove(deadKeeper.path);
+  FileEntry network2 = file("g2/network", "yy");
+  network2.localVolume = false;
+  const FileEntry untouched = file("g2/other", "yy");
+
+  const ScanResult scan = makeScan({
+      makeGroup(1, file("g1/keeper", "xx"), {network, skipped, grown, gone, fine}),
+      makeGroup(2, deadKeeper, {network2, untouched}),
+      // A file an earlier group moved is gone when a later group meets it.
+      makeGroup(3, file("g3/keeper", "xx"), {fine}),
+  });
+  CleanOptions options;
+  options.skipPaths = {skipped.path};
+  const Cleaner::Outcome outcome = Cleaner::trash(scan, options, store);
+
+  EXPECT_EQ(outcome.skipped, (std::vector<std::string>{
+                                 network.path + ": on a network drive without a Trash " + kDash + " not touched",
+                                 grown.path + ": changed or gone since the scan",
+                                 gone.path + ": changed or gone since the scan",
+                                 "group 2: the file to keep changed or is gone " + kDash + " skipped whole group",
+                                 fine.path + ": changed or gone since the scan",
+                             }));
+  EXPECT_EQ(originals(outcome), std::vector<std::string>{fine.path});
+  for (const auto& f : {network, skipped, grown, network2, untouched}) EXPECT_TRUE(there(f.path)) << f.path;
+}
+
+TEST_F(CleanerTest, MoverFailureIsALineAndLaterFilesStillMove) {
+  // A real failure of the system Trash: the volume's own Trash folder is a link.
+  const fs::path volume = home.work() / "volume";
+  fs::create_directories(volume);
+  fs::create_directory_symlink(home.work(), volume / (".Trash-" + std::to_string(getuid())));
+  auto trash = std::make_shared<platform::Trash>(
+      platform::MountTable::parse(testing_support::mountinfoWith(volume.string())));
+  const FileEntry onVolume = makeFile(volume / "v", "dup");
+  const FileEntry refused = file("refused", "dup");
+  const FileEntry fine = file("fine", "dup");
+  const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
+                                     const platform::Trash::BeforeMove& before) -> std::string {
+    if (item.path == refused.path) throw ZwilError("the mover said no.");
+    try {
+      return trash->put(item, before);
+    } catch (const platform::TrashError& e) {
+      throw ZwilError(e.what());
+    }
+  };
+  const Cleaner::Outcome outcome =
+      Cleaner::trash(makeScan({makeGroup(1, file("keeper", "dup"), {onVolume, refused, fine})}), {}, store, mover);
+
+  const std::string trashLink = (volume / (".Trash-" + std::to_string(getuid()))).string();
+  EXPECT_EQ(outcome.skipped,
+            (std::vector<std::string>{onVolume.path + ": Could not move v to the Trash: the volume at " +
+                                          volume.string() + " has no usable Trash (" + trashLink +
+                                          ": Too many levels of symbolic links).",
+                                      refused.path + ": the mover said no."}));
+  EXPECT_EQ(originals(outcome), std::vector<std::string>{fine.path});
+  EXPECT_TRUE(there(onVolume.path));
+  EXPECT_TRUE(there(refused.path));
+}
+
+TEST_F(CleanerTest, JournalOnDiskKeepsUpWithTheMoves) {
+  // Before each move, how many moves the journal on disk holds.
+  std::vector<size_t> seen;
+  const Cleaner::Trasher system = Cleaner::systemTrash();
+  const Cleaner::Trasher mover = [&](const platform::TrashItem& item, const platform::Trash::BeforeMove& before) {
+    const auto journals = store.journals();
+    seen.push_back(journals.empty() ? 0 : journals[0].second.moves.size());
+    return system(item, before);
+  };
+  std::vector<FileEntry> others;
+  for (int i = 0; i < 100; ++i) others.push_back(file("o" + std::to_string(i), "same"));
+  const Cleaner::Outcome outcome =
+      Cleaner::trash(makeScan({makeGroup(1, file("k", "same"), others)}), {}, store, mover);
+
+  ASSERT_EQ(seen.size(), 100u);
+  for (size_t done = 0; done < seen.size(); ++done) EXPECT_EQ(seen[done], done);
+  ASSERT_EQ(store.journals().size(), 1u);
+  EXPECT_EQ(store.journals()[0].second, *outcome.journal);
+  // The rewritten text is the store's own encoding of the journal.
+  EXPECT_EQ(testing_support::readFile(store.journals()[0].first),
+            codec::dump(codec::encode(*outcome.journal)));
+  EXPECT_EQ(outcome.moved, 100);
+}
+
+TEST_F(CleanerTest, UnwritableJournalStopsTheCleanupAndPutsBackWhatItCannotRecord) {
+  struct Case {
+    const char* name;
+    int files;
+    int lockBeforeMove;  // the journal folder turns read-only before this move (1-based)
+    size_t recorded;     // moves the journal keeps
+  };
+  const Case cases[] = {
+      {"from the first move", 3, 1, 0},
+      {"from the second move", 3, 2, 1},
+      {"from the sixty-sixth move", 70, 66, 65},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempHome own;
+    const ZwilStore ownStore(ZwilStore::defaultBase());
+    const FileEntry keeper = makeFile(own.work() / "k", "dup");
+    std::vector<FileEntry> others;
+    for (int i = 0; i < c.files; ++i) others.push_back(makeFile(own.work() / ("o" + std::to_string(i)), "dup"));
+    fs::create_directories(ownStore.undoFolder());
+    testing_support::handOver(own.root().string());
+    // Root writes anywhere: the user's own rights decide, in a child.
+    const std::string result = testing_support::runAsUnprivileged([&]() -> std::string {
+      int calls = 0;
+      const Cleaner::Trasher system = Cleaner::systemTrash();
+      const Cleaner::Trasher mover = [&](const platform::TrashItem& item, const platform::Trash::BeforeMove& before) {
+        if (++calls == c.lockBeforeMove)
+          fs::permissions(ownStore.undoFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+        return system(item, before);
+      };
+      std::string id;
+      try {
+        Cleaner::trash(makeScan({makeGroup(1, keeper, others)}), {}, ownStore, mover);
+        return "no error";
+      } catch (const ZwilError& e) {
+        const auto journals = ownStore.journals();
+        if (journals.size() != (c.recorded ? 1u : 0u)) return "journals: " + std::to_string(journals.size());
+        const std::string tail =
+            c.recorded == 0 ? ": Permission denied. Cleanup stopped: nothing was moved."
+                            : ": Permission denied. Cleanup stopped after " + std::to_string(c.recorded) +
+                                  " file(s); undo " + journals[0].second.id + " puts them back.";
+        const std::string start = "Could not write " + ownStore.undoFolder().string() + "/";
+        const std::string m = e.what();
+        if (m.rfind(start, 0) != 0 || m.size() < tail.size() || m.substr(m.size() - tail.size()) != tail)
+          return "message: " + m;
+        if (c.recorded && journals[0].second.moves.size() != c.recorded) return "journal moves";
+      }
+      // What the journal does not lead back to stays where it was.
+      for (size_t i = 0; i < others.size(); ++i)
+        if (there(others[i].path) != (i >= c.recorded)) return others[i].path + " misplaced";
+      if (c.recorded) {
+        fs::permissions(ownStore.undoFolder(), fs::perms::owner_all);
+        if (Cleaner::undoLast(ownStore).restored != static_cast<int64_t>(c.recorded)) return "undo failed";
+      }
+      if (!fs::is_empty(fs::path(platform::homeTrashDir()) / "files") ||
+          !fs::is_empty(fs::path(platform::homeTrashDir()) / "info"))
+        return "left something in the Trash";
+      return "";
+    });
+    EXPECT_EQ(result, "");
+  }
+}

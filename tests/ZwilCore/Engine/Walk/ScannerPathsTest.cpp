@@ -1,0 +1,222 @@
+#include <pwd.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Platform/UserFolders.h"
+#include "ZwilCore/Engine/Walk/Scanner.h"
+#include "ZwilCore/Engine/ZwilError.h"
+#include "support/TempHome.h"
+
+using namespace zwil;
+namespace fs = std::filesystem;
+using testing_support::TempHome;
+using testing_support::writeFile;
+
+namespace {
+
+const std::string kComposed = "caf\xC3\xA9";     // café, é as one code point
+const std::string kDecomposed = "cafe\xCC\x81";  // café, e + combining acute
+
+std::string refusal(const std::string& p) {
+  return "Scanning system or app-data folders (" + p +
+         ") is not allowed \xE2\x80\x94 removing files there can break apps. Choose a folder like "
+         "Documents, Downloads, Pictures or an external drive.";
+}
+
+// The message validateRoot throws, or "" when it accepts.
+std::string verdict(const std::string& path) {
+  try {
+    Scanner::validateRoot(path);
+    return "";
+  } catch (const ZwilError& e) {
+    return e.message();
+  }
+}
+
+}  // namespace
+
+TEST(ScannerCanonical, ResolvesWhatExistsAndStandardisesWhatDoesNot) {
+  TempHome home;
+  fs::path work = home.work();
+  fs::create_directories(work / "real/inner");
+  fs::create_directory_symlink(work / "real", work / "link");
+
+  EXPECT_EQ(Scanner::canonical((work / "link/inner").string()), (work / "real/inner").string());
+  EXPECT_EQ(Scanner::canonical((work / "real/inner/").string()), (work / "real/inner").string());
+  EXPECT_EQ(Scanner::canonical((work / "real/./inner/..//inner").string()),
+            (work / "real/inner").string());
+  EXPECT_EQ(Scanner::canonical("/zwil-missing/a/b/../c"), "/zwil-missing/a/c");
+  EXPECT_EQ(Scanner::canonical("/zwil-missing/a/./b//"), "/zwil-missing/a/b");
+  EXPECT_EQ(Scanner::canonical("/zwil-missing/../../.."), "/");
+  // A missing path keeps its links unresolved.
+  EXPECT_EQ(Scanner::canonical((work / "link/missing").string()), (work / "link/missing").string());
+
+  fs::path cwd = fs::current_path();
+  fs::current_path(work);
+  EXPECT_EQ(Scanner::canonical("zwil-missing/./x/../y"), (work / "zwil-missing/y").string());
+  EXPECT_EQ(Scanner::canonical("real"), (work / "real").string());
+  fs::current_path(cwd);
+}
+
+TEST(ScannerCanonical, KeepsTheOnDiskSpellingOfANameAndComparesItComposed) {
+  TempHome home;
+  fs::path nfd = home.work() / kDecomposed;
+  fs::path nfc = home.work() / kComposed;
+  fs::create_directories(nfd);
+  fs::create_directories(nfc);
+  // Both spellings exist side by side; each canonical path still names its own folder.
+  std::string canonNfd = Scanner::canonical(nfd.string());
+  std::string canonNfc = Scanner::canonical(nfc.string());
+  EXPECT_EQ(canonNfd, nfd.string());
+  EXPECT_EQ(canonNfc, nfc.string());
+  EXPECT_NE(canonNfd, canonNfc);
+  EXPECT_TRUE(Scanner::samePath(canonNfd, canonNfc));
+  EXPECT_EQ(Scanner::comparable(canonNfd), nfc.string());
+}
+
+TEST(ScannerPaths, ComparisonHelpers) {
+  const std::string invalid = "/a/\xFF";
+  struct Case {
+    const char* name;
+    std::string a, b;
+    bool same, under, atOrUnder, less;
+  };
+  const Case cases[] = {
+      {"equal", "/a/b", "/a/b", true, false, true, false},
+      {"child", "/a/b", "/a", false, true, true, false},
+      {"prefix without slash", "/ab", "/a", false, false, false, false},
+      {"deeper", "/a/b/c", "/a", false, true, true, false},
+      {"parent is not under child", "/a", "/a/b", false, false, false, true},
+      {"composed equals decomposed", "/x/" + kComposed, "/x/" + kDecomposed, true, false, true,
+       false},
+      {"decomposed under composed", "/x/" + kDecomposed + "/f", "/x/" + kComposed, false, true,
+       true, false},
+      {"upper case before lower", "/a/Z", "/a/a", false, false, false, true},
+      {"z before a decomposed e-acute", "/a/z", "/a/e\xCC\x81", false, false, false, true},
+      {"invalid equals itself", invalid, invalid, true, false, true, false},
+      {"invalid is no other text", invalid, "/a/\xEF\xBF\xBD", false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Scanner::samePath(c.a, c.b), c.same);
+    EXPECT_EQ(Scanner::isUnder(c.a, c.b), c.under);
+    EXPECT_EQ(Scanner::isAtOrUnder(c.a, c.b), c.atOrUnder);
+    EXPECT_EQ(Scanner::pathLess(c.a, c.b), c.less);
+  }
+}
+
+TEST(ScannerExpand, ReplacesTheTilde) {
+  TempHome home;
+  fs::create_directories(home.root() / "home/Pictures");
+  const std::string h = (home.root() / "home").string();
+  EXPECT_EQ(Scanner::expand("~"), h);
+  EXPECT_EQ(Scanner::expand("~/Pictures/"), h + "/Pictures");
+  EXPECT_EQ(Scanner::expand("~/missing/../Pictures"), h + "/Pictures");
+  EXPECT_EQ(Scanner::expand("/zwil-missing/x"), "/zwil-missing/x");
+  if (const passwd* root = getpwuid(0)) {
+    EXPECT_EQ(Scanner::expand("~root/zwil-missing"),
+              Scanner::canonical(root->pw_dir) + "/zwil-missing");
+  }
+  // An unknown user leaves the text as typed, taken against the working directory.
+  EXPECT_EQ(Scanner::expand("~zwil-no-such-user/x"),
+            Scanner::canonical(fs::current_path().string()) + "/~zwil-no-such-user/x");
+}
+
+TEST(ScannerValidateRoot, RefusesSystemAndAppDataFolders) {
+  TempHome home;
+  const fs::path h = home.root() / "home";
+  const fs::path library = h / "Library";
+  for (const char* sub : {"Library/Caches", "Library/Mobile Documents/com~apple~CloudDocs/Notes",
+                          "Library/CloudStorage/Dropbox", ".local/share", ".config", ".cache",
+                          "Documents"})
+    fs::create_directories(h / sub);
+  fs::create_directories(home.work() / "x");
+  writeFile(home.work() / "file.txt", "x");
+
+  struct Case {
+    std::string path;
+    bool accepted;
+  };
+  std::vector<Case> cases = {
+      {h.string(), true},
+      {(h / "Documents").string(), true},
+      {home.work().string(), true},
+      {(home.work() / "x").string(), true},
+      {library.string(), false},
+      {(library / "Caches").string(), false},
+      {(library / "Mobile Documents/com~apple~CloudDocs").string(), true},
+      {(library / "Mobile Documents/com~apple~CloudDocs/Notes").string(), true},
+      {(library / "Mobile Documents").string(), false},
+      {(library / "CloudStorage/Dropbox").string(), true},
+      {(library / "CloudStorage").string(), false},
+      {(h / ".local").string(), false},
+      {(h / ".local/share").string(), false},
+      {(h / ".config").string(), false},
+      {(h / ".cache").string(), false},
+      {"/", false},
+      {"/tmp", true},
+      {"/var/tmp", true},
+      {"/usr", false},
+      {"/usr/local", false},
+      {"/etc", false},
+      {"/proc", false},
+      {"/sys", false},
+      {"/dev", false},
+      {"/var", false},
+      {"/var/lib", false},
+      {"/run", false},
+  };
+  for (const Case& c : cases) {
+    if (!fs::is_directory(c.path)) continue;  // not every system has every folder
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(verdict(c.path), c.accepted ? "" : refusal(c.path));
+  }
+
+  EXPECT_EQ(verdict((home.work() / "file.txt").string()),
+            (home.work() / "file.txt").string() + " is a file, not a folder.");
+  EXPECT_EQ(verdict((home.work() / "gone").string()),
+            "Folder not found: " + (home.work() / "gone").string());
+}
+
+TEST(ScannerValidateRoot, TheUsersTemporaryFolderIsAccepted) {
+  TempHome home;
+  fs::path tmp = home.root() / "home/.cache/tmp";  // under an app-data folder on purpose
+  fs::create_directories(tmp / "sub");
+  const char* old = std::getenv("TMPDIR");
+  std::string saved = old ? old : "";
+  setenv("TMPDIR", (tmp.string() + "/").c_str(), 1);
+  // App-data folders are refused first, whatever TMPDIR says.
+  EXPECT_EQ(verdict((tmp / "sub").string()), refusal((tmp / "sub").string()));
+  fs::create_directories("/var/tmp");
+  fs::path varTmp = fs::path("/var/tmp") / ("zwiltest-" + std::to_string(getpid()));
+  fs::create_directories(varTmp / "sub");
+  setenv("TMPDIR", varTmp.c_str(), 1);
+  EXPECT_EQ(verdict((varTmp / "sub").string()), "");
+  fs::remove_all(varTmp);
+  if (old) setenv("TMPDIR", saved.c_str(), 1);
+  else unsetenv("TMPDIR");
+}
+
+TEST(ScannerKind, ByLowerCasedExtension) {
+  struct Case {
+    const char* path;
+    FileEntry::Kind kind;
+  };
+  const Case cases[] = {
+      {"/p/a.jpg", FileEntry::Kind::image},     {"/p/PHOTO.JPG", FileEntry::Kind::image},
+      {"/p/a.png", FileEntry::Kind::image},     {"/p/a.HEIC", FileEntry::Kind::image},
+      {"/p/raw.cr2", FileEntry::Kind::image},   {"/p/a.mov", FileEntry::Kind::video},
+      {"/p/a.mp4", FileEntry::Kind::video},     {"/p/a.mkv", FileEntry::Kind::video},
+      {"/p/a.mp3", FileEntry::Kind::audio},     {"/p/a.m4a", FileEntry::Kind::audio},
+      {"/p/a.flac", FileEntry::Kind::audio},    {"/p/a.txt", FileEntry::Kind::other},
+      {"/p/a.pdf", FileEntry::Kind::other},     {"/p/noext", FileEntry::Kind::other},
+      {"/p/a.zzqq", FileEntry::Kind::other},    {"/p/.jpg", FileEntry::Kind::other},
+      {"/p/a.jpg/inner", FileEntry::Kind::other}, {"/p/a.", FileEntry::Kind::other},
+      {"/p/a.tar.gz", FileEntry::Kind::other},  {"/p/x.y.Png", FileEntry::Kind::image},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Scanner::kind(c.path), c.kind) << c.path;
+}

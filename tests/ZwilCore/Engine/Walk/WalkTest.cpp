@@ -1,0 +1,535 @@
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Platform/MountTable.h"
+#include "ZwilCore/Engine/Walk/Scanner.h"
+#include "ZwilCore/Engine/Walk/Walk.h"
+#include "ZwilCore/Engine/ZwilError.h"
+#include "support/AsUser.h"
+#include "support/TempHome.h"
+
+using namespace zwil;
+namespace fs = std::filesystem;
+using testing_support::readFile;
+using testing_support::TempHome;
+using testing_support::writeFile;
+
+namespace {
+
+// Listed paths relative to `base`, sorted (the walk itself keeps the file system's order).
+std::vector<std::string> relative(const WalkResult& r, const fs::path& base) {
+  std::vector<std::string> out;
+  for (const FileEntry& f : r.files) out.push_back(fs::path(f.path).lexically_relative(base).string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string walkError(const std::vector<std::string>& roots, const ScanOptions& options = {},
+                      const Cancelled& cancelled = {}) {
+  try {
+    Scanner::walk(roots, options, cancelled);
+    return "";
+  } catch (const ZwilError& e) {
+    return e.message();
+  }
+}
+
+using Paths = std::vector<std::string>;
+
+class WalkTest : public ::testing::Test {
+ protected:
+  TempHome home_;
+  fs::path w_ = home_.work();
+};
+
+}  // namespace
+
+TEST_F(WalkTest, NestedOverlappingMissingAndRefusedRoots) {
+  writeFile(w_ / "A/B/b.txt", "b");
+  writeFile(w_ / "A/a.txt", "a");
+  writeFile(w_ / "AB/ab.txt", "ab");
+
+  WalkResult r = Scanner::walk(
+      {(w_ / "A/B").string(), (w_ / "A").string(), (w_ / "AB/").string(), (w_ / "Missing").string()},
+      {});
+  EXPECT_EQ(relative(r, w_), (Paths{"A/B/b.txt", "A/a.txt", "AB/ab.txt"}));
+  EXPECT_EQ(r.stats.files, 3);
+  EXPECT_EQ(r.stats.missingRoots, (Paths{(w_ / "Missing").string()}));
+
+  // The same folder twice, once through a link: walked once.
+  fs::create_directory_symlink(w_ / "A", w_ / "linkToA");
+  r = Scanner::walk({(w_ / "linkToA").string(), (w_ / "A").string()}, {});
+  EXPECT_EQ(r.stats.files, 2);
+  EXPECT_EQ(r.files.front().path.rfind((w_ / "A").string(), 0), 0u);
+
+  EXPECT_EQ(walkError({(w_ / "Gone1").string(), (w_ / "Gone2").string()}),
+            "Folder not found: " + (w_ / "Gone1").string());
+  EXPECT_EQ(walkError({(w_ / "A/a.txt").string()}), (w_ / "A/a.txt").string() + " is a file, not a folder.");
+  EXPECT_EQ(walkError({(w_ / "A").string(), "/usr"}),
+            "Scanning system or app-data folders (/usr) is not allowed \xE2\x80\x94 removing files "
+            "there can break apps. Choose a folder like Documents, Downloads, Pictures or an "
+            "external drive.");
+
+  r = Scanner::walk({}, {});
+  EXPECT_TRUE(r.files.empty());
+  EXPECT_EQ(r.stats, WalkStats{});
+}
+
+TEST_F(WalkTest, SkipRulesForPackagesProjectsLinksAndHiddenItems) {
+  writeFile(w_ / "keep/photo.jpg", "jpg");
+  writeFile(w_ / "keep/empty.txt", "");
+  writeFile(w_ / "Photos Library.photoslibrary/p.jpg", "p");
+  writeFile(w_ / "Tool.APP/bin", "b");
+  writeFile(w_ / "proj/.git/HEAD", "ref");
+  writeFile(w_ / "proj/main.c", "int");
+  writeFile(w_ / "rust/Cargo.toml", "[package]");
+  writeFile(w_ / "mac/App.xcodeproj/project.pbxproj", "x");
+  writeFile(w_ / "mac/Sources/app.swift", "s");
+  writeFile(w_ / "web/node_modules/lib/index.js", "js");
+  writeFile(w_ / "web/page.html", "html");
+  writeFile(w_ / ".hidden/secret.txt", "s");
+  writeFile(w_ / ".dotfile", "d");
+  fs::create_symlink(w_ / "keep/photo.jpg", w_ / "fileLink.jpg");
+  fs::create_directory_symlink(w_ / "keep", w_ / "folderLink");
+  ASSERT_EQ(mkfifo((w_ / "pipe").c_str(), 0600), 0);
+
+  WalkResult r = Scanner::walk({w_.string()}, {});
+  EXPECT_EQ(relative(r, w_), (Paths{"keep/photo.jpg", "web/page.html"}));
+  EXPECT_EQ(r.stats.skippedPackages, 2);  // photoslibrary, APP
+  // proj (.git), rust (Cargo.toml), mac (holds App.xcodeproj), node_modules
+  EXPECT_EQ(r.stats.skippedProjects, 4);
+  EXPECT_EQ(r.stats.skippedSymlinks, 2);
+  EXPECT_EQ(r.stats.skippedHidden, 0);
+  std::set<std::string> projects(r.stats.projectFolders.begin(), r.stats.projectFolders.end());
+  EXPECT_EQ(projects, (std::set<std::string>{(w_ / "proj").string(), (w_ / "rust").string(),
+                                             (w_ / "mac").string(),
+                                             (w_ / "web/node_modules").string()}));
+
+  // With projects walked, App.xcodeproj is still cut as a package.
+  ScanOptions withProjects;
+  withProjects.includeProjects = true;
+  withProjects.includeHidden = true;
+  r = Scanner::walk({w_.string()}, withProjects);
+  EXPECT_EQ(relative(r, w_),
+            (Paths{".dotfile", ".hidden/secret.txt", "keep/photo.jpg", "mac/Sources/app.swift",
+                   "proj/.git/HEAD", "proj/main.c", "rust/Cargo.toml", "web/node_modules/lib/index.js",
+                   "web/page.html"}));
+  EXPECT_EQ(r.stats.skippedProjects, 0);
+  EXPECT_EQ(r.stats.skippedPackages, 3);
+  EXPECT_EQ(r.stats.skippedSymlinks, 2);
+
+  // Rules look only inside a root: a root that is a package or a project is walked.
+  r = Scanner::walk({(w_ / "proj").string(), (w_ / "Tool.APP").string(),
+                     (w_ / "web/node_modules").string()},
+                    {});
+  EXPECT_EQ(relative(r, w_), (Paths{"Tool.APP/bin", "proj/main.c", "web/node_modules/lib/index.js"}));
+}
+
+TEST_F(WalkTest, XcodeProjectMarkerAndMarkerLinks) {
+  // The marker found through the listing: the .xcodeproj is itself hidden from the walk here.
+  writeFile(w_ / "ios/.App.xcodeproj/x", "x");
+  writeFile(w_ / "ios/code.swift", "s");
+  // A marker that is a dangling link does not exist; one pointing at a folder does.
+  writeFile(w_ / "dangling/file.txt", "f");
+  fs::create_symlink(w_ / "nowhere", w_ / "dangling/.git");
+  writeFile(w_ / "linked/file.txt", "f");
+  fs::create_directory_symlink(w_ / "ios", w_ / "linked/go.mod");
+
+  WalkResult r = Scanner::walk({w_.string()}, {});
+  EXPECT_EQ(relative(r, w_), (Paths{"dangling/file.txt"}));
+  EXPECT_EQ(r.stats.skippedProjects, 2);
+}
+
+TEST_F(WalkTest, HomeAsRootCutsItsLibraryAndAppDataFolders) {
+  fs::path h = home_.root() / "home";
+  writeFile(h / "Library/Preferences/p.plist", "p");
+  writeFile(h / ".local/share/app/db", "d");
+  writeFile(h / ".config/app.conf", "c");
+  writeFile(h / "Documents/letter.txt", "l");
+
+  WalkResult r = Scanner::walk({h.string()}, {});
+  EXPECT_EQ(relative(r, h), (Paths{"Documents/letter.txt"}));
+  EXPECT_EQ(r.stats.skippedPackages, 1);
+
+  ScanOptions hidden;
+  hidden.includeHidden = true;
+  r = Scanner::walk({h.string()}, hidden);
+  EXPECT_EQ(relative(r, h), (Paths{"Documents/letter.txt"}));
+  EXPECT_EQ(r.stats.skippedPackages, 3);
+}
+
+TEST_F(WalkTest, ExcludedFolders) {
+  writeFile(w_ / "root/top.txt", "t");
+  writeFile(w_ / "root/sub/a.txt", "a");
+  writeFile(w_ / "root/sub/deeper/b.txt", "b");
+  writeFile(w_ / "root/other/c.txt", "c");
+
+  ScanOptions options;
+  options.exclude = {(w_ / "root/sub/").string()};
+  WalkResult r = Scanner::walk({(w_ / "root").string()}, options);
+  EXPECT_EQ(relative(r, w_), (Paths{"root/other/c.txt", "root/top.txt"}));
+  EXPECT_EQ(r.stats.skippedExcluded, 1);
+
+  // The root itself excluded: its subfolders are counted, its own files ignored uncounted.
+  options.exclude = {(w_ / "root").string()};
+  r = Scanner::walk({(w_ / "root").string()}, options);
+  EXPECT_TRUE(r.files.empty());
+  EXPECT_EQ(r.stats.skippedExcluded, 2);
+  EXPECT_EQ(r.stats.skippedUnreadable, 0);
+}
+
+TEST_F(WalkTest, SizeAndKindFilters) {
+  writeFile(w_ / "empty.jpg", "");
+  writeFile(w_ / "small.jpg", std::string(999, 'x'));
+  writeFile(w_ / "exact.jpg", std::string(1000, 'x'));
+  writeFile(w_ / "clip.MOV", "m");
+  writeFile(w_ / "song.mp3", "s");
+  writeFile(w_ / "notes.txt", "n");
+
+  struct Case {
+    const char* name;
+    int64_t minSize;
+    std::optional<std::set<FileEntry::Kind>> kinds;
+    Paths listed;
+  };
+  const Case cases[] = {
+      {"defaults", 1, std::nullopt, {"clip.MOV", "exact.jpg", "notes.txt", "small.jpg", "song.mp3"}},
+      {"zero acts as one", 0, std::nullopt, {"clip.MOV", "exact.jpg", "notes.txt", "small.jpg", "song.mp3"}},
+      {"negative acts as one", -5, std::nullopt, {"clip.MOV", "exact.jpg", "notes.txt", "small.jpg", "song.mp3"}},
+      {"at least 1000", 1000, std::nullopt, {"exact.jpg"}},
+      {"images", 1, std::set{FileEntry::Kind::image}, {"exact.jpg", "small.jpg"}},
+      {"video and audio", 1, std::set{FileEntry::Kind::video, FileEntry::Kind::audio}, {"clip.MOV", "song.mp3"}},
+      {"empty set", 1, std::set<FileEntry::Kind>{}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScanOptions options;
+    options.minSize = c.minSize;
+    options.kinds = c.kinds;
+    WalkResult r = Scanner::walk({w_.string()}, options);
+    EXPECT_EQ(relative(r, w_), c.listed);
+    EXPECT_EQ(r.stats.files, static_cast<int64_t>(c.listed.size()));
+    EXPECT_EQ(r.stats.skippedUnreadable + r.stats.hardlinks + r.stats.skippedPackages, 0);
+  }
+}
+
+TEST_F(WalkTest, EntriesCarryTheFileFacts) {
+  writeFile(w_ / "a/Holiday.JPG", "12345");
+  WalkResult r = Scanner::walk({w_.string()}, {});
+  ASSERT_EQ(r.files.size(), 1u);
+  const FileEntry& f = r.files[0];
+  struct stat st {};
+  ASSERT_EQ(lstat(f.path.c_str(), &st), 0);
+  EXPECT_EQ(f.path, (w_ / "a/Holiday.JPG").string());
+  EXPECT_EQ(f.size, 5);
+  EXPECT_EQ(f.inode, st.st_ino);
+  EXPECT_EQ(f.device, static_cast<int32_t>(st.st_dev));
+  EXPECT_NEAR(millisOf(f.modified),
+              static_cast<double>(st.st_mtim.tv_sec) * 1000 + static_cast<double>(st.st_mtim.tv_nsec) / 1e6,
+              0.001);
+  // Birth time where the file system keeps one, else the distant past; never after now.
+  EXPECT_TRUE(f.created == kDistantPast || (f.created <= now() && millisOf(f.created) > 0));
+  EXPECT_EQ(f.kind, FileEntry::Kind::image);
+  EXPECT_EQ(f.cloudSync, std::nullopt);
+  EXPECT_TRUE(f.localVolume);
+}
+
+TEST_F(WalkTest, FilesOnANetworkMountAreNotOnALocalVolume) {
+  writeFile(w_ / "share/doc.txt", "d");
+  struct stat st {};
+  ASSERT_EQ(stat(w_.c_str(), &st), 0);
+  const std::string device = std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev));
+  const std::string fixture =
+      "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+      "40 22 " + device + " / " + w_.string() + " rw,relatime shared:9 - nfs4 srv:/export rw\n";
+  WalkResult r = walkWithMounts({w_.string()}, {}, {}, platform::MountTable::parse(fixture));
+  ASSERT_EQ(r.files.size(), 1u);
+  EXPECT_FALSE(r.files[0].localVolume);
+
+  const std::string local = "40 22 " + device + " / " + w_.string() + " rw - ext4 /dev/sdb1 rw\n";
+  r = walkWithMounts({w_.string()}, {}, {}, platform::MountTable::parse(local));
+  EXPECT_TRUE(r.files[0].localVolume);
+}
+
+TEST_F(WalkTest, HardLinksAreListedOnce) {
+  writeFile(w_ / "one/original.bin", "same file");
+  fs::create_directories(w_ / "two");
+  fs::create_hard_link(w_ / "one/original.bin", w_ / "two/link.bin");
+  fs::create_hard_link(w_ / "one/original.bin", w_ / "one/again.bin");
+
+  WalkResult r = Scanner::walk({w_.string()}, {});
+  EXPECT_EQ(r.files.size(), 1u);
+  EXPECT_EQ(r.stats.hardlinks, 2);
+
+  // The seen set spans the roots of one walk.
+  r = Scanner::walk({(w_ / "one").string(), (w_ / "two").string()}, {});
+  EXPECT_EQ(r.files.size(), 1u);
+  EXPECT_EQ(r.stats.hardlinks, 2);
+}
+
+TEST_F(WalkTest, UnreadableItemsAsAnOrdinaryUser) {
+  fs::path root = w_ / "tree";
+  writeFile(root / "ok.txt", "ok");
+  for (int i = 0; i < 60; ++i) {
+    fs::path locked = root / ("locked" + std::to_string(i));
+    writeFile(locked / "inside.txt", "x");
+  }
+  writeFile(root / "noSearch/inside.txt", "x");  // listable, not searchable
+  writeFile(root / "secret.txt", "s");
+  writeFile(root / "node_modules/lib.js", "x");       // a project by name, however locked
+  writeFile(root / "searchOnly/.git/HEAD", "x");      // a project found without listing
+  writeFile(root / "links/first.bin", "shared");
+  fs::create_hard_link(root / "links/first.bin", root / "links/second.bin");
+  testing_support::handOver(root.string());
+  for (int i = 0; i < 60; ++i) fs::permissions(root / ("locked" + std::to_string(i)), fs::perms::none);
+  fs::permissions(root / "noSearch", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(root / "secret.txt", fs::perms::none);
+  fs::permissions(root / "node_modules", fs::perms::none);
+  fs::permissions(root / "searchOnly", fs::perms::owner_exec);
+  fs::permissions(root / "links/first.bin", fs::perms::none);
+
+  std::string outcome = testing_support::runAsUnprivileged([&]() -> std::string {
+    WalkResult r = Scanner::walk({root.string()}, {});
+    std::string problems;
+    auto check = [&](bool ok, const std::string& what) {
+      if (!ok) problems += what + "; ";
+    };
+    check(r.files.size() == 1 && r.files[0].path == (root / "ok.txt").string(), "only ok.txt listed");
+    // 61 folders, secret.txt, and the first path of the unreadable hard-linked file.
+    check(r.stats.skippedUnreadable == 63,
+          "skippedUnreadable " + std::to_string(r.stats.skippedUnreadable));
+    check(r.stats.hardlinks == 1, "hardlinks " + std::to_string(r.stats.hardlinks));
+    check(r.stats.skippedProjects == 2, "skippedProjects " + std::to_string(r.stats.skippedProjects));
+    check(r.stats.unreadableFolders.size() == 50,
+          "unreadableFolders " + std::to_string(r.stats.unreadableFolders.size()));
+    std::set<std::string> distinct(r.stats.unreadableFolders.begin(), r.stats.unreadableFolders.end());
+    check(distinct.size() == 50, "distinct folders");
+    for (const std::string& p : r.stats.unreadableFolders)
+      check(p.rfind(root.string() + "/", 0) == 0, "folder path " + p);
+    return problems;
+  });
+  EXPECT_EQ(outcome, "");
+}
+
+// A root that cannot be listed is counted and named just as the same folder one level down.
+TEST_F(WalkTest, UnreadableRootsAsAnOrdinaryUser) {
+  const struct {
+    const char* name;
+    fs::perms mode;
+  } cases[] = {
+      {"search only (0311)", fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_exec |
+                                 fs::perms::others_exec},
+      {"no rights at all", fs::perms::none},
+  };
+  for (const auto& c : cases) {
+    TempHome home;
+    const fs::path outer = home.work() / "outer";
+    const fs::path shut = outer / "shut";
+    writeFile(shut / "inside.txt", "x");
+    writeFile(outer / "beside.txt", "y");
+    testing_support::handOver(outer.string());
+    fs::permissions(shut, c.mode);
+    std::string outcome = testing_support::runAsUnprivileged([&]() -> std::string {
+      std::string problems;
+      for (const fs::path& root : {shut, outer}) {
+        const WalkResult r = Scanner::walk({root.string()}, {});
+        const std::size_t listed = root == outer ? 1 : 0;
+        if (r.files.size() != listed) problems += root.string() + ": files listed; ";
+        if (r.stats.skippedUnreadable != 1)
+          problems += root.string() + ": skippedUnreadable " + std::to_string(r.stats.skippedUnreadable) + "; ";
+        if (r.stats.unreadableFolders != Paths{shut.string()})
+          problems += root.string() + ": unreadableFolders; ";
+      }
+      // Named once when it is also below another root.
+      const WalkResult r = Scanner::walk({shut.string(), home.work().string()}, {});
+      if (r.stats.skippedUnreadable != 1 || r.stats.unreadableFolders != Paths{shut.string()})
+        problems += "counted twice; ";
+      return problems;
+    });
+    EXPECT_EQ(outcome, "") << c.name;
+  }
+}
+
+namespace {
+
+// What a pre-order enumeration of `root` meets, by the walk's default rules: files (a file
+// reached again through a hard link left out), project folders (not entered) and folders that
+// cannot be listed, each in the order met.
+struct Met {
+  Paths files;
+  Paths projects;
+  Paths unreadable;
+};
+
+Met enumerated(const fs::path& root) {
+  Met met;
+  std::set<std::pair<dev_t, ino_t>> seen;
+  auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied);
+  for (; it != fs::recursive_directory_iterator(); ++it) {
+    const fs::path& p = it->path();
+    if (p.filename().string()[0] == '.') {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_directory()) {
+      if (::access(p.c_str(), R_OK | X_OK) != 0) {
+        met.unreadable.push_back(p.string());
+      } else if (fs::exists(p / ".git") || fs::exists(p / "Cargo.toml")) {
+        met.projects.push_back(p.string());
+        it.disable_recursion_pending();
+      }
+      continue;
+    }
+    struct stat st {};
+    if (::stat(p.c_str(), &st) == 0 && seen.insert({st.st_dev, st.st_ino}).second)
+      met.files.push_back(p.string());
+  }
+  return met;
+}
+
+}  // namespace
+
+// Files, project folders and unreadable folders come in the order a directory enumerator meets
+// them, whatever the order of files and folders in each listing.
+TEST_F(WalkTest, PreOrderLikeADirectoryEnumerator) {
+  const fs::path root = w_ / "tree";
+  for (int i = 0; i < 8; ++i) {
+    const std::string n = std::to_string(i);
+    writeFile(root / ("f" + n + ".txt"), "root file " + n);
+    writeFile(root / ("d" + n) / ("g" + n + ".txt"), "folder file " + n);
+    writeFile(root / ("d" + n) / ("s" + n) / "deep.txt", "deep " + n);
+    writeFile(root / ("d" + n) / ("z" + n + ".txt"), "after " + n);
+  }
+  // One file under three paths at three depths, and two pairs more.
+  writeFile(root / "d3/s3/shared.bin", "shared");
+  fs::create_hard_link(root / "d3/s3/shared.bin", root / "shared-top.bin");
+  fs::create_hard_link(root / "d3/s3/shared.bin", root / "d6/shared-mid.bin");
+  fs::create_hard_link(root / "f1.txt", root / "d5/s5/f1-again.txt");
+  fs::create_hard_link(root / "d2/g2.txt", root / "g2-again.txt");
+  for (const char* p : {"d1/proj", "projTop", "d4/s4/proj"}) writeFile(root / p / ".git/HEAD", "ref");
+  writeFile(root / "d7/rust/Cargo.toml", "[package]");
+  for (const char* p : {"d0/shut", "shutTop", "d5/s5/shut", "d2/shut"}) writeFile(root / p / "x.txt", "x");
+  testing_support::handOver(root.string());
+  for (const char* p : {"d0/shut", "shutTop", "d5/s5/shut", "d2/shut"})
+    fs::permissions(root / p, fs::perms::none);
+
+  std::string outcome = testing_support::runAsUnprivileged([&]() -> std::string {
+    const Met expected = enumerated(root);
+    const WalkResult r = Scanner::walk({root.string()}, {});
+    Paths files;
+    for (const FileEntry& f : r.files) files.push_back(f.path);
+    std::string problems;
+    if (expected.files.size() != 33 || expected.projects.size() != 4 || expected.unreadable.size() != 4)
+      problems += "the enumeration itself; ";
+    if (files != expected.files) problems += "files; ";
+    if (r.stats.projectFolders != expected.projects) problems += "project folders; ";
+    if (r.stats.unreadableFolders != expected.unreadable) problems += "unreadable folders; ";
+    if (r.stats.hardlinks != 4) problems += "hardlinks " + std::to_string(r.stats.hardlinks) + "; ";
+    return problems;
+  });
+  EXPECT_EQ(outcome, "");
+}
+
+TEST_F(WalkTest, CancellationBeforeTheFirstItemAndAfterTheCurrentOne) {
+  writeFile(w_ / "root/a.txt", "a");
+  writeFile(w_ / "root/b.txt", "b");
+  writeFile(w_ / "root/c.txt", "c");
+  fs::create_directories(w_ / "empty");
+
+  int calls = 0;
+  EXPECT_EQ(walkError({(w_ / "root").string()}, {}, [&] { return ++calls >= 1; }), "Scan cancelled.");
+  EXPECT_EQ(calls, 1);
+
+  calls = 0;
+  EXPECT_EQ(walkError({(w_ / "root").string()}, {}, [&] { return ++calls >= 3; }), "Scan cancelled.");
+  EXPECT_EQ(calls, 3);  // before the first item, after the first, after the second
+
+  calls = 0;
+  EXPECT_EQ(walkError({(w_ / "empty").string()}, {}, [&] { return ++calls >= 1; }), "Scan cancelled.");
+  calls = 0;
+  WalkResult r = Scanner::walk({(w_ / "root").string(), (w_ / "empty").string()}, {}, [&] {
+    ++calls;
+    return false;
+  });
+  EXPECT_EQ(r.files.size(), 3u);
+  EXPECT_EQ(calls, 5);  // one per root, one per item
+}
+
+TEST_F(WalkTest, CloudProvidersFromThePath) {
+  fs::path h = home_.root() / "home";
+  writeFile(w_ / "OneDrive - Work/report.docx", "r");
+  writeFile(w_ / "Dropbox/Camera Uploads/a.jpg", "a");
+  writeFile(w_ / "Google Drive/sheet.ods", "g");
+  writeFile(w_ / "plain/file.txt", "p");
+  writeFile(h / "Library/Mobile Documents/com~apple~CloudDocs/note.txt", "n");
+  writeFile(h / "Library/CloudStorage/Dropbox-Personal/d.txt", "d");
+
+  WalkResult r = Scanner::walk({w_.string(), (h / "Library/Mobile Documents/com~apple~CloudDocs").string(),
+                                (h / "Library/CloudStorage/Dropbox-Personal").string()},
+                               {});
+  std::map<std::string, std::optional<std::string>> providers;
+  for (const FileEntry& f : r.files) providers[fs::path(f.path).filename().string()] = f.cloudSync;
+  EXPECT_EQ(providers["report.docx"], "OneDrive");
+  EXPECT_EQ(providers["a.jpg"], "Dropbox");
+  EXPECT_EQ(providers["sheet.ods"], "Google Drive");
+  EXPECT_EQ(providers["file.txt"], std::nullopt);
+  EXPECT_EQ(providers["note.txt"], "iCloud Drive");
+  EXPECT_EQ(providers["d.txt"], "Dropbox");
+}
+
+TEST_F(WalkTest, NamesAreBytes) {
+  const std::string composed = "caf\xC3\xA9.txt";
+  const std::string decomposed = "cafe\xCC\x81.txt";
+  writeFile(w_ / composed, "composed");
+  writeFile(w_ / decomposed, "decomposed");
+  writeFile(w_ / "bad\xFFname.txt", "latin-1 name");
+  writeFile(w_ / "dir\xFE/inside.txt", "inside");
+
+  WalkResult r = Scanner::walk({w_.string()}, {});
+  ASSERT_EQ(r.files.size(), 2u);
+  std::set<std::string> contents;
+  for (const FileEntry& f : r.files) {
+    // Each stored path opens its own file, whatever its spelling.
+    contents.insert(readFile(f.path));
+    EXPECT_EQ(f.path, (w_ / (readFile(f.path) == "composed" ? composed : decomposed)).string());
+  }
+  EXPECT_EQ(contents, (std::set<std::string>{"composed", "decomposed"}));
+  EXPECT_TRUE(Scanner::samePath(r.files[0].path, r.files[1].path));
+  EXPECT_EQ(r.stats.skippedUnreadable, 2);  // the file and the folder with invalid names
+}
+
+TEST_F(WalkTest, DeepTreesAreWalkedWhole) {
+  // A 120-level chain, and a 300-level comb that outgrows the descriptors kept open.
+  fs::path chain = w_ / "chain";
+  fs::path p = chain;
+  for (int i = 0; i < 120; ++i) p /= "d";
+  const fs::path bottom = p / "bottom.txt";
+  writeFile(bottom, "b");
+
+  fs::path comb = w_ / "comb";
+  p = comb;
+  for (int i = 0; i < 300; ++i) {
+    writeFile(p / "tooth" / "t.txt", std::to_string(i));
+    p /= "spine";
+  }
+  WalkResult r = Scanner::walk({chain.string()}, {});
+  ASSERT_EQ(r.files.size(), 1u);
+  EXPECT_EQ(r.files[0].path, bottom.string());
+  r = Scanner::walk({comb.string()}, {});
+  EXPECT_EQ(r.stats.files, 300);
+  EXPECT_EQ(r.stats.skippedUnreadable, 0);
+  std::set<std::string> seen;
+  for (const FileEntry& f : r.files) seen.insert(readFile(f.path));
+  EXPECT_EQ(seen.size(), 300u);
+}

@@ -1,0 +1,2 @@
+// Must not compile: the engine sees neither the actions nor the agent kit.
+#include "ZwilCore/Actions/ZwilActions.h"
