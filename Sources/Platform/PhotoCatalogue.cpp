@@ -204,8 +204,7 @@ struct PhotoCatalogue::Impl {
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyMillis);
-    exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=NORMAL");
+    // Looked at before anything is written: a database of another program stays as it was.
     const int app = pragma("PRAGMA application_id");
     const int version = pragma("PRAGMA user_version");
     if (app == 0 && version == 0) {
@@ -227,6 +226,8 @@ struct PhotoCatalogue::Impl {
       throw Broken{};
     }
     if (pragma("PRAGMA application_id") != kApplicationId) throw Broken{};
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=NORMAL");
   }
 
   // Renames the file (and its WAL and shared-memory files) aside: nothing is deleted.

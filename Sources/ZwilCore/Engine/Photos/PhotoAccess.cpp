@@ -11,9 +11,9 @@
 #include "Platform/PicturesFolder.h"
 #include "ZwilCore/Engine/Photos/PhotoHooks.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
-#include "ZwilCore/Engine/Scanner.h"
+#include "ZwilCore/Engine/Walk/Scanner.h"
 #include "ZwilCore/Engine/ZwilError.h"
-#include "ZwilCore/Engine/ZwilStore.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace zwil::PhotoLibrary {
 

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
-#include "ZwilCore/Engine/StoreCodec.h"
+#include "ZwilCore/Engine/Store/StoreCodec.h"
 
 namespace zwil::codec {
 

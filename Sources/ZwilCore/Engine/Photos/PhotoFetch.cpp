@@ -5,11 +5,11 @@
 
 #include "Platform/AtomicFile.h"
 #include "Platform/PhotoCatalogue.h"
-#include "ZwilCore/Engine/ImagePrint.h"
+#include "ZwilCore/Engine/Similar/ImagePrint.h"
 #include "ZwilCore/Engine/Photos/PhotoCatalogueAccess.h"
 #include "ZwilCore/Engine/Photos/PhotoIndex.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
-#include "ZwilCore/Engine/Scanner.h"
+#include "ZwilCore/Engine/Walk/Scanner.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
 namespace zwil::PhotoLibrary {

@@ -5,7 +5,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "ZwilCore/Engine/ImagePrint.h"
+#include "ZwilCore/Engine/Similar/ImagePrint.h"
 
 namespace zwil::PhotoGrouping {
 

@@ -12,8 +12,8 @@
 #include "Platform/PhotoCatalogue.h"
 #include "ZwilCore/Engine/Photos/PhotoIdentifier.h"
 #include "ZwilCore/Engine/Photos/PhotoReader.h"
-#include "ZwilCore/Engine/PrintPool.h"
-#include "ZwilCore/Engine/Scanner.h"
+#include "ZwilCore/Engine/Similar/PrintPool.h"
+#include "ZwilCore/Engine/Walk/Scanner.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
 namespace zwil::PhotoIndex {

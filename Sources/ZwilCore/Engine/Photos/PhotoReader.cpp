@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "Platform/PhotoMetadata.h"
-#include "ZwilCore/Engine/ImageReader.h"
+#include "ZwilCore/Engine/Similar/ImageReader.h"
 
 namespace zwil::PhotoReader {
 

@@ -7,9 +7,9 @@
 #include "Platform/AtomicFile.h"
 #include "ZwilCore/Engine/Photos/PhotoCodec.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
-#include "ZwilCore/Engine/StoreCodec.h"
+#include "ZwilCore/Engine/Store/StoreCodec.h"
 #include "ZwilCore/Engine/ZwilError.h"
-#include "ZwilCore/Engine/ZwilStore.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace zwil {
 
