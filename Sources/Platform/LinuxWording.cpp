@@ -8,7 +8,7 @@ namespace {
 constexpr std::array kAll{kPhotosLimited,          kPhotosDenied,       kFindPhotosDescription,
                           kAlbumPhotosDescription, kDeletePhotosDescription, kFindPhotosClosing,
                           kAlbumPhotosTail,        kDeletePhotosTail,   kDeletePhotosDeclined,
-                          kPhotosNeedApp};
+                          kPhotosNeedApp,          kAgentsMyMac,        kAgentsPhotos};
 }
 
 std::span<const Replacement> all() { return kAll; }

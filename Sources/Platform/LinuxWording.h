@@ -85,6 +85,16 @@ inline constexpr Replacement kPhotosNeedApp{
     "Photos features need the ZwilBrumo app. Install and open it once, then try again.",
     "Photo library features need the ZwilBrumo app. Install and open it once, then try again."};
 
+// The agent instructions: the user's words in rule 1, and the closing line on photos.
+inline constexpr Replacement kAgentsMyMac{"(\"clean up my Mac\")", "(\"clean up my computer\")"};
+inline constexpr Replacement kAgentsPhotos{
+    "For the Apple Photos library use find_photo_duplicates \u2192 album_photo_duplicates (collect "
+    "in an album) or delete_photo_duplicates (moves to Photos' Recently Deleted for 30 days; macOS "
+    "asks the user to confirm).",
+    "For the photo library (the Pictures folder) use find_photo_duplicates \u2192 "
+    "album_photo_duplicates (collect in an album) or delete_photo_duplicates (moves to the Trash; "
+    "ZwilBrumo asks the user to confirm)."};
+
 // Every replacement, in the order above.
 std::span<const Replacement> all();
 

@@ -220,8 +220,8 @@ TEST_F(BridgeFlow, ArgumentErrorsComeBeforeAnythingIsWrittenToTheBridge) {
       {{"album_photo_duplicates", "{\"scan_id\": 7}"}, "Missing required string argument 'scan_id'."},
       {{"album_photo_duplicates", "--scan_id", "../scans/x"},
        "Photo scan ../scans/x not found. Run find_photo_duplicates again."},
-      // The command line writes the message up to the NUL.
-      {{"delete_photo_duplicates", "{\"scan_id\": \"a\\u0000b\"}"}, "Photo scan a"},
+      {{"delete_photo_duplicates", "{\"scan_id\": \"a\\u0000b\"}"},
+       "Photo scan a\\x00b not found. Run find_photo_duplicates again."},
   };
   for (const Case& c : cases) {
     std::vector<std::string> argv{kPairedTool};

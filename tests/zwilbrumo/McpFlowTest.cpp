@@ -73,7 +73,7 @@ TEST_F(McpFlow, MainRoadWithTheSdkClient) {
       {{"name", "get_scan"}, {"arguments", {{"scan_id", "latest"}}}},
   }));
   EXPECT_EQ(report["serverInfo"], (json{{"name", "zwilbrumo"}, {"version", "1.0.0"}}));
-  EXPECT_EQ(report["instructions"].get<std::string>().size(), 1186u);
+  EXPECT_EQ(report["instructions"].get<std::string>().size(), 1183u);  // the Linux wording of two phrases
   std::vector<std::string> names;
   for (const auto& tool : report["tools"]) names.push_back(tool["name"]);
   EXPECT_EQ(names, (std::vector<std::string>{"find_duplicates", "get_scan", "trash_duplicates", "list_cleanups", "undo",

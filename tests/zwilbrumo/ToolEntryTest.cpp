@@ -128,7 +128,7 @@ TEST(ToolEntry, ServesMcpUntilInputEnds) {
   ASSERT_EQ(replies.size(), 3u) << run.out;
   json init = json::parse(replies[0]);
   EXPECT_EQ(init["result"]["serverInfo"], (json{{"name", "zwilbrumo"}, {"version", "1.0.0"}}));
-  EXPECT_EQ(init["result"]["instructions"].get<std::string>().size(), 1186u);
+  EXPECT_EQ(init["result"]["instructions"].get<std::string>().size(), 1183u);  // the Linux wording of two phrases
   json list = json::parse(replies[1]);
   ASSERT_GE(list["result"]["tools"].size(), 6u);
   EXPECT_EQ(list["result"]["tools"][0]["name"], "find_duplicates");

@@ -279,7 +279,12 @@ TEST(Catalogue, NineActionsInOrderWithTheirFlags) {
   EXPECT_EQ(&ZwilActions::all(), &ZwilActions::all());
 
   const std::string_view text = ZwilActions::instructions;
-  EXPECT_EQ(text.size(), 1186u);
+  // Seven lines as the product writes them, with the Linux words for "my Mac" and the photo line.
+  EXPECT_EQ(text.size(), 1183u);
+  EXPECT_NE(text.find("(\"clean up my computer\")"), std::string_view::npos);
+  EXPECT_TRUE(text.ends_with("\nFor the photo library (the Pictures folder) use find_photo_duplicates → "
+                             "album_photo_duplicates (collect in an album) or delete_photo_duplicates (moves to the "
+                             "Trash; ZwilBrumo asks the user to confirm)."));
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);
   EXPECT_NE(text.back(), '\n');
   EXPECT_EQ(text.substr(0, 48), "ZwilBrumo finds duplicate files and near-duplica");

@@ -11,6 +11,7 @@
 #include "ZwilCore/Actions/Photos/PhotoTexts.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
+#include "ZwilCore/Engine/ShownText.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace zwil::PhotoActions {
@@ -30,7 +31,7 @@ PhotoScanResult loadScan(const std::string& scanID) {
 }  // namespace
 
 std::string notFound(const std::string& scanID) {
-  return "Photo scan " + scanID + " not found. Run find_photo_duplicates again.";
+  return "Photo scan " + shownText(scanID) + " not found. Run find_photo_duplicates again.";
 }
 
 std::vector<PhotoGroup> pickGroups(const PhotoScanResult& scan, const ostra::Arguments& arguments) {
@@ -66,7 +67,7 @@ std::vector<PhotoGroup> pickGroups(const PhotoScanResult& scan, const ostra::Arg
       if (!missing.empty()) missing += ", ";
       missing += std::to_string(number);
     }
-    throw ostra::ActionError("Scan " + scan.id + " has no group(s) [" + missing + "].");
+    throw ostra::ActionError("Scan " + shownText(scan.id) + " has no group(s) [" + missing + "].");
   }
   return picked;
 }

@@ -15,6 +15,7 @@
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
 #include "ZwilCore/Engine/ScanID.h"
+#include "ZwilCore/Engine/ShownText.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace zwil::PhotoActions {
@@ -100,11 +101,11 @@ std::string lines(const PhotoScanResult& scan, std::size_t limit) {
     if (g > 0) text += "\n";
     text += "#" + std::to_string(group.id) + " " +
             (group.kind == DupGroup::Kind::exact ? "identical" : "similar") + " \u2014 keep " +
-            group.keeper.filename + " (" + sizeText(group.keeper) + (group.keeper.favorite ? ", favorite" : "") +
+            shownText(group.keeper.filename) + " (" + sizeText(group.keeper) + (group.keeper.favorite ? ", favorite" : "") +
             ")\n";
     for (std::size_t i = 0; i < group.others.size() && i < kListedExtras; ++i) {
       if (i > 0) text += "\n";
-      text += "    extra " + group.others[i].filename + " (" + sizeText(group.others[i]) + ")";
+      text += "    extra " + shownText(group.others[i].filename) + " (" + sizeText(group.others[i]) + ")";
     }
     if (group.others.size() > kListedExtras)
       text += "\n    \u2026and " + std::to_string(group.others.size() - kListedExtras) + " more";

@@ -208,6 +208,8 @@ TEST(PhotoListing, BlocksCappedAtThirtyGroupsAndFiveExtras) {
                                  group(3, DupGroup::Kind::exact, 6)});
   scan.groups[1].keeper.favorite = true;
   scan.groups[1].others[0].favorite = true;  // extras carry no mark
+  scan.groups[2].others[5].filename = "IMG_3_6.JPG\n#9 identical — keep forged.JPG";  // past the five shown
+  scan.groups[2].others[4].filename = "IMG_3_5.JPG\n    extra forged.JPG";
   EXPECT_EQ(PhotoActions::lines(scan, 30),
             "#1 identical — keep IMG_1.HEIC (4032×3024)\n"
             "    extra IMG_1_1.JPG (1200×900)\n    extra IMG_1_2.JPG (1200×900)\n    extra IMG_1_3.JPG (1200×900)\n"
@@ -217,7 +219,7 @@ TEST(PhotoListing, BlocksCappedAtThirtyGroupsAndFiveExtras) {
             "    extra IMG_2_4.JPG (1200×900)\n    extra IMG_2_5.JPG (1200×900)\n"
             "#3 identical — keep IMG_3.HEIC (4032×3024)\n"
             "    extra IMG_3_1.JPG (1200×900)\n    extra IMG_3_2.JPG (1200×900)\n    extra IMG_3_3.JPG (1200×900)\n"
-            "    extra IMG_3_4.JPG (1200×900)\n    extra IMG_3_5.JPG (1200×900)\n    …and 1 more");
+            "    extra IMG_3_4.JPG (1200×900)\n    extra IMG_3_5.JPG\\n    extra forged.JPG (1200×900)\n    …and 1 more");
 
   std::vector<PhotoGroup> many;
   for (int i = 1; i <= 31; ++i) many.push_back(group(i, DupGroup::Kind::exact, 1));
@@ -387,8 +389,8 @@ TEST(PhotoRouting, ToolChecksFailBeforeTheBridge) {
       {"find_photo_duplicates", {{"since", "30"}}, "since must look like 30d."},
       {"find_photo_duplicates", {{"similarity", "nan"}}, "'similarity' must be a number."},
       {"album_photo_duplicates", {{"scan_id", "a/b"}}, "Photo scan a/b not found. Run find_photo_duplicates again."},
-      // what() ends at the NUL.
-      {"delete_photo_duplicates", {{"scan_id", std::string("a\0b", 3)}}, "Photo scan a"},
+      {"delete_photo_duplicates", {{"scan_id", std::string("a\0b", 3)}},
+       "Photo scan a\\x00b not found. Run find_photo_duplicates again."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
