@@ -257,7 +257,7 @@ TEST_F(UtcZone, CleanupLinesNewestFirstAtMostThirty) {
     ZwilStore::Journal j;
     j.id = "cleanup-" + std::to_string(i);
     j.created = dateFromMillis(1797433440000.0 - i * 86400000.0);
-    j.moves = {{"/a", "/t/a", 1500}, {"/b", "/t/b", 2500}};
+    j.moves = {{"/a", "/t/a", 1500, std::nullopt, std::nullopt}, {"/b", "/t/b", 2500, std::nullopt, std::nullopt}};
     j.undone = i == 1;
     journals.emplace_back("/store/undo/" + j.id + ".json", j);
   }
