@@ -5,7 +5,10 @@
 namespace platform::LinuxWording {
 
 namespace {
-constexpr std::array kAll{kPhotosLimited, kPhotosDenied};
+constexpr std::array kAll{kPhotosLimited,          kPhotosDenied,       kFindPhotosDescription,
+                          kAlbumPhotosDescription, kDeletePhotosDescription, kFindPhotosClosing,
+                          kAlbumPhotosTail,        kDeletePhotosTail,   kDeletePhotosDeclined,
+                          kPhotosNeedApp,          kAgentsMyMac,        kAgentsPhotos};
 }
 
 std::span<const Replacement> all() { return kAll; }
