@@ -1,0 +1,94 @@
+// Measures how long the desktop application's GUI thread goes without turning its event loop
+// while the model works: a 1 ms timer on the GUI thread records the longest gap between ticks.
+//
+//   app_probe scan [FILES]   scans a generated tree of FILES small files (default 190000)
+//
+// Runs headless (offscreen) in a temporary home; prints one line per measurement.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ZwilBrumoApp/BrumoModel.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The longest gap between two ticks of a 1 ms GUI-thread timer while it runs.
+class StallProbe {
+ public:
+  StallProbe() {
+    timer_.setInterval(1);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const qint64 now = clock_.nsecsElapsed();
+      if (last_ >= 0 && now - last_ > worst_) worst_ = now - last_;
+      last_ = now;
+    });
+    clock_.start();
+    timer_.start();
+  }
+  double worstMs() const { return static_cast<double>(worst_) / 1e6; }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 last_ = -1;
+  qint64 worst_ = 0;
+};
+
+void makeTree(const fs::path& root, long files) {
+  std::string body(2048, 'x');
+  for (long i = 0; i < files; ++i) {
+    const fs::path dir = root / ("d" + std::to_string(i / 100));
+    if (i % 100 == 0) fs::create_directories(dir);
+    // Every tenth file repeats the one before it.
+    const long content = i % 10 == 9 ? i - 1 : i;
+    std::snprintf(body.data(), 32, "%031ld", content);
+    std::ofstream(dir / ("f" + std::to_string(i)), std::ios::binary).write(body.data(), 1000 + content % 1000);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const std::string mode = argc > 1 ? argv[1] : "scan";
+  char pattern[] = "/tmp/app-probe-XXXXXX";
+  const fs::path home = mkdtemp(pattern);
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+  setenv("ZWILBRUMO_HOME", (home / "data").c_str(), 1);
+  QApplication app(argc, argv);
+
+  int code = 0;
+  if (mode == "scan") {
+    const long files = argc > 2 ? std::atol(argv[2]) : 190000;
+    makeTree(home / "tree", files);
+    zwil::BrumoModel model;
+    model.setSimilar(false);
+    model.setFolders({(home / "tree").string()});
+    QElapsedTimer took;
+    took.start();
+    StallProbe probe;
+    model.scan();
+    QObject::connect(&model, &zwil::BrumoModel::scanningChanged, [&] {
+      if (!model.scanning()) app.quit();
+    });
+    QApplication::exec();
+    std::printf("scan of %ld files: %.0f ms, %zu groups, longest GUI stall %.1f ms\n", files,
+                static_cast<double>(took.elapsed()), model.result() ? model.result()->groups.size() : 0,
+                probe.worstMs());
+  } else {
+    std::fprintf(stderr, "usage: app_probe scan [FILES]\n");
+    code = 2;
+  }
+  fs::remove_all(home);
+  return code;
+}
