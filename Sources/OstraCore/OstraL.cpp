@@ -57,14 +57,14 @@ locale_t cLocale() {
 
 // snprintf in the C locale, whatever the process's own, so "1.5" never becomes "1,5".
 template <class T>
-std::string printfC(const std::string& spec, T value) {
+std::string printfC(const std::string& format, T value) {
   const locale_t c = cLocale();
   const locale_t old = c ? uselocale(c) : locale_t(0);
-  const int size = std::snprintf(nullptr, 0, spec.c_str(), value);
+  const int size = std::snprintf(nullptr, 0, format.c_str(), value);
   std::string out;
   if (size > 0) {
     out.resize(static_cast<std::size_t>(size) + 1);
-    std::snprintf(out.data(), out.size(), spec.c_str(), value);
+    std::snprintf(out.data(), out.size(), format.c_str(), value);
     out.resize(static_cast<std::size_t>(size));
   }
   if (c) uselocale(old);
@@ -129,15 +129,15 @@ Directive readDirective(std::string_view text, std::size_t start) {
     else sane = false;
     i = digitsEnd + 1;
   }
-  const std::size_t specStart = i;
+  const std::size_t formatStart = i;
   while (i < text.size() && std::string_view("-+ #0'").find(text[i]) != std::string_view::npos) ++i;
   sane = skipDigits(text, i) && sane;
   if (i < text.size() && text[i] == '.') {
     ++i;
     sane = skipDigits(text, i) && sane;
   }
-  // The spec handed to snprintf leaves out "'": grouping is a locale's business.
-  for (char c : text.substr(specStart, i - specStart))
+  // The format handed to snprintf leaves out "'": grouping is a locale's business.
+  for (char c : text.substr(formatStart, i - formatStart))
     if (c != '\'') d.flagsWidthPrecision += c;
   // Length modifiers change nothing here: every argument is already 64 bits wide.
   const auto isOneOf = [](std::string_view set, char c) {

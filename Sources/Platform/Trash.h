@@ -1,5 +1,5 @@
 #pragma once
-// The desktop Trash, as the freedesktop.org Trash specification lays it out, so that what the
+// The desktop Trash, laid out as freedesktop.org defines it for every desktop, so that what the
 // program trashes shows up in (and can be restored from) the user's file manager.
 //
 // Files on the file system of the home trash go to $XDG_DATA_HOME/Trash (default

@@ -22,8 +22,8 @@ std::vector<std::string> appDataFolders(const std::string& home);
 // The user's temporary folder: $TMPDIR when set and not empty, else "/tmp".
 std::string userTemporaryFolder();
 
-// $XDG_DATA_HOME when it is an absolute path (relative values are ignored, as the base directory
-// specification asks), else homeFolder() + "/.local/share".
+// $XDG_DATA_HOME when it is an absolute path (a relative value is ignored, as freedesktop.org's
+// base directories ask), else homeFolder() + "/.local/share".
 std::string dataHome();
 
 // $XDG_CONFIG_HOME when absolute, else homeFolder() + "/.config".

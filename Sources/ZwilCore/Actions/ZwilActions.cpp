@@ -47,7 +47,7 @@ const std::vector<ostra::AgentAction>& all() {
 const ostra::ActionRegistry& registry() {
   static const ostra::ActionRegistry shared = [] {
     std::vector<ostra::AgentAction> actions = all();
-    // The photo actions (7 to 9) join here, after the file actions.
+    // The photo actions join here, after the file actions.
     return ostra::ActionRegistry(std::move(actions));
   }();
   return shared;

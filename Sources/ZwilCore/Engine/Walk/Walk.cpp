@@ -264,7 +264,8 @@ class Walker {
     }
   }
 
-  // The folder rules that need the folder itself (D5, D6); on passing, lists its entries.
+  // The folder rules that need the folder itself (a dependency folder's name, project markers);
+  // on passing, lists its entries.
   std::optional<Frame> enter(int parentFd, std::string name, std::string path) {
     if (!options_.includeProjects && contains(kDevFolderNames, name)) {
       skipProject(std::move(path));  // by name alone: a dependency folder is not even opened
@@ -360,7 +361,9 @@ class Walker {
     }
   }
 
-  // D1 to D4; a folder that passes waits in `pending` for D5 and D6.
+  // The folder rules that need only the name and path (a name that is not UTF-8, application
+  // data, an excluded folder, a package); a folder that passes waits in `pending` for the rules
+  // that need the folder itself.
   void folder(Frame& frame, std::string_view name) {
     if (!platform::isValidUtf8(name)) {
       ++result_.stats.skippedUnreadable;  // nothing below it can be stored
@@ -387,7 +390,9 @@ class Walker {
   }
 
   void file(const Frame& frame, int dirFd, std::string_view name, const platform::FileFacts* known) {
-    if (rootExcluded_) return;  // F1: only the files right inside an excluded root are met
+    // An excluded root is still listed, so its subfolders count as excluded, but none of its own
+    // files is taken.
+    if (rootExcluded_) return;
     platform::FileFacts facts;
     if (known) facts = *known;
     else if (platform::fileFacts(dirFd, name.data(), facts) != 0) {
