@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using zwil::BrumoModel;
 
-class ScanTest : public AppTest {
+class BrumoScanTest : public AppTest {
  protected:
   // Runs a scan to its end.
   void scanToEnd(BrumoModel& model) {
@@ -23,7 +23,7 @@ class ScanTest : public AppTest {
   }
 };
 
-TEST_F(ScanTest, FinishedScanIsShownSavedAndItsExtrasTicked) {
+TEST_F(BrumoScanTest, FinishedScanIsShownSavedAndItsExtrasTicked) {
   const std::string root = folder("tree");
   file("tree/a/one.txt", pattern(5000, 1));
   file("tree/b/one copy.txt", pattern(5000, 1));
@@ -54,7 +54,7 @@ TEST_F(ScanTest, FinishedScanIsShownSavedAndItsExtrasTicked) {
   EXPECT_EQ(again->result()->id, model->result()->id);
 }
 
-TEST_F(ScanTest, ProgressTextsAreTheEnginesInOrder) {
+TEST_F(BrumoScanTest, ProgressTextsAreTheEnginesInOrder) {
   const std::string root = folder("tree");
   for (int i = 0; i < 3; ++i) {
     file("tree/x" + std::to_string(i), pattern(100 + static_cast<std::size_t>(i), 7));
@@ -71,7 +71,7 @@ TEST_F(ScanTest, ProgressTextsAreTheEnginesInOrder) {
   EXPECT_EQ(seen.back(), "");
 }
 
-TEST_F(ScanTest, MinimumSizeIsTakenFromTheOptionInMebibytes) {
+TEST_F(BrumoScanTest, MinimumSizeIsTakenFromTheOptionInMebibytes) {
   const std::string root = folder("tree");
   file("tree/small1", pattern(524287, 3));
   file("tree/small2", pattern(524287, 3));
@@ -92,7 +92,7 @@ TEST_F(ScanTest, MinimumSizeIsTakenFromTheOptionInMebibytes) {
   }
 }
 
-TEST_F(ScanTest, StopEndsTheScanWithTheEnginesMessageAndShowsNothing) {
+TEST_F(BrumoScanTest, StopEndsTheScanWithTheEnginesMessageAndShowsNothing) {
   const std::string root = folder("tree");
   for (int i = 0; i < 1500; ++i) {
     file("tree/d" + std::to_string(i % 30) + "/a" + std::to_string(i), pattern(64 + static_cast<std::size_t>(i), 9));
@@ -117,7 +117,7 @@ TEST_F(ScanTest, StopEndsTheScanWithTheEnginesMessageAndShowsNothing) {
   EXPECT_EQ(model->result()->groups.size(), 1500u);
 }
 
-TEST_F(ScanTest, FailuresShowTheEnginesMessageAndLeaveTheResultEmpty) {
+TEST_F(BrumoScanTest, FailuresShowTheEnginesMessageAndLeaveTheResultEmpty) {
   const std::string plain = file("plain.txt", "x").path;
   const struct {
     const char* name;
@@ -139,7 +139,7 @@ TEST_F(ScanTest, FailuresShowTheEnginesMessageAndLeaveTheResultEmpty) {
   }
 }
 
-TEST_F(ScanTest, NoFoldersOrAScanAlreadyRunningStartsNothing) {
+TEST_F(BrumoScanTest, NoFoldersOrAScanAlreadyRunningStartsNothing) {
   auto model = makeModel();
   QSignalSpy scanning(model.get(), &BrumoModel::scanningChanged);
   model->scan();
@@ -158,7 +158,7 @@ TEST_F(ScanTest, NoFoldersOrAScanAlreadyRunningStartsNothing) {
   EXPECT_EQ(scanning.count(), 2);
 }
 
-TEST_F(ScanTest, AResultThatCannotBeSavedIsStillShown) {
+TEST_F(BrumoScanTest, AResultThatCannotBeSavedIsStillShown) {
   const std::string root = folder("tree");
   file("tree/a", pattern(300, 5));
   file("tree/b", pattern(300, 5));
@@ -172,7 +172,7 @@ TEST_F(ScanTest, AResultThatCannotBeSavedIsStillShown) {
   EXPECT_FALSE(makeModel()->result());
 }
 
-TEST_F(ScanTest, NewScanLeavesTheResultButKeepsFoldersAndFilter) {
+TEST_F(BrumoScanTest, NewScanLeavesTheResultButKeepsFoldersAndFilter) {
   const std::string root = folder("tree");
   file("tree/a", pattern(300, 5));
   file("tree/b", pattern(300, 5));
@@ -189,7 +189,7 @@ TEST_F(ScanTest, NewScanLeavesTheResultButKeepsFoldersAndFilter) {
   EXPECT_EQ(model->filter(), 1);
 }
 
-TEST_F(ScanTest, ClosingTheModelDuringAScanStopsIt) {
+TEST_F(BrumoScanTest, ClosingTheModelDuringAScanStopsIt) {
   const std::string root = folder("tree");
   for (int i = 0; i < 500; ++i) {
     file("tree/a" + std::to_string(i), pattern(1000 + static_cast<std::size_t>(i), 11));

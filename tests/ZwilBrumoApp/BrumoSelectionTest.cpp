@@ -10,7 +10,7 @@ using zwil::BrumoModel;
 using zwil::DupGroup;
 using zwil::FileEntry;
 
-class SelectionTest : public AppTest {
+class BrumoSelectionTest : public AppTest {
  protected:
   // Shows `scan` as the latest saved scan.
   std::unique_ptr<BrumoModel> showing(const zwil::ScanResult& scan) {
@@ -20,7 +20,7 @@ class SelectionTest : public AppTest {
   const DupGroup& shown(const BrumoModel& model, std::size_t i) { return model.result()->groups.at(i); }
 };
 
-TEST_F(SelectionTest, DefaultSelectionTicksTheExtrasOfIdenticalGroupsOnly) {
+TEST_F(BrumoSelectionTest, DefaultSelectionTicksTheExtrasOfIdenticalGroupsOnly) {
   auto a1 = file("a1", "aa"), a2 = file("a2", "aa");
   auto b1 = file("b1", "bbb"), b2 = file("b2", "bbb");
   auto c1 = file("c1", "cccc"), c2 = file("c2", "cccc");
@@ -37,7 +37,7 @@ TEST_F(SelectionTest, DefaultSelectionTicksTheExtrasOfIdenticalGroupsOnly) {
   EXPECT_EQ(model->selectedBytes(), 9);
 }
 
-TEST_F(SelectionTest, FilterChoosesTheGroupsShownInResultOrder) {
+TEST_F(BrumoSelectionTest, FilterChoosesTheGroupsShownInResultOrder) {
   auto a1 = file("a1", "aa"), a2 = file("a2", "aa");
   auto s1 = file("s1.jpg", "s"), s2 = file("s2.jpg", "ss");
   auto b1 = file("b1", "bbb"), b2 = file("b2", "bbb");
@@ -55,7 +55,7 @@ TEST_F(SelectionTest, FilterChoosesTheGroupsShownInResultOrder) {
   }
 }
 
-TEST_F(SelectionTest, NoResultAndNoIdenticalGroupsSelectNothing) {
+TEST_F(BrumoSelectionTest, NoResultAndNoIdenticalGroupsSelectNothing) {
   auto model = makeModel();
   EXPECT_EQ(model->selectedBytes(), 0);
   EXPECT_TRUE(model->visibleGroups().empty());
@@ -68,7 +68,7 @@ TEST_F(SelectionTest, NoResultAndNoIdenticalGroupsSelectNothing) {
   EXPECT_TRUE(model->visibleGroups().empty());
 }
 
-TEST_F(SelectionTest, TickingOneByOneAlwaysLeavesOneCopy) {
+TEST_F(BrumoSelectionTest, TickingOneByOneAlwaysLeavesOneCopy) {
   auto k = file("k", "pair"), x = file("x", "pair");
   auto model = showing(scanOf({group(1, k, {x})}));
   const DupGroup g = shown(*model, 0);
@@ -89,7 +89,7 @@ TEST_F(SelectionTest, TickingOneByOneAlwaysLeavesOneCopy) {
   EXPECT_TRUE(model->remove().empty());
 }
 
-TEST_F(SelectionTest, AGroupOfFourRefusesTheFourthTick) {
+TEST_F(BrumoSelectionTest, AGroupOfFourRefusesTheFourthTick) {
   auto f1 = file("f1", "four"), f2 = file("f2", "four"), f3 = file("f3", "four"), f4 = file("f4", "four");
   auto model = showing(scanOf({group(1, f1, {f2, f3, f4})}));
   const DupGroup g = shown(*model, 0);
@@ -104,7 +104,7 @@ TEST_F(SelectionTest, AGroupOfFourRefusesTheFourthTick) {
   EXPECT_EQ(answers.beeps, 1);
 }
 
-TEST_F(SelectionTest, GroupOperationsActOnTheOneGroupGiven) {
+TEST_F(BrumoSelectionTest, GroupOperationsActOnTheOneGroupGiven) {
   auto k = file("k", "three"), x = file("x", "three"), y = file("y", "three");
   auto s1 = file("s1.jpg", "s"), s2 = file("s2.jpg", "ss"), s3 = file("s3.jpg", "sss");
   auto model = showing(scanOf({group(1, k, {x, y}), group(2, s1, {s2, s3}, DupGroup::Kind::similar)}));
@@ -125,7 +125,7 @@ TEST_F(SelectionTest, GroupOperationsActOnTheOneGroupGiven) {
   EXPECT_TRUE(model->remove().empty());
 }
 
-TEST_F(SelectionTest, APathInTwoGroupsIsTickedInBothAndCountedTwice) {
+TEST_F(BrumoSelectionTest, APathInTwoGroupsIsTickedInBothAndCountedTwice) {
   // A photo kept in an identical group and also a member of a similar group.
   auto p = file("p.jpg", "photo"), pCopy = file("p copy.jpg", "photo");
   auto q = file("q.jpg", "other photo");

@@ -17,7 +17,7 @@ using zwil::FileEntry;
 const std::string kInformative =
     "At least one copy of every group stays. You can undo this until you empty the Trash.";
 
-class CleanupTest : public AppTest {
+class BrumoCleanupTest : public AppTest {
  protected:
   std::unique_ptr<BrumoModel> showing(const zwil::ScanResult& scan) {
     store().save(scan);
@@ -40,7 +40,7 @@ class CleanupTest : public AppTest {
   }
 };
 
-TEST_F(CleanupTest, ConfirmedCleanupMovesTheTickedCopiesAndUndoPutsThemBack) {
+TEST_F(BrumoCleanupTest, ConfirmedCleanupMovesTheTickedCopiesAndUndoPutsThemBack) {
   auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha"), a3 = file("copies/a 2", "alpha");
   auto b1 = file("keep/b", "bravo!"), b2 = file("copies/b", "bravo!");
   auto model = showing(scanOf({group(1, a1, {a2, a3}), group(2, b1, {b2})}));
@@ -72,7 +72,7 @@ TEST_F(CleanupTest, ConfirmedCleanupMovesTheTickedCopiesAndUndoPutsThemBack) {
   EXPECT_FALSE(model->result());
 }
 
-TEST_F(CleanupTest, NothingTickedOrCancelledChangesNothing) {
+TEST_F(BrumoCleanupTest, NothingTickedOrCancelledChangesNothing) {
   auto k = file("k", "pair"), x = file("x", "pair");
   auto model = showing(scanOf({group(1, k, {x})}));
   const auto& g = model->result()->groups[0];
@@ -97,7 +97,7 @@ TEST_F(CleanupTest, NothingTickedOrCancelledChangesNothing) {
   EXPECT_EQ(answers.asked.size(), 1u);
 }
 
-TEST_F(CleanupTest, CloudProvidersOfTheTickedFilesAreNamedOnceEach) {
+TEST_F(BrumoCleanupTest, CloudProvidersOfTheTickedFilesAreNamedOnceEach) {
   auto withCloud = [](FileEntry f, const char* provider) {
     f.cloudSync = provider;
     return f;
@@ -124,7 +124,7 @@ TEST_F(CleanupTest, CloudProvidersOfTheTickedFilesAreNamedOnceEach) {
   EXPECT_EQ(answers.asked[1].informative, kInformative);
 }
 
-TEST_F(CleanupTest, FilesChangedSinceTheScanAreSkippedAndCounted) {
+TEST_F(BrumoCleanupTest, FilesChangedSinceTheScanAreSkippedAndCounted) {
   auto a1 = file("a1", "aaaa"), a2 = file("a2", "aaaa"), a3 = file("a3", "aaaa");
   auto b1 = file("b1", "bbbbbb"), b2 = file("b2", "bbbbbb"), b3 = file("b3", "bbbbbb");
   auto model = showing(scanOf({group(1, a1, {a2, a3}), group(2, b1, {b2, b3})}));
@@ -138,7 +138,7 @@ TEST_F(CleanupTest, FilesChangedSinceTheScanAreSkippedAndCounted) {
   EXPECT_EQ(inTrash(), 2u);
 }
 
-TEST_F(CleanupTest, EveryTickedFileChangedMovesNothingAndRecordsNothing) {
+TEST_F(BrumoCleanupTest, EveryTickedFileChangedMovesNothingAndRecordsNothing) {
   auto k = file("k", "same"), x = file("x", "same"), y = file("y", "same");
   auto model = showing(scanOf({group(1, k, {x, y})}));
   writeFile(x.path, "edited");
@@ -152,7 +152,7 @@ TEST_F(CleanupTest, EveryTickedFileChangedMovesNothingAndRecordsNothing) {
   EXPECT_EQ(inTrash(), 0u);
 }
 
-TEST_F(CleanupTest, AJournalThatCannotBeWrittenShowsTheErrorAndLosesNothing) {
+TEST_F(BrumoCleanupTest, AJournalThatCannotBeWrittenShowsTheErrorAndLosesNothing) {
   auto k = file("k", "kept"), x = file("x", "kept"), y = file("y", "kept");
   auto model = showing(scanOf({group(1, k, {x, y})}));
   writeFile(store().undoFolder(), "a file where the undo folder should be");
@@ -171,7 +171,7 @@ TEST_F(CleanupTest, AJournalThatCannotBeWrittenShowsTheErrorAndLosesNothing) {
   EXPECT_TRUE(there(k, "kept"));
 }
 
-TEST_F(CleanupTest, UndoFailuresAndProblemsGoToTheStatusLine) {
+TEST_F(BrumoCleanupTest, UndoFailuresAndProblemsGoToTheStatusLine) {
   auto k = file("k", "data"), x = file("x", "data"), y = file("y", "data");
   auto model = showing(scanOf({group(1, k, {x, y})}));
 
@@ -200,7 +200,7 @@ TEST_F(CleanupTest, UndoFailuresAndProblemsGoToTheStatusLine) {
   EXPECT_EQ(model->status(), "Cleanup " + id + " was already undone.");
 }
 
-TEST_F(CleanupTest, HistoryIncludesCleanupsRecordedByTheTool) {
+TEST_F(BrumoCleanupTest, HistoryIncludesCleanupsRecordedByTheTool) {
   auto k = file("k", "data"), x = file("x", "data");
   auto model = showing(scanOf({group(1, k, {x})}));
   zwil::ZwilStore::Journal fromTool;

@@ -8,9 +8,9 @@ namespace {
 
 using zwil::BrumoModel;
 
-class FolderChoiceTest : public AppTest {};
+class BrumoFoldersTest : public AppTest {};
 
-TEST_F(FolderChoiceTest, AddingAppendsNewFoldersOnceAndAlwaysRewritesTheSavedList) {
+TEST_F(BrumoFoldersTest, AddingAppendsNewFoldersOnceAndAlwaysRewritesTheSavedList) {
   const std::string a = folder("a"), b = folder("b"), c = folder("c");
   auto model = makeModel();
   model->setFolders({a, b});
@@ -26,7 +26,7 @@ TEST_F(FolderChoiceTest, AddingAppendsNewFoldersOnceAndAlwaysRewritesTheSavedLis
   EXPECT_EQ(model->savedFolders(), a + "\n" + b + "\n" + c);
 }
 
-TEST_F(FolderChoiceTest, RemovingAndTogglingKeepTheSavedListEqualToTheFolders) {
+TEST_F(BrumoFoldersTest, RemovingAndTogglingKeepTheSavedListEqualToTheFolders) {
   const std::string a = folder("a"), b = folder("b"), c = folder("c");
   auto model = makeModel();
   model->setFolders({a, b});
@@ -47,7 +47,7 @@ TEST_F(FolderChoiceTest, RemovingAndTogglingKeepTheSavedListEqualToTheFolders) {
   EXPECT_EQ(changed.count(), 5);
 }
 
-TEST_F(FolderChoiceTest, TheChooserShowsItsMessageAndItsFoldersAreAppended) {
+TEST_F(BrumoFoldersTest, TheChooserShowsItsMessageAndItsFoldersAreAppended) {
   const std::string a = folder("a"), b = folder("b");
   auto model = makeModel();
   answers.folders = {b, a};
@@ -65,7 +65,7 @@ TEST_F(FolderChoiceTest, TheChooserShowsItsMessageAndItsFoldersAreAppended) {
   EXPECT_EQ(model->savedFolders(), "untouched");
 }
 
-TEST_F(FolderChoiceTest, QuickFoldersFollowTheUserDirsFileElseTheHomeFolder) {
+TEST_F(BrumoFoldersTest, QuickFoldersFollowTheUserDirsFileElseTheHomeFolder) {
   const std::string homeDir = (home.root() / "home").string();
   auto quick = BrumoModel::quickFolders();
   ASSERT_EQ(quick.size(), 4u);
@@ -84,7 +84,7 @@ TEST_F(FolderChoiceTest, QuickFoldersFollowTheUserDirsFileElseTheHomeFolder) {
   EXPECT_EQ(quick[3].folder, "/srv/photos");
 }
 
-TEST_F(FolderChoiceTest, ShallowCountCountsVisibleEntriesDirectlyInside) {
+TEST_F(BrumoFoldersTest, ShallowCountCountsVisibleEntriesDirectlyInside) {
   const std::string top = folder("top");
   file("top/one", "1");
   file("top/.hidden", "h");

@@ -12,9 +12,9 @@ namespace {
 namespace fs = std::filesystem;
 using zwil::DupGroup;
 
-class ModelStartTest : public AppTest {};
+class BrumoModelTest : public AppTest {};
 
-TEST_F(ModelStartTest, NothingSavedStartsEmptyWithDefaultOptions) {
+TEST_F(BrumoModelTest, NothingSavedStartsEmptyWithDefaultOptions) {
   auto model = makeModel();
   EXPECT_TRUE(model->folders().empty());
   EXPECT_FALSE(model->result());
@@ -27,7 +27,7 @@ TEST_F(ModelStartTest, NothingSavedStartsEmptyWithDefaultOptions) {
   EXPECT_FALSE(model->scanning());
 }
 
-TEST_F(ModelStartTest, SavedFoldersAreRestoredWithoutTheMissingAndTheEmptyPieces) {
+TEST_F(BrumoModelTest, SavedFoldersAreRestoredWithoutTheMissingAndTheEmptyPieces) {
   const std::string a = folder("a"), b = folder("b"), gone = (home.work() / "gone").string();
   const struct {
     const char* name;
@@ -49,7 +49,7 @@ TEST_F(ModelStartTest, SavedFoldersAreRestoredWithoutTheMissingAndTheEmptyPieces
   }
 }
 
-TEST_F(ModelStartTest, DeletedSavedFolderStaysSavedUntilTheListChanges) {
+TEST_F(BrumoModelTest, DeletedSavedFolderStaysSavedUntilTheListChanges) {
   const std::string a = folder("a"), gone = folder("gone"), c = folder("c");
   saveFoldersText(a + "\n" + gone);
   fs::remove(gone);
@@ -60,7 +60,7 @@ TEST_F(ModelStartTest, DeletedSavedFolderStaysSavedUntilTheListChanges) {
   EXPECT_EQ(model->savedFolders(), a + "\n" + c);
 }
 
-TEST_F(ModelStartTest, LatestScanIsShownWithTheExtrasOfIdenticalGroupsTicked) {
+TEST_F(BrumoModelTest, LatestScanIsShownWithTheExtrasOfIdenticalGroupsTicked) {
   const std::string root = folder("photos");
   auto a1 = file("photos/a1", "aa"), a2 = file("photos/a2", "aa");
   auto b1 = file("photos/b1", "bbb"), b2 = file("photos/b2", "bbb"), b3 = file("photos/b3", "bbb");
@@ -77,7 +77,7 @@ TEST_F(ModelStartTest, LatestScanIsShownWithTheExtrasOfIdenticalGroupsTicked) {
   EXPECT_EQ(model->savedFolders(), "");
 }
 
-TEST_F(ModelStartTest, FoldersOfTheLatestScanOnlyFillAnEmptyList) {
+TEST_F(BrumoModelTest, FoldersOfTheLatestScanOnlyFillAnEmptyList) {
   const std::string saved = folder("saved"), scanned = folder("scanned");
   const std::string goneRoot = (home.work() / "gone").string();
   auto x1 = file("scanned/x1", "xx"), x2 = file("scanned/x2", "xx");
@@ -101,7 +101,7 @@ TEST_F(ModelStartTest, FoldersOfTheLatestScanOnlyFillAnEmptyList) {
   }
 }
 
-TEST_F(ModelStartTest, DamagedFilesInTheDataFolderAreSkipped) {
+TEST_F(BrumoModelTest, DamagedFilesInTheDataFolderAreSkipped) {
   auto x1 = file("x1", "xx"), x2 = file("x2", "xx");
   zwil::ScanResult older = scanOf({group(1, x1, {x2})});
   older.created = zwil::dateFromMillis(1000.0);
@@ -121,7 +121,7 @@ TEST_F(ModelStartTest, DamagedFilesInTheDataFolderAreSkipped) {
   EXPECT_EQ(model->history()[0].id, journal.id);
 }
 
-TEST_F(ModelStartTest, OptionsLiveInTheSettingsFileUnderTheApplicationIdentifier) {
+TEST_F(BrumoModelTest, OptionsLiveInTheSettingsFileUnderTheApplicationIdentifier) {
   {
     auto model = makeModel();
     model->setSimilar(false);
