@@ -7,6 +7,7 @@
 #include "OstraCore/Arguments.h"
 #include "ZwilCore/Actions/CleanupActions.h"
 #include "ZwilCore/Actions/FindDuplicatesAction.h"
+#include "ZwilCore/Actions/Photos/PhotoActions.h"
 #include "ZwilCore/Actions/ScanActions.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
@@ -47,7 +48,8 @@ const std::vector<ostra::AgentAction>& all() {
 const ostra::ActionRegistry& registry() {
   static const ostra::ActionRegistry shared = [] {
     std::vector<ostra::AgentAction> actions = all();
-    // The photo actions join here, after the file actions.
+    const std::vector<ostra::AgentAction>& photos = PhotoActions::all();
+    actions.insert(actions.end(), photos.begin(), photos.end());
     return ostra::ActionRegistry(std::move(actions));
   }();
   return shared;

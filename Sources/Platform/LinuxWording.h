@@ -1,0 +1,94 @@
+#pragma once
+// The one table of texts that send the user to a macOS facility, each with the words a Linux
+// user needs instead (the fewest words changed). Code uses the Linux text through the named
+// entries; the interface can map a text it receives with forLinux. Constant; thread-safe.
+
+#include <span>
+#include <string_view>
+
+namespace platform::LinuxWording {
+
+struct Replacement {
+  std::string_view macText;
+  std::string_view linuxText;
+};
+
+// Photo library access: only part of the library may be used.
+inline constexpr Replacement kPhotosLimited{
+    "ZwilBrumo only has access to some of your photos. Allow Full Access in System Settings "
+    "\u2192 Privacy & Security \u2192 Photos \u2192 ZwilBrumo.",
+    "ZwilBrumo only has access to some of your photos. Allow Full Access in ZwilBrumo's Photos "
+    "access dialog."};
+
+// Photo library access: none.
+inline constexpr Replacement kPhotosDenied{
+    "ZwilBrumo needs access to Photos: System Settings \u2192 Privacy & Security \u2192 Photos "
+    "\u2192 turn on ZwilBrumo.",
+    "ZwilBrumo needs access to your photo library: ZwilBrumo's Photos access dialog \u2192 Allow "
+    "Full Access."};
+
+// The photo actions, as agents and users read them: the photo library is the Pictures folder,
+// ZwilBrumo asks its own confirmation, and deleted photos go to the Trash.
+inline constexpr Replacement kFindPhotosDescription{
+    "Find identical and near-duplicate photos in the Apple Photos library (optionally one year or "
+    "the last N days). Changes nothing. Uses the ZwilBrumo app (it asks for Photos access the "
+    "first time). Returns a scan_id and groups with the photo to keep (favorites first, then "
+    "highest resolution).",
+    "Find identical and near-duplicate photos in the photo library, the Pictures folder "
+    "(optionally one year or the last N days). Changes nothing. Uses the ZwilBrumo app (it asks "
+    "for photo library access the first time). Returns a scan_id and groups with the photo to "
+    "keep (favorites first, then highest resolution)."};
+
+inline constexpr Replacement kAlbumPhotosDescription{
+    "Put the extra photos from a photo scan into the album \"ZwilBrumo \u2013 Duplicates\" so the "
+    "user can review and delete them in Photos. Never deletes anything.",
+    "Put the extra photos from a photo scan into the album \"ZwilBrumo \u2013 Duplicates\" so the "
+    "user can review and delete them in the Pictures folder. Never deletes anything."};
+
+inline constexpr Replacement kDeletePhotosDescription{
+    "Delete the extra copies from a photo scan the standard Photos way: macOS shows its own "
+    "confirmation, and photos go to Recently Deleted for 30 days (recoverable). By default only "
+    "identical groups; similar groups only with include_similar or when listed. Favorites are "
+    "never deleted. Ask the user first.",
+    "Delete the extra copies from a photo scan the standard way: ZwilBrumo shows its own "
+    "confirmation, and photos go to the Trash (recoverable). By default only identical groups; "
+    "similar groups only with include_similar or when listed. Favorites are never deleted. Ask "
+    "the user first."};
+
+// The end of the find text, followed by the scan id and ".".
+inline constexpr Replacement kFindPhotosClosing{
+    "\nNothing was changed. To collect the extras in the album \"ZwilBrumo \u2013 Duplicates\" "
+    "(for you to review and delete in Photos): album_photo_duplicates with scan_id ",
+    "\nNothing was changed. To collect the extras in the album \"ZwilBrumo \u2013 Duplicates\" "
+    "(for you to review and delete in the Pictures folder): album_photo_duplicates with scan_id "};
+
+// The album text after "Added N photo(s) to the album \"" and the album's name.
+inline constexpr Replacement kAlbumPhotosTail{
+    "\". Nothing was deleted \u2014 review the album in Photos and delete what you don't need "
+    "(Photos keeps deleted items 30 days in Recently Deleted).",
+    "\". Nothing was deleted \u2014 review the album in the Pictures folder and delete what you "
+    "don't need (deleted items go to the Trash)."};
+
+// The delete text after "Moved N".
+inline constexpr Replacement kDeletePhotosTail{
+    " photo(s) to Recently Deleted in Photos \u2014 recoverable for 30 days (Photos \u2192 Recently "
+    "Deleted \u2192 Recover). The best copy of each group was kept; Favorites are never deleted.",
+    " photo(s) to the Trash \u2014 recoverable until the Trash is emptied (file manager \u2192 Trash "
+    "\u2192 Restore). The best copy of each group was kept; Favorites are never deleted."};
+
+inline constexpr Replacement kDeletePhotosDeclined{
+    "Nothing was deleted (you chose not to delete in the macOS dialog).",
+    "Nothing was deleted (you chose not to delete in the ZwilBrumo dialog)."};
+
+// The tool cannot find or start the application that may use the photo library.
+inline constexpr Replacement kPhotosNeedApp{
+    "Photos features need the ZwilBrumo app. Install and open it once, then try again.",
+    "Photo library features need the ZwilBrumo app. Install and open it once, then try again."};
+
+// Every replacement, in the order above.
+std::span<const Replacement> all();
+
+// The Linux text for a text of the table; any other text as it is.
+std::string_view forLinux(std::string_view text);
+
+}  // namespace platform::LinuxWording
