@@ -1,13 +1,10 @@
 #include "ZwilBrumoApp/AppWording.h"
 
-#include <array>
+namespace zwil {
 
-namespace zwil::AppWording {
-
-namespace {
-constexpr std::array kAll{kMovedToast};
+std::string wording(const platform::LinuxWording::InterfaceReplacement& replacement,
+                    const std::vector<ostra::OstraArg>& args) {
+  return ostra::ostraL(replacement.linuxText.english, replacement.linuxText.vietnamese, args);
 }
 
-std::span<const Replacement> all() { return kAll; }
-
-}  // namespace zwil::AppWording
+}  // namespace zwil

@@ -92,8 +92,7 @@ void BrumoModel::runCleanup(const ScanResult& shown, const CleanOptions& options
     const Cleaner::Outcome outcome = Cleaner::trash(shown, options, store);
     setStatus("");
     if (outcome.moved > 0) {
-      const AppWording::Pair& moved = AppWording::kMovedToast.linuxText;
-      std::string text = ostraL(moved.english, moved.vietnamese, outcome.moved, formatBytes(outcome.bytes));
+      std::string text = wording(platform::LinuxWording::kWindowMovedToast, {outcome.moved, formatBytes(outcome.bytes)});
       if (!outcome.skipped.empty())
         text += " " + ostraL("Skipped %@ (changed since the scan or not movable).",
                              "Bỏ qua %1$@ file (đã đổi sau khi quét hoặc không chuyển được).",

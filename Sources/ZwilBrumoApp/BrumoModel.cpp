@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ZwilBrumoApp/AppOptions.h"
+#include "ZwilCore/Actions/ZwilActions.h"
 
 namespace zwil {
 
@@ -22,8 +23,10 @@ std::vector<std::string> existing(const std::vector<std::string>& paths) {
 
 }  // namespace
 
-BrumoModel::BrumoModel(Prompts prompts, QObject* parent)
-    : QObject(parent), prompts_(std::move(prompts)) {
+BrumoModel::BrumoModel(Prompts prompts, const ostra::ActionRegistry* actions, QObject* parent)
+    : QObject(parent),
+      prompts_(std::move(prompts)),
+      actions_(actions ? *actions : ZwilActions::registry(), this) {
   const ZwilStore store(ZwilStore::defaultBase());
   for (auto& entry : store.journals()) history_.push_back(std::move(entry.second));
 
@@ -35,6 +38,8 @@ BrumoModel::BrumoModel(Prompts prompts, QObject* parent)
     resetSelection(*result_);
     if (folders_.empty()) folders_ = existing(result_->roots);
   }
+  photoScan_ = store.loadPhotos("latest");
+  startBridge();
 }
 
 BrumoModel::~BrumoModel() {
@@ -124,6 +129,11 @@ void BrumoModel::setPhotoNeedsAccess(bool value) {
 void BrumoModel::setPhotoBusy(bool value) {
   photoBusy_ = value;
   emit photoBusyChanged();
+}
+
+void BrumoModel::setPhotoScan(std::optional<PhotoScanResult> value) {
+  photoScan_ = std::move(value);
+  emit photoScanChanged();
 }
 
 void BrumoModel::resetSelection(const ScanResult& result) {

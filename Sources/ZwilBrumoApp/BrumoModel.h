@@ -8,13 +8,24 @@
 // worker thread that touches only its CancelFlag and sends progress and result back as queued
 // calls; the destructor stops that worker and waits for it.
 //
+// Actions (photo work, requests that arrive over the bridge) run through the registry on worker
+// threads of an ActionRunner and come back as queued calls too.
+//
 // Operations are spread by concern: BrumoModel.cpp (start-up, fields, default selection),
 // BrumoFolders.cpp (folders), BrumoScan.cpp (file scan), BrumoSelection.cpp (selection),
-// BrumoCleanup.cpp (cleanup and undo).
+// BrumoCleanup.cpp (cleanup and undo), BrumoBridge.cpp (bridge service), BrumoPhotos.cpp (photo
+// library).
 
 #include <QObject>
 
+class QTimer;
+
+namespace ostra {
+class ActionRegistry;
+}
+
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <set>
@@ -22,10 +33,13 @@
 #include <thread>
 #include <vector>
 
+#include "ZwilBrumoApp/ActionRunner.h"
 #include "ZwilBrumoApp/CancelFlag.h"
 #include "ZwilBrumoApp/Prompts.h"
 #include "ZwilCore/Engine/DupGroup.h"
+#include "ZwilCore/Actions/Bridge/AppBridge.h"
 #include "ZwilCore/Engine/FileEntry.h"
+#include "ZwilCore/Engine/Photos/PhotoScanResult.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 
@@ -51,8 +65,11 @@ class BrumoModel : public QObject {
     bool operator==(const QuickFolder&) const = default;
   };
 
-  // Restores the options, folders, cleanup history and latest scan (with its default selection).
-  explicit BrumoModel(Prompts prompts = {}, QObject* parent = nullptr);
+  // Restores the options, folders, cleanup history, latest scan (with its default selection) and
+  // latest photo scan, then starts the bridge service. `actions` is the product's registry
+  // unless given; it must outlive the model.
+  explicit BrumoModel(Prompts prompts = {}, const ostra::ActionRegistry* actions = nullptr,
+                      QObject* parent = nullptr);
   ~BrumoModel() override;
   BrumoModel(const BrumoModel&) = delete;
   BrumoModel& operator=(const BrumoModel&) = delete;
@@ -82,6 +99,7 @@ class BrumoModel : public QObject {
   bool photoNeedsAccess() const { return photoNeedsAccess_; }
   bool photoBusy() const { return photoBusy_; }
   bool includePhotos() const { return includePhotos_; }
+  const std::optional<PhotoScanResult>& photoScan() const { return photoScan_; }
   void setIncludePhotos(bool value);
   // The transient message at the bottom of the window; the view clears it when it has shown it.
   const std::optional<std::string>& toast() const { return toast_; }
@@ -121,6 +139,18 @@ class BrumoModel : public QObject {
   void trashSelected();
   void undo(const std::optional<std::string>& id);
 
+  // Photo library.
+  void scanPhotos();
+  // "album_photo_duplicates" or "delete_photo_duplicates" on the shown photo scan.
+  void photoAction(const std::string& name);
+  // The line to show for a failed photo operation's message, given the access recorded now.
+  std::string photoError(const std::string& message);
+  static std::string photoSummary(const PhotoScanResult& scan);
+
+ public slots:
+  // Heartbeat, then the inbox's commands, run one at a time.
+  void pumpBridge();
+
  signals:
   void foldersChanged();
   void similarChanged();
@@ -137,6 +167,7 @@ class BrumoModel : public QObject {
   void photoBusyChanged();
   void includePhotosChanged();
   void toastChanged();
+  void photoScanChanged();
 
  private:
   void setFoldersList(std::vector<std::string> folders);
@@ -149,6 +180,9 @@ class BrumoModel : public QObject {
   void setPhotoStatus(std::string value);
   void setPhotoNeedsAccess(bool value);
   void setPhotoBusy(bool value);
+  void setPhotoScan(std::optional<PhotoScanResult> value);
+  void startBridge();
+  void serveNextCommand();
   void finishScan(std::shared_ptr<ScanResult> found, std::optional<std::string> failure);
   void runCleanup(const ScanResult& result, const CleanOptions& options);
   void beep() const;
@@ -167,8 +201,13 @@ class BrumoModel : public QObject {
   bool photoBusy_ = false;
   bool includePhotos_ = false;
   std::optional<std::string> toast_;
+  std::optional<PhotoScanResult> photoScan_;
   std::shared_ptr<CancelFlag> cancelFlag_ = std::make_shared<CancelFlag>();
   std::thread scanWorker_;
+  QTimer* bridgeTimer_ = nullptr;
+  bool bridgeBusy_ = false;
+  std::deque<AppBridge::Command> batch_;  // the rest of the batch being served
+  ActionRunner actions_;
 };
 
 }  // namespace zwil

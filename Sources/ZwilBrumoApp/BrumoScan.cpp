@@ -58,6 +58,7 @@ void BrumoModel::finishScan(std::shared_ptr<ScanResult> found, std::optional<std
 
 void BrumoModel::scanSelected() {
   if (!folders_.empty()) scan();
+  if (includePhotos_) scanPhotos();
 }
 
 void BrumoModel::newScan() {
