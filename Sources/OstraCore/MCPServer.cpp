@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include <unistd.h>
 
@@ -18,6 +19,9 @@ constexpr int64_t kMethodNotFound = -32601;
 constexpr int64_t kInvalidParams = -32602;
 
 const JSONValue::Object kNoParams;
+
+const std::string kTooLongMessage =
+    "Invalid Request: the line is longer than " + std::to_string(MCPServer::kMaxLineBytes >> 20) + " MiB";
 
 JSONValue textContent(std::string text) {
   return JSONValue::array({JSONValue::object({{"type", "text"}, {"text", std::move(text)}})});
@@ -56,9 +60,10 @@ void MCPServer::runStdio() const {
 
 void MCPServer::serve(int inFd, int outFd) const {
   platform::ignoreBrokenPipe();
-  platform::LineReader reader(inFd);
+  platform::LineReader reader(inFd, kMaxLineBytes);
   while (auto line = reader.next()) {
-    std::optional<std::string> reply = handle(*line);
+    std::optional<std::string> reply =
+        line->tooLong ? error(nullptr, kInvalidRequest, kTooLongMessage).jsonLine() : handle(line->text);
     if (!reply) continue;
     reply->push_back('\n');
     if (!platform::writeAll(outFd, *reply)) {

@@ -4,6 +4,7 @@
 // initialize, ping, tools/list, tools/call. Keeps no state between requests and handles one line
 // at a time; nothing but replies is ever written to standard output.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +20,10 @@ class MCPServer {
  public:
   MCPServer(std::string name, std::string version, std::optional<std::string> instructions,
             ActionRegistry registry);
+
+  // The longest input line served. Tool calls are written by a model, whose one message is far
+  // below a megabyte; a longer line is answered with an error (id null) and dropped unread.
+  static constexpr std::size_t kMaxLineBytes = std::size_t{4} << 20;
 
   // Newest first; the first is the answer to a version we do not know.
   static const std::vector<std::string>& supportedVersions();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
 namespace platform {
@@ -118,12 +119,13 @@ void createFolders(const std::string& path, mode_t mode) {
   ::chmod(path.c_str(), mode);
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
+std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxBytes) {
   // Non-blocking so that a FIFO or device at the path is refused below instead of waited on.
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return std::nullopt;
   std::string out;
   out.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
@@ -134,6 +136,7 @@ std::optional<std::string> readWholeFile(const std::string& path) {
       return std::nullopt;
     }
     if (n == 0) break;
+    if (static_cast<size_t>(n) > maxBytes - out.size()) return std::nullopt;
     out.append(buf, static_cast<size_t>(n));
   }
   return out;

@@ -6,6 +6,8 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,8 +30,10 @@ bool isWriteTemporary(std::string_view name);
 // that exist are left as they are. Throws when a part exists but is not a folder.
 void createFolders(const std::string& path, mode_t mode = 0700);
 
-// The whole content of a regular file (following links), or absent when it cannot be read or
-// is anything else (a folder, a FIFO, a device: never waited on).
-std::optional<std::string> readWholeFile(const std::string& path);
+// The whole content of a regular file (following links), or absent when it cannot be read, is
+// anything else (a folder, a FIFO, a device: never waited on) or holds more than `maxBytes`
+// (judged by its size before any byte is read, and again while reading a file that grows).
+std::optional<std::string> readWholeFile(
+    const std::string& path, std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
 
 }  // namespace platform

@@ -7,18 +7,28 @@
 
 namespace platform {
 
-std::optional<std::string> LineReader::next() {
+std::optional<LineReader::Line> LineReader::next() {
   std::size_t scanned = start_;
   for (;;) {
     std::size_t nl = buffer_.find('\n', scanned);
-    if (nl != std::string::npos) {
-      std::string line = buffer_.substr(start_, nl - start_);
+    if (nl != std::string::npos && nl - start_ <= maxLine_) {
+      Line line{buffer_.substr(start_, nl - start_), false};
       start_ = nl + 1;
       return line;
     }
+    if (nl != std::string::npos || buffer_.size() - start_ > maxLine_) {
+      // Too long: drop it up to its line break, one read at a time.
+      while (nl == std::string::npos) {
+        buffer_.clear();
+        if (!fill()) break;
+        nl = buffer_.find('\n');
+      }
+      start_ = nl == std::string::npos ? buffer_.size() : nl + 1;
+      return Line{{}, true};
+    }
     if (eof_) {
       if (start_ >= buffer_.size()) return std::nullopt;
-      std::string line = buffer_.substr(start_);
+      Line line{buffer_.substr(start_), false};
       start_ = buffer_.size();
       return line;
     }
@@ -26,14 +36,21 @@ std::optional<std::string> LineReader::next() {
     buffer_.erase(0, start_);
     start_ = 0;
     scanned = buffer_.size();
-    char chunk[65536];
+    fill();
+  }
+}
+
+bool LineReader::fill() {
+  char chunk[65536];
+  for (;;) {
     ssize_t n = ::read(fd_, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       eof_ = true;
-      continue;
+      return false;
     }
     buffer_.append(chunk, static_cast<std::size_t>(n));
+    return true;
   }
 }
 

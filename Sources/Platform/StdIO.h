@@ -3,6 +3,7 @@
 // loop. Not thread-safe: one reader per descriptor.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,15 +11,26 @@
 namespace platform {
 
 // Reads a descriptor one line at a time (the line break is not part of the line). A last line
-// without a line break is still a line.
+// without a line break is still a line. A line longer than `maxLine` bytes is handed out as
+// `tooLong` with no text; the rest of it is read and dropped, never held, so memory stays within
+// `maxLine` plus one read.
 class LineReader {
  public:
-  explicit LineReader(int fd) : fd_(fd) {}
+  struct Line {
+    std::string text;
+    bool tooLong = false;
+  };
+
+  explicit LineReader(int fd, std::size_t maxLine = SIZE_MAX) : fd_(fd), maxLine_(maxLine) {}
   // The next line, or nothing at end of input (or on a read error).
-  std::optional<std::string> next();
+  std::optional<Line> next();
 
  private:
+  // Reads more input onto buffer_; false at end of input or on a read error.
+  bool fill();
+
   int fd_;
+  std::size_t maxLine_;
   std::string buffer_;
   std::size_t start_ = 0;  // first unread byte of buffer_
   bool eof_ = false;

@@ -3,6 +3,8 @@
 
 #include "ZwilImage/ImageModule.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -56,10 +58,37 @@ int failed() {
   return 1;
 }
 
-bool isHeif(const char* path) {
+// Largest picture that gets a print, in pixels (256 MP): above the 200 MP of today's largest
+// camera sensors and the 240 MP of pixel-shift composites, while a tiny file claiming more (a
+// 124-byte SVG can claim 200,000 px a side) would take minutes and gigabytes to shrink.
+constexpr int64_t kMaxPixels = int64_t{1} << 28;
+
+// libvips refuses a vector load scale below this and would then render at full size.
+constexpr double kMinVectorScale = 0.001;
+
+bool startsWith(const char* text, const char* prefix) {
+  return text && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// The loader libvips picks for the file's content, whatever its name says; null when none.
+const char* loaderOf(const char* path) {
   const char* loader = vips_foreign_find_load(path);
   if (!loader) vips_error_clear();
-  return loader && std::strncmp(loader, "VipsForeignLoadHeif", 19) == 0;
+  return loader;
+}
+
+// True when the header's pixel size can be shrunk to `maxSide` at a bounded cost: at most
+// kMaxPixels, and for vector pictures (drawn at whatever size is asked) small enough that the
+// drawing itself is shrunk.
+bool withinBounds(const char* path, const char* loader, int32_t maxSide) {
+  Image header;
+  *header.out() = vips_image_new_from_file(path, nullptr);
+  if (!header.get()) return false;
+  const int64_t width = vips_image_get_width(header.get());
+  const int64_t height = vips_image_get_height(header.get());
+  if (width < 1 || height < 1 || width > kMaxPixels / height) return false;
+  const bool vector = startsWith(loader, "VipsForeignLoadSvg") || startsWith(loader, "VipsForeignLoadPdf");
+  return !vector || static_cast<double>(maxSide) / static_cast<double>(std::max(width, height)) >= kMinVectorScale;
 }
 
 uint32_t bigEndian32(const uint8_t* p) {
@@ -167,8 +196,10 @@ int toPicture(VipsImage* decoded, ZwilImagePicture* out) {
 
 int thumbnail(const char* path, int32_t maxSide, ZwilImagePicture* out) {
   if (!path || !out || maxSide < 1) return 1;
+  const char* loader = loaderOf(path);
+  if (!loader || !withinBounds(path, loader, maxSide)) return failed();
   Image thumb;
-  if (isHeif(path)) {
+  if (startsWith(loader, "VipsForeignLoadHeif")) {
     // libvips would take a HEIF file's embedded thumbnail; that one may predate an edit of the
     // photo, so the print is drawn from the image itself.
     Image full;

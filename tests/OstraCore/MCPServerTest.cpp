@@ -206,4 +206,51 @@ TEST(MCPServer, ClosedOutputPipeDoesNotCrashTheProcess) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
+TEST(MCPServer, OverLongLinesAreRefusedWithoutHoldingThem) {
+  const std::size_t limit = MCPServer::kMaxLineBytes;
+  const std::string ping = "{\"id\":1,\"method\":\"ping\"}";
+  const std::string tooLong = MCPServer::error(nullptr, -32600, "Invalid Request: the line is longer than 4 MiB").jsonLine();
+  const std::string pong = MCPServer::result(1, JSONValue::object()).jsonLine();
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string reply;
+  };
+  // Many small values are what a parse costs most for, so the long lines are made of them.
+  auto numbers = [](std::size_t size) {
+    std::string s = "{\"id\":2,\"method\":\"ping\",\"params\":{\"n\":[";
+    while (s.size() + 3 < size) s += "0,";
+    s += "0]}";
+    s.resize(size, ' ');
+    return s;
+  };
+  const Case cases[] = {
+      {"at the limit", ping + std::string(limit - ping.size(), ' '), pong},
+      {"one byte over", ping + std::string(limit + 1 - ping.size(), ' '), tooLong},
+      {"with a carriage return over", ping + std::string(limit - ping.size(), ' ') + "\r", tooLong},
+      {"numbers over", numbers(limit + 1), tooLong},
+      {"last line over, no line break", numbers(2 * limit), tooLong},
+  };
+  for (const auto& c : cases) {
+    testing_support::ProcessOptions options;
+    const bool last = std::string_view(c.name).find("no line break") != std::string_view::npos;
+    options.input = ping + "\n" + c.line + (last ? "" : "\n" + ping + "\n");
+    auto r = testing_support::runProcess({kSampleTool, "mcp"}, options);
+    ASSERT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
+    std::string expected = pong + "\n" + c.reply + "\n" + (last ? "" : pong + "\n");
+    EXPECT_EQ(r.out, expected) << c.name;
+  }
+
+  // A line far longer than the limit is dropped as it arrives: the server never holds it. The line
+  // is made in a pipe, so that no process but the server ever holds it either (the peak is the
+  // largest of the shell, the writer and the server).
+  const std::size_t huge = std::size_t{128} << 20;
+  const std::string script = "{ printf '[0'; head -c " + std::to_string(huge) +
+                             " /dev/zero | tr '\\0' ','; printf '\\n" + ping + "\\n'; } | \"$0\" mcp";
+  auto r = testing_support::runProcess({"sh", "-c", script, kSampleTool});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, tooLong + "\n" + pong + "\n");
+  EXPECT_LT(r.peakMemoryKiB, static_cast<long>(huge >> 11)) << "peak " << r.peakMemoryKiB << " KiB";
+}
+
 }  // namespace

@@ -20,6 +20,7 @@ struct ProcessResult {
   int exitCode = -1;  // -1 when the child did not exit normally
   int signal = 0;     // the signal that ended it, if any
   bool timedOut = false;
+  long peakMemoryKiB = 0;  // the child's largest resident set
   std::string out;
   std::string err;
 };

@@ -46,7 +46,8 @@ TEST(ToolEntry, UsageAndVersion) {
       if (line.size() > 2 && line.starts_with("  ") && line[2] != ' ' && line[2] != '*') actions.push_back(line.substr(2));
     EXPECT_EQ(actions, (std::vector<std::string>{"mcp    run as MCP server (stdio)", "list   show actions",
                                                  "find_duplicates", "get_scan", "trash_duplicates *", "list_cleanups",
-                                                 "undo *", "undo_last *"}));
+                                                 "undo *", "undo_last *", "find_photo_duplicates",
+                                                 "album_photo_duplicates *", "delete_photo_duplicates *"}));
   }
   for (const auto& word : {"--version", "version"}) {
     ProcessResult version = runTool({word});

@@ -490,3 +490,42 @@ TEST_F(ToolFlow, SimilarImagesOnRequest) {
   EXPECT_TRUE(fs::exists(beach));
   EXPECT_EQ(trashedNames(), (std::set<std::string>{"notes copy.txt", "beach small.jpg"}));
 }
+
+// A file name may hold line breaks; in every listing it stays on its own line, escaped, so it can
+// print no "keep" line or group of its own. The saved scan keeps the name's exact bytes.
+TEST_F(ToolFlow, NamesWithLineBreaksCannotForgeLines) {
+  const fs::path dir = home_.work() / "Docs";
+  const std::string forged = "a.txt (3 KB)\n#2 identical \xe2\x80\x94 keep /elsewhere/fake.txt\r\tremove \x1b[2Jz.txt";
+  const std::string shownForged = "a.txt (3 KB)\\n#2 identical \xe2\x80\x94 keep /elsewhere/fake.txt\\r\\tremove \\x1b[2Jz.txt";
+  writeRandomFile(dir / forged, 9, 3000);
+  writeRandomFile(dir / "b.txt", 9, 3000);
+  const std::string root = fs::canonical(dir).string();
+  const std::string forgedPath = root + "/" + forged;
+  const std::string shownPath = root + "/" + shownForged;
+
+  ProcessResult find = ok({"find_duplicates", "--folders", root});
+  const std::string scanID = scanIDOf(find.out);
+  zwil::ScanResult scan = savedScan(scanID);
+  ASSERT_EQ(scan.groups.size(), 1u);
+  const zwil::DupGroup group = scan.groups[0];
+  std::set<std::string> stored{group.keeper.path, group.others[0].path};
+  EXPECT_EQ(stored, (std::set<std::string>{forgedPath, root + "/b.txt"}));
+  for (const std::string& text : {find.out, ok({"get_scan", "--scan_id", scanID}).out}) {
+    EXPECT_EQ(countOf(text, "\n#"), 1u) << text;
+    EXPECT_EQ(countOf(text, " identical — keep "), 2u) << text;  // the real one and the escaped one
+    EXPECT_NE(text.find(shownPath), std::string::npos) << text;
+    EXPECT_EQ(text.find(forged), std::string::npos) << text;
+    EXPECT_EQ(text.find_first_of("\r\t\x1b"), std::string::npos) << text;
+  }
+
+  // The moved copy comes back over a file in its place: the problem line is one line too.
+  ProcessResult trash = ok({"trash_duplicates", "--scan_id", scanID, "--keep", root + "/b.txt"});
+  const std::string cleanupID = cleanupIDOf(trash.out);
+  ASSERT_FALSE(cleanupID.empty()) << trash.out;
+  ASSERT_FALSE(fs::exists(forgedPath));
+  writeRandomFile(forgedPath, 10, 10);
+  EXPECT_EQ(ok({"undo", "--cleanup_id", cleanupID}).out,
+            "Restored 0 file(s).\nCould not restore 1:\n- " + shownPath +
+                ": a file already exists there \xe2\x80\x94 left in Trash\n");
+  EXPECT_EQ(countOf(ok({"list_cleanups"}).out, "\n"), 1u);
+}

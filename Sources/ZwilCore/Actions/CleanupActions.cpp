@@ -11,6 +11,7 @@
 #include "ZwilCore/Actions/ZwilActions.h"
 #include "ZwilCore/Engine/Clean/Cleaner.h"
 #include "ZwilCore/Engine/ScanResult.h"
+#include "ZwilCore/Engine/ShownText.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace zwil {
@@ -27,7 +28,7 @@ std::string listLines(const std::vector<std::string>& lines) {
   std::string text;
   for (std::size_t i = 0; i < lines.size() && i < kListedLines; ++i) {
     if (i > 0) text += "\n";
-    text += "- " + lines[i];
+    text += "- " + shownText(lines[i]);
   }
   return text;
 }

@@ -15,6 +15,7 @@
 #include "ZwilCore/Actions/ZwilActions.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/ScanResult.h"
+#include "ZwilCore/Engine/ShownText.h"
 
 namespace zwil {
 
@@ -59,7 +60,7 @@ ostra::ActionResult runListCleanups(const ostra::Arguments&) {
 namespace ZwilActions {
 
 std::string scanText(const ScanResult& scan) {
-  return "Scan " + scan.id + " (" + numericDateTime(scan.created) + "): " + std::to_string(scan.groups.size()) +
+  return "Scan " + shownText(scan.id) + " (" + numericDateTime(scan.created) + "): " + std::to_string(scan.groups.size()) +
          " group(s), " + formatBytes(scan.reclaimBytes()) + " can be freed.\n" +
          groupLines(scan, std::numeric_limits<int64_t>::max()) + skippedNote(scan.stats);
 }
@@ -70,7 +71,7 @@ std::string cleanupsText(const std::vector<ZwilStore::JournalEntry>& journals) {
   for (std::size_t i = 0; i < journals.size() && i < kListedCleanups; ++i) {
     const ZwilStore::Journal& journal = journals[i].second;
     if (i > 0) text += "\n";
-    text += "- " + journal.id + ": " + abbreviatedDateTime(journal.created) + " · " +
+    text += "- " + shownText(journal.id) + ": " + abbreviatedDateTime(journal.created) + " · " +
             std::to_string(journal.moves.size()) + " file(s) · " + formatBytes(journal.totalBytes());
     if (journal.undone) text += " · undone";
   }

@@ -5,6 +5,7 @@
 
 #include "ZwilCore/Actions/ByteFormat.h"
 #include "ZwilCore/Engine/ScanResult.h"
+#include "ZwilCore/Engine/ShownText.h"
 #include "ZwilCore/Engine/WalkStats.h"
 
 namespace zwil::ZwilActions {
@@ -17,15 +18,17 @@ constexpr std::size_t kNotePaths = 5;
 std::string groupBlock(const DupGroup& group) {
   std::string label = group.kind == DupGroup::Kind::exact ? "identical"
                                                           : "similar photos (not selected unless you choose)";
-  std::string text = "#" + std::to_string(group.id) + " " + label + " — keep " + group.keeper.path;
-  if (auto provider = group.cloudWarning())
-    text += "  ⚠ in " + *provider + ": removing here removes it from " + *provider + " on all devices";
+  std::string text = "#" + std::to_string(group.id) + " " + label + " — keep " + shownText(group.keeper.path);
+  if (auto provider = group.cloudWarning()) {
+    const std::string shown = shownText(*provider);
+    text += "  ⚠ in " + shown + ": removing here removes it from " + shown + " on all devices";
+  }
   text += "\n    " + group.reason + "\n";
   std::size_t shown = std::min(group.others.size(), kRemoveLines);
   for (std::size_t i = 0; i < shown; ++i) {
     if (i > 0) text += "\n";
     const FileEntry& other = group.others[i];
-    text += "    remove " + other.path + " (" + formatBytes(other.size) + ")";
+    text += "    remove " + shownText(other.path) + " (" + formatBytes(other.size) + ")";
   }
   if (group.others.size() > kRemoveLines)
     text += "\n    …and " + std::to_string(group.others.size() - kRemoveLines) + " more";
@@ -36,7 +39,7 @@ std::string firstPaths(const std::vector<std::string>& paths) {
   std::string text;
   for (std::size_t i = 0; i < paths.size() && i < kNotePaths; ++i) {
     if (i > 0) text += ", ";
-    text += paths[i];
+    text += shownText(paths[i]);
   }
   return text;
 }

@@ -240,7 +240,7 @@ TEST(TrashArguments, SimilarGroupsLeftAlone) {
   EXPECT_EQ(ZwilActions::similarLeftAlone(scan, std::set<int64_t>{1}, true), 2);  // a selection decides alone
 }
 
-TEST(Catalogue, SixFileActionsInOrderWithTheirFlags) {
+TEST(Catalogue, NineActionsInOrderWithTheirFlags) {
   struct Row {
     const char* name;
     const char* title;
@@ -254,12 +254,16 @@ TEST(Catalogue, SixFileActionsInOrderWithTheirFlags) {
       {"list_cleanups", "List Cleanups", true, false, {}},
       {"undo", "Undo a Cleanup", false, false, {}},
       {"undo_last", "Undo Last Cleanup", false, false, {}},
+      {"find_photo_duplicates", "Find Duplicate Photos in Photos", true, false, {}},
+      {"album_photo_duplicates", "Collect Duplicates in an Album", false, false, {"scan_id"}},
+      {"delete_photo_duplicates", "Delete Duplicate Photos", false, true, {"scan_id"}},
   };
-  const auto& all = ZwilActions::all();
-  ASSERT_EQ(all.size(), 6u);
   const auto& registered = ZwilActions::registry().actions();
-  ASSERT_GE(registered.size(), 6u);
-  for (std::size_t i = 0; i < 6; ++i) {
+  ASSERT_EQ(registered.size(), 9u);
+  ASSERT_EQ(ZwilActions::all().size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(ZwilActions::all()[i].name, registered[i].name);
+  const auto& all = registered;
+  for (std::size_t i = 0; i < 9; ++i) {
     EXPECT_EQ(all[i].name, rows[i].name);
     EXPECT_EQ(all[i].title, rows[i].title);
     EXPECT_EQ(all[i].readOnly, rows[i].readOnly) << rows[i].name;

@@ -28,7 +28,11 @@ void checkFind(const ostra::Arguments& arguments) {
   similarity(arguments);
 }
 
-void checkScanID(const ostra::Arguments& arguments) { arguments.string("scan_id"); }
+// An id that names no file can never be found: say so here rather than in the application.
+void checkScanID(const ostra::Arguments& arguments) {
+  const std::string scanID = arguments.string("scan_id");
+  if (!namesFile(scanID)) throw ostra::ActionError(notFound(scanID));
+}
 
 // Local in the application; anywhere else forwarded over the bridge.
 std::function<ostra::ActionResult(const ostra::Arguments&)> route(std::string name,

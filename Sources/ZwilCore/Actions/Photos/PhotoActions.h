@@ -56,6 +56,9 @@ std::optional<int64_t> year(const ostra::Arguments& arguments);
 // error, also for a value that reads as not-a-number.
 int64_t similarity(const ostra::Arguments& arguments);
 
+// "Photo scan ID not found. Run find_photo_duplicates again."
+std::string notFound(const std::string& scanID);
+
 // The first `limit` groups, one block each, joined by line feeds: the keeper line, up to five
 // "extra" lines and "…and N more" for the rest.
 std::string lines(const PhotoScanResult& scan, std::size_t limit);

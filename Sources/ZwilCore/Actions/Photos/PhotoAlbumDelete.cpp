@@ -23,11 +23,15 @@ using ostra::JSONValue;
 PhotoScanResult loadScan(const std::string& scanID) {
   std::optional<PhotoScanResult> scan = ZwilStore(ZwilStore::defaultBase()).loadPhotosAnyRules(scanID);
   if (!scan || !scan->rules || *scan->rules < PhotoScanResult::currentRules)
-    throw ostra::ActionError("Photo scan " + scanID + " not found. Run find_photo_duplicates again.");
+    throw ostra::ActionError(notFound(scanID));
   return std::move(*scan);
 }
 
 }  // namespace
+
+std::string notFound(const std::string& scanID) {
+  return "Photo scan " + scanID + " not found. Run find_photo_duplicates again.";
+}
 
 std::vector<PhotoGroup> pickGroups(const PhotoScanResult& scan, const ostra::Arguments& arguments) {
   std::vector<PhotoGroup> picked;

@@ -18,6 +18,7 @@ DigestPool::~DigestPool() {
     stopping_ = true;
     queue_ = {};
   }
+  abandon_.store(true, std::memory_order_relaxed);
   jobReady_.notify_all();
   threads_.clear();  // joins
 }
@@ -32,12 +33,12 @@ void DigestPool::submit(uint64_t priority, uint64_t tag, std::string path,
   jobReady_.notify_one();
 }
 
-std::vector<DigestPool::Done> DigestPool::collect() {
+std::vector<DigestPool::Done> DigestPool::collect(std::chrono::milliseconds wait) {
   assert(outstanding_ > 0);
   std::vector<Done> out;
   {
     std::unique_lock lock(mutex_);
-    jobDone_.wait(lock, [this] { return !done_.empty(); });
+    jobDone_.wait_for(lock, wait, [this] { return !done_.empty(); });
     out.swap(done_);
   }
   outstanding_ -= out.size();
@@ -54,7 +55,7 @@ void DigestPool::work() {
       job = queue_.top();
       queue_.pop();
     }
-    Done result{job.tag, Hashing::sha256(job.path, job.limit)};
+    Done result{job.tag, Hashing::sha256(job.path, job.limit, &abandon_)};
     {
       std::lock_guard lock(mutex_);
       done_.push_back(std::move(result));

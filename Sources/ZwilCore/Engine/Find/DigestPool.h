@@ -3,9 +3,13 @@
 // batches (two or three files of one size) still keep every worker busy.
 //
 // Thread-safety: submit, collect and the destructor are called from the owning thread only.
+// The destructor makes the readers give up the files they are reading within one read chunk, so
+// an owner that stops early (a cancelled scan) is not held up by large files.
 // Each job returns its digest as a value; the owner matches it to its request by tag. Jobs with
 // a lower priority number are started first; equal priorities in submission order.
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -25,15 +29,15 @@ class DigestPool {
   };
 
   explicit DigestPool(unsigned workers);
-  // Drops the jobs not yet started and waits for those being read.
+  // Drops the jobs not yet started, abandons those being read and waits for their readers.
   ~DigestPool();
   DigestPool(const DigestPool&) = delete;
   DigestPool& operator=(const DigestPool&) = delete;
 
   void submit(uint64_t priority, uint64_t tag, std::string path, std::optional<int64_t> limit);
-  // Blocks until at least one submitted job has finished; returns every finished job not yet
-  // collected. REQUIRES: a job submitted and not yet collected.
-  std::vector<Done> collect();
+  // Waits up to `wait` for a submitted job to finish; returns every finished job not yet
+  // collected (none when the wait ran out). REQUIRES: a job submitted and not yet collected.
+  std::vector<Done> collect(std::chrono::milliseconds wait);
   // Jobs submitted and not yet collected.
   size_t outstanding() const { return outstanding_; }
 
@@ -59,6 +63,7 @@ class DigestPool {
   std::priority_queue<Job, std::vector<Job>, Later> queue_;  // guarded by mutex_
   std::vector<Done> done_;                                   // guarded by mutex_
   bool stopping_ = false;                                    // guarded by mutex_
+  std::atomic<bool> abandon_ = false;  // set once by the destructor, read by the readers
   uint64_t seq_ = 0;          // owner thread only
   size_t outstanding_ = 0;    // owner thread only
   std::vector<std::jthread> threads_;

@@ -1,6 +1,7 @@
 #include "ZwilCore/Engine/Find/DuplicateFinder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -28,6 +29,9 @@ constexpr int kProgressEvery = 200;
 // Jobs kept queued or being read ahead of the buckets' turns: enough that no worker waits for
 // the calling thread, few enough that little is read for nothing when a scan is cancelled.
 constexpr size_t kJobsAheadPerWorker = 4;
+// How long the calling thread waits for a digest before it asks the cancellation test again:
+// a Stop must not wait for a large file to be read whole.
+constexpr std::chrono::milliseconds kCancelPoll{5};
 
 // Indices into the walked files.
 using Members = std::vector<size_t>;
@@ -87,7 +91,8 @@ std::vector<Bucket> sizeBuckets(const std::vector<FileEntry>& files) {
 // Digests every bucket on one pool of readers, many buckets at once, and leaves each bucket's
 // content groups in it. What the caller sees stays as if buckets were taken one by one in order:
 // the cancellation test and the progress text of bucket i come, on this thread, before any file
-// of bucket i is read, and a bucket is not read once cancellation was seen.
+// of bucket i is read, and a bucket is not read once cancellation was seen. The test is also
+// asked while the readers work; once it returns true each reader stops within one read chunk.
 void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buckets,
                    const Progress& progress, const Cancelled& cancelled) {
   if (buckets.empty()) return;
@@ -142,7 +147,9 @@ void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buc
         pool.submit(next, tagOf(next, false, pos), files[bucket.files[pos]].path, kHeadBytes);
       ++next;
     }
-    for (DigestPool::Done& done : pool.collect()) {
+    std::vector<DigestPool::Done> collected = pool.collect(kCancelPoll);
+    if (isCancelled(cancelled)) throw ZwilError("Scan cancelled.");  // the pool abandons its reads
+    for (DigestPool::Done& done : collected) {
       const size_t b = static_cast<size_t>(done.tag >> 33);
       const bool whole = (done.tag >> 32) & 1;
       const size_t pos = static_cast<size_t>(done.tag & 0xffffffffu);

@@ -20,9 +20,10 @@ namespace zwil::DuplicateFinder {
 //
 // Progress texts: "Listing files…" before the walk, "Comparing files… i/N" before size bucket i
 // when i is a multiple of 200 (N buckets of two or more files of one size), and those of the
-// similar-image stage. Cancellation is polled by the walk, once before each size bucket's files
-// are read, and by the similar-image stage; it throws ZwilError("Scan cancelled."). Errors of the
-// walk pass through unchanged.
+// similar-image stage; text i comes no further ahead of the reading than the readers' queue.
+// Cancellation is polled by the walk, once before each size bucket's files are read, while the
+// readers work (each then stops within one read chunk), and by the similar-image stage; it
+// throws ZwilError("Scan cancelled."). Errors of the walk pass through unchanged.
 //
 // Groups come in the order of sortAndNumber.
 ScanResult find(const std::vector<std::string>& roots, const FindOptions& options = {},

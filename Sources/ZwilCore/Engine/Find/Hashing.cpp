@@ -65,7 +65,8 @@ std::string hex(const unsigned char* bytes, unsigned length) {
 
 }  // namespace
 
-std::optional<std::string> sha256(const std::string& path, std::optional<int64_t> limit) {
+std::optional<std::string> sha256(const std::string& path, std::optional<int64_t> limit,
+                                  const std::atomic<bool>* abandon) {
   // O_NONBLOCK: a pipe put where a walked file was must not hang the scan; it does nothing for
   // regular files.
   Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -79,6 +80,7 @@ std::optional<std::string> sha256(const std::string& path, std::optional<int64_t
   int64_t wanted = limit ? *limit : std::numeric_limits<int64_t>::max();
   if (!limit) ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   while (wanted > 0) {
+    if (abandon && abandon->load(std::memory_order_relaxed)) return std::nullopt;
     const auto ask = static_cast<size_t>(std::min(wanted, kReadChunk));
     const ssize_t got = ::read(file.get(), state.buffer.get(), ask);
     if (got < 0) {

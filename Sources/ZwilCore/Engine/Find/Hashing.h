@@ -3,6 +3,7 @@
 // Stateless; every operation may run on any thread. (Image fingerprints share the namespace and
 // live in their own header.)
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,9 +17,11 @@ inline constexpr int64_t kReadChunk = 1 << 20;
 // Digest of the file at `path` (opened as given), of at most `limit` bytes from its start when a
 // limit is given (below 1: the digest of zero bytes). Absent when the file cannot be opened, or
 // when a read fails part way: a digest of the bytes before the failure could match another file
-// that failed the same way.
+// that failed the same way. Also absent when `abandon` is set: it is checked before every read,
+// so a reader gives up within one chunk of it being set.
 std::optional<std::string> sha256(const std::string& path,
-                                  std::optional<int64_t> limit = std::nullopt);
+                                  std::optional<int64_t> limit = std::nullopt,
+                                  const std::atomic<bool>* abandon = nullptr);
 
 // One entry per path, in path order, each as sha256(path, limit). Seven paths or fewer are read
 // on the calling thread; more are spread over worker threads. Returns when every digest is done.

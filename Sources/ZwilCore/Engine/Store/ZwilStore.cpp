@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <system_error>
@@ -41,12 +42,27 @@ std::vector<std::string> listFolder(const fs::path& folder) {
   return names;
 }
 
+std::optional<std::string> readRecordText(const fs::path& file) {
+  return platform::readWholeFile(file.string(), ZwilStore::kMaxRecordBytes);
+}
+
+// Throws when `file` is too big to be read as a record, naming `what` ("Scan <id>").
+void refuseIfTooBig(const fs::path& file, const std::string& what) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const auto size = static_cast<std::uintmax_t>(st.st_size);
+  if (size <= ZwilStore::kMaxRecordBytes) return;
+  throw ZwilError(what + " cannot be read: its file holds " + std::to_string(size >> 20) +
+                  " MiB, more than the " + std::to_string(ZwilStore::kMaxRecordBytes >> 20) +
+                  " MiB a record may hold.");
+}
+
 std::optional<ScanResult> readScan(const fs::path& file) {
-  auto text = platform::readWholeFile(file.string());
-  if (!text) return std::nullopt;
   try {
+    auto text = readRecordText(file);
+    if (!text) return std::nullopt;
     return codec::readScanText(*text);
-  } catch (const CodecError&) {
+  } catch (const std::exception&) {  // undecodable, or no memory for it: unreadable either way
     return std::nullopt;
   }
 }
@@ -79,7 +95,7 @@ std::optional<Date> peekCreated(const fs::path& file) {
   if (head.empty() && !whole) return std::nullopt;
   auto peek = codec::peekCreated(head, whole);
   if (peek.outcome == codec::CreatedPeek::Outcome::incomplete) {
-    auto text = platform::readWholeFile(file.string());
+    auto text = readRecordText(file);
     if (!text) return std::nullopt;
     peek = codec::peekCreated(*text, true);
   }
@@ -92,6 +108,7 @@ std::optional<Date> peekCreated(const fs::path& file) {
 std::optional<ScanResult> latestByDecodingAll(const fs::path& folder) {
   std::optional<ScanResult> latest;
   for (const auto& name : listFolder(folder)) {
+    if (platform::isWriteTemporary(name)) continue;
     auto scan = readScan(folder / name);
     if (scan && (!latest || scan->created > latest->created)) latest = std::move(scan);
   }
@@ -106,9 +123,10 @@ std::optional<ScanResult> latestScan(const fs::path& folder) {
     Date created;
   };
   std::vector<Candidate> candidates;
-  for (auto& name : listFolder(folder))
-    if (auto created = peekCreated(folder / name))
-      candidates.push_back({std::move(name), *created});
+  for (auto& name : listFolder(folder)) {
+    if (platform::isWriteTemporary(name)) continue;  // a copy of a scan whose write never ended
+    if (auto created = peekCreated(folder / name)) candidates.push_back({std::move(name), *created});
+  }
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Candidate& a, const Candidate& b) { return a.created > b.created; });
   for (const auto& c : candidates) {
@@ -121,11 +139,11 @@ std::optional<ScanResult> latestScan(const fs::path& folder) {
 }
 
 std::optional<ZwilStore::Journal> readJournal(const fs::path& file) {
-  auto text = platform::readWholeFile(file.string());
-  if (!text) return std::nullopt;
   try {
+    auto text = readRecordText(file);
+    if (!text) return std::nullopt;
     return codec::readJournalText(*text);
-  } catch (const CodecError&) {
+  } catch (const std::exception&) {  // undecodable, or no memory for it: unreadable either way
     return std::nullopt;
   }
 }
@@ -218,7 +236,10 @@ void ZwilStore::save(const ScanResult& result) const {
 std::optional<ScanResult> ZwilStore::load(std::string_view id) const {
   if (id == "latest") return latestScan(scansFolder());
   if (!namesFile(id)) return std::nullopt;
-  return readScan(scansFolder() / (std::string(id) + ".json"));
+  const fs::path file = scansFolder() / (std::string(id) + ".json");
+  auto scan = readScan(file);
+  if (!scan) refuseIfTooBig(file, "Scan " + std::string(id));
+  return scan;
 }
 
 fs::path ZwilStore::record(const Journal& journal) const {
@@ -252,6 +273,8 @@ std::optional<ZwilStore::JournalEntry> ZwilStore::lastJournal() const {
 std::optional<ZwilStore::JournalEntry> ZwilStore::journal(std::string_view id) const {
   for (auto& entry : journals())
     if (entry.second.id == id) return std::move(entry);
+  if (namesFile(id))
+    refuseIfTooBig(undoFolder() / (std::string(id) + ".json"), "Cleanup " + std::string(id));
   return std::nullopt;
 }
 

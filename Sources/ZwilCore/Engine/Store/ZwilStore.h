@@ -46,6 +46,10 @@ struct ZwilStore {
   using JournalEntry = std::pair<std::filesystem::path, Journal>;
 
   static constexpr std::size_t kKeptScans = 20;
+  // Larger files of the store are never read (skipped like undecodable ones): a saved scan lists
+  // only the files of its groups, about 240 bytes each, so this holds over two million of them,
+  // and a journal lists fewer; a damaged file of any size is refused by its size alone.
+  static constexpr std::size_t kMaxRecordBytes = std::size_t{512} << 20;
 
   std::filesystem::path base;
 
@@ -65,8 +69,9 @@ struct ZwilStore {
   void save(const ScanResult& result) const;
 
   // The scan with this id, or for "latest" (exactly) the decodable scan with the greatest
-  // `created` (ties: first in folder listing order). Absent on any failure; an id containing
-  // "/" names no file.
+  // `created` (ties: first in folder listing order; a write's leftover temporary is no scan).
+  // Absent on any other failure; an id containing "/" names no file. Throws ZwilError only when the named scan's file is larger
+  // than kMaxRecordBytes.
   std::optional<ScanResult> load(std::string_view id) const;
 
   // Writes undo/<id>.json and returns its location. Throws ZwilError like save.
@@ -76,11 +81,12 @@ struct ZwilStore {
   std::filesystem::path recordText(const std::string& id, std::string_view text,
                                    bool durable) const;
 
-  // Every decodable journal, newest `created` first (ties keep the listing order).
+  // Every decodable journal, newest `created` first (ties keep the listing order). Never throws.
   std::vector<JournalEntry> journals() const;
   // The newest journal not undone.
   std::optional<JournalEntry> lastJournal() const;
   // The first journal (newest first) whose stored id is `id`, whatever its file is called.
+  // Throws ZwilError when none is found and undo/<id>.json is larger than kMaxRecordBytes.
   std::optional<JournalEntry> journal(std::string_view id) const;
 
   // Rewrites the entry's file with `undone` set; failures are ignored.

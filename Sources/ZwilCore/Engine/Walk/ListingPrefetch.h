@@ -8,8 +8,8 @@
 // The workers start only once the walker's own listings show the disk is being read: on a warm
 // cache they would only compete with it.
 //
-// Thread-safety: the constructor, `listed`, `ahead`, `entering` and the destructor are called
-// from the walking thread only.
+// Thread-safety: the constructor, `listed`, `ahead`, `running`, `entering` and the destructor
+// are called from the walking thread only.
 
 #include <chrono>
 #include <condition_variable>
@@ -56,6 +56,9 @@ class ListingPrefetch {
   // they will be entered; they go before every folder handed in earlier, as the walk enters
   // them (and everything below them) first. Ignored until the read-ahead has started.
   void ahead(std::string_view parent, std::span<const std::string> names);
+
+  // The read-ahead has started (so `ahead` is worth calling).
+  bool running() const { return started_; }
 
   // The walker is about to enter `path`: warming it now would come too late.
   void entering(std::string_view path);

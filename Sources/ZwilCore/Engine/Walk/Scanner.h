@@ -58,7 +58,9 @@ FileEntry::Kind kind(std::string_view path);
 bool isHiddenName(std::string_view name);
 
 // Lists the regular files under `roots` that a duplicate search considers, and counts what it
-// left out. Throws ZwilError for a refused root (before anything is listed) and
+// left out. Each root is walked in pre-order, as a directory enumerator goes: every entry in
+// listing order, a folder's subtree right where its entry comes. A root or folder that cannot be
+// opened or listed is counted in skippedUnreadable and named in unreadableFolders. Throws ZwilError for a refused root (before anything is listed) and
 // ZwilError("Scan cancelled.") when `cancelled` returns true; it is polled once per root and
 // after every item, on the calling thread.
 WalkResult walk(const std::vector<std::string>& roots, const ScanOptions& options,

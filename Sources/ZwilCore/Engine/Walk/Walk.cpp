@@ -86,14 +86,35 @@ void throwIfCancelled(const Cancelled& cancelled) {
 
 
 
-// A folder being walked: its subfolders still to enter.
+// A folder being walked: its entries in listing order (copied, since the one listing buffer is
+// reused for the folders below), and the next one to take.
 struct Frame {
+  struct Entry {
+    uint32_t offset;  // of the name in `names`
+    uint32_t length;
+    FolderListing::Type type;
+  };
   platform::Descriptor fd;
   std::string path;
-  std::string name;  // its own name inside the parent, to open it again
-  std::vector<std::string> pending;
+  std::string name;   // its own name inside the parent, to open it again
+  std::string names;  // every entry's name, each followed by a NUL
+  std::vector<Entry> entries;
   std::size_t next = 0;
   bool ascii = false;  // the path is plain ASCII, so its composed form is itself
+
+  void take(const std::vector<FolderListing::Entry>& listed) {
+    names.clear();
+    entries.clear();
+    next = 0;
+    for (const FolderListing::Entry& e : listed) {
+      entries.push_back({static_cast<uint32_t>(names.size()), static_cast<uint32_t>(e.name.size()),
+                         e.type});
+      names.append(e.name).push_back('\0');
+    }
+  }
+  std::string_view nameOf(const Entry& e) const {
+    return std::string_view(names).substr(e.offset, e.length);
+  }
 };
 
 // Folders of one root that could not be opened or read, each once, in the order found.
@@ -156,15 +177,24 @@ class Walker {
   }
 
  private:
+  // Pre-order, as a directory enumerator goes: each entry in listing order, and a folder's
+  // subtree right where the folder's entry comes.
   void walkRoot(const std::string& root) {
     UnreadableBox box;
     box_ = &box;
     platform::Descriptor fd(platform::openFolder(AT_FDCWD, root.c_str()));
-    if (!fd.open()) return;  // no enumeration: nothing counted
     throwIfCancelled(cancelled_);
+    if (!fd.open()) {
+      // Counted and named like any folder below a root that cannot be opened.
+      box.add(root);
+      countUnreadable(box);
+      box_ = nullptr;
+      return;
+    }
     if (!platform::isValidUtf8(root)) {
       // No path below it could be stored faithfully.
       ++result_.stats.skippedUnreadable;
+      box_ = nullptr;
       return;
     }
     rootExcluded_ = std::any_of(excluded_.begin(), excluded_.end(), [&](const std::string& e) {
@@ -173,48 +203,76 @@ class Walker {
 
     ListingPrefetch prefetch(root, prefetchRules(), readAhead_);
     prefetch_ = &prefetch;
-    std::vector<Frame> stack;
-    Frame top{std::move(fd), root, root, {}, 0, isAscii(root)};
     const auto start = Clock::now();
-    if (listing_.read(top.fd.get()) != 0) box.add(root);
+    if (listing_.read(fd.get()) != 0) box.add(root);
     started_ = prefetch.listed(Clock::now() - start, listing_.entries().size());
-    walkListing(top);
-    stack.push_back(std::move(top));
+    push(std::move(fd), root, root);
 
-    while (!stack.empty()) {
-      if (std::exchange(started_, false)) aheadOfStack(stack);
-      Frame& parent = stack.back();
-      if (parent.next == parent.pending.size()) {
-        stack.pop_back();
+    while (depth_ > 0) {
+      if (std::exchange(started_, false)) aheadOfStack();
+      const std::size_t top = depth_ - 1;
+      Frame& frame = stack_[top];
+      if (frame.next == frame.entries.size()) {
+        pop();
         continue;
       }
-      std::string name = std::move(parent.pending[parent.next++]);
-      int parentFd = descriptorOf(stack, stack.size() - 1);
-      std::string path = stack.back().path + "/" + name;
-      prefetch.entering(path);
-      std::optional<Frame> child = enter(parentFd, std::move(name), std::move(path));
-      if (child && !child->pending.empty()) {
-        if (!started_) prefetch.ahead(child->path, child->pending);
-        stack.push_back(std::move(*child));
-        limitOpenFolders(stack);
-      }
+      const Frame::Entry e = frame.entries[frame.next++];
+      const std::string_view name = frame.nameOf(e);
+      if (!options_.includeHidden && Scanner::isHiddenName(name)) continue;
+      item(top, name, e.type);
+      throwIfCancelled(cancelled_);
     }
 
-    // The unreadable folders of this root, each once.
+    countUnreadable(box);
+    box_ = nullptr;
+    prefetch_ = nullptr;
+  }
+
+  // The unreadable folders of the root just walked, each once.
+  void countUnreadable(const UnreadableBox& box) {
     for (const std::string& p : box.paths) {
       auto& list = result_.stats.unreadableFolders;
       if (std::find(list.begin(), list.end(), p) != list.end()) continue;
       ++result_.stats.skippedUnreadable;
       if (list.size() < kMaxListedPaths) list.push_back(p);
     }
-    box_ = nullptr;
-    prefetch_ = nullptr;
+  }
+
+  // Makes the folder just listed (into listing_) the walk's current one. Frames are kept for
+  // reuse, with their buffers, as the walk goes up and down.
+  void push(platform::Descriptor fd, std::string path, std::string name) {
+    if (depth_ == stack_.size()) stack_.emplace_back();
+    Frame& frame = stack_[depth_++];
+    frame.fd = std::move(fd);
+    frame.ascii = isAscii(path);
+    frame.path = std::move(path);
+    frame.name = std::move(name);
+    frame.take(listing_.entries());
+  }
+
+  void pop() {
+    Frame& frame = stack_[--depth_];
+    frame.fd.reset();
   }
 
   // Every folder still to enter, the next first.
-  void aheadOfStack(const std::vector<Frame>& stack) {
-    for (const Frame& f : stack)
-      prefetch_->ahead(f.path, std::span(f.pending).subspan(f.next));
+  void aheadOfStack() {
+    for (std::size_t i = 0; i < depth_; ++i) handAhead(stack_[i]);
+  }
+
+  // The folders after the current entry of `frame` that the walk may enter, for the read-ahead.
+  void handAhead(const Frame& frame) {
+    std::vector<std::string> names;
+    for (std::size_t i = frame.next; i < frame.entries.size(); ++i) {
+      const Frame::Entry& e = frame.entries[i];
+      if (e.type != FolderListing::Type::directory) continue;
+      const std::string_view name = frame.nameOf(e);
+      if (!options_.includeHidden && Scanner::isHiddenName(name)) continue;
+      if (!options_.includeProjects && contains(kDevFolderNames, name)) continue;
+      if (folderRule(frame.path + "/" + std::string(name), name) == FolderRule::enter)
+        names.emplace_back(name);
+    }
+    prefetch_->ahead(frame.path, names);
   }
 
   // The folder rules that need no path, for the read-ahead: it may go further than the walk but
@@ -233,43 +291,43 @@ class Walker {
     return rules;
   }
 
-  // The open descriptor of stack[i], opening it again through its nearest open ancestor when it
-  // was closed to save descriptors. -1 when that fails.
-  int descriptorOf(std::vector<Frame>& stack, std::size_t i) {
-    if (stack[i].fd.open()) return stack[i].fd.get();
+  // The open descriptor of stack_[i], opening it again through its nearest open ancestor when
+  // it was closed to save descriptors. -1 when that fails.
+  int descriptorOf(std::size_t i) {
+    if (stack_[i].fd.open()) return stack_[i].fd.get();
     std::size_t j = i;
-    while (j > 0 && !stack[j - 1].fd.open()) --j;
+    while (j > 0 && !stack_[j - 1].fd.open()) --j;
     platform::Descriptor at;
     if (j == 0) {
-      at = platform::Descriptor(platform::openFolder(AT_FDCWD, stack[0].path.c_str()));
+      at = platform::Descriptor(platform::openFolder(AT_FDCWD, stack_[0].path.c_str()));
       j = 1;
     } else {
-      at = platform::Descriptor(platform::openFolder(stack[j - 1].fd.get(), stack[j].name.c_str()));
+      at = platform::Descriptor(platform::openFolder(stack_[j - 1].fd.get(), stack_[j].name.c_str()));
       ++j;
     }
     for (; at.open() && j <= i; ++j)
-      at = platform::Descriptor(platform::openFolder(at.get(), stack[j].name.c_str()));
-    stack[i].fd = std::move(at);
-    return stack[i].fd.get();
+      at = platform::Descriptor(platform::openFolder(at.get(), stack_[j].name.c_str()));
+    stack_[i].fd = std::move(at);
+    return stack_[i].fd.get();
   }
 
-  void limitOpenFolders(std::vector<Frame>& stack) {
+  void limitOpenFolders() {
     std::size_t open = 0;
-    for (const Frame& f : stack) open += f.fd.open();
-    for (std::size_t i = 0; open > kMaxOpenFolders && i < stack.size(); ++i) {
-      if (stack[i].fd.open()) {
-        stack[i].fd.reset();
+    for (std::size_t i = 0; i < depth_; ++i) open += stack_[i].fd.open();
+    for (std::size_t i = 0; open > kMaxOpenFolders && i < depth_; ++i) {
+      if (stack_[i].fd.open()) {
+        stack_[i].fd.reset();
         --open;
       }
     }
   }
 
-  // The folder rules that need the folder itself (a dependency folder's name, project markers);
-  // on passing, lists its entries.
-  std::optional<Frame> enter(int parentFd, std::string name, std::string path) {
+  // The folder rules that need the folder itself (a dependency folder's name, project markers,
+  // whether it can be opened, searched and listed); a folder that passes becomes the current one.
+  void enter(int parentFd, std::string name, std::string path) {
     if (!options_.includeProjects && contains(kDevFolderNames, name)) {
       skipProject(std::move(path));  // by name alone: a dependency folder is not even opened
-      return std::nullopt;
+      return;
     }
     const auto start = Clock::now();
     platform::Descriptor fd(parentFd >= 0 ? platform::openFolder(parentFd, name.c_str()) : -1);
@@ -278,18 +336,17 @@ class Walker {
       started_ = true;
     if (!options_.includeProjects && isProject(parentFd, fd.open(), name)) {
       skipProject(std::move(path));
-      return std::nullopt;
+      return;
     }
     if (parentFd < 0 || faccessat(parentFd, name.c_str(), R_OK | X_OK, 0) != 0 || !fd.open()) {
       box_->add(path);
-      return std::nullopt;
+      return;
     }
     if (readError) box_->add(path);
-    const bool ascii = isAscii(path);
-    Frame frame{std::move(fd), std::move(path), std::move(name), {}, 0, ascii};
-    walkListing(frame);
-    if (frame.pending.empty()) frame.fd.reset();
-    return frame;
+    if (listing_.entries().empty()) return;
+    push(std::move(fd), std::move(path), std::move(name));
+    if (!started_ && prefetch_->running()) handAhead(stack_[depth_ - 1]);
+    limitOpenFolders();
   }
 
   void skipProject(std::string path) {
@@ -325,22 +382,13 @@ class Walker {
     return false;  // an unlistable folder shows no .xcodeproj
   }
 
-  // The item rules for every entry of the folder just listed.
-  void walkListing(Frame& frame) {
-    const int dirFd = frame.fd.get();
-    for (const FolderListing::Entry& e : listing_.entries()) {
-      if (!options_.includeHidden && Scanner::isHiddenName(e.name)) continue;
-      item(frame, dirFd, e);
-      throwIfCancelled(cancelled_);
-    }
-  }
-
-  void item(Frame& frame, int dirFd, const FolderListing::Entry& e) {
+  // The item rules for entry `name` of stack_[at]; a folder that passes is entered.
+  void item(std::size_t at, std::string_view name, FolderListing::Type type) {
+    const int dirFd = descriptorOf(at);
     platform::FileFacts facts;
     bool haveFacts = false;
-    FolderListing::Type type = e.type;
     if (type == FolderListing::Type::unknown) {
-      if (platform::fileFacts(dirFd, e.name.data(), facts) != 0) {
+      if (dirFd < 0 || platform::fileFacts(dirFd, name.data(), facts) != 0) {
         ++result_.stats.skippedUnreadable;
         return;
       }
@@ -354,39 +402,38 @@ class Walker {
     }
     switch (type) {
       case FolderListing::Type::symlink: ++result_.stats.skippedSymlinks; return;
-      case FolderListing::Type::directory: folder(frame, e.name); return;
-      case FolderListing::Type::regular: file(frame, dirFd, e.name, haveFacts ? &facts : nullptr);
+      case FolderListing::Type::directory: folder(at, dirFd, name); return;
+      case FolderListing::Type::regular:
+        file(stack_[at], dirFd, name, haveFacts ? &facts : nullptr);
         return;
       default: return;
     }
   }
 
+  enum class FolderRule { enter, unreadable, package, excluded };
+
   // The folder rules that need only the name and path (a name that is not UTF-8, application
-  // data, an excluded folder, a package); a folder that passes waits in `pending` for the rules
-  // that need the folder itself.
-  void folder(Frame& frame, std::string_view name) {
-    if (!platform::isValidUtf8(name)) {
-      ++result_.stats.skippedUnreadable;  // nothing below it can be stored
-      return;
+  // data, an excluded folder, a package).
+  FolderRule folderRule(const std::string& path, std::string_view name) const {
+    if (!platform::isValidUtf8(name)) return FolderRule::unreadable;  // nothing below it can be stored
+    for (const std::string& a : appData_)
+      if (Scanner::samePath(path, a)) return FolderRule::package;
+    for (const std::string& e : excluded_)
+      if (Scanner::isAtOrUnder(path, e)) return FolderRule::excluded;
+    if (contains(kPackageExts, lowerExtension(name))) return FolderRule::package;
+    return FolderRule::enter;
+  }
+
+  void folder(std::size_t at, int dirFd, std::string_view name) {
+    std::string path = stack_[at].path + "/" + std::string(name);
+    switch (folderRule(path, name)) {
+      case FolderRule::unreadable: ++result_.stats.skippedUnreadable; return;
+      case FolderRule::package: ++result_.stats.skippedPackages; return;
+      case FolderRule::excluded: ++result_.stats.skippedExcluded; return;
+      case FolderRule::enter: break;
     }
-    std::string path = frame.path + "/" + std::string(name);
-    for (const std::string& a : appData_) {
-      if (Scanner::samePath(path, a)) {
-        ++result_.stats.skippedPackages;
-        return;
-      }
-    }
-    for (const std::string& e : excluded_) {
-      if (Scanner::isAtOrUnder(path, e)) {
-        ++result_.stats.skippedExcluded;
-        return;
-      }
-    }
-    if (contains(kPackageExts, lowerExtension(name))) {
-      ++result_.stats.skippedPackages;
-      return;
-    }
-    frame.pending.emplace_back(name);
+    prefetch_->entering(path);
+    enter(dirFd, std::string(name), std::move(path));
   }
 
   void file(const Frame& frame, int dirFd, std::string_view name, const platform::FileFacts* known) {
@@ -395,7 +442,7 @@ class Walker {
     if (rootExcluded_) return;
     platform::FileFacts facts;
     if (known) facts = *known;
-    else if (platform::fileFacts(dirFd, name.data(), facts) != 0) {
+    else if (dirFd < 0 || platform::fileFacts(dirFd, name.data(), facts) != 0) {
       ++result_.stats.skippedUnreadable;
       return;
     }
@@ -477,6 +524,8 @@ class Walker {
   uid_t realUid_ = 0;
   SeenFiles seen_;
   FolderListing listing_;
+  std::vector<Frame> stack_;  // [0, depth_) is the path from the root to the current folder
+  std::size_t depth_ = 0;
   UnreadableBox* box_ = nullptr;
   ListingPrefetch* prefetch_ = nullptr;
   bool started_ = false;  // the read-ahead has just started: hand it the folders to come

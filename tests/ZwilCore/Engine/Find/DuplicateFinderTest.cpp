@@ -186,6 +186,81 @@ TEST(DuplicateFinder, CancellationStopsBeforeBucketsAreRead) {
   }
 }
 
+namespace {
+
+// Files of `size` bytes that take no disk space: reading them still costs the readers' time.
+void writeSparse(const fs::path& path, off_t size) {
+  writeFile(path, "");
+  ASSERT_EQ(::truncate(path.c_str(), size), 0) << path;
+}
+
+}  // namespace
+
+// Every bucket is handed to the readers at once here, so only a cancellation noticed while they
+// read can stop them.
+TEST(DuplicateFinder, CancellationStopsTheReadersOfLargeFiles) {
+  if (!bytesRead()) GTEST_SKIP() << "/proc/self/io is not readable";
+  TempHome home;
+  const fs::path dir = home.work();
+  constexpr off_t kGiB = off_t{1} << 30;
+  for (int i = 0; i < 3; ++i) {
+    // Equal heads and equal tails: the whole of every file must be read to settle a pair.
+    writeSparse(dir / ("big" + std::to_string(i) + "-a"), kGiB + i);
+    writeSparse(dir / ("big" + std::to_string(i) + "-b"), kGiB + i);
+  }
+  const long long before = *bytesRead();
+  long long atStop = -1;
+  // Stop once the readers are well into the files.
+  const Cancelled stop = [&] {
+    if (atStop < 0 && *bytesRead() - before > 256LL << 20) atStop = *bytesRead();
+    return atStop >= 0;
+  };
+  try {
+    DuplicateFinder::find({dir.string()}, everything(), {}, stop);
+    ADD_FAILURE() << "find was not cancelled";
+  } catch (const ZwilError& e) {
+    EXPECT_EQ(e.message(), "Scan cancelled.");
+  }
+  ASSERT_GE(atStop, 0);
+  // Each reader finishes at most the chunk it is reading; far less than one more file is read
+  // (the bound leaves room for a busy machine, never for reading on to the end).
+  EXPECT_LT(*bytesRead() - atStop, kGiB);
+}
+
+// Text i is sent once the readers are near bucket i: at most the readers' queue lies between.
+TEST(DuplicateFinder, ProgressKeepsPaceWithTheReading) {
+  if (!bytesRead()) GTEST_SKIP() << "/proc/self/io is not readable";
+  TempHome home;
+  const fs::path dir = home.work();
+  constexpr int kBuckets = 600;
+  constexpr size_t kBase = 20000;
+  // Bucket i (in the order read, larger sizes first) holds two files of kBase + kBuckets - i bytes.
+  for (int i = 1; i <= kBuckets; ++i) {
+    const std::string content = pattern(kBase + static_cast<size_t>(kBuckets - i), static_cast<unsigned>(i));
+    writeFile(dir / ("a" + std::to_string(i)), content);
+    writeFile(dir / ("b" + std::to_string(i)), content);
+  }
+  // Bytes of the first k buckets.
+  const auto bytesOfBuckets = [&](int k) {
+    long long total = 0;
+    for (int i = 1; i <= k; ++i) total += 2 * static_cast<long long>(kBase + static_cast<size_t>(kBuckets - i));
+    return total;
+  };
+  // Far more than any queue of readers (a few jobs each), far fewer than the texts' spacing.
+  constexpr int kSlack = 100;
+  const long long before = *bytesRead();
+  std::vector<std::pair<int, long long>> seen;  // bucket of each text, bytes read by then
+  DuplicateFinder::find({dir.string()}, everything(), [&](const std::string& text) {
+    const std::string prefix = "Comparing files\u2026 ";
+    if (text.rfind(prefix, 0) == 0) seen.emplace_back(std::stoi(text.substr(prefix.size())), *bytesRead() - before);
+  });
+  ASSERT_EQ(seen.size(), 3u);
+  for (const auto& [bucket, read] : seen) {
+    EXPECT_GE(read, bytesOfBuckets(bucket - kSlack)) << "text " << bucket;
+    EXPECT_LE(read, bytesOfBuckets(bucket - 1) + 16384) << "text " << bucket;
+  }
+}
+
 TEST(DuplicateFinder, OrdersGroupsByBytesAndNumbersThem) {
   TempHome home;
   const fs::path dir = home.work();

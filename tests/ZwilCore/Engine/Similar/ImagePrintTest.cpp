@@ -257,3 +257,41 @@ TEST(ImagePrint, DistancesAndFlattening) {
   EXPECT_FALSE(flat->hasAlpha);
   EXPECT_EQ(flat->rgba, (std::vector<uint8_t>{255, 255, 255, 255, 200, 0, 0, 255}));
 }
+
+// A picture's header may claim any size: a few bytes of SVG can ask for 200,000 pixels a side.
+// Pictures larger than the bound, and vector pictures too large to be drawn shrunk, give no print
+// (and so cost no time or memory); ordinary ones still do.
+TEST(ImagePrint, OversizedPicturesGiveNoPrint) {
+  TempHome home;
+  const std::filesystem::path dir = home.work();
+  std::filesystem::create_directories(dir);
+  const std::string drawing =
+      "<rect width=\"100%\" height=\"100%\" fill=\"#2a6\"/><circle cx=\"30%\" cy=\"40%\" r=\"20%\" fill=\"#d42\"/>"
+      "<rect x=\"60%\" y=\"10%\" width=\"30%\" height=\"70%\" fill=\"#225\"/></svg>";
+  auto svg = [&](const std::string& size) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" " + size + ">" + drawing;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    bool prints;
+  };
+  const Case cases[] = {
+      {"plain.svg", svg("width=\"600\" height=\"400\""), true},
+      {"no-size.svg", svg(""), true},
+      {"long-but-shrinkable.svg", svg("width=\"60000\" height=\"1000\""), true},
+      {"huge.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200000\" height=\"200000\"><rect width=\"9\" height=\"9\"/></svg>", false},
+      {"huge-viewbox.svg", svg("viewBox=\"0 0 200000 200000\""), false},
+      {"over-the-bound.svg", svg("width=\"20000\" height=\"20000\""), false},
+      {"too-long-to-shrink.svg", svg("width=\"100000\" height=\"2000\""), false},
+      {"thin-and-long.svg", svg("width=\"200000\" height=\"1\""), false},
+      {"svg-named-jpg.jpg", svg("width=\"200000\" height=\"200000\""), false},
+  };
+  for (const auto& c : cases) {
+    const std::string path = (dir / c.name).string();
+    testing_support::writeFile(path, c.text);
+    EXPECT_EQ(Hashing::imagePrint(path).has_value(), c.prints) << c.name;
+    EXPECT_EQ(Hashing::dHash(path).has_value(), c.prints) << c.name;
+  }
+  EXPECT_EQ(Hashing::pixelCount((dir / "huge.svg").string()), int64_t{200000} * 200000);  // header only
+}

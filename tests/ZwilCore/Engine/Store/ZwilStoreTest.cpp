@@ -497,3 +497,61 @@ TEST(ZwilStoreJournals, LeftoverWriteTemporaryIsNotASecondJournal) {
   ASSERT_EQ(store.journals().size(), 1u);
   EXPECT_EQ(store.journals()[0].first, file);
 }
+
+TEST(ZwilStoreScans, LeftoverWriteTemporaryIsNeverTheLatest) {
+  // A save killed between its flush and its rename leaves a complete hidden copy of a newer scan;
+  // "latest" must stay a scan that loads by its own id.
+  TempHome home;
+  ZwilStore store(home.root() / "data");
+  store.save(scan("done", 1000));
+  writeFile(store.scansFolder() / ".unfinished.json.tmp-Ab12Cd", codec::scanText(scan("unfinished", 2000)));
+  auto latest = store.load("latest");
+  ASSERT_TRUE(latest.has_value());
+  EXPECT_EQ(latest->id, "done");
+  EXPECT_TRUE(store.load(latest->id).has_value());
+}
+
+TEST(ZwilStoreBounds, OversizedFilesAreSkippedAndNamedOnesRefusedClearly) {
+  // Sparse files: their size costs no disk, and must cost no memory or time either.
+  const std::uintmax_t sizes[] = {ZwilStore::kMaxRecordBytes + 1, std::uintmax_t{100} << 30,
+                                  std::uintmax_t{1} << 40};
+  for (std::uintmax_t size : sizes) {
+    TempHome home;
+    ZwilStore store(home.root() / "data");
+    store.save(scan("honest", 1000));
+    store.record(journal("honest", 1000));
+    for (const fs::path& file : {store.scansFolder() / "huge.json", store.undoFolder() / "huge.json"}) {
+      const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      ASSERT_GE(fd, 0) << file;
+      ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0) << file;
+      ::close(fd);
+    }
+    const std::string label = std::to_string(size);
+
+    std::vector<ZwilStore::JournalEntry> all;
+    ASSERT_NO_THROW(all = store.journals()) << label;
+    ASSERT_EQ(all.size(), 1u) << label;
+    EXPECT_EQ(all[0].second.id, "honest") << label;
+    EXPECT_EQ(store.lastJournal()->second.id, "honest") << label;
+    EXPECT_EQ(store.journal("honest")->second.id, "honest") << label;
+    EXPECT_EQ(store.load("latest")->id, "honest") << label;
+    EXPECT_EQ(store.load("honest")->id, "honest") << label;
+
+    const std::string limit = std::to_string(ZwilStore::kMaxRecordBytes >> 20) + " MiB a record may hold.";
+    try {
+      store.load("huge");
+      ADD_FAILURE() << "a too big scan loaded: " << label;
+    } catch (const ZwilError& e) {
+      EXPECT_EQ(e.message(), "Scan huge cannot be read: its file holds " + std::to_string(size >> 20) +
+                                 " MiB, more than the " + limit);
+    }
+    try {
+      store.journal("huge");
+      ADD_FAILURE() << "a too big journal was found: " << label;
+    } catch (const ZwilError& e) {
+      EXPECT_EQ(e.message(), "Cleanup huge cannot be read: its file holds " + std::to_string(size >> 20) +
+                                 " MiB, more than the " + limit);
+    }
+    EXPECT_FALSE(store.journal("absent").has_value()) << label;
+  }
+}

@@ -322,6 +322,125 @@ TEST_F(WalkTest, UnreadableItemsAsAnOrdinaryUser) {
   EXPECT_EQ(outcome, "");
 }
 
+// A root that cannot be listed is counted and named just as the same folder one level down.
+TEST_F(WalkTest, UnreadableRootsAsAnOrdinaryUser) {
+  const struct {
+    const char* name;
+    fs::perms mode;
+  } cases[] = {
+      {"search only (0311)", fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_exec |
+                                 fs::perms::others_exec},
+      {"no rights at all", fs::perms::none},
+  };
+  for (const auto& c : cases) {
+    TempHome home;
+    const fs::path outer = home.work() / "outer";
+    const fs::path shut = outer / "shut";
+    writeFile(shut / "inside.txt", "x");
+    writeFile(outer / "beside.txt", "y");
+    testing_support::handOver(outer.string());
+    fs::permissions(shut, c.mode);
+    std::string outcome = testing_support::runAsUnprivileged([&]() -> std::string {
+      std::string problems;
+      for (const fs::path& root : {shut, outer}) {
+        const WalkResult r = Scanner::walk({root.string()}, {});
+        const std::size_t listed = root == outer ? 1 : 0;
+        if (r.files.size() != listed) problems += root.string() + ": files listed; ";
+        if (r.stats.skippedUnreadable != 1)
+          problems += root.string() + ": skippedUnreadable " + std::to_string(r.stats.skippedUnreadable) + "; ";
+        if (r.stats.unreadableFolders != Paths{shut.string()})
+          problems += root.string() + ": unreadableFolders; ";
+      }
+      // Named once when it is also below another root.
+      const WalkResult r = Scanner::walk({shut.string(), home.work().string()}, {});
+      if (r.stats.skippedUnreadable != 1 || r.stats.unreadableFolders != Paths{shut.string()})
+        problems += "counted twice; ";
+      return problems;
+    });
+    EXPECT_EQ(outcome, "") << c.name;
+  }
+}
+
+namespace {
+
+// What a pre-order enumeration of `root` meets, by the walk's default rules: files (a file
+// reached again through a hard link left out), project folders (not entered) and folders that
+// cannot be listed, each in the order met.
+struct Met {
+  Paths files;
+  Paths projects;
+  Paths unreadable;
+};
+
+Met enumerated(const fs::path& root) {
+  Met met;
+  std::set<std::pair<dev_t, ino_t>> seen;
+  auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied);
+  for (; it != fs::recursive_directory_iterator(); ++it) {
+    const fs::path& p = it->path();
+    if (p.filename().string()[0] == '.') {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_directory()) {
+      if (::access(p.c_str(), R_OK | X_OK) != 0) {
+        met.unreadable.push_back(p.string());
+      } else if (fs::exists(p / ".git") || fs::exists(p / "Cargo.toml")) {
+        met.projects.push_back(p.string());
+        it.disable_recursion_pending();
+      }
+      continue;
+    }
+    struct stat st {};
+    if (::stat(p.c_str(), &st) == 0 && seen.insert({st.st_dev, st.st_ino}).second)
+      met.files.push_back(p.string());
+  }
+  return met;
+}
+
+}  // namespace
+
+// Files, project folders and unreadable folders come in the order a directory enumerator meets
+// them, whatever the order of files and folders in each listing.
+TEST_F(WalkTest, PreOrderLikeADirectoryEnumerator) {
+  const fs::path root = w_ / "tree";
+  for (int i = 0; i < 8; ++i) {
+    const std::string n = std::to_string(i);
+    writeFile(root / ("f" + n + ".txt"), "root file " + n);
+    writeFile(root / ("d" + n) / ("g" + n + ".txt"), "folder file " + n);
+    writeFile(root / ("d" + n) / ("s" + n) / "deep.txt", "deep " + n);
+    writeFile(root / ("d" + n) / ("z" + n + ".txt"), "after " + n);
+  }
+  // One file under three paths at three depths, and two pairs more.
+  writeFile(root / "d3/s3/shared.bin", "shared");
+  fs::create_hard_link(root / "d3/s3/shared.bin", root / "shared-top.bin");
+  fs::create_hard_link(root / "d3/s3/shared.bin", root / "d6/shared-mid.bin");
+  fs::create_hard_link(root / "f1.txt", root / "d5/s5/f1-again.txt");
+  fs::create_hard_link(root / "d2/g2.txt", root / "g2-again.txt");
+  for (const char* p : {"d1/proj", "projTop", "d4/s4/proj"}) writeFile(root / p / ".git/HEAD", "ref");
+  writeFile(root / "d7/rust/Cargo.toml", "[package]");
+  for (const char* p : {"d0/shut", "shutTop", "d5/s5/shut", "d2/shut"}) writeFile(root / p / "x.txt", "x");
+  testing_support::handOver(root.string());
+  for (const char* p : {"d0/shut", "shutTop", "d5/s5/shut", "d2/shut"})
+    fs::permissions(root / p, fs::perms::none);
+
+  std::string outcome = testing_support::runAsUnprivileged([&]() -> std::string {
+    const Met expected = enumerated(root);
+    const WalkResult r = Scanner::walk({root.string()}, {});
+    Paths files;
+    for (const FileEntry& f : r.files) files.push_back(f.path);
+    std::string problems;
+    if (expected.files.size() != 33 || expected.projects.size() != 4 || expected.unreadable.size() != 4)
+      problems += "the enumeration itself; ";
+    if (files != expected.files) problems += "files; ";
+    if (r.stats.projectFolders != expected.projects) problems += "project folders; ";
+    if (r.stats.unreadableFolders != expected.unreadable) problems += "unreadable folders; ";
+    if (r.stats.hardlinks != 4) problems += "hardlinks " + std::to_string(r.stats.hardlinks) + "; ";
+    return problems;
+  });
+  EXPECT_EQ(outcome, "");
+}
+
 TEST_F(WalkTest, CancellationBeforeTheFirstItemAndAfterTheCurrentOne) {
   writeFile(w_ / "root/a.txt", "a");
   writeFile(w_ / "root/b.txt", "b");
