@@ -2,6 +2,8 @@
 // while the model works: a 1 ms timer on the GUI thread records the longest gap between ticks.
 //
 //   app_probe scan [FILES]   scans a generated tree of FILES small files (default 190000)
+//   app_probe bridge [N]     serves N commands (default 100) written to the bridge inbox
+//   app_probe idle           the cost of one pump with an empty inbox, and the stall baseline
 //
 // Runs headless (offscreen) in a temporary home; prints one line per measurement.
 #include <QApplication>
@@ -14,7 +16,9 @@
 #include <fstream>
 #include <string>
 
+#include "Platform/Uuid.h"
 #include "ZwilBrumoApp/BrumoModel.h"
+#include "ZwilCore/Engine/Date.h"
 
 namespace {
 
@@ -85,8 +89,47 @@ int main(int argc, char** argv) {
     std::printf("scan of %ld files: %.0f ms, %zu groups, longest GUI stall %.1f ms\n", files,
                 static_cast<double>(took.elapsed()), model.result() ? model.result()->groups.size() : 0,
                 probe.worstMs());
+  } else if (mode == "bridge") {
+    const long count = argc > 2 ? std::atol(argv[2]) : 100;
+    const fs::path inbox = home / "data/bridge/inbox";
+    fs::create_directories(inbox);
+    fs::permissions(home / "data", fs::perms::owner_all);
+    fs::permissions(home / "data/bridge", fs::perms::owner_all);
+    fs::permissions(inbox, fs::perms::owner_all);
+    for (long i = 0; i < count; ++i) {
+      const std::string id = platform::uuidString();
+      std::ofstream(inbox / (id + ".json"))
+          << "{\"arguments\":{},\"id\":\"" << id << "\",\"name\":\"list_cleanups\",\"sent\":"
+          << static_cast<long long>(zwil::millisOf(zwil::now())) - (count - i) << "}";
+    }
+    QElapsedTimer took;
+    took.start();
+    StallProbe probe;
+    zwil::BrumoModel model;  // its first pump takes the whole inbox
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+      long replies = 0;
+      for ([[maybe_unused]] const auto& e : fs::directory_iterator(home / "data/bridge/outbox")) ++replies;
+      if (replies == count) app.quit();
+    });
+    check.start(5);
+    QApplication::exec();
+    std::printf("%ld bridge commands: %.0f ms, longest GUI stall %.1f ms\n", count,
+                static_cast<double>(took.elapsed()), probe.worstMs());
+  } else if (mode == "idle") {
+    zwil::BrumoModel model;
+    QElapsedTimer took;
+    took.start();
+    constexpr int kPumps = 200;
+    for (int i = 0; i < kPumps; ++i) model.pumpBridge();
+    const double perPump = static_cast<double>(took.nsecsElapsed()) / 1e6 / kPumps;
+    StallProbe probe;
+    QTimer::singleShot(3000, &app, &QCoreApplication::quit);
+    QApplication::exec();
+    std::printf("idle pump (empty inbox): %.3f ms; longest GUI stall while idle for 3 s: %.1f ms\n",
+                perPump, probe.worstMs());
   } else {
-    std::fprintf(stderr, "usage: app_probe scan [FILES]\n");
+    std::fprintf(stderr, "usage: app_probe scan [FILES] | bridge [N] | idle\n");
     code = 2;
   }
   fs::remove_all(home);

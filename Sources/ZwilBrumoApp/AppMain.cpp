@@ -12,7 +12,8 @@
 
 namespace zwil {
 
-int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dialogs) {
+int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dialogs,
+                   const std::function<void(BrumoModel&)>& adjust) {
   bool background = false;
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--background") == 0) background = true;
@@ -37,6 +38,7 @@ int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dia
   int code = 0;
   {
     BrumoModel model(std::move(answers.prompts));
+    if (adjust) adjust(model);
     code = QApplication::exec();
     GuiHop::stopAsking();
   }

@@ -19,7 +19,11 @@ struct AppDialogs {
   PhotoLibrary::DeletionConfirmation photoDeletion;
 };
 
-// `dialogs` is called once Qt runs. Returns the exit code.
-int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dialogs);
+class BrumoModel;
+
+// `dialogs` is called once Qt runs; `adjust`, when given, sees the model before the event loop
+// starts. Returns the exit code.
+int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dialogs,
+                   const std::function<void(BrumoModel&)>& adjust = {});
 
 }  // namespace zwil

@@ -24,6 +24,10 @@ void BrumoModel::startBridge() {
   pumpBridge();
 }
 
+void BrumoModel::setBridgeInterval(std::chrono::milliseconds interval) {
+  bridgeTimer_->setInterval(static_cast<int>(interval.count()));
+}
+
 void BrumoModel::pumpBridge() {
   // The heartbeat goes on while a batch runs: a long action must not make the tool waiting
   // behind it conclude that the application stopped responding.

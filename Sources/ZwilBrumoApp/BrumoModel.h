@@ -24,6 +24,7 @@ namespace ostra {
 class ActionRegistry;
 }
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -150,6 +151,10 @@ class BrumoModel : public QObject {
  public slots:
   // Heartbeat, then the inbox's commands, run one at a time.
   void pumpBridge();
+
+ public:
+  // The period of the inbox timer; 2 s unless changed.
+  void setBridgeInterval(std::chrono::milliseconds interval);
 
  signals:
   void foldersChanged();
