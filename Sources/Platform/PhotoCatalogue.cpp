@@ -35,6 +35,8 @@ CREATE TABLE IF NOT EXISTS photos(
   width INTEGER NOT NULL,
   height INTEGER NOT NULL,
   favorite INTEGER NOT NULL,
+  dhash INTEGER,
+  grid BLOB,
   thumb_width INTEGER NOT NULL,
   thumb_height INTEGER NOT NULL,
   thumb_alpha INTEGER NOT NULL,
@@ -43,7 +45,9 @@ CREATE TABLE IF NOT EXISTS photos(
 )";
 
 constexpr const char* kFactColumns =
-    "id, path, filename, device, inode, size, modified, sidecar, created, width, height, favorite";
+    "id, path, filename, device, inode, size, modified, sidecar, created, width, height, favorite, "
+    "dhash, grid";
+constexpr const char* kThumbColumns = ", thumb_width, thumb_height, thumb_alpha, thumb";
 
 bool broken(int rc) {
   const int primary = rc & 0xff;
@@ -76,6 +80,15 @@ class Statement {
   Statement& bind(int i, const std::vector<uint8_t>& v) {
     if (v.empty()) check(sqlite3_bind_null(s_, i));
     else check(sqlite3_bind_blob64(s_, i, v.data(), v.size(), SQLITE_TRANSIENT));
+    return *this;
+  }
+  Statement& bindEmptyBlob(int i) {
+    static const char kNothing = 0;
+    check(sqlite3_bind_blob64(s_, i, &kNothing, 0, SQLITE_STATIC));
+    return *this;
+  }
+  Statement& bindNull(int i) {
+    check(sqlite3_bind_null(s_, i));
     return *this;
   }
   Statement& bind(int i, std::optional<double> v) {
@@ -140,6 +153,34 @@ void readFacts(const Statement& s, CataloguePhoto& p) {
   p.width = s.integer(9);
   p.height = s.integer(10);
   p.favorite = s.integer(11) != 0;
+  if (!s.null(12)) p.dhash = static_cast<uint64_t>(s.integer(12));
+  if (!s.null(13)) {
+    const std::string bytes = s.bytes(13);
+    std::vector<int16_t> grid(bytes.size() / 2);
+    for (size_t i = 0; i < grid.size(); ++i)
+      grid[i] = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint8_t>(bytes[2 * i]) |
+                                                           static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+    p.grid = std::move(grid);
+  }
+}
+
+void readThumb(const Statement& s, CataloguePhoto& p) {
+  p.thumbWidth = static_cast<int>(s.integer(14));
+  p.thumbHeight = static_cast<int>(s.integer(15));
+  p.thumbAlpha = s.integer(16) != 0;
+  p.thumb = s.blob(17);
+}
+
+// Little-endian 16-bit values; an empty grid is an empty blob, which is not NULL.
+std::string gridBytes(const std::vector<int16_t>& grid) {
+  std::string out;
+  out.reserve(grid.size() * 2);
+  for (int16_t v : grid) {
+    const auto u = static_cast<uint16_t>(v);
+    out += static_cast<char>(u & 0xff);
+    out += static_cast<char>(u >> 8);
+  }
+  return out;
 }
 
 std::string stamp() {
@@ -323,20 +364,28 @@ void PhotoCatalogue::apply(const std::string& library, const CatalogueChanges& c
         move.bind(1, p.path).bind(2, p.filename).bind(3, p.device).bind(4, static_cast<int64_t>(p.inode)).run();
       Statement put(db,
                     "INSERT INTO photos(id, path, filename, device, inode, size, modified, sidecar, "
-                    "created, width, height, favorite, thumb_width, thumb_height, thumb_alpha, thumb) "
-                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16) "
+                    "created, width, height, favorite, thumb_width, thumb_height, thumb_alpha, thumb, "
+                    "dhash, grid) "
+                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18) "
                     "ON CONFLICT(device, inode) DO UPDATE SET path = excluded.path, "
                     "filename = excluded.filename, size = excluded.size, modified = excluded.modified, "
                     "sidecar = excluded.sidecar, created = excluded.created, width = excluded.width, "
                     "height = excluded.height, favorite = excluded.favorite, "
                     "thumb_width = excluded.thumb_width, thumb_height = excluded.thumb_height, "
-                    "thumb_alpha = excluded.thumb_alpha, thumb = excluded.thumb");
+                    "thumb_alpha = excluded.thumb_alpha, thumb = excluded.thumb, dhash = excluded.dhash, "
+                    "grid = excluded.grid");
       for (const CataloguePhoto& p : changes.upserts) {
         put.bindText(1, p.id).bind(2, p.path).bind(3, p.filename).bind(4, p.device);
         put.bind(5, static_cast<int64_t>(p.inode)).bind(6, p.size).bind(7, p.modifiedMillis);
         put.bind(8, p.sidecarMillis).bind(9, p.createdMillis).bind(10, p.width).bind(11, p.height);
         put.bind(12, int64_t{p.favorite}).bind(13, int64_t{p.thumbWidth}).bind(14, int64_t{p.thumbHeight});
-        put.bind(15, int64_t{p.thumbAlpha}).bind(16, p.thumb).run();
+        put.bind(15, int64_t{p.thumbAlpha}).bind(16, p.thumb);
+        if (p.dhash) put.bind(17, static_cast<int64_t>(*p.dhash));
+        else put.bindNull(17);
+        if (!p.grid) put.bindNull(18);
+        else if (p.grid->empty()) put.bindEmptyBlob(18);
+        else put.bind(18, gridBytes(*p.grid));
+        put.run();
       }
       impl_->exec("COMMIT");
     } catch (...) {
@@ -349,29 +398,25 @@ void PhotoCatalogue::apply(const std::string& library, const CatalogueChanges& c
 std::vector<CataloguePhoto> PhotoCatalogue::photos() {
   return impl_->guarded([&] {
     std::vector<CataloguePhoto> out;
-    Statement s(impl_->db, (std::string("SELECT ") + kFactColumns +
-                            ", thumb_width, thumb_height, thumb_alpha, thumb FROM photos "
-                            "ORDER BY created, path")
-                               .c_str());
-    while (s.step()) {
-      CataloguePhoto& p = out.emplace_back();
-      readFacts(s, p);
-      p.thumbWidth = static_cast<int>(s.integer(12));
-      p.thumbHeight = static_cast<int>(s.integer(13));
-      p.thumbAlpha = s.integer(14) != 0;
-      p.thumb = s.blob(15);
-    }
+    Statement s(impl_->db, (std::string("SELECT ") + kFactColumns + " FROM photos ORDER BY created, path").c_str());
+    while (s.step()) readFacts(s, out.emplace_back());
     return out;
   });
 }
 
-std::vector<CataloguePhoto> PhotoCatalogue::byIds(const std::vector<std::string>& ids) {
+std::vector<CataloguePhoto> PhotoCatalogue::byIds(const std::vector<std::string>& ids, bool withThumbnails) {
   return impl_->guarded([&] {
     std::vector<CataloguePhoto> out;
-    Statement s(impl_->db, (std::string("SELECT ") + kFactColumns + " FROM photos WHERE id = ?1").c_str());
+    Statement s(impl_->db, (std::string("SELECT ") + kFactColumns + (withThumbnails ? kThumbColumns : "") +
+                            " FROM photos WHERE id = ?1")
+                               .c_str());
     for (const std::string& id : ids) {
       s.bindText(1, id);
-      if (s.step()) readFacts(s, out.emplace_back());
+      if (s.step()) {
+        CataloguePhoto& p = out.emplace_back();
+        readFacts(s, p);
+        if (withThumbnails) readThumb(s, p);
+      }
       s.reset();
     }
     return out;

@@ -37,6 +37,10 @@ struct CataloguePhoto {
   int64_t width = 0;   // pixel size with the orientation applied
   int64_t height = 0;
   bool favorite = false;
+  // The difference hash and colour grid of the thumbnail, made with it: a fetch reads these and
+  // never the pixels. Absent when there is no thumbnail.
+  std::optional<uint64_t> dhash;
+  std::optional<std::vector<int16_t>> grid;
   // The 64 × 64 aspect-fit thumbnail, RGBA rows from the top; empty when none could be made.
   int thumbWidth = 0;
   int thumbHeight = 0;
@@ -67,10 +71,12 @@ class PhotoCatalogue {
   // Applies the changes in one transaction, first emptying a catalogue of another library.
   // Throws CatalogueReset, or std::runtime_error when the disk refuses the write.
   void apply(const std::string& library, const CatalogueChanges& changes);
-  // Every photo with its thumbnail, by created date and then path. Throws CatalogueReset.
+  // Every photo without its thumbnail's pixels, by created date and then path. Throws
+  // CatalogueReset.
   std::vector<CataloguePhoto> photos();
-  // The photos with these ids, in the order given, skipping unknown ids (no thumbnails).
-  std::vector<CataloguePhoto> byIds(const std::vector<std::string>& ids);
+  // The photos with these ids, in the order given, skipping unknown ids; with the thumbnails'
+  // pixels when asked (the interface shows them).
+  std::vector<CataloguePhoto> byIds(const std::vector<std::string>& ids, bool withThumbnails = false);
   // Drops the rows of these ids.
   void remove(const std::vector<std::string>& ids);
 

@@ -65,7 +65,12 @@ TEST_F(PhotoCatalogueTest, RowsComeBackAsWrittenInDateThenPathOrder) {
   old.thumbWidth = old.thumbHeight = 0;
   c.apply(library, {{a, b, old}, {}, {}});
 
-  EXPECT_EQ(c.photos(), (std::vector<CataloguePhoto>{old, b, a}));
+  a.dhash = ~0ull;
+  a.grid = std::vector<int16_t>{-32768, 0, 32767};
+  b.grid = std::vector<int16_t>{};  // empty, not absent
+  c.apply(library, {{a, b}, {}, {}});
+  EXPECT_EQ(c.photos(), (std::vector<CataloguePhoto>{withoutThumb(old), withoutThumb(b), withoutThumb(a)}));
+  EXPECT_EQ(c.byIds({"A"}, true), (std::vector<CataloguePhoto>{a}));
   EXPECT_EQ(c.facts(library).size(), 3u);
   EXPECT_TRUE(c.facts("/elsewhere").empty()) << "rows belong to the library they were made for";
   EXPECT_EQ(c.byIds({"B", "nope", "C"}), (std::vector<CataloguePhoto>{withoutThumb(b), withoutThumb(old)}));

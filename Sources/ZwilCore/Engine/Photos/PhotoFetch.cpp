@@ -1,11 +1,10 @@
 // PhotoLibrary::fetch: the catalogue refreshed, then every photo in the date range with the
-// fingerprints of its stored thumbnail.
+// fingerprints of its stored thumbnail (made with the thumbnail, so a fetch reads no pixels).
 
 #include <sys/stat.h>
 
 #include "Platform/AtomicFile.h"
 #include "Platform/PhotoCatalogue.h"
-#include "ZwilCore/Engine/Similar/ImagePrint.h"
 #include "ZwilCore/Engine/Photos/PhotoCatalogueAccess.h"
 #include "ZwilCore/Engine/Photos/PhotoIndex.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
@@ -28,11 +27,9 @@ PhotoAsset assetOf(const platform::CataloguePhoto& p) {
   a.height = p.height;
   a.bytes = p.size;
   a.favorite = p.favorite;
-  const Bitmap thumb{p.thumbWidth, p.thumbHeight, p.thumbAlpha, p.thumb};
-  if (thumb.valid()) {
-    a.dhash = Hashing::dHashFromImage(thumb);
-    a.chroma = Hashing::chromaGrid(thumb);
-  }
+  // Made from the stored thumbnail when it was stored.
+  a.dhash = p.dhash;
+  a.chroma = p.grid;
   return a;
 }
 

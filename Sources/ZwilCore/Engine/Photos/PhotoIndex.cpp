@@ -162,7 +162,9 @@ Counts refresh(platform::PhotoCatalogue& catalogue, const std::string& library,
     }
   }
   if (wasCancelled) changes.removals.clear();  // keep what was read, judge the rest next time
-  catalogue.apply(library, changes);
+  const bool nothingNew = changes.upserts.empty() && changes.renames.empty() && changes.removals.empty();
+  // An unchanged library writes nothing (an empty catalogue still records its library).
+  if (!nothingNew || known.empty()) catalogue.apply(library, changes);
   if (wasCancelled) throw ZwilError("Scan cancelled.");
   return counts;
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "Platform/PhotoMetadata.h"
+#include "ZwilCore/Engine/Similar/ImagePrint.h"
 #include "ZwilCore/Engine/Similar/ImageReader.h"
 
 namespace zwil::PhotoReader {
@@ -61,6 +62,8 @@ std::optional<platform::CataloguePhoto> read(const FileEntry& entry, const std::
     p.thumbHeight = thumb->height;
     p.thumbAlpha = thumb->hasAlpha;
     p.thumb = thumb->rgba;
+    p.dhash = Hashing::dHashFromImage(*thumb);
+    p.grid = Hashing::chromaGrid(*thumb);
   }
   return p;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Reads one photo file for the catalogue: its metadata (capture date, rating, orientation), its
-// pixel size and its 64 × 64 aspect-fit thumbnail. Internal to the library. Thread-safe.
+// pixel size, its 64 × 64 aspect-fit thumbnail and that thumbnail's difference hash and colour
+// grid. Internal to the library. Thread-safe.
 
 #include <optional>
 #include <string>
