@@ -205,7 +205,11 @@ TEST_F(BrumoCleanupTest, HistoryIncludesCleanupsRecordedByTheTool) {
   auto model = showing(scanOf({group(1, k, {x})}));
   zwil::ZwilStore::Journal fromTool;
   fromTool.created = zwil::dateFromMillis(1000.0);
-  fromTool.moves.push_back({"/elsewhere/f", "/elsewhere/Trash/f", 1});
+  zwil::ZwilStore::Move move;
+  move.original = "/elsewhere/f";
+  move.trashed = "/elsewhere/Trash/f";
+  move.size = 1;
+  fromTool.moves.push_back(move);
   store().record(fromTool);
   clean(*model);
   ASSERT_EQ(model->history().size(), 2u);

@@ -111,7 +111,11 @@ TEST_F(BrumoModelTest, DamagedFilesInTheDataFolderAreSkipped) {
   writeFile(store().undoFolder() / "broken.json", "not json");
   zwil::ZwilStore::Journal journal;
   journal.created = zwil::now();
-  journal.moves.push_back({x2.path, x2.path + ".trashed", 2});
+  zwil::ZwilStore::Move move;
+  move.original = x2.path;
+  move.trashed = x2.path + ".trashed";
+  move.size = 2;
+  journal.moves.push_back(move);
   store().record(journal);
 
   auto model = makeModel();
