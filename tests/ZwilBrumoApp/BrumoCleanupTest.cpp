@@ -191,7 +191,8 @@ TEST_F(BrumoCleanupTest, UndoFailuresAndProblemsGoToTheStatusLine) {
   fs::remove_all(trashFiles());
   model->undo(std::nullopt);
   EXPECT_EQ(model->toast(), "Restored 0 files.");
-  EXPECT_EQ(model->status(), "2 could not be restored (Trash emptied, or a new file is in the way).");
+  // The file the file manager put back is recognised as that very file: only the emptied one counts.
+  EXPECT_EQ(model->status(), "1 could not be restored (Trash emptied, or a new file is in the way).");
   EXPECT_TRUE(there(x, "data"));
   EXPECT_TRUE(model->history()[0].undone);
 
