@@ -9,9 +9,13 @@ constexpr std::array kAll{kPhotosLimited,          kPhotosDenied,       kFindPho
                           kAlbumPhotosDescription, kDeletePhotosDescription, kFindPhotosClosing,
                           kAlbumPhotosTail,        kDeletePhotosTail,   kDeletePhotosDeclined,
                           kPhotosNeedApp,          kAgentsMyMac,        kAgentsPhotos};
+constexpr std::array kInterfaceAll{kWindowMovedToast,     kWindowPhotoScanning, kWindowPhotosCollected,
+                                   kWindowPhotosDeleted,  kWindowPhotosDenied,  kWindowPhotosLimited};
 }
 
 std::span<const Replacement> all() { return kAll; }
+
+std::span<const InterfaceReplacement> interfaceAll() { return kInterfaceAll; }
 
 std::string_view forLinux(std::string_view text) {
   for (const Replacement& r : kAll)

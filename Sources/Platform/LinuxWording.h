@@ -95,6 +95,72 @@ inline constexpr Replacement kAgentsPhotos{
     "album_photo_duplicates (collect in an album) or delete_photo_duplicates (moves to the Trash; "
     "ZwilBrumo asks the user to confirm)."};
 
+// The desktop application's own texts, written in English and Vietnamese alike; the window shows
+// the Linux pair through ostraL.
+struct Pair {
+  std::string_view english;
+  std::string_view vietnamese;
+};
+
+struct InterfaceReplacement {
+  Pair macText;
+  Pair linuxText;
+};
+
+// The toast after a cleanup: the undo shortcut.
+inline constexpr InterfaceReplacement kWindowMovedToast{
+    {"Moved %@ files to the Trash (%@). Undo with \u2318Z.",
+     "Đã chuyển %1$@ file vào Thùng rác (%2$@). Hoàn tác bằng \u2318Z."},
+    {"Moved %@ files to the Trash (%@). Undo with Ctrl+Z.",
+     "Đã chuyển %1$@ file vào Thùng rác (%2$@). Hoàn tác bằng Ctrl+Z."}};
+
+// The photo library is the Pictures folder; "Photos" named Apple's application.
+inline constexpr InterfaceReplacement kWindowPhotoScanning{
+    {"Scanning Photos… large libraries take a few minutes.",
+     "Đang quét Photos… thư viện lớn mất vài phút."},
+    {"Scanning the photo library… large libraries take a few minutes.",
+     "Đang quét thư viện ảnh… thư viện lớn mất vài phút."}};
+
+inline constexpr InterfaceReplacement kWindowPhotosCollected{
+    {"Added %@ photos to the album “%@”. Nothing was deleted — review them in Photos and delete "
+     "what you don't need.",
+     "Đã thêm %1$@ ảnh vào album “%2$@”. Không xoá gì — xem trong Photos rồi xoá ảnh bạn không "
+     "cần."},
+    {"Added %@ photos to the album “%@”. Nothing was deleted — review them in the Pictures folder "
+     "and delete what you don't need.",
+     "Đã thêm %1$@ ảnh vào album “%2$@”. Không xoá gì — xem trong thư mục Ảnh rồi xoá ảnh bạn "
+     "không cần."}};
+
+// Deleted photos go to the Trash, which keeps them until it is emptied.
+inline constexpr InterfaceReplacement kWindowPhotosDeleted{
+    {"Done. Deleted photos are in Photos › Recently Deleted for 30 days if you change your mind.",
+     "Xong. Ảnh đã xoá nằm trong Photos › Đã xoá gần đây 30 ngày nếu bạn đổi ý."},
+    {"Done. Deleted photos are in the Trash if you change your mind.",
+     "Xong. Ảnh đã xoá nằm trong Thùng rác nếu bạn đổi ý."}};
+
+// Access is granted in the application's own Photos access dialog.
+inline constexpr InterfaceReplacement kWindowPhotosDenied{
+    {"ZwilBrumo needs access to Photos. Turn it on in System Settings › Privacy & Security › "
+     "Photos.",
+     "ZwilBrumo cần quyền truy cập Ảnh. Bật ở Cài đặt hệ thống › Quyền riêng tư & Bảo mật › Ảnh."},
+    {"ZwilBrumo needs access to your photo library. Turn it on in ZwilBrumo's Photos access "
+     "dialog.",
+     "ZwilBrumo cần quyền truy cập thư viện ảnh. Bật ở hộp thoại quyền truy cập Ảnh của "
+     "ZwilBrumo."}};
+
+inline constexpr InterfaceReplacement kWindowPhotosLimited{
+    {"ZwilBrumo can see only some of your photos. Allow Full Access in System Settings › Privacy "
+     "& Security › Photos.",
+     "ZwilBrumo chỉ thấy một phần ảnh. Hãy cho phép Truy cập đầy đủ ở Cài đặt hệ thống › Quyền "
+     "riêng tư & Bảo mật › Ảnh."},
+    {"ZwilBrumo can see only some of your photos. Allow Full Access in ZwilBrumo's Photos access "
+     "dialog.",
+     "ZwilBrumo chỉ thấy một phần ảnh. Hãy cho phép Truy cập đầy đủ ở hộp thoại quyền truy cập "
+     "Ảnh của ZwilBrumo."}};
+
+// Every interface replacement, in the order above.
+std::span<const InterfaceReplacement> interfaceAll();
+
 // Every replacement, in the order above.
 std::span<const Replacement> all();
 

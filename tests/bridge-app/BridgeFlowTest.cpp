@@ -1,5 +1,5 @@
-// The photo actions from the tool, end to end: the real zwilbrumo beside the stand-in
-// ZwilBrumoApp (which serves the bridge with the real registry), over a real session bus
+// The photo actions from the tool, end to end: the real zwilbrumo beside the real ZwilBrumoApp
+// (its test build, whose dialogs the test answers), over a real session bus
 // (dbus-run-session, or a bus of the test's own), with no session bus at all, with the
 // application missing, and with an application that never answers.
 
@@ -33,7 +33,7 @@ using Env = std::map<std::string, std::optional<std::string>>;
 namespace {
 
 const std::string kPairedTool = ZWIL_BRIDGE_BIN "/zwilbrumo";
-const std::string kStandIn = ZWIL_BRIDGE_BIN "/ZwilBrumoApp";
+const std::string kApp = ZWIL_BRIDGE_BIN "/ZwilBrumoApp";
 const std::string kLoneTool = ZWILBRUMO_BINARY;
 const std::string kAlbum = "ZwilBrumo \u2013 Duplicates";
 
@@ -79,7 +79,7 @@ class BridgeFlow : public ::testing::Test {
     return runProcess(command, options);
   }
 
-  // The stand-in's process id from its heartbeat.
+  // The application's process id from its heartbeat.
   pid_t appPid() const {
     try {
       return static_cast<pid_t>(std::stol(readFile(bridge() / "alive").substr(readFile(bridge() / "alive").find(' ') + 1)));
@@ -87,7 +87,7 @@ class BridgeFlow : public ::testing::Test {
       return -1;
     }
   }
-  // Ends the stand-in of this test and waits until it is gone, so the next start is a fresh one.
+  // Ends the application of this test and waits until it is gone, so the next start is a fresh one.
   void stopApp() {
     const pid_t pid = appPid();
     if (!alive(pid)) return;
@@ -126,7 +126,7 @@ TEST_F(BridgeFlow, FindAlbumAndDeleteOverARealSessionBus) {
   EXPECT_EQ(links, 3u);
   stopApp();
 
-  // The stand-in has no one to ask, so the confirmation is declined.
+  // Nobody answers the confirmation, so it is declined.
   ProcessResult deleted = tool({kPairedTool, "delete_photo_duplicates", "--scan_id", scan->id}, environment(), true);
   ASSERT_EQ(deleted.exitCode, 0) << deleted.err;
   EXPECT_EQ(deleted.out, linuxText(platform::LinuxWording::kDeletePhotosDeclined) + "\n");
@@ -146,6 +146,28 @@ TEST_F(BridgeFlow, WithNoSessionBusThePollingCompletesTheRoundTrip) {
   EXPECT_TRUE(alive(appPid()));  // started by the tool, and still serving
 }
 
+TEST_F(BridgeFlow, ADeletionTheUserConfirmsMovesTheExtrasToTheTrash) {
+  ASSERT_TRUE(findInPath("dbus-run-session")) << "dbus is not installed; scripts/setup.sh installs it";
+  const Env env = environment({{"ZWIL_TEST_ANSWER", "yes"}});
+  ProcessResult found = tool({kPairedTool, "find_photo_duplicates"}, env, true);
+  ASSERT_EQ(found.exitCode, 0) << found.err;
+  const auto scan = latestScan();
+  ASSERT_TRUE(scan);
+  stopApp();
+
+  ProcessResult deleted = tool({kPairedTool, "delete_photo_duplicates", "--scan_id", scan->id}, env, true);
+  ASSERT_EQ(deleted.exitCode, 0) << deleted.err;
+  EXPECT_TRUE(deleted.out.starts_with("Moved 3" + linuxText(platform::LinuxWording::kDeletePhotosTail))) << deleted.out;
+  std::size_t kept = 0;
+  for (const char* name : {"a.jpg", "a copy.jpg", "b.png", "b copy.png", "b copy 2.png"})
+    kept += fs::exists(library_.folder() / name) ? 1 : 0;
+  EXPECT_EQ(kept, 2u);
+  EXPECT_TRUE(fs::exists(library_.folder() / "c.jpg"));
+  std::size_t trashed = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(home_.root() / "home/.local/share/Trash/files")) ++trashed;
+  EXPECT_EQ(trashed, 3u);
+}
+
 TEST_F(BridgeFlow, TheSignalAloneBringsTheCommandToARunningApplication) {
   SessionBusDaemon bus;
   ASSERT_FALSE(bus.address().empty()) << "dbus-daemon could not be started";
@@ -155,8 +177,10 @@ TEST_F(BridgeFlow, TheSignalAloneBringsTheCommandToARunningApplication) {
   options.env = env;
   options.env["ZWIL_TEST_APP_PUMP_SECONDS"] = "600";
   options.timeoutSeconds = 30;
-  // A shell starts it detached, with the test's environment changes applied.
-  ProcessResult started = runProcess({"/bin/sh", "-c", "setsid \"$0\" </dev/null >/dev/null 2>&1 &", kStandIn}, options);
+  // A shell starts it detached, with the test's environment changes applied; without a display
+  // it runs in the background, as the tool starts it.
+  ProcessResult started =
+      runProcess({"/bin/sh", "-c", "setsid \"$0\" --background </dev/null >/dev/null 2>&1 &", kApp}, options);
   ASSERT_EQ(started.exitCode, 0);
   for (int i = 0; i < 1000 && !fs::exists(bridge() / "alive"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -169,8 +193,12 @@ TEST_F(BridgeFlow, TheSignalAloneBringsTheCommandToARunningApplication) {
 }
 
 TEST_F(BridgeFlow, WithoutTheApplicationBesideTheToolTheRequestFailsAtOnce) {
+  // A copy of the tool alone in a folder: the build folder holds the application beside it.
+  const fs::path lone = home_.work() / "lone/zwilbrumo";
+  fs::create_directories(lone.parent_path());
+  fs::copy_file(kLoneTool, lone);
   const auto start = std::chrono::steady_clock::now();
-  ProcessResult r = tool({kLoneTool, "find_photo_duplicates"}, environment());
+  ProcessResult r = tool({lone.string(), "find_photo_duplicates"}, environment());
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "error: " + linuxText(platform::LinuxWording::kPhotosNeedApp) + "\n");
@@ -181,7 +209,7 @@ TEST_F(BridgeFlow, WithoutTheApplicationBesideTheToolTheRequestFailsAtOnce) {
 }
 
 TEST_F(BridgeFlow, AnApplicationThatNeverAnswersIsNotRespondingAfterSixSeconds) {
-  // A stand-in that starts and does nothing, beside a copy of the tool.
+  // An application that starts and does nothing, beside a copy of the tool.
   const fs::path folder = home_.work() / "silent";
   fs::create_directories(folder);
   fs::copy_file(kPairedTool, folder / "zwilbrumo");
