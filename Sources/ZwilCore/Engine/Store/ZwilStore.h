@@ -28,8 +28,8 @@ struct ZwilStore {
     int64_t size = 0;      // bytes, from the scan
     // The file's identity as it moved (FileEntry's forms), so undo moves back only that file.
     // Absent in journals written before it was recorded.
-    std::optional<int32_t> device;
-    std::optional<uint64_t> inode;
+    std::optional<int32_t> device = std::nullopt;
+    std::optional<uint64_t> inode = std::nullopt;
 
     bool operator==(const Move&) const = default;
   };
