@@ -19,6 +19,7 @@
 namespace zwil {
 
 struct ScanResult;
+struct PhotoScanResult;
 
 struct ZwilStore {
   // One file moved to the Trash.
@@ -94,6 +95,16 @@ struct ZwilStore {
 
   // Rewrites the entry's file with `undone` set; failures are ignored.
   void markUndone(const JournalEntry& entry) const;
+
+  // Photo scans (Photos/PhotoStore.cpp): photo-scans/<id>.json, never pruned.
+  std::filesystem::path photoScansFolder() const { return base / "photo-scans"; }
+  // Writes the scan (folders created 0700), replacing a file of the same id. Throws ZwilError.
+  void savePhotos(const PhotoScanResult& scan) const;
+  // The scan with this id, or for "latest" the decodable entry of the folder with the greatest
+  // `created` (ties: first listed), whatever its rules. Absent on any failure.
+  std::optional<PhotoScanResult> loadPhotosAnyRules(std::string_view id) const;
+  // The same, but only a scan made by the current grouping rules.
+  std::optional<PhotoScanResult> loadPhotos(std::string_view id) const;
 };
 
 // True when `id` may name a file in the store: no "/" and no NUL byte.

@@ -1,0 +1,440 @@
+#include "Platform/PhotoCatalogue.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include <sqlite3.h>
+
+namespace platform {
+
+namespace {
+
+// "ZwBr": marks the file as ours, so a database of another program is never taken for it.
+constexpr int kApplicationId = 0x5A774272;
+constexpr int kSchemaVersion = 1;
+constexpr int kBusyMillis = 60000;
+
+constexpr const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value BLOB NOT NULL);
+CREATE TABLE IF NOT EXISTS photos(
+  device INTEGER NOT NULL,
+  inode INTEGER NOT NULL,
+  id TEXT NOT NULL UNIQUE,
+  path BLOB NOT NULL,
+  filename BLOB NOT NULL,
+  size INTEGER NOT NULL,
+  modified REAL NOT NULL,
+  sidecar REAL,
+  created REAL NOT NULL,
+  width INTEGER NOT NULL,
+  height INTEGER NOT NULL,
+  favorite INTEGER NOT NULL,
+  dhash INTEGER,
+  grid BLOB,
+  thumb_width INTEGER NOT NULL,
+  thumb_height INTEGER NOT NULL,
+  thumb_alpha INTEGER NOT NULL,
+  thumb BLOB,
+  UNIQUE(device, inode));
+)";
+
+constexpr const char* kFactColumns =
+    "id, path, filename, device, inode, size, modified, sidecar, created, width, height, favorite, "
+    "dhash, grid";
+constexpr const char* kThumbColumns = ", thumb_width, thumb_height, thumb_alpha, thumb";
+
+bool broken(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+bool busy(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+struct Broken {};  // the file is not a usable catalogue
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : db_(db) { check(sqlite3_prepare_v2(db, sql, -1, &s_, nullptr)); }
+  ~Statement() { sqlite3_finalize(s_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& bind(int i, int64_t v) { check(sqlite3_bind_int64(s_, i, v)); return *this; }
+  Statement& bind(int i, double v) { check(sqlite3_bind_double(s_, i, v)); return *this; }
+  Statement& bind(int i, const std::string& v) {
+    check(sqlite3_bind_blob64(s_, i, v.data(), v.size(), SQLITE_TRANSIENT));
+    return *this;
+  }
+  Statement& bindText(int i, const std::string& v) {
+    check(sqlite3_bind_text64(s_, i, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+    return *this;
+  }
+  Statement& bind(int i, const std::vector<uint8_t>& v) {
+    if (v.empty()) check(sqlite3_bind_null(s_, i));
+    else check(sqlite3_bind_blob64(s_, i, v.data(), v.size(), SQLITE_TRANSIENT));
+    return *this;
+  }
+  Statement& bindEmptyBlob(int i) {
+    static const char kNothing = 0;
+    check(sqlite3_bind_blob64(s_, i, &kNothing, 0, SQLITE_STATIC));
+    return *this;
+  }
+  Statement& bindNull(int i) {
+    check(sqlite3_bind_null(s_, i));
+    return *this;
+  }
+  Statement& bind(int i, std::optional<double> v) {
+    if (v) return bind(i, *v);
+    check(sqlite3_bind_null(s_, i));
+    return *this;
+  }
+
+  // True while a row is ready.
+  bool step() {
+    const int rc = sqlite3_step(s_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    check(rc);
+    return false;
+  }
+  void run() {
+    while (step()) {
+    }
+    reset();
+  }
+  void reset() {
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+  }
+
+  int64_t integer(int c) const { return sqlite3_column_int64(s_, c); }
+  double real(int c) const { return sqlite3_column_double(s_, c); }
+  bool null(int c) const { return sqlite3_column_type(s_, c) == SQLITE_NULL; }
+  std::string bytes(int c) const {
+    const void* p = sqlite3_column_blob(s_, c);
+    const int n = sqlite3_column_bytes(s_, c);
+    return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+  }
+  std::vector<uint8_t> blob(int c) const {
+    const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(s_, c));
+    const int n = sqlite3_column_bytes(s_, c);
+    return p ? std::vector<uint8_t>(p, p + n) : std::vector<uint8_t>();
+  }
+
+  void check(int rc) const {
+    if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
+    if (broken(rc)) throw Broken{};
+    throw std::runtime_error(std::string("photo catalogue: ") + sqlite3_errmsg(db_));
+  }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* s_ = nullptr;
+};
+
+void readFacts(const Statement& s, CataloguePhoto& p) {
+  p.id = s.bytes(0);
+  p.path = s.bytes(1);
+  p.filename = s.bytes(2);
+  p.device = s.integer(3);
+  p.inode = static_cast<uint64_t>(s.integer(4));
+  p.size = s.integer(5);
+  p.modifiedMillis = s.real(6);
+  if (!s.null(7)) p.sidecarMillis = s.real(7);
+  p.createdMillis = s.real(8);
+  p.width = s.integer(9);
+  p.height = s.integer(10);
+  p.favorite = s.integer(11) != 0;
+  if (!s.null(12)) p.dhash = static_cast<uint64_t>(s.integer(12));
+  if (!s.null(13)) {
+    const std::string bytes = s.bytes(13);
+    std::vector<int16_t> grid(bytes.size() / 2);
+    for (size_t i = 0; i < grid.size(); ++i)
+      grid[i] = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint8_t>(bytes[2 * i]) |
+                                                           static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+    p.grid = std::move(grid);
+  }
+}
+
+void readThumb(const Statement& s, CataloguePhoto& p) {
+  p.thumbWidth = static_cast<int>(s.integer(14));
+  p.thumbHeight = static_cast<int>(s.integer(15));
+  p.thumbAlpha = s.integer(16) != 0;
+  p.thumb = s.blob(17);
+}
+
+// Little-endian 16-bit values; an empty grid is an empty blob, which is not NULL.
+std::string gridBytes(const std::vector<int16_t>& grid) {
+  std::string out;
+  out.reserve(grid.size() * 2);
+  for (int16_t v : grid) {
+    const auto u = static_cast<uint16_t>(v);
+    out += static_cast<char>(u & 0xff);
+    out += static_cast<char>(u >> 8);
+  }
+  return out;
+}
+
+std::string stamp() {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+  return std::to_string(ms) + "-" + std::to_string(::getpid());
+}
+
+}  // namespace
+
+struct PhotoCatalogue::Impl {
+  std::string file;
+  sqlite3* db = nullptr;
+  std::vector<std::string> setAside;
+
+  ~Impl() { close(); }
+
+  void close() {
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+  }
+
+  void fail(const std::string& why) const {
+    throw std::runtime_error("Cannot open the photo catalogue " + file + ": " + why);
+  }
+
+  // Runs one statement, waiting out locks held by other processes beyond the busy handler (a WAL
+  // switch or recovery may report busy without calling it).
+  void exec(const char* sql) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyMillis);
+    for (;;) {
+      const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+      if (rc == SQLITE_OK) return;
+      if (broken(rc)) throw Broken{};
+      if (busy(rc) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        continue;
+      }
+      throw std::runtime_error(std::string("photo catalogue: ") + sqlite3_errmsg(db));
+    }
+  }
+
+  int pragma(const char* sql) {
+    Statement s(db, sql);
+    return s.step() ? static_cast<int>(s.integer(0)) : 0;
+  }
+
+  void openOnce() {
+    // Created 0600 here, so SQLite's journal files inherit owner-only modes too.
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) fail(std::strerror(errno));
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    if (!regular) fail("not a regular file");
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+      const std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+      close();
+      fail(why);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyMillis);
+    // Looked at before anything is written: a database of another program stays as it was.
+    const int app = pragma("PRAGMA application_id");
+    const int version = pragma("PRAGMA user_version");
+    if (app == 0 && version == 0) {
+      // New or empty: claim it under the write lock, so two processes agree on one schema.
+      exec("BEGIN IMMEDIATE");
+      try {
+        if (pragma("PRAGMA application_id") == 0) {
+          if (pragma("SELECT count(*) FROM sqlite_schema") != 0) throw Broken{};
+          exec(kSchema);
+          exec(("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
+          exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+        }
+        exec("COMMIT");
+      } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+      }
+    } else if (app != kApplicationId || version != kSchemaVersion) {
+      throw Broken{};
+    }
+    if (pragma("PRAGMA application_id") != kApplicationId) throw Broken{};
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=NORMAL");
+  }
+
+  // Renames the file (and its WAL and shared-memory files) aside: nothing is deleted.
+  void putAside() {
+    close();
+    const std::string to = file + ".broken-" + stamp();
+    if (::rename(file.c_str(), to.c_str()) == 0) setAside.push_back(to);
+    else if (errno != ENOENT) fail(std::string("cannot set the damaged file aside: ") + std::strerror(errno));
+    for (const char* suffix : {"-wal", "-shm"}) {
+      const std::string side = file + suffix;
+      if (::rename(side.c_str(), (to + suffix).c_str()) != 0 && errno == ENOENT) continue;
+    }
+  }
+
+  void open() {
+    try {
+      openOnce();
+      return;
+    } catch (const Broken&) {
+      putAside();
+    }
+    try {
+      openOnce();
+    } catch (const Broken&) {
+      close();
+      fail("it is damaged and could not be replaced");
+    }
+  }
+
+  // Runs `work`; when the file turns out broken, sets it aside, opens a fresh catalogue and
+  // tells the caller to start again.
+  template <typename F>
+  auto guarded(F&& work) {
+    try {
+      return work();
+    } catch (const Broken&) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      putAside();
+      open();
+      throw CatalogueReset("the photo catalogue was damaged and has been rebuilt");
+    }
+  }
+
+  std::string library() {
+    Statement s(db, "SELECT value FROM meta WHERE key = 'library'");
+    return s.step() ? s.bytes(0) : std::string();
+  }
+};
+
+PhotoCatalogue::PhotoCatalogue(const std::string& file) : impl_(std::make_unique<Impl>()) {
+  impl_->file = file;
+  impl_->open();
+}
+
+PhotoCatalogue::~PhotoCatalogue() = default;
+
+const std::vector<std::string>& PhotoCatalogue::setAside() const { return impl_->setAside; }
+
+std::vector<CataloguePhoto> PhotoCatalogue::facts(const std::string& library) {
+  return impl_->guarded([&] {
+    std::vector<CataloguePhoto> out;
+    // One read transaction, so the library check and the rows agree.
+    impl_->exec("BEGIN");
+    try {
+      if (impl_->library() == library) {
+        Statement s(impl_->db, (std::string("SELECT ") + kFactColumns + " FROM photos").c_str());
+        while (s.step()) readFacts(s, out.emplace_back());
+      }
+      impl_->exec("COMMIT");
+    } catch (...) {
+      sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+    return out;
+  });
+}
+
+void PhotoCatalogue::apply(const std::string& library, const CatalogueChanges& changes) {
+  impl_->guarded([&] {
+    impl_->exec("BEGIN IMMEDIATE");
+    try {
+      sqlite3* db = impl_->db;
+      if (impl_->library() != library) {
+        impl_->exec("DELETE FROM photos");
+        Statement set(db, "INSERT OR REPLACE INTO meta(key, value) VALUES('library', ?1)");
+        set.bind(1, library).run();
+      }
+      Statement drop(db, "DELETE FROM photos WHERE device = ?1 AND inode = ?2");
+      for (const auto& [device, inode] : changes.removals)
+        drop.bind(1, device).bind(2, static_cast<int64_t>(inode)).run();
+      Statement move(db, "UPDATE photos SET path = ?1, filename = ?2 WHERE device = ?3 AND inode = ?4");
+      for (const CataloguePhoto& p : changes.renames)
+        move.bind(1, p.path).bind(2, p.filename).bind(3, p.device).bind(4, static_cast<int64_t>(p.inode)).run();
+      Statement put(db,
+                    "INSERT INTO photos(id, path, filename, device, inode, size, modified, sidecar, "
+                    "created, width, height, favorite, thumb_width, thumb_height, thumb_alpha, thumb, "
+                    "dhash, grid) "
+                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18) "
+                    "ON CONFLICT(device, inode) DO UPDATE SET path = excluded.path, "
+                    "filename = excluded.filename, size = excluded.size, modified = excluded.modified, "
+                    "sidecar = excluded.sidecar, created = excluded.created, width = excluded.width, "
+                    "height = excluded.height, favorite = excluded.favorite, "
+                    "thumb_width = excluded.thumb_width, thumb_height = excluded.thumb_height, "
+                    "thumb_alpha = excluded.thumb_alpha, thumb = excluded.thumb, dhash = excluded.dhash, "
+                    "grid = excluded.grid");
+      for (const CataloguePhoto& p : changes.upserts) {
+        put.bindText(1, p.id).bind(2, p.path).bind(3, p.filename).bind(4, p.device);
+        put.bind(5, static_cast<int64_t>(p.inode)).bind(6, p.size).bind(7, p.modifiedMillis);
+        put.bind(8, p.sidecarMillis).bind(9, p.createdMillis).bind(10, p.width).bind(11, p.height);
+        put.bind(12, int64_t{p.favorite}).bind(13, int64_t{p.thumbWidth}).bind(14, int64_t{p.thumbHeight});
+        put.bind(15, int64_t{p.thumbAlpha}).bind(16, p.thumb);
+        if (p.dhash) put.bind(17, static_cast<int64_t>(*p.dhash));
+        else put.bindNull(17);
+        if (!p.grid) put.bindNull(18);
+        else if (p.grid->empty()) put.bindEmptyBlob(18);
+        else put.bind(18, gridBytes(*p.grid));
+        put.run();
+      }
+      impl_->exec("COMMIT");
+    } catch (...) {
+      sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  });
+}
+
+std::vector<CataloguePhoto> PhotoCatalogue::photos() {
+  return impl_->guarded([&] {
+    std::vector<CataloguePhoto> out;
+    Statement s(impl_->db, (std::string("SELECT ") + kFactColumns + " FROM photos ORDER BY created, path").c_str());
+    while (s.step()) readFacts(s, out.emplace_back());
+    return out;
+  });
+}
+
+std::vector<CataloguePhoto> PhotoCatalogue::byIds(const std::vector<std::string>& ids, bool withThumbnails) {
+  return impl_->guarded([&] {
+    std::vector<CataloguePhoto> out;
+    Statement s(impl_->db, (std::string("SELECT ") + kFactColumns + (withThumbnails ? kThumbColumns : "") +
+                            " FROM photos WHERE id = ?1")
+                               .c_str());
+    for (const std::string& id : ids) {
+      s.bindText(1, id);
+      if (s.step()) {
+        CataloguePhoto& p = out.emplace_back();
+        readFacts(s, p);
+        if (withThumbnails) readThumb(s, p);
+      }
+      s.reset();
+    }
+    return out;
+  });
+}
+
+void PhotoCatalogue::remove(const std::vector<std::string>& ids) {
+  impl_->guarded([&] {
+    impl_->exec("BEGIN IMMEDIATE");
+    try {
+      Statement s(impl_->db, "DELETE FROM photos WHERE id = ?1");
+      for (const std::string& id : ids) s.bindText(1, id).run();
+      impl_->exec("COMMIT");
+    } catch (...) {
+      sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  });
+}
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+// What a photo's own metadata says about it, as Linux photo managers (digiKam, Shotwell,
+// darktable, gThumb) write it: the capture date (EXIF, else XMP) and the star rating (XMP in a
+// sidecar or embedded, else EXIF). Pixels are never decoded. libexiv2 stays inside the .cpp.
+// Thread-safe: calls may run on any number of threads at once.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct PhotoMetadata {
+  // Milliseconds since 1970: EXIF DateTimeOriginal (with OffsetTimeOriginal when present, else
+  // local time), else XMP xmp:CreateDate, else XMP photoshop:DateCreated.
+  std::optional<double> capturedMillis;
+  // Stars (-1 rejected, 0 to 5) from the first sidecar that has one, else the embedded XMP, else
+  // EXIF.
+  std::optional<int> rating;
+  // The EXIF orientation, 1 to 8 (1 when absent or invalid).
+  int orientation = 1;
+
+  bool operator==(const PhotoMetadata&) const = default;
+};
+
+// Reads `path` and then `sidecars` (XMP files, most specific first). A file without metadata,
+// or one that cannot be read, gives what could be read: never throws.
+PhotoMetadata readPhotoMetadata(const std::string& path, const std::vector<std::string>& sidecars);
+
+// "YYYY:MM:DD HH:MM:SS" in the given offset ("+HH:MM", "-HH:MM", "Z"), or in local time when the
+// offset is empty. Nothing for a malformed or impossible date.
+std::optional<double> exifDateMillis(std::string_view dateTime, std::string_view offset);
+
+// An ISO 8601 date as XMP writes it: "YYYY", "YYYY-MM", "YYYY-MM-DD", then optionally
+// "Thh:mm", ":ss", ".fraction", and "Z" or "±hh:mm" (local time without one).
+std::optional<double> xmpDateMillis(std::string_view text);
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+// Access to the photo library, its place and the hooks of the desktop application.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <system_error>
+
+#include "Platform/LinuxWording.h"
+#include "Platform/PicturesFolder.h"
+#include "ZwilCore/Engine/Photos/PhotoHooks.h"
+#include "ZwilCore/Engine/Photos/PhotoLibrary.h"
+#include "ZwilCore/Engine/Walk/Scanner.h"
+#include "ZwilCore/Engine/ZwilError.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
+
+namespace zwil::PhotoLibrary {
+
+namespace {
+
+std::mutex gHooksMutex;
+AccessPrompt gPrompt;                   // guarded by gHooksMutex
+DeletionConfirmation gConfirmation;     // guarded by gHooksMutex
+
+}  // namespace
+
+void installAccessPrompt(AccessPrompt prompt) {
+  std::lock_guard lock(gHooksMutex);
+  gPrompt = std::move(prompt);
+}
+
+void installDeletionConfirmation(DeletionConfirmation confirm) {
+  std::lock_guard lock(gHooksMutex);
+  gConfirmation = std::move(confirm);
+}
+
+AccessPrompt installedPrompt() {
+  std::lock_guard lock(gHooksMutex);
+  return gPrompt;
+}
+
+DeletionConfirmation installedConfirmation() {
+  std::lock_guard lock(gHooksMutex);
+  return gConfirmation;
+}
+
+std::string libraryFolder() { return Scanner::canonical(platform::photoLibraryFolder()); }
+
+std::string catalogueFile() { return (ZwilStore::defaultBase() / "photo-catalogue.sqlite").string(); }
+
+platform::PhotoAccess accessStatus() {
+  // A folder the user cannot read and change is out of reach whatever was answered; a missing
+  // one is left to the fetch, which says so.
+  const std::string folder = libraryFolder();
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+      ::access(folder.c_str(), R_OK | W_OK | X_OK) != 0)
+    return platform::PhotoAccess::restricted;
+  return platform::readPhotoGrant();
+}
+
+void ensureAccess() {
+  platform::PhotoAccess status = accessStatus();
+  if (status == platform::PhotoAccess::notDetermined) {
+    const AccessPrompt prompt = installedPrompt();
+    // Nobody here can answer: not determined ends as denied, and nothing is recorded.
+    status = prompt ? prompt() : platform::PhotoAccess::denied;
+    if (prompt && status != platform::PhotoAccess::notDetermined) {
+      try {
+        platform::writePhotoGrant(status);
+      } catch (const std::exception&) {
+        // The answer holds for this call; the next one asks again.
+      }
+    }
+  }
+  switch (status) {
+    case platform::PhotoAccess::authorized:
+      return;
+    case platform::PhotoAccess::limited:
+      throw ZwilError(std::string(platform::LinuxWording::kPhotosLimited.linuxText));
+    default:
+      throw ZwilError(std::string(platform::LinuxWording::kPhotosDenied.linuxText));
+  }
+}
+
+}  // namespace zwil::PhotoLibrary

@@ -1,0 +1,25 @@
+#pragma once
+// The links of the album folder and the checks shared by the album and deletion (internal).
+
+#include <map>
+#include <string>
+
+#include "Platform/PhotoCatalogue.h"
+
+namespace zwil::PhotoAlbumLinks {
+
+// Name → the path each symbolic link of the album points at, made absolute against the album
+// and normalised. Entries that are not links are left out; a missing album gives nothing.
+std::map<std::string, std::string> targets(const std::string& album);
+
+// The link text that reaches `photo` (under `library`) from the album folder at the library's
+// top, relative so the library can move as a whole.
+std::string relativeTarget(const std::string& library, const std::string& photo);
+
+// The catalogued photo is still the file at its path: same device and inode, a regular file.
+bool stillThere(const platform::CataloguePhoto& photo);
+
+// The same, and unchanged since it was catalogued: same size and modification time too.
+bool unchanged(const platform::CataloguePhoto& photo);
+
+}  // namespace zwil::PhotoAlbumLinks

@@ -1,0 +1,30 @@
+#pragma once
+// The stored form of photo scans (photo-scans/<id>.json), beside the store's other records
+// (StoreCodec.h): compact JSON, dates as milliseconds since 1970, absent optionals left out (a
+// null reads as absent), unknown keys ignored. The hash is a whole unsigned 64-bit number in full
+// digits, never read through a double. Decoding throws CodecError.
+
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace zwil {
+struct PhotoAsset;
+struct PhotoGroup;
+struct PhotoScanResult;
+}  // namespace zwil
+
+namespace zwil::codec {
+
+nlohmann::json encode(const PhotoAsset& a);
+PhotoAsset decodePhotoAsset(const nlohmann::json& j);
+nlohmann::json encode(const PhotoGroup& g);
+PhotoGroup decodePhotoGroup(const nlohmann::json& j);
+nlohmann::json encode(const PhotoScanResult& r);
+PhotoScanResult decodePhotoScan(const nlohmann::json& j);
+
+// The compact text of a scan, and a scan read from text.
+std::string photoScanText(const PhotoScanResult& r);
+PhotoScanResult readPhotoScanText(const std::string& text);
+
+}  // namespace zwil::codec

@@ -1,0 +1,65 @@
+// PhotoLibrary::fetch: the catalogue refreshed, then every photo in the date range with the
+// fingerprints of its stored thumbnail (made with the thumbnail, so a fetch reads no pixels).
+
+#include <sys/stat.h>
+
+#include "Platform/AtomicFile.h"
+#include "Platform/PhotoCatalogue.h"
+#include "ZwilCore/Engine/Photos/PhotoCatalogueAccess.h"
+#include "ZwilCore/Engine/Photos/PhotoIndex.h"
+#include "ZwilCore/Engine/Photos/PhotoLibrary.h"
+#include "ZwilCore/Engine/Walk/Scanner.h"
+#include "ZwilCore/Engine/ZwilError.h"
+
+namespace zwil::PhotoLibrary {
+
+namespace {
+
+// Progress is reported after every this many photos.
+constexpr int64_t kProgressStep = 200;
+
+PhotoAsset assetOf(const platform::CataloguePhoto& p) {
+  PhotoAsset a;
+  a.id = p.id;
+  a.filename = p.filename.empty() ? std::string("photo") : p.filename;
+  a.created = dateFromMillis(p.createdMillis);
+  a.width = p.width;
+  a.height = p.height;
+  a.bytes = p.size;
+  a.favorite = p.favorite;
+  // Made from the stored thumbnail when it was stored.
+  a.dhash = p.dhash;
+  a.chroma = p.grid;
+  return a;
+}
+
+}  // namespace
+
+std::vector<PhotoAsset> fetch(std::optional<Date> from, std::optional<Date> to,
+                              const FetchProgress& progress, const Cancelled& cancelled) {
+  const std::string library = libraryFolder();
+  Scanner::validateRoot(library);
+  std::vector<platform::CataloguePhoto> rows = withCatalogue([&](platform::PhotoCatalogue& c) {
+    PhotoIndex::refresh(c, library, cancelled);
+    return c.photos();
+  });
+
+  std::vector<const platform::CataloguePhoto*> inRange;
+  inRange.reserve(rows.size());
+  for (const platform::CataloguePhoto& p : rows) {
+    const Date created = dateFromMillis(p.createdMillis);
+    if ((!from || created >= *from) && (!to || created < *to)) inRange.push_back(&p);
+  }
+
+  const auto total = static_cast<int64_t>(inRange.size());
+  std::vector<PhotoAsset> out;
+  out.reserve(inRange.size());
+  for (int64_t i = 0; i < total; ++i) {
+    if (isCancelled(cancelled)) throw ZwilError("Scan cancelled.");
+    out.push_back(assetOf(*inRange[static_cast<size_t>(i)]));
+    if (progress && i % kProgressStep == 0) progress(i, total);
+  }
+  return out;
+}
+
+}  // namespace zwil::PhotoLibrary

@@ -1,0 +1,139 @@
+#include "ZwilCore/Engine/Photos/PhotoGrouping.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+
+#include "ZwilCore/Engine/Similar/ImagePrint.h"
+
+namespace zwil::PhotoGrouping {
+
+namespace {
+
+// The creation dates of one shot: at most one second apart.
+constexpr double kSameShotMillis = 1000.0;
+// Hashes this close count as the same picture.
+constexpr int kExactBits = 2;
+
+bool sameShot(const PhotoAsset& a, const PhotoAsset& b) {
+  return a.width == b.width && a.height == b.height && a.created && b.created &&
+         std::fabs(millisOf(*a.created) - millisOf(*b.created)) <= kSameShotMillis;
+}
+
+double chroma(const PhotoAsset& a, const PhotoAsset& b) {
+  if (!a.chroma || !b.chroma) return 0.0;
+  return Hashing::chromaDistance(*a.chroma, *b.chroma);
+}
+
+// -1 when `a` is better, 1 when `b` is, 0 when the rules cannot tell them apart.
+int compareForKeeping(const PhotoAsset& a, const PhotoAsset& b) {
+  if (a.favorite != b.favorite) return a.favorite ? -1 : 1;
+  if (a.pixels() != b.pixels()) return a.pixels() > b.pixels() ? -1 : 1;
+  const int64_t ab = a.bytes.value_or(0);
+  const int64_t bb = b.bytes.value_or(0);
+  if (ab != bb) return ab > bb ? -1 : 1;
+  if (a.created != b.created) {
+    if (!b.created) return -1;
+    if (!a.created) return 1;
+    return *a.created < *b.created ? -1 : 1;
+  }
+  if (a.id != b.id) return a.id < b.id ? -1 : 1;
+  return 0;
+}
+
+class Forest {
+ public:
+  explicit Forest(size_t n) : parent_(n) {
+    for (size_t k = 0; k < n; ++k) parent_[k] = k;
+  }
+  size_t root(size_t x) {
+    while (parent_[x] != x) {
+      parent_[x] = parent_[parent_[x]];
+      x = parent_[x];
+    }
+    return x;
+  }
+  void join(size_t a, size_t b) {
+    const size_t ra = root(a);
+    const size_t rb = root(b);
+    if (ra != rb) parent_[rb] = ra;
+  }
+
+ private:
+  std::vector<size_t> parent_;
+};
+
+bool matchesKeeper(const PhotoAsset& member, const PhotoAsset& keeper) {
+  return member.bytes && keeper.bytes && *member.bytes == *keeper.bytes &&
+         member.width == keeper.width && member.height == keeper.height &&
+         Hashing::hamming(*member.dhash, *keeper.dhash) <= kExactBits;
+}
+
+}  // namespace
+
+const PhotoAsset& pickKeeper(const std::vector<PhotoAsset>& members) {
+  if (members.empty()) throw std::logic_error("pickKeeper needs at least one photo");
+  const PhotoAsset* best = &members.front();
+  for (size_t i = 1; i < members.size(); ++i)
+    if (compareForKeeping(members[i], *best) < 0) best = &members[i];
+  return *best;
+}
+
+std::vector<PhotoGroup> group(const std::vector<PhotoAsset>& assets, bool similar,
+                              int64_t similarity) {
+  std::vector<const PhotoAsset*> hashed;
+  for (const PhotoAsset& a : assets)
+    if (a.dhash) hashed.push_back(&a);
+  const size_t n = hashed.size();
+
+  Forest forest(n);
+  std::vector<bool> inExactPair(n, false);
+  for (size_t a = 0; a < n; ++a) {
+    for (size_t b = a + 1; b < n; ++b) {
+      const PhotoAsset& pa = *hashed[a];
+      const PhotoAsset& pb = *hashed[b];
+      const int d = Hashing::hamming(*pa.dhash, *pb.dhash);
+      const bool exact = d <= kExactBits && sameShot(pa, pb);
+      const bool near = similar && d <= similarity && chroma(pa, pb) <= Hashing::maxChromaDistance;
+      if (exact) inExactPair[a] = inExactPair[b] = true;
+      if (exact || near) forest.join(a, b);
+    }
+  }
+
+  std::map<size_t, std::vector<size_t>> classes;
+  for (size_t k = 0; k < n; ++k) classes[forest.root(k)].push_back(k);
+
+  std::vector<PhotoGroup> groups;
+  for (const auto& [root, indices] : classes) {
+    if (indices.size() < 2) continue;
+    std::vector<PhotoAsset> members;
+    members.reserve(indices.size());
+    for (size_t k : indices) members.push_back(*hashed[k]);
+    const PhotoAsset keeper = pickKeeper(members);
+
+    const bool allExact = std::all_of(indices.begin(), indices.end(), [&](size_t k) {
+      return inExactPair[k] && matchesKeeper(*hashed[k], keeper);
+    });
+    if (!allExact && !similar) continue;
+
+    PhotoGroup g;
+    g.kind = allExact ? DupGroup::Kind::exact : DupGroup::Kind::similar;
+    g.keeper = keeper;
+    for (PhotoAsset& m : members)
+      if (!(m == keeper)) g.others.push_back(std::move(m));
+    std::stable_sort(g.others.begin(), g.others.end(), [](const PhotoAsset& x, const PhotoAsset& y) {
+      return x.created.value_or(kDistantPast) < y.created.value_or(kDistantPast);
+    });
+    groups.push_back(std::move(g));
+  }
+
+  std::sort(groups.begin(), groups.end(), [](const PhotoGroup& x, const PhotoGroup& y) {
+    if (x.others.size() != y.others.size()) return x.others.size() > y.others.size();
+    return x.keeper.id < y.keeper.id;
+  });
+  for (size_t i = 0; i < groups.size(); ++i) groups[i].id = static_cast<int64_t>(i + 1);
+  return groups;
+}
+
+}  // namespace zwil::PhotoGrouping

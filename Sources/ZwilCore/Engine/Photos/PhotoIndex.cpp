@@ -1,0 +1,172 @@
+#include "ZwilCore/Engine/Photos/PhotoIndex.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "Platform/PhotoCatalogue.h"
+#include "ZwilCore/Engine/Photos/PhotoIdentifier.h"
+#include "ZwilCore/Engine/Photos/PhotoReader.h"
+#include "ZwilCore/Engine/Similar/PrintPool.h"
+#include "ZwilCore/Engine/Walk/Scanner.h"
+#include "ZwilCore/Engine/ZwilError.h"
+
+namespace zwil::PhotoIndex {
+
+namespace {
+
+struct Key {
+  int64_t device;
+  uint64_t inode;
+  bool operator==(const Key&) const = default;
+};
+struct KeyHash {
+  size_t operator()(const Key& k) const { return std::hash<uint64_t>{}(k.inode * 31 + static_cast<uint64_t>(k.device)); }
+};
+
+bool isSidecar(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string ext = path.substr(path.size() - 4);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == ".xmp";
+}
+
+// XMP files beside a photo, most specific first: NAME.EXT.xmp, then NAME.xmp.
+std::vector<std::string> sidecarsOf(const std::string& path,
+                                    const std::unordered_map<std::string, double>& sidecars) {
+  std::vector<std::string> candidates{path + ".xmp", path + ".XMP"};
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) {
+    candidates.push_back(path.substr(0, dot) + ".xmp");
+    candidates.push_back(path.substr(0, dot) + ".XMP");
+  }
+  std::vector<std::string> found;
+  for (std::string& c : candidates)
+    if (sidecars.contains(c)) found.push_back(std::move(c));
+  return found;
+}
+
+struct Job {
+  const FileEntry* entry;
+  std::string id;
+  std::vector<std::string> sidecars;
+  std::optional<double> sidecarMillis;
+};
+
+}  // namespace
+
+Counts refresh(platform::PhotoCatalogue& catalogue, const std::string& library,
+               const Cancelled& cancelled) {
+  ScanOptions options;
+  options.kinds = std::set<FileEntry::Kind>{FileEntry::Kind::image, FileEntry::Kind::other};
+  const WalkResult walked = Scanner::walk({library}, options, cancelled);
+
+  std::unordered_map<std::string, double> sidecars;
+  for (const FileEntry& e : walked.files)
+    if (e.kind == FileEntry::Kind::other && isSidecar(e.path)) sidecars.emplace(e.path, millisOf(e.modified));
+
+  std::unordered_map<Key, platform::CataloguePhoto, KeyHash> known;
+  for (platform::CataloguePhoto& p : catalogue.facts(library)) {
+    const Key key{p.device, p.inode};
+    known.emplace(key, std::move(p));
+  }
+
+  Counts counts;
+  platform::CatalogueChanges changes;
+  std::vector<Job> jobs;
+  std::unordered_set<Key, KeyHash> seen;
+  for (const FileEntry& e : walked.files) {
+    if (e.kind != FileEntry::Kind::image) continue;
+    ++counts.listed;
+    const Key key{e.device, e.inode};
+    seen.insert(key);
+    std::vector<std::string> side = sidecarsOf(e.path, sidecars);
+    std::optional<double> sideMillis;
+    for (const std::string& s : side) {
+      const double m = sidecars.at(s);
+      sideMillis = sideMillis ? std::max(*sideMillis, m) : m;
+    }
+    const auto it = known.find(key);
+    if (it != known.end() && it->second.size == e.size &&
+        it->second.modifiedMillis == millisOf(e.modified) && it->second.sidecarMillis == sideMillis) {
+      if (it->second.path != e.path) {
+        platform::CataloguePhoto moved = it->second;
+        moved.path = e.path;
+        moved.filename = e.path.substr(e.path.rfind('/') + 1);
+        changes.renames.push_back(std::move(moved));
+      }
+      continue;
+    }
+    std::string id = it != known.end() ? it->second.id : photoIdentifier(e.device, e.inode, e.created);
+    jobs.push_back({&e, std::move(id), std::move(side), sideMillis});
+  }
+  for (const auto& [key, photo] : known) {
+    if (!seen.contains(key)) {
+      changes.removals.emplace_back(key.device, key.inode);
+      ++counts.dropped;
+    }
+  }
+
+  // Read on worker threads; the calling thread only watches for cancellation.
+  std::vector<std::optional<platform::CataloguePhoto>> results(jobs.size());
+  std::vector<char> done(jobs.size(), 0);
+  std::atomic<size_t> next{0};
+  std::atomic<size_t> finished{0};
+  std::atomic<bool> stop{false};
+  std::mutex mutex;
+  std::condition_variable progressed;
+  bool wasCancelled = false;
+  {
+    const unsigned workers = std::max(1u, PrintPool::workersFor(jobs.size()));
+    std::vector<std::jthread> threads;
+    if (!jobs.empty()) {
+      for (unsigned w = 0; w < workers; ++w) {
+        threads.emplace_back([&] {
+          for (;;) {
+            if (stop.load(std::memory_order_relaxed)) return;
+            const size_t i = next.fetch_add(1);
+            if (i >= jobs.size()) return;
+            results[i] = PhotoReader::read(*jobs[i].entry, jobs[i].id, jobs[i].sidecars);
+            if (results[i]) results[i]->sidecarMillis = jobs[i].sidecarMillis;
+            done[i] = 1;
+            finished.fetch_add(1, std::memory_order_release);
+            progressed.notify_one();
+          }
+        });
+      }
+    }
+    while (finished.load(std::memory_order_acquire) < jobs.size()) {
+      if (isCancelled(cancelled)) {
+        wasCancelled = true;
+        stop = true;
+        break;
+      }
+      std::unique_lock lock(mutex);
+      progressed.wait_for(lock, std::chrono::milliseconds(20));
+    }
+  }  // joins
+
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    if (!done[i]) continue;
+    if (results[i]) {
+      changes.upserts.push_back(std::move(*results[i]));
+      ++counts.read;
+    } else {
+      changes.removals.emplace_back(jobs[i].entry->device, jobs[i].entry->inode);
+    }
+  }
+  if (wasCancelled) changes.removals.clear();  // keep what was read, judge the rest next time
+  const bool nothingNew = changes.upserts.empty() && changes.renames.empty() && changes.removals.empty();
+  // An unchanged library writes nothing (an empty catalogue still records its library).
+  if (!nothingNew || known.empty()) catalogue.apply(library, changes);
+  if (wasCancelled) throw ZwilError("Scan cancelled.");
+  return counts;
+}
+
+}  // namespace zwil::PhotoIndex

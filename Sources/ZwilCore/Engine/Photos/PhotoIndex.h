@@ -1,0 +1,30 @@
+#pragma once
+// Brings the catalogue up to date with the library folder: walks it with the engine's rules
+// (hidden entries, links and project folders skipped), reads the photos that are new or changed
+// (size, modification time, or a sidecar's) on worker threads, and drops the rows of files that
+// are gone. An unchanged photo costs only the walk's own look at it. Internal to the library.
+
+#include <cstdint>
+#include <string>
+
+#include "ZwilCore/Engine/Progress.h"
+
+namespace platform {
+class PhotoCatalogue;
+}
+
+namespace zwil::PhotoIndex {
+
+struct Counts {
+  int64_t listed = 0;  // photos found by the walk
+  int64_t read = 0;    // photos read afresh
+  int64_t dropped = 0;  // rows of photos no longer there
+};
+
+// Throws ZwilError for a library folder that cannot be walked, ZwilError("Scan cancelled.") when
+// `cancelled` answers true (the photos read by then are kept), and platform::CatalogueReset when
+// the catalogue had to be rebuilt part way.
+Counts refresh(platform::PhotoCatalogue& catalogue, const std::string& library,
+               const Cancelled& cancelled);
+
+}  // namespace zwil::PhotoIndex

@@ -1,0 +1,77 @@
+#pragma once
+// The user's photo library: the image files under the Pictures folder (see
+// platform::photoLibraryFolder), indexed by a catalogue in the data folder. Access, fetch
+// (PhotoFetch.cpp), the album (PhotoAlbum.cpp) and deletion (PhotoDeletion.cpp).
+//
+// The two questions that need a person, "may ZwilBrumo use the photo library" and "delete these
+// photos", are asked only by the desktop application, which installs the hooks below at start.
+// In any other process nothing can answer: access that is not determined ends as denied, and a
+// deletion fails.
+//
+// Thread-safety: every operation may run on any thread; the hooks are set once, before use.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/PhotoGrant.h"
+#include "ZwilCore/Engine/Date.h"
+#include "ZwilCore/Engine/Photos/PhotoAsset.h"
+#include "ZwilCore/Engine/Progress.h"
+
+namespace zwil::PhotoLibrary {
+
+// The album: a folder of this name at the top of the library holding links to its photos.
+// The dash is U+2013.
+inline constexpr std::string_view albumName = "ZwilBrumo \u2013 Duplicates";
+
+// Asks the user whether ZwilBrumo may use the photo library ("Allow Full Access" /
+// "Don't Allow") and returns the answer; the answer is then recorded in the grant file.
+using AccessPrompt = std::function<platform::PhotoAccess()>;
+// Shows the photos about to go to the Trash (by path) and returns true when the user confirms.
+using DeletionConfirmation = std::function<bool(const std::vector<std::string>& paths)>;
+
+// Installed by the desktop application only; an empty function removes the hook.
+void installAccessPrompt(AccessPrompt prompt);
+void installDeletionConfirmation(DeletionConfirmation confirm);
+
+// The library folder (resolved) and the catalogue file in the data folder.
+std::string libraryFolder();
+std::string catalogueFile();
+
+// The recorded answer, or restricted when the library folder exists but cannot be read and
+// written by this user.
+platform::PhotoAccess accessStatus();
+
+// Returns when the process may use the library; else throws ZwilError telling the user what to
+// do (limited access counts as no access). Not determined: asks through the installed prompt,
+// or, with none, ends as denied.
+void ensureAccess();
+
+// Called after each photo: (index, total) for the indices 0, 200, 400 ...
+using FetchProgress = std::function<void(int64_t index, int64_t total)>;
+
+// Every photo created in [from, to) (either bound may be absent), oldest first, with the hash
+// and colour grid of its thumbnail. Refreshes the catalogue first: new and changed files are
+// read, missing ones dropped. A photo that cannot be read gives a record without a hash.
+// Throws ZwilError("Scan cancelled.") when `cancelled` answers true, and ZwilError for a library
+// folder that is missing or is a file, or a catalogue that cannot be opened.
+std::vector<PhotoAsset> fetch(std::optional<Date> from, std::optional<Date> to,
+                              const FetchProgress& progress = {}, const Cancelled& cancelled = {});
+
+// Adds the photos to the album, creating it when missing, and returns how many of them are
+// still in the library (photos already in the album count again). An empty list returns 0 and
+// touches nothing. Throws ZwilError.
+int64_t addToAlbum(const std::vector<std::string>& ids);
+
+// Moves the photos that are not favourites to the Trash after the user confirms, all or none,
+// and removes the album's links to them. Returns how many moved: 0 for an empty list, when only
+// favourites remain (no question asked) or when the user declines. Photos that are gone, changed
+// since they were catalogued, or on a network file system are left alone and not counted.
+// Throws ZwilError("Photos could not delete: " + reason).
+int64_t deletePhotos(const std::vector<std::string>& ids);
+
+}  // namespace zwil::PhotoLibrary

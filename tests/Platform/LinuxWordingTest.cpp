@@ -1,0 +1,28 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Platform/LinuxWording.h"
+
+namespace {
+
+using platform::LinuxWording::Replacement;
+
+TEST(LinuxWording, EveryReplacementDropsTheMacFacilityAndMapsBack) {
+  ASSERT_FALSE(platform::LinuxWording::all().empty());
+  for (const Replacement& r : platform::LinuxWording::all()) {
+    EXPECT_NE(r.macText, r.linuxText);
+    for (const char* mac : {"System Settings", "Privacy & Security", "macOS", "Finder", "Mac"})
+      EXPECT_EQ(r.linuxText.find(mac), std::string_view::npos) << r.linuxText;
+    EXPECT_EQ(platform::LinuxWording::forLinux(r.macText), r.linuxText);
+  }
+  EXPECT_EQ(platform::LinuxWording::forLinux("Scan cancelled."), "Scan cancelled.");
+}
+
+TEST(LinuxWording, ThePhotoAccessTextsKeepTheirMacFormToTheByte) {
+  // The macOS texts are matched as received, so they must stay exact.
+  EXPECT_EQ(platform::LinuxWording::kPhotosLimited.macText.size(), 135u);
+  EXPECT_EQ(platform::LinuxWording::kPhotosDenied.macText.size(), 106u);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Platform/PicturesFolder.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using testing_support::TempHome;
+
+TEST(PicturesFolder, UserDirsLinesAreReadAsXdgUserDirsWritesThem) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::optional<std::string> dir;
+  } cases[] = {
+      {"home relative", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/u/Bilder"},
+      {"absolute", "# comment\nXDG_PICTURES_DIR=\"/data/photos\"\n", "/data/photos"},
+      {"escaped quote", "XDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\"\"", "/home/u/My \"Pics\""},
+      {"home itself", "XDG_PICTURES_DIR=\"$HOME/\"", "/home/u"},
+      {"spaces around", "  XDG_PICTURES_DIR = \"$HOME/P\"  ", "/home/u/P"},
+      {"last line wins", "XDG_PICTURES_DIR=\"/a\"\nXDG_PICTURES_DIR=\"/b\"", "/b"},
+      {"relative value ignored", "XDG_PICTURES_DIR=\"Pictures\"", std::nullopt},
+      {"unquoted ignored", "XDG_PICTURES_DIR=$HOME/P", std::nullopt},
+      {"other keys only", "XDG_MUSIC_DIR=\"$HOME/Music\"", std::nullopt},
+      {"prefix of another key", "XDG_PICTURES_DIRS=\"/x\"", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::picturesDirFromUserDirs(c.text, "/home/u/"), c.dir) << c.name;
+}
+
+TEST(PicturesFolder, TheOverrideThenUserDirsThenPictures) {
+  TempHome home;
+  unsetenv("ZWILBRUMO_PHOTOS_LIBRARY");
+  EXPECT_EQ(platform::photoLibraryFolder(), (home.root() / "home/Pictures").string());
+
+  testing_support::writeFile(home.root() / "home/.config/user-dirs.dirs",
+                             "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n");
+  EXPECT_EQ(platform::photoLibraryFolder(), (home.root() / "home/Fotos").string());
+
+  setenv("ZWILBRUMO_PHOTOS_LIBRARY", "/srv/library", 1);
+  EXPECT_EQ(platform::photoLibraryFolder(), "/srv/library");
+  setenv("ZWILBRUMO_PHOTOS_LIBRARY", "", 1);
+  EXPECT_EQ(platform::photoLibraryFolder(), (home.root() / "home/Fotos").string());
+  unsetenv("ZWILBRUMO_PHOTOS_LIBRARY");
+}
+
+}  // namespace

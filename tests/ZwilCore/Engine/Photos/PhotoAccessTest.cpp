@@ -1,0 +1,98 @@
+#include <filesystem>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "PhotoFixtures.h"
+#include "Platform/LinuxWording.h"
+#include "Platform/PhotoGrant.h"
+#include "ZwilCore/Engine/Photos/PhotoLibrary.h"
+#include "ZwilCore/Engine/ZwilError.h"
+#include "support/AsUser.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zwil;
+using platform::PhotoAccess;
+using testing_support::PhotoHome;
+
+const std::string kLimited(platform::LinuxWording::kPhotosLimited.linuxText);
+const std::string kDenied(platform::LinuxWording::kPhotosDenied.linuxText);
+
+// The message ensureAccess ends with; empty when it returns.
+std::string outcome() {
+  try {
+    PhotoLibrary::ensureAccess();
+    return "";
+  } catch (const ZwilError& e) {
+    return e.what();
+  }
+}
+
+struct NoPrompt {
+  ~NoPrompt() { PhotoLibrary::installAccessPrompt({}); }
+};
+
+TEST(PhotoAccess, TheGrantFileDecidesAndOnlyAnInstalledPromptAsks) {
+  PhotoHome photos;
+  NoPrompt cleanup;
+  struct Case {
+    const char* name;
+    std::optional<std::string> grant;   // nothing: no file
+    std::optional<PhotoAccess> prompt;  // nothing: no prompt installed
+    std::string message;
+    std::optional<std::string> recorded;  // the file afterwards
+  } cases[] = {
+      {"authorized", "authorized", std::nullopt, "", "authorized"},
+      {"limited counts as none", "limited", std::nullopt, kLimited, "limited"},
+      {"denied", "denied", std::nullopt, kDenied, "denied"},
+      {"restricted", "restricted", std::nullopt, kDenied, "restricted"},
+      {"garbage", "\x01\x02 whatever", std::nullopt, kDenied, "\x01\x02 whatever"},
+      {"not determined, nobody to ask", std::nullopt, std::nullopt, kDenied, std::nullopt},
+      {"asked: allowed", std::nullopt, PhotoAccess::authorized, "", "authorized\n"},
+      {"asked: not allowed", std::nullopt, PhotoAccess::denied, kDenied, "denied\n"},
+      {"asked: limited after the prompt", std::nullopt, PhotoAccess::limited, kLimited, "limited\n"},
+      {"a prompt is not asked once answered", "denied", PhotoAccess::authorized, kDenied, "denied"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(platform::photoGrantFile());
+    if (c.grant) testing_support::writeFile(platform::photoGrantFile(), *c.grant);
+    int asked = 0;
+    if (c.prompt) {
+      PhotoLibrary::installAccessPrompt([&, answer = *c.prompt] {
+        ++asked;
+        return answer;
+      });
+    } else {
+      PhotoLibrary::installAccessPrompt({});
+    }
+    EXPECT_EQ(outcome(), c.message) << c.name;
+    EXPECT_EQ(asked, c.prompt && !c.grant ? 1 : 0) << c.name;
+    const bool exists = fs::exists(platform::photoGrantFile());
+    EXPECT_EQ(exists, c.recorded.has_value()) << c.name;
+    if (exists && c.recorded) {
+      EXPECT_EQ(testing_support::readFile(platform::photoGrantFile()), *c.recorded) << c.name;
+    }
+  }
+}
+
+TEST(PhotoAccess, ALibraryTheUserCannotChangeIsRestrictedWhateverTheGrant) {
+  PhotoHome photos;
+  testing_support::handOver(photos.home.root().string());
+  const std::string result = testing_support::runAsUnprivileged([&]() -> std::string {
+    if (outcome() != "") return "granted library refused";
+    fs::permissions(photos.library, fs::perms::owner_read | fs::perms::owner_exec);
+    if (PhotoLibrary::accessStatus() != PhotoAccess::restricted) return "not restricted";
+    if (outcome() != kDenied) return "message: " + outcome();
+    return "";
+  });
+  EXPECT_EQ(result, "");
+}
+
+TEST(PhotoAccess, TheAlbumNameIsExact) {
+  EXPECT_EQ(PhotoLibrary::albumName, "ZwilBrumo \xe2\x80\x93 Duplicates");
+  EXPECT_EQ(PhotoLibrary::albumName.size(), 24u);
+}
+
+}  // namespace

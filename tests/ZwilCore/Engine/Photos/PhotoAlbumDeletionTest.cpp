@@ -1,0 +1,232 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "PhotoFixtures.h"
+#include "Platform/Trash.h"
+#include "ZwilCore/Engine/Photos/PhotoLibrary.h"
+#include "ZwilCore/Engine/ZwilError.h"
+#include "support/AsUser.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zwil;
+using namespace testing_support;
+
+const std::string kAlbumError = "Could not create the album \"ZwilBrumo \xe2\x80\x93 Duplicates\".";
+const std::string kGone = "Those photos are no longer in your library. Scan again.";
+
+class PhotoAlbumTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 1; i <= 5; ++i) writePhoto(photos.at("p" + std::to_string(i) + ".jpg"), i);
+    writePhoto(photos.at("sub/p1.jpg"), 9);  // same name as a top photo
+    // The two "p1.jpg" differ in size, which tells their records apart.
+    std::map<std::pair<std::string, int64_t>, std::string> paths;
+    for (const auto& e : fs::recursive_directory_iterator(photos.library))
+      if (e.is_regular_file())
+        paths[{e.path().filename().string(), static_cast<int64_t>(e.file_size())}] = e.path().string();
+    for (const PhotoAsset& a : PhotoLibrary::fetch(std::nullopt, std::nullopt))
+      ids[paths.at({a.filename, *a.bytes})] = a.id;
+    ASSERT_EQ(ids.size(), 6u);
+  }
+  std::string id(const std::string& relative) { return ids.at(photos.at(relative)); }
+  fs::path album() const { return photos.library / std::string(PhotoLibrary::albumName); }
+  // Link name → the photo it reaches.
+  std::map<std::string, std::string> links() const {
+    std::map<std::string, std::string> out;
+    if (!fs::exists(album())) return out;
+    for (const auto& e : fs::directory_iterator(album())) {
+      EXPECT_TRUE(e.is_symlink()) << e.path();
+      out[e.path().filename().string()] = fs::canonical(e.path()).string();
+    }
+    return out;
+  }
+
+  PhotoHome photos;
+  std::map<std::string, std::string> ids;  // path → id
+};
+
+TEST_F(PhotoAlbumTest, AddingCreatesTheAlbumOnceAndCountsPhotosAlreadyIn) {
+  EXPECT_EQ(PhotoLibrary::addToAlbum({}), 0);
+  EXPECT_FALSE(fs::exists(album()));
+
+  EXPECT_EQ(PhotoLibrary::addToAlbum({id("p1.jpg"), id("sub/p1.jpg")}), 2);
+  EXPECT_EQ(links(), (std::map<std::string, std::string>{{"p1.jpg", photos.at("p1.jpg")},
+                                                        {"p1 (2).jpg", photos.at("sub/p1.jpg")}}));
+  EXPECT_EQ(fs::read_symlink(album() / "p1.jpg"), "../p1.jpg") << "relative: the library can move";
+
+  EXPECT_EQ(PhotoLibrary::addToAlbum({id("p1.jpg"), id("p2.jpg")}), 2);
+  EXPECT_EQ(links().size(), 3u);
+
+  // A fetch after that does not see the album's links as photos.
+  EXPECT_EQ(PhotoLibrary::fetch(std::nullopt, std::nullopt).size(), 6u);
+}
+
+TEST_F(PhotoAlbumTest, MissingPhotosAreSkippedAndAllMissingIsAnError) {
+  const std::vector<std::string> five{id("p1.jpg"), id("p2.jpg"), id("p3.jpg"), id("p4.jpg"), id("p5.jpg")};
+  fs::remove(photos.at("p4.jpg"));
+  fs::rename(photos.at("p5.jpg"), photos.at("p5 moved.jpg"));
+  writePhoto(photos.at("p5.jpg"), 55);  // another file at the old path
+  EXPECT_EQ(PhotoLibrary::addToAlbum(five), 3);
+  try {
+    PhotoLibrary::addToAlbum({id("p4.jpg"), "NO-SUCH-ID"});
+    FAIL();
+  } catch (const ZwilError& e) {
+    EXPECT_EQ(e.what(), kGone);
+  }
+}
+
+TEST_F(PhotoAlbumTest, AnAlbumPathThatIsNotAFolderIsTheFixedError) {
+  writeFile(album(), "in the way");
+  try {
+    PhotoLibrary::addToAlbum({id("p1.jpg")});
+    FAIL();
+  } catch (const ZwilError& e) {
+    EXPECT_EQ(e.what(), kAlbumError);
+  }
+  EXPECT_EQ(readFile(album()), "in the way");
+}
+
+class PhotoDeletionTest : public PhotoAlbumTest {
+ protected:
+  void SetUp() override {
+    PhotoAlbumTest::SetUp();
+    PhotoLibrary::installDeletionConfirmation([this](const std::vector<std::string>& paths) {
+      asked.push_back(paths);
+      return answer;
+    });
+  }
+  void TearDown() override { PhotoLibrary::installDeletionConfirmation({}); }
+  fs::path trash() const { return photos.home.root() / "home/.local/share/Trash"; }
+  size_t trashed() const {
+    return fs::exists(trash() / "files") ? static_cast<size_t>(std::distance(fs::directory_iterator(trash() / "files"), {})) : 0;
+  }
+  void favour(const std::string& relative) {
+    writeSidecar(photos.at(relative) + ".xmp", 5);
+    PhotoLibrary::fetch(std::nullopt, std::nullopt);
+  }
+
+  bool answer = true;
+  std::vector<std::vector<std::string>> asked;
+};
+
+TEST_F(PhotoDeletionTest, ConfirmedPhotosGoToTheTrashWithTheirAlbumLinks) {
+  PhotoLibrary::addToAlbum({id("p1.jpg"), id("p2.jpg"), id("p3.jpg")});
+  const std::string p1 = readFile(photos.at("p1.jpg"));
+  EXPECT_EQ(PhotoLibrary::deletePhotos({id("p1.jpg"), id("p2.jpg")}), 2);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], (std::vector<std::string>{photos.at("p1.jpg"), photos.at("p2.jpg")}));
+  EXPECT_FALSE(fs::exists(photos.at("p1.jpg")));
+  EXPECT_EQ(readFile(trash() / "files/p1.jpg"), p1);
+  const std::string info = readFile(trash() / "info/p1.jpg.trashinfo");
+  EXPECT_NE(info.find("Path=" + photos.at("p1.jpg")), std::string::npos) << info;
+  EXPECT_EQ(links(), (std::map<std::string, std::string>{{"p3.jpg", photos.at("p3.jpg")}}));
+  EXPECT_EQ(PhotoLibrary::fetch(std::nullopt, std::nullopt).size(), 4u);
+
+  // The desktop's own tool puts it back.
+  if (std::system("command -v gio >/dev/null 2>&1") == 0 &&
+      std::system("gio trash --restore trash:///p1.jpg >/dev/null 2>&1") == 0) {
+    EXPECT_EQ(readFile(photos.at("p1.jpg")), p1);
+  }
+}
+
+TEST_F(PhotoDeletionTest, FavouritesNeverGoAndMissingPhotosAreNotCounted) {
+  EXPECT_EQ(PhotoLibrary::deletePhotos({}), 0);
+  favour("p1.jpg");
+  EXPECT_EQ(PhotoLibrary::deletePhotos({id("p1.jpg")}), 0);
+  EXPECT_TRUE(asked.empty()) << "only favourites: no question";
+
+  fs::remove(photos.at("p4.jpg"));
+  EXPECT_EQ(PhotoLibrary::deletePhotos({id("p1.jpg"), id("p2.jpg"), id("p3.jpg"), id("p4.jpg"), "GONE"}), 2);
+  EXPECT_TRUE(fs::exists(photos.at("p1.jpg")));
+  EXPECT_EQ(trashed(), 2u);
+}
+
+TEST_F(PhotoDeletionTest, ARatingGivenAfterTheScanStillProtectsThePhoto) {
+  writeSidecar(photos.at("p2.jpg.xmp"), 5);  // not fetched since
+  EXPECT_EQ(PhotoLibrary::deletePhotos({id("p2.jpg")}), 0);
+  EXPECT_TRUE(fs::exists(photos.at("p2.jpg")));
+}
+
+TEST_F(PhotoDeletionTest, DecliningOrNobodyToAskMovesNothing) {
+  answer = false;
+  EXPECT_EQ(PhotoLibrary::deletePhotos({id("p1.jpg"), id("p2.jpg")}), 0);
+  EXPECT_EQ(asked.size(), 1u);
+  PhotoLibrary::installDeletionConfirmation({});
+  try {
+    PhotoLibrary::deletePhotos({id("p1.jpg")});
+    FAIL();
+  } catch (const ZwilError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Photos could not delete: ", 0), 0u) << e.what();
+  }
+  EXPECT_TRUE(fs::exists(photos.at("p1.jpg")));
+  EXPECT_TRUE(fs::exists(photos.at("p2.jpg")));
+  EXPECT_EQ(trashed(), 0u);
+}
+
+TEST_F(PhotoDeletionTest, PhotosChangedSinceTheyWereCataloguedStay) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::function<void(const std::string&)> change;
+  } cases[] = {
+      {"size", "p1.jpg", [](const std::string& p) { std::ofstream(p, std::ios::app) << "more"; }},
+      {"modified", "p2.jpg",
+       [](const std::string& p) {
+         fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(5));
+       }},
+      {"replaced", "p3.jpg",
+       [](const std::string& p) {
+         const std::string content = readFile(p);
+         fs::remove(p);
+         writeFile(p, content);
+       }},
+  };
+  for (const Case& c : cases) {
+    c.change(photos.at(c.file));
+    EXPECT_EQ(PhotoLibrary::deletePhotos({id(c.file)}), 0) << c.name;
+    EXPECT_TRUE(fs::exists(photos.at(c.file))) << c.name;
+  }
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(trashed(), 0u);
+}
+
+TEST_F(PhotoDeletionTest, AFailurePartWayPutsBackWhatMoved) {
+  // The second photo's folder cannot be changed by the user: it cannot leave it.
+  handOver(photos.home.root().string());
+  const std::string result = runAsUnprivileged([&]() -> std::string {
+    fs::permissions(photos.at("sub"), fs::perms::owner_read | fs::perms::owner_exec);
+    try {
+      PhotoLibrary::deletePhotos({id("p1.jpg"), id("sub/p1.jpg")});
+      return "no error";
+    } catch (const ZwilError& e) {
+      if (std::string(e.what()).rfind("Photos could not delete: ", 0) != 0) return e.what();
+    }
+    if (!fs::exists(photos.at("p1.jpg")) || !fs::exists(photos.at("sub/p1.jpg"))) return "a photo is gone";
+    if (trashed() != 0) return "left in the Trash";
+    return "";
+  });
+  EXPECT_EQ(result, "");
+}
+
+TEST_F(PhotoDeletionTest, ATrashThatCannotBeUsedFailsWithTheReason) {
+  fs::create_directories(trash().parent_path());
+  writeFile(trash(), "a file where the Trash should be");
+  try {
+    PhotoLibrary::deletePhotos({id("p1.jpg"), id("p2.jpg")});
+    FAIL();
+  } catch (const ZwilError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Photos could not delete: ", 0), 0u) << e.what();
+    EXPECT_GT(std::string(e.what()).size(), 30u) << e.what();
+  }
+  EXPECT_TRUE(fs::exists(photos.at("p1.jpg")));
+  EXPECT_TRUE(fs::exists(photos.at("p2.jpg")));
+}
+
+}  // namespace

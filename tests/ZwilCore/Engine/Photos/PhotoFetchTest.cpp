@@ -1,0 +1,334 @@
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "PhotoFixtures.h"
+#include "Platform/PhotoCatalogue.h"
+#include "ZwilCore/Engine/Photos/PhotoGrouping.h"
+#include "ZwilCore/Engine/Photos/PhotoLibrary.h"
+#include "ZwilCore/Engine/Photos/PhotoReader.h"
+#include "ZwilCore/Engine/ZwilError.h"
+#include "support/AsUser.h"
+#include "support/ImageFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zwil;
+using namespace testing_support;
+
+// 2023-05-01 10:20:30 UTC.
+constexpr double kBase = 1682936430000.0;
+
+std::vector<PhotoAsset> fetchAll() { return PhotoLibrary::fetch(std::nullopt, std::nullopt); }
+
+std::map<std::string, std::string> idsByName(const std::vector<PhotoAsset>& assets) {
+  std::map<std::string, std::string> out;
+  for (const PhotoAsset& a : assets) out[a.filename] = a.id;
+  return out;
+}
+
+class PhotoFetchTest : public ::testing::Test {
+ protected:
+  PhotoHome photos;
+};
+
+TEST_F(PhotoFetchTest, EveryImageWithItsDateSizeRatingAndPrintsButNeverVideosOrHiddenOrLinks) {
+  if (!canTag()) GTEST_SKIP() << "exiftool is not installed";
+  writePhoto(photos.at("offset.jpg"), 1, 400, 300);
+  writePhoto(photos.at("turned.jpg"), 2, 400, 300);
+  writePhoto(photos.at("xmp.png"), 3);
+  writePhoto(photos.at("sub/side.webp"), 4);
+  writeSidecar(photos.at("sub/side.webp.xmp"), 5);
+  writePhoto(photos.at("sub/short.jpg"), 5);
+  writeSidecar(photos.at("sub/short.xmp"), 5);
+  writePhoto(photos.at("plain.jpg"), 6);
+  writeSidecar(photos.at("rejected.jpg.xmp"), -1);
+  writePhoto(photos.at("rejected.jpg"), 7);
+  writeFile(photos.at("clip.mp4"), std::string(4096, 'v'));
+  writeFile(photos.at("notes.txt"), "not a photo");
+  writePhoto(photos.at(".hidden/secret.jpg"), 8);
+  writeFile(photos.at("broken.jpg"), "JFIF? no, just text");
+  const std::string whole = readFile(writePhoto(photos.at("cut.jpg"), 9, 640, 480));
+  writeFile(photos.at("cut.jpg"), whole.substr(0, whole.size() / 3));
+  fs::create_symlink("..", photos.at("sub/loop"));
+  fs::create_symlink(photos.at("plain.jpg"), photos.at("link.jpg"));
+  tag({{photos.at("offset.jpg"),
+        {"-DateTimeOriginal=2023:05:01 17:20:30", "-OffsetTimeOriginal=+07:00", "-XMP-xmp:Rating=5"}},
+       {photos.at("turned.jpg"), {"-Orientation#=6", "-DateTimeOriginal=2023:05:01 10:20:31", "-OffsetTimeOriginal=Z"}},
+       {photos.at("xmp.png"), {"-XMP-xmp:CreateDate=2023-05-01T10:20:32Z", "-XMP-xmp:Rating=4"}}});
+
+  const std::vector<PhotoAsset> assets = fetchAll();
+  std::map<std::string, PhotoAsset> got = byName(assets);
+  std::vector<std::string> names;
+  for (const auto& [name, asset] : got) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"broken.jpg", "cut.jpg", "offset.jpg", "plain.jpg",
+                                              "rejected.jpg", "short.jpg", "side.webp", "turned.jpg",
+                                              "xmp.png"}));
+
+  const PhotoAsset& offset = got["offset.jpg"];
+  EXPECT_EQ(offset.created, dateFromMillis(kBase));
+  EXPECT_EQ(offset.width, 400);
+  EXPECT_EQ(offset.height, 300);
+  EXPECT_TRUE(offset.favorite);
+  EXPECT_EQ(offset.bytes, static_cast<int64_t>(fs::file_size(photos.at("offset.jpg"))));
+  ASSERT_TRUE(offset.chroma);
+  EXPECT_EQ(offset.chroma->size(), 32u);
+  EXPECT_TRUE(offset.dhash);
+  EXPECT_EQ(offset.id.size(), 36u);
+  EXPECT_EQ(offset.id, [&] { std::string u = offset.id; for (char& c : u) c = static_cast<char>(std::toupper(c)); return u; }());
+
+  EXPECT_EQ(got["turned.jpg"].width, 300) << "a quarter turn swaps the sides";
+  EXPECT_EQ(got["turned.jpg"].height, 400);
+  EXPECT_EQ(got["turned.jpg"].created, dateFromMillis(kBase + 1000));
+  EXPECT_FALSE(got["turned.jpg"].favorite);
+  EXPECT_EQ(got["xmp.png"].created, dateFromMillis(kBase + 2000));
+  EXPECT_FALSE(got["xmp.png"].favorite) << "four stars";
+  EXPECT_TRUE(got["side.webp"].favorite) << "NAME.EXT.xmp sidecar";
+  EXPECT_TRUE(got["short.jpg"].favorite) << "NAME.xmp sidecar";
+  EXPECT_FALSE(got["rejected.jpg"].favorite);
+  for (const char* unreadable : {"broken.jpg", "cut.jpg"}) {
+    EXPECT_FALSE(got[unreadable].dhash) << unreadable;
+    EXPECT_FALSE(got[unreadable].chroma) << unreadable;
+    EXPECT_TRUE(got[unreadable].created) << unreadable;
+  }
+  // Oldest first: the three dated photos lead (the others carry today's file dates).
+  EXPECT_EQ(assets[0].filename, "offset.jpg");
+  EXPECT_EQ(assets[1].filename, "turned.jpg");
+  EXPECT_EQ(assets[2].filename, "xmp.png");
+  for (size_t i = 1; i < assets.size(); ++i) EXPECT_LE(*assets[i - 1].created, *assets[i].created);
+}
+
+TEST_F(PhotoFetchTest, HeicIsReadWhenTheSystemCanWriteIt) {
+  try {
+    writePhoto(photos.at("phone.heic"), 3);
+  } catch (const std::exception& e) {
+    GTEST_SKIP() << "no HEIC encoder here: " << e.what();
+  }
+  const auto got = byName(fetchAll());
+  ASSERT_TRUE(got.contains("phone.heic"));
+  EXPECT_TRUE(got.at("phone.heic").dhash);
+  EXPECT_EQ(got.at("phone.heic").width, 320);
+}
+
+TEST_F(PhotoFetchTest, BoundsAreFromInclusiveToExclusive) {
+  if (!canTag()) GTEST_SKIP() << "exiftool is not installed";
+  std::vector<std::pair<std::string, std::vector<std::string>>> dates;
+  for (int s = 0; s < 3; ++s) {
+    const std::string path = writePhoto(photos.at("p" + std::to_string(s) + ".jpg"), s);
+    dates.push_back({path, {"-DateTimeOriginal=2023:05:01 10:20:3" + std::to_string(s), "-OffsetTimeOriginal=Z"}});
+  }
+  tag(dates);
+  const Date t = dateFromMillis(kBase + 1000);
+  auto names = [](const std::vector<PhotoAsset>& a) {
+    std::string out;
+    for (const PhotoAsset& p : a) out += p.filename + " ";
+    return out;
+  };
+  EXPECT_EQ(names(PhotoLibrary::fetch(std::nullopt, std::nullopt)), "p0.jpg p1.jpg p2.jpg ");
+  EXPECT_EQ(names(PhotoLibrary::fetch(t, std::nullopt)), "p1.jpg p2.jpg ");
+  EXPECT_EQ(names(PhotoLibrary::fetch(std::nullopt, t)), "p0.jpg ");
+  int calls = 0;
+  EXPECT_TRUE(PhotoLibrary::fetch(t, t, [&](int64_t, int64_t) { ++calls; }).empty());
+  EXPECT_EQ(calls, 0) << "an empty range reports nothing";
+}
+
+TEST_F(PhotoFetchTest, ProgressAfterEvery200thPhotoAndCancellationFirst) {
+  for (int i = 0; i < 450; ++i) writePhoto(photos.at("many/" + std::to_string(i) + ".png"), i, 12, 8);
+  std::vector<std::pair<int64_t, int64_t>> calls;
+  const auto assets = PhotoLibrary::fetch(std::nullopt, std::nullopt,
+                                          [&](int64_t i, int64_t total) { calls.emplace_back(i, total); });
+  EXPECT_EQ(assets.size(), 450u);
+  EXPECT_EQ(calls, (std::vector<std::pair<int64_t, int64_t>>{{0, 450}, {200, 450}, {400, 450}}));
+
+  fs::remove(PhotoLibrary::catalogueFile());
+  try {
+    PhotoLibrary::fetch(std::nullopt, std::nullopt, {}, [] { return true; });
+    FAIL() << "not cancelled";
+  } catch (const ZwilError& e) {
+    EXPECT_STREQ(e.what(), "Scan cancelled.");
+  }
+  // Cancelled before the first photo: nothing was read.
+  platform::PhotoCatalogue catalogue(PhotoLibrary::catalogueFile());
+  EXPECT_TRUE(catalogue.photos().empty());
+}
+
+TEST_F(PhotoFetchTest, IdentifiersSurviveRenamesAndARebuiltCatalogue) {
+  writePhoto(photos.at("a.jpg"), 1);
+  writePhoto(photos.at("b.png"), 2);
+  writePhoto(photos.at("c.webp"), 3);
+  const auto first = idsByName(fetchAll());
+  ASSERT_EQ(first.size(), 3u);
+
+  fs::create_directories(photos.at("moved"));
+  fs::rename(photos.at("a.jpg"), photos.at("moved/renamed.jpg"));
+  auto after = idsByName(fetchAll());
+  EXPECT_EQ(after["renamed.jpg"], first.at("a.jpg"));
+  EXPECT_FALSE(after.contains("a.jpg"));
+
+  fs::remove(PhotoLibrary::catalogueFile());
+  EXPECT_EQ(idsByName(fetchAll()), after) << "deleted catalogue";
+
+  writeFile(PhotoLibrary::catalogueFile(), "this is not a database, and must not be lost");
+  EXPECT_EQ(idsByName(fetchAll()), after) << "foreign catalogue";
+  bool keptAside = false;
+  for (const auto& e : fs::directory_iterator(fs::path(PhotoLibrary::catalogueFile()).parent_path()))
+    keptAside = keptAside || readFile(e.path()) == "this is not a database, and must not be lost";
+  EXPECT_TRUE(keptAside);
+
+  // Rewritten in place (same inode): read again, same identifier, new print.
+  const auto before = byName(fetchAll()).at("b.png");
+  {
+    std::ofstream out(photos.at("b.png"), std::ios::binary | std::ios::trunc);
+    const std::string other = readFile(writePhoto(photos.at("tmp/other.png"), 77));
+    out << other;
+  }
+  fs::remove_all(photos.at("tmp"));
+  const auto changed = byName(fetchAll()).at("b.png");
+  EXPECT_EQ(changed.id, before.id);
+  EXPECT_NE(changed.dhash, before.dhash);
+
+  // Replaced by a new file (a new inode, as a save through a temporary file makes): a new
+  // identifier.
+  writePhoto(photos.at("tmp/c.webp"), 3);
+  fs::rename(photos.at("tmp/c.webp"), photos.at("c.webp"));
+  EXPECT_NE(idsByName(fetchAll())["c.webp"], first.at("c.webp"));
+}
+
+TEST_F(PhotoFetchTest, ASidecarChangeIsSeenWithoutTouchingThePhoto) {
+  writePhoto(photos.at("a.jpg"), 1);
+  EXPECT_FALSE(byName(fetchAll()).at("a.jpg").favorite);
+  writeSidecar(photos.at("a.jpg.xmp"), 5);
+  EXPECT_TRUE(byName(fetchAll()).at("a.jpg").favorite);
+}
+
+TEST_F(PhotoFetchTest, StrangeNamesAndUnreadableFoldersNeverStopTheFetch) {
+  writePhoto(photos.at("caf\xc3\xa9.jpg"), 1);         // composed
+  writePhoto(photos.at("cafe\xcc\x81.jpg"), 2);        // decomposed twin
+  writePhoto(photos.at("bad\xff.jpg"), 3);             // not UTF-8: cannot be named in a scan
+  writePhoto(photos.at("locked/inside.jpg"), 4);
+  writePhoto(photos.at("open.jpg"), 5);
+  std::set<std::string> ids;
+  std::multiset<std::string> names;
+  for (const PhotoAsset& a : fetchAll()) {
+    ids.insert(a.id);
+    names.insert(a.filename);
+  }
+  EXPECT_EQ(ids.size(), 4u) << "the twins are two photos";
+  EXPECT_EQ(names, (std::multiset<std::string>{"caf\xc3\xa9.jpg", "cafe\xcc\x81.jpg", "inside.jpg", "open.jpg"}));
+
+  // A folder the user cannot open: its photos leave the catalogue, the rest is fetched. (The
+  // catalogue already holds every print, so the child reads no picture.)
+  handOver(photos.home.root().string());
+  const std::string result = runAsUnprivileged([&]() -> std::string {
+    fs::permissions(photos.at("locked"), fs::perms::none);
+    std::multiset<std::string> seen;
+    for (const PhotoAsset& a : fetchAll()) seen.insert(a.filename);
+    if (seen.size() != 3 || seen.contains("inside.jpg")) return "got " + std::to_string(seen.size()) + " photos";
+    return "";
+  });
+  EXPECT_EQ(result, "");
+}
+
+TEST_F(PhotoFetchTest, ALibraryThatIsMissingOrAFileIsAClearError) {
+  fs::remove_all(photos.library);
+  try {
+    fetchAll();
+    FAIL();
+  } catch (const ZwilError& e) {
+    EXPECT_EQ(std::string(e.what()), "Folder not found: " + photos.library.string());
+  }
+  writeFile(photos.library, "a file");
+  try {
+    fetchAll();
+    FAIL();
+  } catch (const ZwilError& e) {
+    EXPECT_EQ(std::string(e.what()), photos.library.string() + " is a file, not a folder.");
+  }
+  EXPECT_EQ(readFile(photos.library), "a file");
+}
+
+TEST_F(PhotoFetchTest, AFileGoneBeforeItIsReadGivesNoRowAndAnUnreadableOneARowWithoutThumbnail) {
+  FileEntry gone;
+  gone.path = photos.at("gone.jpg");
+  EXPECT_FALSE(PhotoReader::read(gone, "ID", {}));
+  FileEntry junk;
+  junk.path = photos.at("junk.png");
+  writeFile(junk.path, "not a png");
+  const auto row = PhotoReader::read(junk, "ID", {});
+  ASSERT_TRUE(row);
+  EXPECT_TRUE(row->thumb.empty());
+  EXPECT_EQ(row->filename, "junk.png");
+}
+
+TEST_F(PhotoFetchTest, TheSamePictureTwiceIsExactAndAResizedCopyIsSimilar) {
+  if (!canTag()) GTEST_SKIP() << "exiftool is not installed";
+  writePhoto(photos.at("2023/IMG_1.jpg"), 42, 640, 480);
+  fs::create_directories(photos.at("import"));
+  fs::copy_file(photos.at("2023/IMG_1.jpg"), photos.at("import/IMG_1.jpg"));
+  writePhoto(photos.at("2023/IMG_2.jpg"), 43, 640, 480);
+  writePhoto(photos.at("small/IMG_2 small.jpg"), 43, 320, 240);
+  writePhoto(photos.at("2023/other.jpg"), 44, 640, 480);
+  tag({{photos.at("2023/IMG_1.jpg"), {"-DateTimeOriginal=2023:05:01 10:00:00"}},
+       {photos.at("import/IMG_1.jpg"), {"-DateTimeOriginal=2023:05:01 10:00:00"}}});
+  const auto groups = PhotoGrouping::group(fetchAll(), true, 5);
+  ASSERT_EQ(groups.size(), 2u);
+  std::map<DupGroup::Kind, const PhotoGroup*> byKind;
+  for (const PhotoGroup& g : groups) byKind[g.kind] = &g;
+  ASSERT_TRUE(byKind.contains(DupGroup::Kind::exact));
+  ASSERT_TRUE(byKind.contains(DupGroup::Kind::similar));
+  EXPECT_EQ(byKind[DupGroup::Kind::exact]->keeper.filename, "IMG_1.jpg");
+  EXPECT_EQ(byKind[DupGroup::Kind::similar]->keeper.filename, "IMG_2.jpg");
+  EXPECT_EQ(byKind[DupGroup::Kind::similar]->others.at(0).filename, "IMG_2 small.jpg");
+}
+
+TEST_F(PhotoFetchTest, TwoProcessesFetchingAtOnceBothSucceedWithTheSameIdentifiers) {
+  for (int i = 0; i < 60; ++i) writePhoto(photos.at("p/" + std::to_string(i) + ".jpg"), i, 160, 120);
+  // Read once here: a forked child must not start decoding pictures (the image library's
+  // threads do not survive a fork), so the children find every print in the catalogue and
+  // still both write to it on every fetch.
+  fetchAll();
+  int pipes[2][2];
+  pid_t children[2];
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(::pipe(pipes[k]), 0);
+    children[k] = ::fork();
+    ASSERT_GE(children[k], 0);
+    if (children[k] == 0) {
+      std::string out;
+      int code = 0;
+      try {
+        for (int round = 0; round < 3; ++round) {
+          out.clear();
+          for (const auto& [name, id] : idsByName(fetchAll())) out += name + "=" + id + "\n";
+        }
+      } catch (const std::exception& e) {
+        out = std::string("error: ") + e.what();
+        code = 1;
+      }
+      (void)!::write(pipes[k][1], out.data(), out.size());
+      ::_exit(code);
+    }
+    ::close(pipes[k][1]);
+  }
+  std::string outputs[2];
+  for (int k = 0; k < 2; ++k) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(pipes[k][0], buffer, sizeof buffer)) > 0) outputs[k].append(buffer, static_cast<size_t>(n));
+    ::close(pipes[k][0]);
+    int status = 0;
+    ::waitpid(children[k], &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << outputs[k];
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
+  EXPECT_EQ(std::count(outputs[0].begin(), outputs[0].end(), '\n'), 60);
+}
+
+}  // namespace

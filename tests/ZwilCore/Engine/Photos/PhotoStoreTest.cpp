@@ -1,0 +1,178 @@
+#include <filesystem>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "ZwilCore/Engine/Photos/PhotoCodec.h"
+#include "ZwilCore/Engine/Photos/PhotoScanResult.h"
+#include "ZwilCore/Engine/Store/StoreCodec.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "ZwilCore/Engine/ZwilError.h"
+#include "support/TempHome.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zwil;
+using testing_support::TempHome;
+
+PhotoAsset asset(const std::string& id, std::optional<int64_t> bytes) {
+  PhotoAsset a;
+  a.id = id;
+  a.filename = id + ".jpg";
+  a.created = dateFromMillis(1.7e12 + 0.5);
+  a.width = 4032;
+  a.height = 3024;
+  a.bytes = bytes;
+  a.dhash = 0x8000000000000001ull;
+  a.chroma = std::vector<int16_t>(32, -32768);
+  return a;
+}
+
+PhotoScanResult scan(const std::string& id, double createdMillis, std::optional<int64_t> rules) {
+  PhotoScanResult r;
+  r.id = id;
+  r.created = dateFromMillis(createdMillis);
+  r.scope = "all photos";
+  r.scanned = 12;
+  r.groups = {PhotoGroup{1, DupGroup::Kind::exact, asset("K", 10), {asset("O1", 7), asset("O2", std::nullopt)}},
+              PhotoGroup{2, DupGroup::Kind::similar, asset("L", 1), {asset("O3", 5)}}};
+  r.rules = rules;
+  return r;
+}
+
+class PhotoStoreTest : public ::testing::Test {
+ protected:
+  TempHome home;
+  ZwilStore store{ZwilStore::defaultBase()};
+};
+
+TEST_F(PhotoStoreTest, AScanSurvivesSaveAndLoadWithTheFullHashRange) {
+  for (uint64_t hash : {uint64_t{0}, (uint64_t{1} << 53) + 1, std::numeric_limits<uint64_t>::max()}) {
+    PhotoScanResult r = scan("photos-a", 1.7e12, PhotoScanResult::currentRules);
+    r.groups[0].keeper.dhash = hash;
+    store.savePhotos(r);
+    EXPECT_EQ(store.loadPhotos("photos-a"), r) << hash;
+    const std::string text = testing_support::readFile(store.photoScansFolder() / "photos-a.json");
+    EXPECT_NE(text.find("\"dhash\":" + std::to_string(hash)), std::string::npos) << text;
+  }
+}
+
+TEST_F(PhotoStoreTest, AbsentFieldsAreLeftOutAndAnEmptyGridIsKept) {
+  PhotoAsset bare;
+  bare.id = "X";
+  bare.filename = "photo";
+  const nlohmann::json j = codec::encode(bare);
+  for (const char* key : {"created", "bytes", "dhash", "chroma"}) EXPECT_FALSE(j.contains(key)) << key;
+  EXPECT_EQ(codec::decodePhotoAsset(j), bare);
+
+  PhotoAsset empty = bare;
+  empty.chroma = std::vector<int16_t>{};
+  EXPECT_EQ(codec::dump(codec::encode(empty)).find("\"chroma\":[]") != std::string::npos, true);
+  EXPECT_EQ(codec::decodePhotoAsset(codec::encode(empty)), empty);
+  EXPECT_NE(codec::decodePhotoAsset(codec::encode(empty)), bare);
+}
+
+TEST_F(PhotoStoreTest, FilesThatBreakTheFormatDoNotDecode) {
+  const std::string good =
+      R"({"id":"photos-x","created":1,"scope":"s","scanned":1,"groups":[{"id":1,"kind":"exact",)"
+      R"("keeper":{"id":"a","filename":"a","width":1,"height":1,"favorite":false,"dhash":5},"others":[]}]})";
+  EXPECT_NO_THROW(codec::readPhotoScanText(good));
+  struct Case {
+    const char* name;
+    std::string from;
+    std::string to;
+  } cases[] = {
+      {"kind unknown", "\"exact\"", "\"same\""},
+      {"missing scope", "\"scope\":\"s\",", ""},
+      {"missing favorite", "\"favorite\":false,", ""},
+      {"hash as a double", "\"dhash\":5", "\"dhash\":5.0"},
+      {"hash negative", "\"dhash\":5", "\"dhash\":-5"},
+      {"hash beyond 64 bits", "\"dhash\":5", "\"dhash\":18446744073709551616"},
+      {"chroma out of range", "\"dhash\":5", "\"dhash\":5,\"chroma\":[32768]"},
+      {"chroma not integers", "\"dhash\":5", "\"dhash\":5,\"chroma\":[1.5]"},
+      {"width text", "\"width\":1", "\"width\":\"1\""},
+      {"groups not a list", "\"groups\":[", "\"groups\":{\"a\":["},
+  };
+  for (const Case& c : cases) {
+    std::string text = good;
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.name;
+    text.replace(at, c.from.size(), c.to);
+    if (std::string(c.name) == "groups not a list") text.insert(text.size() - 1, "}");
+    EXPECT_THROW(codec::readPhotoScanText(text), CodecError) << c.name;
+  }
+  std::string unknownKeys = good;
+  unknownKeys.insert(1, "\"extra\":[1,2],");
+  EXPECT_NO_THROW(codec::readPhotoScanText(unknownKeys));
+}
+
+TEST_F(PhotoStoreTest, OldRulesAreReadOnlyByTheAnyRulesLoad) {
+  for (std::optional<int64_t> rules : {std::optional<int64_t>{1}, std::optional<int64_t>{}}) {
+    fs::remove_all(store.photoScansFolder());
+    const PhotoScanResult old = scan("photos-old", 5000, rules);
+    store.savePhotos(old);
+    EXPECT_EQ(store.loadPhotosAnyRules("photos-old"), old);
+    EXPECT_EQ(store.loadPhotosAnyRules("latest"), old);
+    EXPECT_FALSE(store.loadPhotos("photos-old"));
+    EXPECT_FALSE(store.loadPhotos("latest"));
+  }
+}
+
+TEST_F(PhotoStoreTest, LatestIsTheGreatestCreatedWhateverTheFileIsCalled) {
+  EXPECT_FALSE(store.loadPhotosAnyRules("latest")) << "no folder yet";
+  fs::create_directories(store.photoScansFolder());
+  EXPECT_FALSE(store.loadPhotosAnyRules("latest")) << "empty folder";
+
+  store.savePhotos(scan("photos-1", 1000, 2));
+  store.savePhotos(scan("photos-3", 3000, 1));  // the newest has old rules
+  store.savePhotos(scan("photos-2", 2000, 2));
+  testing_support::writeFile(store.photoScansFolder() / ".DS_Store", "\0\0\0\1Bud1");
+  testing_support::writeFile(store.photoScansFolder() / ".directory", "[Dolphin]\nSortRole=date\n");
+  fs::create_directories(store.photoScansFolder() / "sub");
+
+  EXPECT_EQ(store.loadPhotosAnyRules("latest")->id, "photos-3");
+  EXPECT_FALSE(store.loadPhotos("latest")) << "only the single latest scan is looked at";
+
+  fs::rename(store.photoScansFolder() / "photos-3.json", store.photoScansFolder() / "renamed");
+  EXPECT_EQ(store.loadPhotosAnyRules("latest")->id, "photos-3");
+  EXPECT_FALSE(store.loadPhotosAnyRules("photos-3")) << "found by its file name only";
+  EXPECT_FALSE(store.loadPhotosAnyRules("../scans/photos-1"));
+}
+
+TEST_F(PhotoStoreTest, TiesGoToTheFirstListedAndSavingReplaces) {
+  store.savePhotos(scan("photos-a", 1000, 2));
+  store.savePhotos(scan("photos-b", 1000, 2));
+  std::string first;
+  for (const auto& e : fs::directory_iterator(store.photoScansFolder())) {
+    first = e.path().stem().string();
+    break;
+  }
+  EXPECT_EQ(store.loadPhotosAnyRules("latest")->id, first);
+
+  PhotoScanResult again = scan("photos-a", 9000, 2);
+  again.scanned = 99;
+  store.savePhotos(again);
+  EXPECT_EQ(store.loadPhotos("photos-a")->scanned, 99);
+  EXPECT_THROW(store.savePhotos(scan("a/b", 1, 2)), ZwilError);
+}
+
+TEST(PhotoRecords, ReclaimAndDuplicateCountsSpanBothKindsAndUnknownSizesCountZero) {
+  const PhotoScanResult r = scan("photos-x", 1, 2);
+  EXPECT_EQ(r.groups[0].reclaimBytes(), 7);
+  EXPECT_EQ(r.reclaimBytes(), 12);
+  EXPECT_EQ(r.duplicateCount(), 3);
+  PhotoGroup unknown{1, DupGroup::Kind::exact, asset("K", 1), {asset("A", std::nullopt), asset("B", std::nullopt)}};
+  EXPECT_EQ(unknown.reclaimBytes(), 0);
+  PhotoGroup huge{1, DupGroup::Kind::exact, asset("K", 1),
+                  {asset("A", std::numeric_limits<int64_t>::max()), asset("B", 5)}};
+  EXPECT_EQ(huge.reclaimBytes(), std::numeric_limits<int64_t>::max());
+  PhotoAsset wide = asset("W", 1);
+  wide.width = wide.height = int64_t{1} << 40;
+  EXPECT_EQ(wide.pixels(), std::numeric_limits<int64_t>::max());
+  EXPECT_NE(PhotoAssetHash{}(asset("A", 1)), PhotoAssetHash{}(asset("A", 2)));
+}
+
+}  // namespace
