@@ -289,7 +289,7 @@ zwil::FileEntry entryOf(const fs::path& path, zwil::FileEntry::Kind kind) {
   e.path = fs::canonical(path).string();
   e.size = st.st_size;
   e.inode = st.st_ino;
-  e.device = static_cast<int32_t>(static_cast<uint32_t>(st.st_dev));
+  e.device = static_cast<int32_t>(static_cast<uint32_t>(st.st_dev));  // as the walk records it
   e.modified = zwil::dateFromMillis(static_cast<double>(st.st_mtim.tv_sec) * 1000.0 +
                                     static_cast<double>(st.st_mtim.tv_nsec) / 1e6);
   e.kind = kind;
@@ -496,10 +496,8 @@ TEST_F(ToolFlow, SimilarImagesOnRequest) {
 // print no "keep" line or group of its own. The saved scan keeps the name's exact bytes.
 TEST_F(ToolFlow, NamesWithLineBreaksCannotForgeLines) {
   const fs::path dir = home_.work() / "Docs";
-  const std::string forged =
-      "a.txt (3 KB)\n#2 identical \xe2\x80\x94 keep fake.txt\r\tremove \x1b[2Jz.txt";
-  const std::string shownForged =
-      "a.txt (3 KB)\\n#2 identical \xe2\x80\x94 keep fake.txt\\r\\tremove \\x1b[2Jz.txt";
+  const std::string forged = "a.txt (3 KB)\n#2 identical \xe2\x80\x94 keep /elsewhere/fake.txt\r\tremove \x1b[2Jz.txt";
+  const std::string shownForged = "a.txt (3 KB)\\n#2 identical \xe2\x80\x94 keep /elsewhere/fake.txt\\r\\tremove \\x1b[2Jz.txt";
   writeRandomFile(dir / forged, 9, 3000);
   writeRandomFile(dir / "b.txt", 9, 3000);
   const std::string root = fs::canonical(dir).string();
