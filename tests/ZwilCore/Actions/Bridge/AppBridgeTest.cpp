@@ -32,8 +32,9 @@ using zwil::AppBridge;
 
 namespace {
 
-// Every sleep moves the time on by the pause asked for and yields a real millisecond, so a
-// thread playing the application gets its turn.
+// Every sleep moves the time on by the pause asked for. While a thread plays the application,
+// a sleep also waits (in real time, up to a bound) until that thread has gone twice round its
+// loop, so on a busy machine the fake seconds never run out before it had its turn.
 class FakeClock final : public zwil::BridgeClock {
  public:
   explicit FakeClock(zwil::Date start) : now_(start) {}
@@ -46,12 +47,19 @@ class FakeClock final : public zwil::BridgeClock {
       std::lock_guard lock(mutex_);
       now_ += pause;
     }
+    const uint64_t seen = turns_.load();
     std::this_thread::sleep_for(1ms);
+    for (int i = 0; i < 2000 && serving_.load() && turns_.load() < seen + 2; ++i)
+      std::this_thread::sleep_for(1ms);
   }
+  void serving(bool on) const { serving_ = on; }
+  void turn() const { ++turns_; }
 
  private:
   mutable std::mutex mutex_;
   mutable zwil::Date now_;
+  mutable std::atomic<uint64_t> turns_{0};
+  mutable std::atomic<bool> serving_{false};
 };
 
 const zwil::Date kStart = zwil::dateFromMillis(1'800'000'000'000.0);
@@ -69,15 +77,18 @@ class Bridge : public ::testing::Test {
 
   // Plays the application: keeps taking commands and answers each with `answer` until send ends.
   void serve(const std::function<void(const AppBridge::Command&)>& answer) {
+    clock_->serving(true);
     server_ = std::thread([this, answer] {
       while (!done_) {
         for (const auto& command : bridge_.takeCommands()) answer(command);
+        clock_->turn();
         std::this_thread::sleep_for(1ms);
       }
     });
   }
   void stop() {
     done_ = true;
+    clock_->serving(false);
     if (server_.joinable()) server_.join();
   }
   ~Bridge() override { stop(); }
