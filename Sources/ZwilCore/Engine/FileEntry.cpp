@@ -1,5 +1,6 @@
 #include "ZwilCore/Engine/FileEntry.h"
 
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -63,9 +64,16 @@ FileEntry decodeFileEntry(const json& j) {
   e.path = requiredString(j, "path");
   e.size = requiredInt(j, "size");
   const json& inode = required(j, "inode");
-  if (!inode.is_number_integer() || (!inode.is_number_unsigned() && inode.get<int64_t>() < 0))
+  if (inode.is_number_unsigned()) {
+    e.inode = inode.get<uint64_t>();
+  } else if (inode.is_number_integer() && inode.get<int64_t>() >= 0) {
+    e.inode = static_cast<uint64_t>(inode.get<int64_t>());
+  } else if (const double d = inode.is_number_float() ? inode.get<double>() : -1;
+             std::trunc(d) == d && d >= 0 && d < 18446744073709551616.0) {
+    e.inode = static_cast<uint64_t>(d);  // a whole number read as size and device read theirs
+  } else {
     throw CodecError("inode must be an unsigned integer");
-  e.inode = inode.get<uint64_t>();
+  }
   int64_t device = requiredInt(j, "device");
   if (device < std::numeric_limits<int32_t>::min() || device > std::numeric_limits<int32_t>::max())
     throw CodecError("device out of range");

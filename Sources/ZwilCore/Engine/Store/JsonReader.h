@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "ZwilCore/Engine/Store/StoreCodec.h"
+#include "ZwilCore/Engine/Store/CodecError.h"
 
 namespace zwil::codec {
 

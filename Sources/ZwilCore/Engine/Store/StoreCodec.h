@@ -3,22 +3,17 @@
 // since 1970, absent optionals left out, unknown keys ignored. Decoding a record throws
 // CodecError when a required key is missing or a value has the wrong type; callers skip the file.
 
-#include <stdexcept>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "ZwilCore/Engine/Date.h"
+#include "ZwilCore/Engine/Store/CodecError.h"
 
 namespace zwil {
 
 struct FileEntry;
 struct WalkStats;
-
-class CodecError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 namespace codec {
 

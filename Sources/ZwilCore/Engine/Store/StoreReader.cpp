@@ -53,6 +53,11 @@ std::optional<uint64_t> optUnsigned(JsonReader& r) {
   return std::nullopt;
 }
 
+// A whole number that an unsigned 64-bit integer holds: "2.0" reads as 2, as size and device do.
+bool isWholeUnsigned(double d) {
+  return std::trunc(d) == d && d >= 0 && d < 18446744073709551616.0;
+}
+
 std::optional<double> optDate(JsonReader& r) {
   if (r.isNull()) return std::nullopt;
   JsonNumber n = r.number();
@@ -102,6 +107,8 @@ FileEntry readFile(JsonReader& r) {
       JsonNumber n = r.number();
       if (n.kind == JsonNumber::Kind::unsigned_) inode = n.u;
       else if (n.kind == JsonNumber::Kind::integer && n.i >= 0) inode = static_cast<uint64_t>(n.i);
+      else if (n.kind == JsonNumber::Kind::floating && isWholeUnsigned(n.d))
+        inode = static_cast<uint64_t>(n.d);
       else r.fail("inode must be an unsigned integer");
     } else if (k == "device") {
       device = optInt(r);
