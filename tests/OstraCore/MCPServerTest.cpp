@@ -253,7 +253,10 @@ TEST(MCPServer, OverLongLinesAreRefusedWithoutHoldingThem) {
   auto r = testing_support::runProcess({"sh", "-c", script, kSampleTool});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, tooLong + "\n" + pong + "\n");
+#if !defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer keeps freed memory in quarantine, so the peak says nothing under it.
   EXPECT_LT(r.peakMemoryKiB, static_cast<long>(huge >> 11)) << "peak " << r.peakMemoryKiB << " KiB";
+#endif
 }
 
 }  // namespace
