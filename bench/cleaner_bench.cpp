@@ -26,6 +26,8 @@ FileEntry makeFile(const fs::path& path, const std::string& content) {
   FileEntry e;
   e.path = path.string();
   e.size = st.st_size;
+  e.inode = st.st_ino;
+  e.device = static_cast<int32_t>(static_cast<uint32_t>(st.st_dev));
   e.modified = dateFromMillis(static_cast<double>(st.st_mtim.tv_sec) * 1000.0 +
                               static_cast<double>(st.st_mtim.tv_nsec) / 1e6);
   return e;
@@ -56,6 +58,7 @@ void BM_Cleanup(benchmark::State& state) {
     state.ResumeTiming();
     auto outcome = Cleaner::trash(scan, {}, store);
     benchmark::DoNotOptimize(outcome);
+    if (outcome.moved != n) state.SkipWithError("not every file moved");
     state.PauseTiming();
     state.counters["journal_bytes"] = static_cast<double>(fs::file_size(store.undoFolder() / (outcome.journal->id + ".json")));
     state.ResumeTiming();

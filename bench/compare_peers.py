@@ -175,6 +175,7 @@ def main():
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--cold-runs", type=int, default=2)
     ap.add_argument("--out")
+    ap.add_argument("--before", help="an earlier find_tree, timed in the same run for comparison")
     a = ap.parse_args()
     if a.runs < 1 or a.cold_runs < 1:
         ap.error("--runs and --cold-runs take 1 or more: the report compares warm and cold medians")
@@ -187,6 +188,8 @@ def main():
         "fdupes": ["fdupes", "-r", "-q", "-n", tree],
         "rdfind": rdfind_command(rdfind_out, tree),
     }
+    if a.before:
+        tools["zwilbrumo-before"] = ours_command(a.before, tree)
     lines = report_head("Identical files: ours beside the peers", tree, a.runs, a.cold_runs)
 
     load_before = os.getloadavg()
@@ -222,7 +225,7 @@ def main():
             len(groups[name])))
     ours_w, ours_c = results[("warm", "zwilbrumo")], results[("cold", "zwilbrumo")]
     jd_w = results[("warm", "jdupes")]
-    peers = [n for n in tools if n != "zwilbrumo"]
+    peers = [n for n in tools if not n.startswith("zwilbrumo")]
     fastest_cold = min(peers, key=lambda n: results[("cold", n)][0])
     rss = lambda n: max(results[("warm", n)][2], results[("cold", n)][2])
     lines += ["",
@@ -232,6 +235,10 @@ def main():
                   fastest_cold, ours_c[0] / results[("cold", fastest_cold)][0]),
               "- peak memory, ours / jdupes: %.2f (at most 1.5)" % (rss("zwilbrumo") / rss("jdupes")),
               ""]
+    if a.before:
+        before_w, before_c = results[("warm", "zwilbrumo-before")], results[("cold", "zwilbrumo-before")]
+        lines[-1:-1] = ["- before these changes: warm wall / jdupes %.2f, cold wall / fastest peer %.2f" % (
+            before_w[0] / jd_w[0], before_c[0] / results[("cold", fastest_cold)][0])]
     ref = groups["zwilbrumo"]
     for name in peers:
         if groups[name] == ref:

@@ -7,7 +7,10 @@ symbolic links (to files, to folders, a loop), hidden files and folders, code pr
 traps (equal first 64 KiB, different later bytes; different first bytes), files of 65,535, 65,536
 and 65,537 bytes, composed/decomposed twins of one name, and a deep chain of folders.
 
-usage: make_tree.py DEST [--seed N] [--scale F]   (scale 1.0 is about 3 GB)
+usage: make_tree.py DEST [--seed N] [--scale F] [--small-files N]   (scale 1.0 is about 3 GB)
+
+--small-files N adds N small files (a few KB each, in folders of about 100, a third of them
+with copies), the many-small-files shape where per-file costs decide the time.
 """
 import argparse
 import os
@@ -79,6 +82,23 @@ def bulk(m, scale):
     # Many small files whose sizes collide: notes, configs, thumbnails.
     for i in range(int(20000 * scale)):
         m.write("Notes/%03d/note_%05d.txt" % (i % 120, i), m.content(r.randrange(20, 4000)))
+
+
+def small_files(m, count):
+    r = m.rng
+    made = 0
+    folder = 0
+    while made < count:
+        base = "Small/%03d/%04d" % (folder // 100, folder)
+        for i in range(100):
+            data = m.content(m.size(4_000, 1.0, 40, 200_000))
+            m.write("%s/f%03d.dat" % (base, i), data)
+            made += 1
+            if r.random() < 0.33:
+                copy = "Small_dups/%03d/%04d/f%03d_%d.dat" % (r.randrange(100), r.randrange(1000), i, r.randrange(1000))
+                m.write(copy, data)
+                made += 1
+        folder += 1
 
 
 def code_projects(m, scale):
@@ -169,12 +189,15 @@ def main():
     ap.add_argument("dest")
     ap.add_argument("--seed", type=int, default=20261216)
     ap.add_argument("--scale", type=float, default=1.0)
+    ap.add_argument("--small-files", type=int, default=0)
     a = ap.parse_args()
     if os.path.exists(a.dest) and os.listdir(a.dest):
         raise SystemExit(a.dest + " is not empty")
     os.makedirs(a.dest, exist_ok=True)
     m = Maker(a.dest, a.seed)
     bulk(m, a.scale)
+    if a.small_files:
+        small_files(m, a.small_files)
     code_projects(m, a.scale)
     traps(m)
     links_and_names(m)

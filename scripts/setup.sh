@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libssl-dev libvips-dev libutf8proc-dev nlohmann-json3-dev libsqlite3-dev libdbus-1-dev libexiv2-dev
+  dbus
   qt6-base-dev fonts-dejavu-core dbus-daemon
   libgtest-dev libgmock-dev libbenchmark-dev libglib2.0-bin
   clang libclang-rt-14-dev
@@ -13,6 +14,7 @@ packages=(
   imagemagick libheif-examples webp
   libimage-exiftool-perl sqlite3
 )
+# dbus brings dbus-run-session and dbus-daemon, for the bridge tests over a real session bus.
 # exiftool tags the photo-library test pictures; sqlite3 makes a database of another program.
 # libglib2.0-bin brings gio, which checks that our Trash and the desktop's share one layout.
 # Node.js runs the end-to-end checks with the official MCP client.

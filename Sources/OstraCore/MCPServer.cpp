@@ -22,8 +22,8 @@ constexpr int64_t kInvalidParams = -32602;
 
 const JSONValue::Object kNoParams;
 
-const std::string kTooLongMessage =
-    "Invalid Request: the line is longer than " + std::to_string(MCPServer::kMaxLineBytes >> 20) + " MiB";
+const std::string kTooLongMessage = "Invalid Request: the line is longer than " +
+                                    std::to_string(MCPServer::kMaxLineBytes >> 20) + " MiB";
 
 JSONValue textContent(std::string text) {
   return JSONValue::array({JSONValue::object({{"type", "text"}, {"text", std::move(text)}})});
@@ -64,7 +64,8 @@ void MCPServer::serve(int inFd, int outFd) const {
   platform::LineReader reader(inFd, kMaxLineBytes);
   while (auto line = reader.next()) {
     std::optional<std::string> reply =
-        line->tooLong ? error(nullptr, kInvalidRequest, kTooLongMessage).jsonLine() : handle(line->text);
+        line->tooLong ? error(nullptr, kInvalidRequest, kTooLongMessage).jsonLine()
+                      : handle(line->text);
     if (!reply) continue;
     reply->push_back('\n');
     if (platform::writeAll(outFd, *reply) != 0) {

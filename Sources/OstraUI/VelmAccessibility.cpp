@@ -100,9 +100,20 @@ void velmInstallAccessibility() {
 }
 
 void velmNotifyAccessibleChange(QWidget* widget, QAccessible::Event event) {
-  QAccessibleEvent e(widget, event);
-  QAccessible::updateAccessibility(&e);
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+  // State and value changes have event types of their own.
+  if (event == QAccessible::StateChanged) {
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent e(widget, changed);
+    QAccessible::updateAccessibility(&e);
+  } else if (event == QAccessible::ValueChanged) {
+    QAccessibleValueChangeEvent e(widget, iface ? iface->text(QAccessible::Value) : QString());
+    QAccessible::updateAccessibility(&e);
+  } else {
+    QAccessibleEvent e(widget, event);
+    QAccessible::updateAccessibility(&e);
+  }
   emit VelmAccessibleEvents::instance().posted(widget, event, iface ? iface->text(QAccessible::Name) : QString());
 }
 

@@ -35,7 +35,8 @@ class VelmAccessibleElement {
 // Installs the kit's interface factory once; every kit widget calls it when constructed.
 void velmInstallAccessibility();
 
-// Tells assistive technology that `widget`'s label, value or presence changed. Qt passes it on
+// Tells assistive technology that `widget`'s label, value, selection or presence changed (a
+// state change is a change of the selected state). Qt passes it on
 // only while a screen reader is attached; VelmAccessibleEvents sees it always.
 void velmNotifyAccessibleChange(QWidget* widget, QAccessible::Event event);
 

@@ -5,10 +5,18 @@
 namespace platform::LinuxWording {
 
 namespace {
-constexpr std::array kAll{kPhotosLimited, kPhotosDenied};
+constexpr std::array kAll{kPhotosLimited,          kPhotosDenied,       kFindPhotosDescription,
+                          kAlbumPhotosDescription, kDeletePhotosDescription, kFindPhotosClosing,
+                          kAlbumPhotosTail,        kDeletePhotosTail,   kDeletePhotosDeclined,
+                          kPhotosNeedApp,          kAgentsMyMac,        kAgentsPhotos,
+                          kSkippedUnreadable};
+constexpr std::array kInterfaceAll{kWindowMovedToast,     kWindowPhotoScanning, kWindowPhotosCollected,
+                                   kWindowPhotosDeleted,  kWindowPhotosDenied,  kWindowPhotosLimited};
 }
 
 std::span<const Replacement> all() { return kAll; }
+
+std::span<const InterfaceReplacement> interfaceAll() { return kInterfaceAll; }
 
 std::string_view forLinux(std::string_view text) {
   for (const Replacement& r : kAll)

@@ -27,6 +27,147 @@ inline constexpr Replacement kPhotosDenied{
     "ZwilBrumo needs access to your photo library: ZwilBrumo's Photos access dialog \u2192 Allow "
     "Full Access."};
 
+// The photo actions, as agents and users read them: the photo library is the Pictures folder,
+// ZwilBrumo asks its own confirmation, and deleted photos go to the Trash.
+inline constexpr Replacement kFindPhotosDescription{
+    "Find identical and near-duplicate photos in the Apple Photos library (optionally one year or "
+    "the last N days). Changes nothing. Uses the ZwilBrumo app (it asks for Photos access the "
+    "first time). Returns a scan_id and groups with the photo to keep (favorites first, then "
+    "highest resolution).",
+    "Find identical and near-duplicate photos in the photo library, the Pictures folder "
+    "(optionally one year or the last N days). Changes nothing. Uses the ZwilBrumo app (it asks "
+    "for photo library access the first time). Returns a scan_id and groups with the photo to "
+    "keep (favorites first, then highest resolution)."};
+
+inline constexpr Replacement kAlbumPhotosDescription{
+    "Put the extra photos from a photo scan into the album \"ZwilBrumo \u2013 Duplicates\" so the "
+    "user can review and delete them in Photos. Never deletes anything.",
+    "Put the extra photos from a photo scan into the album \"ZwilBrumo \u2013 Duplicates\" so the "
+    "user can review and delete them in the Pictures folder. Never deletes anything."};
+
+inline constexpr Replacement kDeletePhotosDescription{
+    "Delete the extra copies from a photo scan the standard Photos way: macOS shows its own "
+    "confirmation, and photos go to Recently Deleted for 30 days (recoverable). By default only "
+    "identical groups; similar groups only with include_similar or when listed. Favorites are "
+    "never deleted. Ask the user first.",
+    "Delete the extra copies from a photo scan the standard way: ZwilBrumo shows its own "
+    "confirmation, and photos go to the Trash (recoverable). By default only identical groups; "
+    "similar groups only with include_similar or when listed. Favorites are never deleted. Ask "
+    "the user first."};
+
+// The end of the find text, followed by the scan id and ".".
+inline constexpr Replacement kFindPhotosClosing{
+    "\nNothing was changed. To collect the extras in the album \"ZwilBrumo \u2013 Duplicates\" "
+    "(for you to review and delete in Photos): album_photo_duplicates with scan_id ",
+    "\nNothing was changed. To collect the extras in the album \"ZwilBrumo \u2013 Duplicates\" "
+    "(for you to review and delete in the Pictures folder): album_photo_duplicates with scan_id "};
+
+// The album text after "Added N photo(s) to the album \"" and the album's name.
+inline constexpr Replacement kAlbumPhotosTail{
+    "\". Nothing was deleted \u2014 review the album in Photos and delete what you don't need "
+    "(Photos keeps deleted items 30 days in Recently Deleted).",
+    "\". Nothing was deleted \u2014 review the album in the Pictures folder and delete what you "
+    "don't need (deleted items go to the Trash)."};
+
+// The delete text after "Moved N".
+inline constexpr Replacement kDeletePhotosTail{
+    " photo(s) to Recently Deleted in Photos \u2014 recoverable for 30 days (Photos \u2192 Recently "
+    "Deleted \u2192 Recover). The best copy of each group was kept; Favorites are never deleted.",
+    " photo(s) to the Trash \u2014 recoverable until the Trash is emptied (file manager \u2192 Trash "
+    "\u2192 Restore). The best copy of each group was kept; Favorites are never deleted."};
+
+inline constexpr Replacement kDeletePhotosDeclined{
+    "Nothing was deleted (you chose not to delete in the macOS dialog).",
+    "Nothing was deleted (you chose not to delete in the ZwilBrumo dialog)."};
+
+// The tool cannot find or start the application that may use the photo library.
+inline constexpr Replacement kPhotosNeedApp{
+    "Photos features need the ZwilBrumo app. Install and open it once, then try again.",
+    "Photo library features need the ZwilBrumo app. Install and open it once, then try again."};
+
+// The agent instructions: the user's words in rule 1, and the closing line on photos.
+inline constexpr Replacement kAgentsMyMac{"(\"clean up my Mac\")", "(\"clean up my computer\")"};
+inline constexpr Replacement kAgentsPhotos{
+    "For the Apple Photos library use find_photo_duplicates \u2192 album_photo_duplicates (collect "
+    "in an album) or delete_photo_duplicates (moves to Photos' Recently Deleted for 30 days; macOS "
+    "asks the user to confirm).",
+    "For the photo library (the Pictures folder) use find_photo_duplicates \u2192 "
+    "album_photo_duplicates (collect in an album) or delete_photo_duplicates (moves to the Trash; "
+    "ZwilBrumo asks the user to confirm)."};
+
+// The skipped note on folders the walk could not read, before their paths: on Linux access is
+// given through the folders' own permissions.
+inline constexpr Replacement kSkippedUnreadable{
+    " folder(s) could not be read \u2014 give ZwilBrumo access in System Settings \u2192 Privacy & "
+    "Security \u2192 Files and Folders: ",
+    " folder(s) could not be read \u2014 give ZwilBrumo access through the folders' permissions: "};
+
+// The desktop application's own texts, written in English and Vietnamese alike; the window shows
+// the Linux pair through ostraL.
+struct Pair {
+  std::string_view english;
+  std::string_view vietnamese;
+};
+
+struct InterfaceReplacement {
+  Pair macText;
+  Pair linuxText;
+};
+
+// The toast after a cleanup: the undo shortcut.
+inline constexpr InterfaceReplacement kWindowMovedToast{
+    {"Moved %@ files to the Trash (%@). Undo with \u2318Z.",
+     "Đã chuyển %1$@ file vào Thùng rác (%2$@). Hoàn tác bằng \u2318Z."},
+    {"Moved %@ files to the Trash (%@). Undo with Ctrl+Z.",
+     "Đã chuyển %1$@ file vào Thùng rác (%2$@). Hoàn tác bằng Ctrl+Z."}};
+
+// The photo library is the Pictures folder; "Photos" named Apple's application.
+inline constexpr InterfaceReplacement kWindowPhotoScanning{
+    {"Scanning Photos… large libraries take a few minutes.",
+     "Đang quét Photos… thư viện lớn mất vài phút."},
+    {"Scanning the photo library… large libraries take a few minutes.",
+     "Đang quét thư viện ảnh… thư viện lớn mất vài phút."}};
+
+inline constexpr InterfaceReplacement kWindowPhotosCollected{
+    {"Added %@ photos to the album “%@”. Nothing was deleted — review them in Photos and delete "
+     "what you don't need.",
+     "Đã thêm %1$@ ảnh vào album “%2$@”. Không xoá gì — xem trong Photos rồi xoá ảnh bạn không "
+     "cần."},
+    {"Added %@ photos to the album “%@”. Nothing was deleted — review them in the Pictures folder "
+     "and delete what you don't need.",
+     "Đã thêm %1$@ ảnh vào album “%2$@”. Không xoá gì — xem trong thư mục Ảnh rồi xoá ảnh bạn "
+     "không cần."}};
+
+// Deleted photos go to the Trash, which keeps them until it is emptied.
+inline constexpr InterfaceReplacement kWindowPhotosDeleted{
+    {"Done. Deleted photos are in Photos › Recently Deleted for 30 days if you change your mind.",
+     "Xong. Ảnh đã xoá nằm trong Photos › Đã xoá gần đây 30 ngày nếu bạn đổi ý."},
+    {"Done. Deleted photos are in the Trash if you change your mind.",
+     "Xong. Ảnh đã xoá nằm trong Thùng rác nếu bạn đổi ý."}};
+
+// Access is granted in the application's own Photos access dialog.
+inline constexpr InterfaceReplacement kWindowPhotosDenied{
+    {"ZwilBrumo needs access to Photos. Turn it on in System Settings › Privacy & Security › "
+     "Photos.",
+     "ZwilBrumo cần quyền truy cập Ảnh. Bật ở Cài đặt hệ thống › Quyền riêng tư & Bảo mật › Ảnh."},
+    {"ZwilBrumo needs access to your photo library. Turn it on in ZwilBrumo's Photos access "
+     "dialog.",
+     "ZwilBrumo cần quyền truy cập thư viện ảnh. Bật ở hộp thoại quyền truy cập Ảnh của "
+     "ZwilBrumo."}};
+
+inline constexpr InterfaceReplacement kWindowPhotosLimited{
+    {"ZwilBrumo can see only some of your photos. Allow Full Access in System Settings › Privacy "
+     "& Security › Photos.",
+     "ZwilBrumo chỉ thấy một phần ảnh. Hãy cho phép Truy cập đầy đủ ở Cài đặt hệ thống › Quyền "
+     "riêng tư & Bảo mật › Ảnh."},
+    {"ZwilBrumo can see only some of your photos. Allow Full Access in ZwilBrumo's Photos access "
+     "dialog.",
+     "ZwilBrumo chỉ thấy một phần ảnh. Hãy cho phép Truy cập đầy đủ ở hộp thoại quyền truy cập "
+     "Ảnh của ZwilBrumo."}};
+
+// Every interface replacement, in the order above.
+std::span<const InterfaceReplacement> interfaceAll();
+
 // Every replacement, in the order above.
 std::span<const Replacement> all();
 

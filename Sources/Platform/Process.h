@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -10,6 +11,14 @@ namespace platform {
 // The path of the running executable (/proc/self/exe), or nothing when the kernel does not
 // say.
 std::optional<std::string> executablePath();
+
+// The running program's name as the kernel keeps it (/proc/self/comm: the executable's file
+// name cut to 15 bytes); empty when it cannot be read.
+std::string processName();
+
+// Whether a live process (not a zombie) of the current real user runs under the name `name`
+// (compared with the kernel's 15-byte form), found by a scan of /proc.
+bool userRunsProgram(std::string_view name);
 
 // Replaces the process with `path` run with `arguments` (the first is the program's own name),
 // keeping the environment. Returns only when that fails, with false.

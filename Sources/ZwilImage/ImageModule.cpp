@@ -87,8 +87,10 @@ bool withinBounds(const char* path, const char* loader, int32_t maxSide) {
   const int64_t width = vips_image_get_width(header.get());
   const int64_t height = vips_image_get_height(header.get());
   if (width < 1 || height < 1 || width > kMaxPixels / height) return false;
-  const bool vector = startsWith(loader, "VipsForeignLoadSvg") || startsWith(loader, "VipsForeignLoadPdf");
-  return !vector || static_cast<double>(maxSide) / static_cast<double>(std::max(width, height)) >= kMinVectorScale;
+  const bool vector =
+      startsWith(loader, "VipsForeignLoadSvg") || startsWith(loader, "VipsForeignLoadPdf");
+  return !vector || static_cast<double>(maxSide) / static_cast<double>(std::max(width, height)) >=
+                        kMinVectorScale;
 }
 
 uint32_t bigEndian32(const uint8_t* p) {

@@ -209,7 +209,9 @@ TEST(MCPServer, ClosedOutputPipeDoesNotCrashTheProcess) {
 TEST(MCPServer, OverLongLinesAreRefusedWithoutHoldingThem) {
   const std::size_t limit = MCPServer::kMaxLineBytes;
   const std::string ping = "{\"id\":1,\"method\":\"ping\"}";
-  const std::string tooLong = MCPServer::error(nullptr, -32600, "Invalid Request: the line is longer than 4 MiB").jsonLine();
+  const std::string tooLong =
+      MCPServer::error(nullptr, -32600, "Invalid Request: the line is longer than 4 MiB")
+          .jsonLine();
   const std::string pong = MCPServer::result(1, JSONValue::object()).jsonLine();
   struct Case {
     const char* name;
@@ -246,11 +248,15 @@ TEST(MCPServer, OverLongLinesAreRefusedWithoutHoldingThem) {
   // largest of the shell, the writer and the server).
   const std::size_t huge = std::size_t{128} << 20;
   const std::string script = "{ printf '[0'; head -c " + std::to_string(huge) +
-                             " /dev/zero | tr '\\0' ','; printf '\\n" + ping + "\\n'; } | \"$0\" mcp";
+                             " /dev/zero | tr '\\0' ','; printf '\\n" + ping +
+                             "\\n'; } | \"$0\" mcp";
   auto r = testing_support::runProcess({"sh", "-c", script, kSampleTool});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, tooLong + "\n" + pong + "\n");
+#if !defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer keeps freed memory in quarantine, so the peak says nothing under it.
   EXPECT_LT(r.peakMemoryKiB, static_cast<long>(huge >> 11)) << "peak " << r.peakMemoryKiB << " KiB";
+#endif
 }
 
 }  // namespace

@@ -73,12 +73,19 @@ TEST_F(McpFlow, MainRoadWithTheSdkClient) {
       {{"name", "get_scan"}, {"arguments", {{"scan_id", "latest"}}}},
   }));
   EXPECT_EQ(report["serverInfo"], (json{{"name", "zwilbrumo"}, {"version", "1.0.0"}}));
-  EXPECT_EQ(report["instructions"].get<std::string>().size(), 1183u);
+  EXPECT_EQ(report["instructions"].get<std::string>().size(), 1183u);  // the Linux wording of two phrases
   std::vector<std::string> names;
   for (const auto& tool : report["tools"]) names.push_back(tool["name"]);
-  ASSERT_GE(names.size(), 6u);
-  EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 6),
-            (std::vector<std::string>{"find_duplicates", "get_scan", "trash_duplicates", "list_cleanups", "undo", "undo_last"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"find_duplicates", "get_scan", "trash_duplicates", "list_cleanups", "undo",
+                                             "undo_last", "find_photo_duplicates", "album_photo_duplicates",
+                                             "delete_photo_duplicates"}));
+  ASSERT_EQ(report["tools"].size(), 9u);
+  const std::pair<const char*, bool> photoHints[] = {
+      {"Find Duplicate Photos in Photos", true}, {"Collect Duplicates in an Album", false}, {"Delete Duplicate Photos", false}};
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(report["tools"][6 + i]["annotations"],
+              (json{{"title", photoHints[i].first}, {"readOnlyHint", photoHints[i].second},
+                    {"destructiveHint", i == 2}, {"openWorldHint", false}}));
   EXPECT_EQ(report["tools"][2]["annotations"],
             (json{{"title", "Move Duplicates to Trash"}, {"readOnlyHint", false}, {"destructiveHint", true}, {"openWorldHint", false}}));
   const json& calls = report["calls"];

@@ -46,7 +46,8 @@ TEST(ToolEntry, UsageAndVersion) {
       if (line.size() > 2 && line.starts_with("  ") && line[2] != ' ' && line[2] != '*') actions.push_back(line.substr(2));
     EXPECT_EQ(actions, (std::vector<std::string>{"mcp    run as MCP server (stdio)", "list   show actions",
                                                  "find_duplicates", "get_scan", "trash_duplicates *", "list_cleanups",
-                                                 "undo *", "undo_last *"}));
+                                                 "undo *", "undo_last *", "find_photo_duplicates",
+                                                 "album_photo_duplicates *", "delete_photo_duplicates *"}));
   }
   for (const auto& word : {"--version", "version"}) {
     ProcessResult version = runTool({word});
@@ -127,7 +128,7 @@ TEST(ToolEntry, ServesMcpUntilInputEnds) {
   ASSERT_EQ(replies.size(), 3u) << run.out;
   json init = json::parse(replies[0]);
   EXPECT_EQ(init["result"]["serverInfo"], (json{{"name", "zwilbrumo"}, {"version", "1.0.0"}}));
-  EXPECT_EQ(init["result"]["instructions"].get<std::string>().size(), 1183u);
+  EXPECT_EQ(init["result"]["instructions"].get<std::string>().size(), 1183u);  // the Linux wording of two phrases
   json list = json::parse(replies[1]);
   ASSERT_GE(list["result"]["tools"].size(), 6u);
   EXPECT_EQ(list["result"]["tools"][0]["name"], "find_duplicates");

@@ -289,6 +289,7 @@ zwil::FileEntry entryOf(const fs::path& path, zwil::FileEntry::Kind kind) {
   e.path = fs::canonical(path).string();
   e.size = st.st_size;
   e.inode = st.st_ino;
+  e.device = static_cast<int32_t>(static_cast<uint32_t>(st.st_dev));  // as the walk records it
   e.modified = zwil::dateFromMillis(static_cast<double>(st.st_mtim.tv_sec) * 1000.0 +
                                     static_cast<double>(st.st_mtim.tv_nsec) / 1e6);
   e.kind = kind;

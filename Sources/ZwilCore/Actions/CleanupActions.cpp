@@ -24,17 +24,6 @@ constexpr std::size_t kListedLines = 20;
 constexpr double kInt64End = 9223372036854775808.0;
 constexpr const char* kGroupsMessage = "'groups' must be a list of group numbers, e.g. [1, 3].";
 
-std::optional<int64_t> groupNumber(const JSONValue& item) {
-  std::optional<double> value;
-  // A text converts as a whole, unlike the number getters: no trimming and no decimal comma.
-  if (item.kind() == JSONValue::Kind::Number) value = item.doubleValue();
-  else if (const std::string* text = item.stringValue()) value = ostra::Arguments::parseDouble(*text);
-  if (!value || !std::isfinite(*value)) return std::nullopt;
-  double truncated = std::trunc(*value);
-  if (truncated >= kInt64End || truncated < -kInt64End) return std::nullopt;
-  return static_cast<int64_t>(truncated);
-}
-
 std::string listLines(const std::vector<std::string>& lines) {
   std::string text;
   for (std::size_t i = 0; i < lines.size() && i < kListedLines; ++i) {
@@ -84,6 +73,17 @@ ostra::ActionResult runUndoLast(const ostra::Arguments&) { return undoWith(std::
 }  // namespace
 
 namespace ZwilActions {
+
+std::optional<int64_t> groupNumber(const JSONValue& item) {
+  std::optional<double> value;
+  // A text converts as a whole, unlike the number getters: no trimming and no decimal comma.
+  if (item.kind() == JSONValue::Kind::Number) value = item.doubleValue();
+  else if (const std::string* text = item.stringValue()) value = ostra::Arguments::parseDouble(*text);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  double truncated = std::trunc(*value);
+  if (truncated >= kInt64End || truncated < -kInt64End) return std::nullopt;
+  return static_cast<int64_t>(truncated);
+}
 
 std::optional<std::set<int64_t>> groupSelection(const ostra::Arguments& arguments, const ScanResult& scan,
                                                 const std::string& scanID) {

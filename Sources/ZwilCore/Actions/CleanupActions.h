@@ -20,6 +20,11 @@ struct ScanResult;
 
 namespace ZwilActions {
 
+// One element of a `groups` list as a group number: a number, or a text that reads whole as one
+// (no trimming, no decimal comma), truncated toward zero; nothing for anything else and for a
+// value that is not finite or does not fit 64 bits.
+std::optional<int64_t> groupNumber(const ostra::JSONValue& item);
+
 // The `groups` argument checked against the scan: absent when the key is missing. Throws
 // ActionError for a list that names no group numbers and for numbers the scan lacks (named by
 // `scanID` as the agent passed it).

@@ -60,8 +60,9 @@ ostra::ActionResult runListCleanups(const ostra::Arguments&) {
 namespace ZwilActions {
 
 std::string scanText(const ScanResult& scan) {
-  return "Scan " + shownText(scan.id) + " (" + numericDateTime(scan.created) + "): " + std::to_string(scan.groups.size()) +
-         " group(s), " + formatBytes(scan.reclaimBytes()) + " can be freed.\n" +
+  return "Scan " + shownText(scan.id) + " (" + numericDateTime(scan.created) +
+         "): " + std::to_string(scan.groups.size()) + " group(s), " +
+         formatBytes(scan.reclaimBytes()) + " can be freed.\n" +
          groupLines(scan, std::numeric_limits<int64_t>::max()) + skippedNote(scan.stats);
 }
 
@@ -72,7 +73,8 @@ std::string cleanupsText(const std::vector<ZwilStore::JournalEntry>& journals) {
     const ZwilStore::Journal& journal = journals[i].second;
     if (i > 0) text += "\n";
     text += "- " + shownText(journal.id) + ": " + abbreviatedDateTime(journal.created) + " · " +
-            std::to_string(journal.moves.size()) + " file(s) · " + formatBytes(journal.totalBytes());
+            std::to_string(journal.moves.size()) + " file(s) · " +
+            formatBytes(journal.totalBytes());
     if (journal.undone) text += " · undone";
   }
   return text;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "Platform/LinuxWording.h"
 #include "ZwilCore/Actions/ByteFormat.h"
-#include "ZwilCore/Engine/LinuxWording.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/ShownText.h"
 #include "ZwilCore/Engine/WalkStats.h"
@@ -19,7 +19,8 @@ constexpr std::size_t kNotePaths = 5;
 std::string groupBlock(const DupGroup& group) {
   std::string label = group.kind == DupGroup::Kind::exact ? "identical"
                                                           : "similar photos (not selected unless you choose)";
-  std::string text = "#" + std::to_string(group.id) + " " + label + " — keep " + shownText(group.keeper.path);
+  std::string text =
+      "#" + std::to_string(group.id) + " " + label + " — keep " + shownText(group.keeper.path);
   if (auto provider = group.cloudWarning()) {
     const std::string shown = shownText(*provider);
     text += "  ⚠ in " + shown + ": removing here removes it from " + shown + " on all devices";
@@ -68,11 +69,9 @@ std::string skippedNote(const WalkStats& stats) {
   if (!stats.missingRoots.empty())
     parts.push_back("Skipped — folder not found: " + firstPaths(stats.missingRoots));
   if (!stats.unreadableFolders.empty())
-    // Only the fixed words pass through the table: a folder's own name is shown as it is.
     parts.push_back(
         std::to_string(stats.unreadableFolders.size()) +
-        LinuxWording::onLinux(" folder(s) could not be read — give ZwilBrumo access in "
-                              "System Settings → Privacy & Security → Files and Folders: ") +
+        std::string(platform::LinuxWording::kSkippedUnreadable.linuxText) +
         firstPaths(stats.unreadableFolders));
   if (stats.skippedCloudOnly > 0)
     parts.push_back(std::to_string(stats.skippedCloudOnly) + " iCloud file(s) not downloaded — skipped");

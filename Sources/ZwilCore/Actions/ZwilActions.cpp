@@ -4,50 +4,44 @@
 #include "OstraCore/AgentAction.h"
 #include "OstraCore/Arguments.h"
 #include "Platform/Ascii.h"
+#include "Platform/LinuxWording.h"
 #include "ZwilCore/Actions/CleanupActions.h"
 #include "ZwilCore/Actions/FindDuplicatesAction.h"
+#include "ZwilCore/Actions/Photos/PhotoActions.h"
 #include "ZwilCore/Actions/ScanActions.h"
-#include "ZwilCore/Engine/LinuxWording.h"
-#include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace zwil::ZwilActions {
 
 namespace {
 
-constexpr std::string_view kInstructions =
-    "ZwilBrumo finds duplicate files and near-duplicate photos and moves extra copies to the Trash "
-    "— never "
-    "deletes permanently, every cleanup can be undone (list_cleanups / undo). Rules for you:\n"
-    "1. If the user doesn't name folders (\"clean up my Mac\"), suggest ~/Downloads, ~/Desktop, "
-    "~/Documents "
-    "and ~/Pictures and ask which ones; never scan the whole disk or system folders (ZwilBrumo "
-    "refuses "
-    "them).\n"
-    "2. Always two steps: find_duplicates → tell the user what would be removed and how much space "
-    "→ only "
-    "after they agree, trash_duplicates with the scan_id.\n"
-    "3. Identical copies are selected by default. Similar photos (bursts, edits, resized copies) "
-    "are NOT "
-    "removed unless the user explicitly agrees (include_similar or listing the groups).\n"
-    "4. Respect wishes like \"keep the ones in Documents\" (keep_in), \"don't touch Work\" "
-    "(exclude), \"keep "
-    "this file\" (keep).\n"
-    "5. Code projects (git repos, node_modules…) are skipped on purpose; RAW+JPEG pairs are never "
-    "treated as "
-    "duplicates.\n"
-    "For the Apple Photos library use find_photo_duplicates → album_photo_duplicates (collect in "
-    "an album) or "
-    "delete_photo_duplicates (moves to Photos' Recently Deleted for 30 days; macOS asks the user "
-    "to "
-    "confirm).";
+namespace W = platform::LinuxWording;
+
+// Written once, with the Linux words where the text would send the agent to macOS facilities.
+const std::string& instructionsText() {
+  static const std::string text =
+      "ZwilBrumo finds duplicate files and near-duplicate photos and moves extra copies to the Trash — never "
+      "deletes permanently, every cleanup can be undone (list_cleanups / undo). Rules for you:\n"
+      "1. If the user doesn't name folders " + std::string(W::kAgentsMyMac.linuxText) +
+      ", suggest ~/Downloads, ~/Desktop, ~/Documents "
+      "and ~/Pictures and ask which ones; never scan the whole disk or system folders (ZwilBrumo refuses "
+      "them).\n"
+      "2. Always two steps: find_duplicates → tell the user what would be removed and how much space → only "
+      "after they agree, trash_duplicates with the scan_id.\n"
+      "3. Identical copies are selected by default. Similar photos (bursts, edits, resized copies) are NOT "
+      "removed unless the user explicitly agrees (include_similar or listing the groups).\n"
+      "4. Respect wishes like \"keep the ones in Documents\" (keep_in), \"don't touch Work\" (exclude), \"keep "
+      "this file\" (keep).\n"
+      "5. Code projects (git repos, node_modules…) are skipped on purpose; RAW+JPEG pairs are never treated as "
+      "duplicates.\n" +
+      std::string(W::kAgentsPhotos.linuxText);
+  return text;
+}
 
 }  // namespace
 
-const std::string_view instructions = [] {
-  static const std::string text = LinuxWording::onLinux(kInstructions);
-  return std::string_view(text);
-}();
+const std::string_view instructions = instructionsText();
 
 const ZwilStore& store() {
   static const ZwilStore shared(ZwilStore::defaultBase());
@@ -65,7 +59,8 @@ const std::vector<ostra::AgentAction>& all() {
 const ostra::ActionRegistry& registry() {
   static const ostra::ActionRegistry shared = [] {
     std::vector<ostra::AgentAction> actions = all();
-    // The photo actions join here, after the file actions.
+    const std::vector<ostra::AgentAction>& photos = PhotoActions::all();
+    actions.insert(actions.end(), photos.begin(), photos.end());
     return ostra::ActionRegistry(std::move(actions));
   }();
   return shared;

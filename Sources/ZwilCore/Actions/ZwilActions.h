@@ -32,7 +32,7 @@ extern const std::string_view instructions;
 const ZwilStore& store();
 // find_duplicates, get_scan, trash_duplicates, list_cleanups, undo, undo_last.
 const std::vector<ostra::AgentAction>& all();
-// The file actions, then the photo actions (when built).
+// The six file actions, then the three photo actions (PhotoActions::all).
 const ostra::ActionRegistry& registry();
 
 // The `kind` argument as a set of file kinds; absent means every kind. Throws ActionError for

@@ -33,7 +33,9 @@ Unit unitAt(std::string_view text, std::size_t i) {
   if (cp == '\r') return {1, "\\r"};
   if (cp < 0x20 || cp == 0x7F) return {1, byteEscape(static_cast<unsigned char>(cp))};
   if (breaksLine(cp))
-    return {n, {'\\', 'u', kHex[cp >> 12 & 0xF], kHex[cp >> 8 & 0xF], kHex[cp >> 4 & 0xF], kHex[cp & 0xF]}};
+    return {n,
+            {'\\', 'u', kHex[cp >> 12 & 0xF], kHex[cp >> 8 & 0xF], kHex[cp >> 4 & 0xF],
+             kHex[cp & 0xF]}};
   return {n, {}};
 }
 

@@ -45,8 +45,9 @@ std::string variable(const char* name, const char* fallback) {
   return value && *value ? value : fallback;
 }
 
+// Under the build folder, or where OSTRAUI_GALLERY_DIR says (a run without write access there).
 fs::path outputFolder() {
-  return fs::path(OSTRAUI_GALLERY_DIR) /
+  return fs::path(variable("OSTRAUI_GALLERY_DIR", OSTRAUI_GALLERY_DIR)) /
          (variable("OSTRA_APPEARANCE", "system") + "-" + variable("LANGUAGE", "default"));
 }
 

@@ -17,10 +17,10 @@
 #include "OstraCore/AgentAction.h"
 #include "OstraCore/Arguments.h"
 #include "OstraCore/JSONValue.h"
+#include "Platform/LinuxWording.h"
 #include "ZwilCore/Actions/CleanupActions.h"
 #include "ZwilCore/Actions/FindDuplicatesAction.h"
 #include "ZwilCore/Actions/ZwilActions.h"
-#include "ZwilCore/Engine/LinuxWording.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "support/Subprocess.h"
@@ -241,7 +241,7 @@ TEST(TrashArguments, SimilarGroupsLeftAlone) {
   EXPECT_EQ(ZwilActions::similarLeftAlone(scan, std::set<int64_t>{1}, true), 2);  // a selection decides alone
 }
 
-TEST(Catalogue, SixFileActionsInOrderWithTheirFlags) {
+TEST(Catalogue, NineActionsInOrderWithTheirFlags) {
   struct Row {
     const char* name;
     const char* title;
@@ -255,12 +255,16 @@ TEST(Catalogue, SixFileActionsInOrderWithTheirFlags) {
       {"list_cleanups", "List Cleanups", true, false, {}},
       {"undo", "Undo a Cleanup", false, false, {}},
       {"undo_last", "Undo Last Cleanup", false, false, {}},
+      {"find_photo_duplicates", "Find Duplicate Photos in Photos", true, false, {}},
+      {"album_photo_duplicates", "Collect Duplicates in an Album", false, false, {"scan_id"}},
+      {"delete_photo_duplicates", "Delete Duplicate Photos", false, true, {"scan_id"}},
   };
-  const auto& all = ZwilActions::all();
-  ASSERT_EQ(all.size(), 6u);
   const auto& registered = ZwilActions::registry().actions();
-  ASSERT_GE(registered.size(), 6u);
-  for (std::size_t i = 0; i < 6; ++i) {
+  ASSERT_EQ(registered.size(), 9u);
+  ASSERT_EQ(ZwilActions::all().size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(ZwilActions::all()[i].name, registered[i].name);
+  const auto& all = registered;
+  for (std::size_t i = 0; i < 9; ++i) {
     EXPECT_EQ(all[i].name, rows[i].name);
     EXPECT_EQ(all[i].title, rows[i].title);
     EXPECT_EQ(all[i].readOnly, rows[i].readOnly) << rows[i].name;
@@ -276,7 +280,12 @@ TEST(Catalogue, SixFileActionsInOrderWithTheirFlags) {
   EXPECT_EQ(&ZwilActions::all(), &ZwilActions::all());
 
   const std::string_view text = ZwilActions::instructions;
+  // Seven lines as the product writes them, with the Linux words for "my Mac" and the photo line.
   EXPECT_EQ(text.size(), 1183u);
+  EXPECT_NE(text.find("(\"clean up my computer\")"), std::string_view::npos);
+  EXPECT_TRUE(text.ends_with("\nFor the photo library (the Pictures folder) use find_photo_duplicates → "
+                             "album_photo_duplicates (collect in an album) or delete_photo_duplicates (moves to the "
+                             "Trash; ZwilBrumo asks the user to confirm)."));
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);
   EXPECT_NE(text.back(), '\n');
   EXPECT_EQ(text.substr(0, 48), "ZwilBrumo finds duplicate files and near-duplica");
@@ -285,8 +294,8 @@ TEST(Catalogue, SixFileActionsInOrderWithTheirFlags) {
        {"(\"clean up my computer\")", "For the photo library (the Pictures folder) use",
         "(moves to the Trash; ZwilBrumo asks the user to confirm)"})
     EXPECT_NE(text.find(words), std::string_view::npos) << words;
-  for (const auto& r : LinuxWording::table())
-    EXPECT_EQ(text.find(r.macWords), std::string_view::npos) << r.macWords;
+  for (const auto& r : platform::LinuxWording::all())
+    EXPECT_EQ(text.find(r.macText), std::string_view::npos) << r.macText;
 }
 
 TEST(Catalogue, SchemasAsAgentsSeeThem) {

@@ -31,7 +31,8 @@ std::string readBack(const std::string& shown) {
     else if (c == 'x' && hex(i + 2, 2)) out += static_cast<char>(*hex(i + 2, 2)), i += 2;
     else if (c == 'u' && hex(i + 2, 4)) {
       const uint32_t cp = *hex(i + 2, 4);  // only U+0080 to U+2069 are written this way
-      if (cp < 0x800) out += {static_cast<char>(0xC0 | cp >> 6), static_cast<char>(0x80 | (cp & 0x3F))};
+      if (cp < 0x800)
+        out += {static_cast<char>(0xC0 | cp >> 6), static_cast<char>(0x80 | (cp & 0x3F))};
       else
         out += {static_cast<char>(0xE0 | cp >> 12), static_cast<char>(0x80 | (cp >> 6 & 0x3F)),
                 static_cast<char>(0x80 | (cp & 0x3F))};
@@ -67,7 +68,8 @@ TEST(ShownText, EscapesWhatBreaksOrReordersALine) {
       {"trailing\\", "trailing\\"},
       {"", ""},
       // the forged listing: a name that prints its own "keep" line
-      {"/t/a.jpg (1 KB)\n#2 identical — keep /t/x.jpg", "/t/a.jpg (1 KB)\\n#2 identical — keep /t/x.jpg"},
+      {"/t/a.jpg (1 KB)\n#2 identical — keep /t/x.jpg",
+       "/t/a.jpg (1 KB)\\n#2 identical — keep /t/x.jpg"},
       {"tab\there\rcr", "tab\\there\\rcr"},
       {std::string("nul\0bell\a", 9), "nul\\x00bell\\x07"},
       {"esc\x1b[2Jdel\x7f", "esc\\x1b[2Jdel\\x7f"},
@@ -77,7 +79,9 @@ TEST(ShownText, EscapesWhatBreaksOrReordersALine) {
       {"\xED\xA0\x80", "\\xed\\xa0\\x80"},
       // line and paragraph separators, NEL, and text direction overrides
       {"a\u2028b\u2029c", "a\\u2028b\\u2029c"},
-      {"a\xC2\x85" "b", "a\\u0085b"},
+      {"a\xC2\x85"
+       "b",
+       "a\\u0085b"},
       {"invoice\u202Egpj.exe", "invoice\\u202egpj.exe"},
       {"x\u2066y\u2069", "x\\u2066y\\u2069"},
       // a backslash that would read as an escape is doubled, so the shown forms stay apart
@@ -96,7 +100,8 @@ TEST(ShownText, EscapesWhatBreaksOrReordersALine) {
 
 TEST(ShownText, EveryShownTextNamesOneText) {
   // All texts of up to three pieces from a set chosen to collide if any escape were ambiguous.
-  const std::string pieces[] = {"\\", "n", "x", "u", "4", "1", "\n", "\x01", "\xff", "\u2028", "a", "2028"};
+  const std::string pieces[] = {"\\", "n",    "x",    "u",      "4", "1",
+                                "\n", "\x01", "\xff", "\u2028", "a", "2028"};
   std::vector<std::string> texts{""};
   for (int round = 0; round < 3; ++round) {
     std::vector<std::string> longer;
@@ -110,6 +115,7 @@ TEST(ShownText, EveryShownTextNamesOneText) {
     EXPECT_FALSE(holdsLineBreakers(shown)) << t;
     EXPECT_EQ(readBack(shown), t) << shown;
     auto [it, fresh] = seen.emplace(shown, t);
-    EXPECT_TRUE(fresh || it->second == t) << "\"" << t << "\" and \"" << it->second << "\" both show as " << shown;
+    EXPECT_TRUE(fresh || it->second == t)
+        << "\"" << t << "\" and \"" << it->second << "\" both show as " << shown;
   }
 }

@@ -86,14 +86,21 @@ bool CleanJournal::flushDue() const {
 // The text is the one the store's codec writes for the journal (keys in sorted order), built
 // from the moves encoded once each, so a rewrite costs a copy and no encoding of earlier moves.
 std::string CleanJournal::write(bool durable) {
-  std::string moves = movesText_;
-  if (intended_) {
-    if (!moves.empty()) moves += ',';
-    moves += codec::dump(codec::encode(*intended_));
+  const std::string intended = intended_ ? codec::dump(codec::encode(*intended_)) : std::string();
+  const std::string head = "{\"created\":" + codec::dump(codec::encodeDate(journal_.created)) +
+                           ",\"id\":" + codec::dump(nlohmann::json(journal_.id)) + ",\"moves\":[";
+  const std::string tail = std::string("],\"undone\":") + (journal_.undone ? "true" : "false") + "}";
+  // One buffer for every rewrite: a fresh one per move cost more than the write itself.
+  std::string& text = text_;
+  text.clear();
+  text.reserve(head.size() + movesText_.size() + 1 + intended.size() + tail.size());
+  text += head;
+  text += movesText_;
+  if (!intended.empty()) {
+    if (!movesText_.empty()) text += ',';
+    text += intended;
   }
-  std::string text = "{\"created\":" + codec::dump(codec::encodeDate(journal_.created)) +
-                     ",\"id\":" + codec::dump(nlohmann::json(journal_.id)) + ",\"moves\":[" + moves +
-                     "],\"undone\":" + (journal_.undone ? "true" : "false") + "}";
+  text += tail;
   try {
     store_.recordText(journal_.id, text, durable);
   } catch (const ZwilError& e) {

@@ -49,6 +49,7 @@ class CleanJournal {
   ZwilStore::Journal journal_;        // the confirmed moves
   std::optional<ZwilStore::Move> intended_;
   std::string movesText_;             // the confirmed moves encoded, joined by ","
+  std::string text_;                  // the file's text, rebuilt in place at each rewrite
   bool exists_ = false;               // the file has been written
   bool current_ = true;               // the file holds exactly the confirmed moves
   std::size_t written_ = 0;           // moves written since the last flush to disk

@@ -1,5 +1,6 @@
 #include "ZwilCore/Engine/Find/DigestPool.h"
 
+#include <algorithm>
 #include <cassert>
 #include <utility>
 
@@ -7,7 +8,15 @@
 
 namespace zwil {
 
-DigestPool::DigestPool(unsigned workers) {
+namespace {
+
+// Most jobs a reader takes at once: enough to make the hand-off rare on small files, few enough
+// that the others are not left idle while one works through a long batch.
+constexpr size_t kMaxBatch = 16;
+
+}  // namespace
+
+DigestPool::DigestPool(unsigned workers) : workers_(std::max(workers, 1u)) {
   threads_.reserve(workers);
   for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
 }
@@ -23,14 +32,10 @@ DigestPool::~DigestPool() {
   threads_.clear();  // joins
 }
 
-void DigestPool::submit(uint64_t priority, uint64_t tag, std::string path,
+void DigestPool::submit(uint64_t priority, uint64_t tag, const std::string& path,
                         std::optional<int64_t> limit) {
-  {
-    std::lock_guard lock(mutex_);
-    queue_.push(Job{priority, seq_++, tag, std::move(path), limit});
-  }
+  submitted_.push_back(Job{priority, seq_++, tag, &path, limit});
   ++outstanding_;
-  jobReady_.notify_one();
 }
 
 std::vector<DigestPool::Done> DigestPool::collect(std::chrono::milliseconds wait) {
@@ -38,7 +43,13 @@ std::vector<DigestPool::Done> DigestPool::collect(std::chrono::milliseconds wait
   std::vector<Done> out;
   {
     std::unique_lock lock(mutex_);
-    jobDone_.wait_for(lock, wait, [this] { return !done_.empty(); });
+    const bool handed = !submitted_.empty();
+    for (Job& job : submitted_) queue_.push(std::move(job));
+    submitted_.clear();
+    if (handed) jobReady_.notify_all();
+    wanted_ = std::max<size_t>(1, outstanding_ / 2);
+    jobDone_.wait_for(lock, wait, [this] { return done_.size() >= wanted_; });
+    wanted_ = 0;
     out.swap(done_);
   }
   outstanding_ -= out.size();
@@ -46,21 +57,33 @@ std::vector<DigestPool::Done> DigestPool::collect(std::chrono::milliseconds wait
 }
 
 void DigestPool::work() {
+  std::vector<Job> batch;
+  std::vector<Done> results;
   for (;;) {
-    Job job{};
+    batch.clear();
     {
       std::unique_lock lock(mutex_);
       jobReady_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
       if (stopping_) return;
-      job = queue_.top();
-      queue_.pop();
+      // A share of the queue, so every reader gets some of it.
+      const size_t take = std::clamp<size_t>(queue_.size() / (2 * workers_), 1, kMaxBatch);
+      for (size_t i = 0; i < take && !queue_.empty(); ++i) {
+        batch.push_back(queue_.top());
+        queue_.pop();
+      }
     }
-    Done result{job.tag, Hashing::sha256(job.path, job.limit, &abandon_)};
+    results.clear();
+    for (const Job& job : batch) {
+      if (abandon_.load(std::memory_order_relaxed)) return;
+      results.push_back(Done{job.tag, Hashing::sha256(*job.path, job.limit, &abandon_)});
+    }
+    bool wake = false;
     {
       std::lock_guard lock(mutex_);
-      done_.push_back(std::move(result));
+      for (Done& d : results) done_.push_back(std::move(d));
+      wake = wanted_ > 0 && done_.size() >= wanted_;
     }
-    jobDone_.notify_one();
+    if (wake) jobDone_.notify_one();
   }
 }
 

@@ -2,6 +2,11 @@
 // Reading threads that digest files for one caller, across many batches at once, so that small
 // batches (two or three files of one size) still keep every worker busy.
 //
+// Hand-offs are batched, since on trees of small files they would cost more than the reading:
+// submitted jobs reach the readers when the owner next collects, each reader takes several jobs
+// at a time when many are queued and hands back its results together, and the owner is woken
+// only once half of what it has outstanding is done.
+//
 // Thread-safety: submit, collect and the destructor are called from the owning thread only.
 // The destructor makes the readers give up the files they are reading within one read chunk, so
 // an owner that stops early (a cancelled scan) is not held up by large files.
@@ -34,9 +39,13 @@ class DigestPool {
   DigestPool(const DigestPool&) = delete;
   DigestPool& operator=(const DigestPool&) = delete;
 
-  void submit(uint64_t priority, uint64_t tag, std::string path, std::optional<int64_t> limit);
-  // Waits up to `wait` for a submitted job to finish; returns every finished job not yet
-  // collected (none when the wait ran out). REQUIRES: a job submitted and not yet collected.
+  // `path` must outlive the pool.
+  void submit(uint64_t priority, uint64_t tag, const std::string& path,
+              std::optional<int64_t> limit);
+  // Hands the jobs submitted since the last call to the readers, then waits up to `wait` for half
+  // of the outstanding jobs (at least one) to finish; returns every finished job not yet
+  // collected (possibly none when the wait ran out). REQUIRES: a job submitted and not yet
+  // collected.
   std::vector<Done> collect(std::chrono::milliseconds wait);
   // Jobs submitted and not yet collected.
   size_t outstanding() const { return outstanding_; }
@@ -46,7 +55,7 @@ class DigestPool {
     uint64_t priority;
     uint64_t seq;
     uint64_t tag;
-    std::string path;
+    const std::string* path;
     std::optional<int64_t> limit;
   };
   struct Later {
@@ -57,15 +66,18 @@ class DigestPool {
 
   void work();
 
+  const unsigned workers_;
   std::mutex mutex_;
   std::condition_variable jobReady_;  // guarded by mutex_: queue_ or stopping_ changed
-  std::condition_variable jobDone_;   // guarded by mutex_: done_ grew
+  std::condition_variable jobDone_;   // guarded by mutex_: done_ reached wanted_
   std::priority_queue<Job, std::vector<Job>, Later> queue_;  // guarded by mutex_
   std::vector<Done> done_;                                   // guarded by mutex_
+  size_t wanted_ = 0;  // guarded by mutex_: results the waiting owner wants; 0 when not waiting
   bool stopping_ = false;                                    // guarded by mutex_
   std::atomic<bool> abandon_ = false;  // set once by the destructor, read by the readers
-  uint64_t seq_ = 0;          // owner thread only
-  size_t outstanding_ = 0;    // owner thread only
+  std::vector<Job> submitted_;         // owner thread only: not yet handed to the readers
+  uint64_t seq_ = 0;                   // owner thread only
+  size_t outstanding_ = 0;             // owner thread only
   std::vector<std::jthread> threads_;
 };
 

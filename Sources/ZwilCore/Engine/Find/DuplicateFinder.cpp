@@ -26,9 +26,11 @@ namespace {
 
 constexpr int64_t kHeadBytes = 65536;
 constexpr int kProgressEvery = 200;
-// Jobs kept queued or being read ahead of the buckets' turns: enough that no worker waits for
-// the calling thread, few enough that little is read for nothing when a scan is cancelled.
+// The readers' queue: jobs kept queued or being read ahead of the buckets' turns, enough that no
+// worker waits for the calling thread, few enough that little is read for nothing when a scan is
+// cancelled. So many jobs, or, for small files, jobs of up to so many bytes together.
 constexpr size_t kJobsAheadPerWorker = 4;
+constexpr int64_t kBytesAheadPerWorker = 256 << 10;
 // How long the calling thread waits for a digest before it asks the cancellation test again:
 // a Stop must not wait for a large file to be read whole.
 constexpr std::chrono::milliseconds kCancelPoll{5};
@@ -101,6 +103,8 @@ void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buc
   const auto workers = static_cast<unsigned>(std::min<size_t>(Hashing::digestWorkers(), toRead));
   DigestPool pool(workers);
   const size_t ahead = kJobsAheadPerWorker * workers;
+  const int64_t bytesAhead = kBytesAheadPerWorker * workers;
+  int64_t bytesOut = 0;  // of the jobs submitted and not yet collected
   const size_t n = buckets.size();
   size_t next = 0;
   size_t finished = 0;
@@ -123,6 +127,7 @@ void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buc
       for (size_t pos : group)
         pool.submit(b, tagOf(b, true, pos), files[bucket.files[pos]].path, std::nullopt);
       bucket.wholeLeft += group.size();
+      bytesOut += bucket.size * static_cast<int64_t>(group.size());
     }
     return false;
   };
@@ -136,7 +141,7 @@ void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buc
   };
 
   while (finished < n) {
-    while (next < n && pool.outstanding() < ahead) {
+    while (next < n && (pool.outstanding() < ahead || bytesOut < bytesAhead)) {
       if (isCancelled(cancelled)) throw ZwilError("Scan cancelled.");
       if (progress && (next + 1) % kProgressEvery == 0)
         progress("Comparing files\u2026 " + std::to_string(next + 1) + "/" + std::to_string(n));
@@ -145,6 +150,7 @@ void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buc
       bucket.headsLeft = bucket.files.size();
       for (size_t pos = 0; pos < bucket.files.size(); ++pos)
         pool.submit(next, tagOf(next, false, pos), files[bucket.files[pos]].path, kHeadBytes);
+      bytesOut += std::min(bucket.size, kHeadBytes) * static_cast<int64_t>(bucket.files.size());
       ++next;
     }
     std::vector<DigestPool::Done> collected = pool.collect(kCancelPoll);
@@ -154,6 +160,7 @@ void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buc
       const bool whole = (done.tag >> 32) & 1;
       const size_t pos = static_cast<size_t>(done.tag & 0xffffffffu);
       Bucket& bucket = buckets[b];
+      bytesOut -= whole ? bucket.size : std::min(bucket.size, kHeadBytes);
       if (!whole) {
         bucket.heads[pos] = std::move(done.digest);
         if (--bucket.headsLeft == 0 && headsDone(b)) ++finished;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "ZwilCore/Engine/Similar/ImagePrint.h"
+#include "ZwilCore/Engine/Similar/Forest.h"
 
 namespace zwil::PhotoGrouping {
 
@@ -41,28 +42,6 @@ int compareForKeeping(const PhotoAsset& a, const PhotoAsset& b) {
   if (a.id != b.id) return a.id < b.id ? -1 : 1;
   return 0;
 }
-
-class Forest {
- public:
-  explicit Forest(size_t n) : parent_(n) {
-    for (size_t k = 0; k < n; ++k) parent_[k] = k;
-  }
-  size_t root(size_t x) {
-    while (parent_[x] != x) {
-      parent_[x] = parent_[parent_[x]];
-      x = parent_[x];
-    }
-    return x;
-  }
-  void join(size_t a, size_t b) {
-    const size_t ra = root(a);
-    const size_t rb = root(b);
-    if (ra != rb) parent_[rb] = ra;
-  }
-
- private:
-  std::vector<size_t> parent_;
-};
 
 bool matchesKeeper(const PhotoAsset& member, const PhotoAsset& keeper) {
   return member.bytes && keeper.bytes && *member.bytes == *keeper.bytes &&

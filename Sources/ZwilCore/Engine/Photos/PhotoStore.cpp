@@ -18,11 +18,11 @@ namespace fs = std::filesystem;
 namespace {
 
 std::optional<PhotoScanResult> readPhotoScan(const fs::path& file) {
-  const auto text = platform::readWholeFile(file.string());
-  if (!text) return std::nullopt;
   try {
+    const auto text = platform::readWholeFile(file.string(), ZwilStore::kMaxRecordBytes);
+    if (!text) return std::nullopt;
     return codec::readPhotoScanText(*text);
-  } catch (const CodecError&) {
+  } catch (const std::exception&) {  // undecodable, or no memory for it: unreadable either way
     return std::nullopt;
   }
 }

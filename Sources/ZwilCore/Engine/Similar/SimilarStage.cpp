@@ -11,6 +11,7 @@
 
 #include "Platform/Unicode.h"
 #include "ZwilCore/Engine/DupGroup.h"
+#include "ZwilCore/Engine/Similar/Forest.h"
 #include "ZwilCore/Engine/Similar/ImagePrint.h"
 #include "ZwilCore/Engine/Similar/ImageReader.h"
 #include "ZwilCore/Engine/Similar/PrintPool.h"
@@ -80,29 +81,6 @@ bool aspectsAgree(double a, double b) {
   const double quotient = std::abs(a - b) / std::max(a, b);
   return quotient <= kMaxAspectDifference;  // NaN fails
 }
-
-// Union-find over positions 0...n-1 with path halving.
-class Forest {
- public:
-  explicit Forest(size_t n) : parent_(n) {
-    for (size_t i = 0; i < n; ++i) parent_[i] = i;
-  }
-  size_t root(size_t x) {
-    while (parent_[x] != x) {
-      parent_[x] = parent_[parent_[x]];
-      x = parent_[x];
-    }
-    return x;
-  }
-  void join(size_t i, size_t j) {
-    const size_t ri = root(i);
-    const size_t rj = root(j);
-    if (ri != rj) parent_[rj] = ri;
-  }
-
- private:
-  std::vector<size_t> parent_;
-};
 
 // Candidates in walk order: the images, less the extra copies of exact groups.
 std::vector<const FileEntry*> candidates(const std::vector<FileEntry>& files,

@@ -132,7 +132,8 @@ std::optional<ScanResult> latestScan(const fs::path& folder) {
   std::vector<Candidate> candidates;
   for (auto& name : listFolder(folder)) {
     if (platform::isWriteTemporary(name)) continue;  // a copy of a scan whose write never ended
-    if (auto created = peekCreated(folder / name)) candidates.push_back({std::move(name), *created});
+    if (auto created = peekCreated(folder / name))
+      candidates.push_back({std::move(name), *created});
   }
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Candidate& a, const Candidate& b) { return a.created > b.created; });

@@ -1,9 +1,11 @@
 #pragma once
 // The private data folder and its JSON files: saved scans (scans/<id>.json, the 20 newest kept)
 // and cleanup journals (undo/<id>.json, never removed). Every file is written whole and
-// atomically, so the desktop application and the command-line tool can share the folder without
-// a lock: a reader sees a file's old content or its new one. Readers treat a missing folder as
-// empty and skip files that do not decode. Keeps no state but `base`; thread-safe.
+// atomically, so the desktop application and the command-line tool can share the folder: a reader
+// sees a file's old content or its new one (only a cleanup or undo takes the folder's lock, see
+// DataFolder.h). Readers treat a missing folder as empty and skip files that do not decode or
+// that are not the user's alone; writers refuse such a folder. Keeps no state but `base`;
+// thread-safe.
 
 #include <cstdint>
 #include <filesystem>
@@ -29,8 +31,8 @@ struct ZwilStore {
     int64_t size = 0;      // bytes, from the scan
     // The file's identity as it moved (FileEntry's forms), so undo moves back only that file.
     // Absent in journals written before it was recorded.
-    std::optional<int32_t> device;
-    std::optional<uint64_t> inode;
+    std::optional<int32_t> device = std::nullopt;
+    std::optional<uint64_t> inode = std::nullopt;
 
     bool operator==(const Move&) const = default;
   };
@@ -74,8 +76,8 @@ struct ZwilStore {
 
   // The scan with this id, or for "latest" (exactly) the decodable scan with the greatest
   // `created` (ties: first in folder listing order; a write's leftover temporary is no scan).
-  // Absent on any other failure; an id containing "/" names no file. Throws ZwilError only when the named scan's file is larger
-  // than kMaxRecordBytes.
+  // Absent on any other failure; an id containing "/" names no file. Throws ZwilError only when the
+  // named scan's file is larger than kMaxRecordBytes.
   std::optional<ScanResult> load(std::string_view id) const;
 
   // Writes undo/<id>.json and returns its location. Throws ZwilError like save.

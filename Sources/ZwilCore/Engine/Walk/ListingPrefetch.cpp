@@ -1,6 +1,7 @@
 #include "ZwilCore/Engine/Walk/ListingPrefetch.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <bit>
@@ -18,19 +19,32 @@ constexpr unsigned kThreads = 4;
 constexpr unsigned kMaxDepth = 2;
 // Folders waiting beyond this many are the furthest ahead and are dropped.
 constexpr std::size_t kMaxQueued = 1024;
-// A listing slower than this (plus a little per entry) had to wait for the disk; so many of the
-// last eight do before the workers start.
+// A listing slower than this (plus a little per entry) may have waited for the disk; so many of
+// the last eight do before the workers start.
 constexpr auto kSlowListing = std::chrono::microseconds(30);
 constexpr auto kSlowPerEntry = std::chrono::nanoseconds(500);
 constexpr int kSlowToStart = 3;
+// On a busy machine a warm listing is often that slow too (the walker waited for a CPU), and then
+// the workers would only list every folder a second time: a slow listing counts only when the
+// walking thread also went to sleep (for a disk or a network file system) or read blocks from
+// storage since the last one.
+long waitsSoFar() {
+  rusage usage{};
+  if (::getrusage(RUSAGE_THREAD, &usage) != 0) return 0;
+  return usage.ru_inblock + usage.ru_nvcsw;
+}
+
 // Files looked up between checks for the end of the walk.
 constexpr std::size_t kStopCheck = 64;
 
 }  // namespace
 
 ListingPrefetch::ListingPrefetch(const std::string& root, Rules rules, Start start)
-    : start_(start), rootLength_(root.size()), rules_(std::move(rules)),
-      rootFd_(platform::openFolder(AT_FDCWD, root.c_str())) {}
+    : start_(start),
+      rootLength_(root.size()),
+      rules_(std::move(rules)),
+      rootFd_(platform::openFolder(AT_FDCWD, root.c_str())),
+      waitsSeen_(waitsSoFar()) {}
 
 ListingPrefetch::~ListingPrefetch() {
   {
@@ -44,7 +58,12 @@ ListingPrefetch::~ListingPrefetch() {
 
 bool ListingPrefetch::listed(std::chrono::steady_clock::duration took, std::size_t entries) {
   if (started_ || start_ == Start::never || !rootFd_.open()) return false;
-  const bool slow = took > kSlowListing + kSlowPerEntry * static_cast<int64_t>(entries);
+  bool slow = took > kSlowListing + kSlowPerEntry * static_cast<int64_t>(entries);
+  if (slow && start_ == Start::whenSlow) {
+    const long waits = waitsSoFar();
+    slow = waits != waitsSeen_;
+    waitsSeen_ = waits;
+  }
   recentSlow_ = (recentSlow_ << 1 | (slow ? 1u : 0u)) & 0xFFu;
   if (start_ == Start::whenSlow && std::popcount(recentSlow_) < kSlowToStart) return false;
   started_ = true;

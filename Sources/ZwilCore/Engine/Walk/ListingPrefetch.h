@@ -5,8 +5,9 @@
 // blocks and inodes already read. Folders are reached only from the root's own descriptor,
 // never through a symbolic link or out of the root.
 //
-// The workers start only once the walker's own listings show the disk is being read: on a warm
-// cache they would only compete with it.
+// The workers start only once the walker's own listings show the disk is being read (slow, and
+// the walking thread sleeping or reading blocks from storage meanwhile): on a warm cache they
+// would only list every folder a second time.
 //
 // Thread-safety: the constructor, `listed`, `ahead`, `running`, `entering` and the destructor
 // are called from the walking thread only.
@@ -83,6 +84,7 @@ class ListingPrefetch {
   const std::size_t rootLength_;
   const Rules rules_;
   platform::Descriptor rootFd_;
+  long waitsSeen_;  // the walker's sleeps and blocks read as of the last slow listing; walker only
   std::mutex mutex_;  // guards queue_, queued_ and stop_
   std::condition_variable wake_;
   std::deque<Item> queue_;  // the nearest first

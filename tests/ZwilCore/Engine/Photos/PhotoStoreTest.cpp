@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -140,6 +143,17 @@ TEST_F(PhotoStoreTest, LatestIsTheGreatestCreatedWhateverTheFileIsCalled) {
   EXPECT_EQ(store.loadPhotosAnyRules("latest")->id, "photos-3");
   EXPECT_FALSE(store.loadPhotosAnyRules("photos-3")) << "found by its file name only";
   EXPECT_FALSE(store.loadPhotosAnyRules("../scans/photos-1"));
+}
+
+TEST_F(PhotoStoreTest, AFileTooBigToBeAScanIsSkippedUnread) {
+  store.savePhotos(scan("photos-1", 1000, 2));
+  const fs::path huge = store.photoScansFolder() / "huge.json";  // sparse: no disk, no memory
+  const int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, off_t{100} << 30), 0);
+  ::close(fd);
+  EXPECT_EQ(store.loadPhotosAnyRules("latest")->id, "photos-1");
+  EXPECT_FALSE(store.loadPhotosAnyRules("huge"));
 }
 
 TEST_F(PhotoStoreTest, TiesGoToTheFirstListedAndSavingReplaces) {

@@ -266,7 +266,8 @@ TEST(ImagePrint, OversizedPicturesGiveNoPrint) {
   const std::filesystem::path dir = home.work();
   std::filesystem::create_directories(dir);
   const std::string drawing =
-      "<rect width=\"100%\" height=\"100%\" fill=\"#2a6\"/><circle cx=\"30%\" cy=\"40%\" r=\"20%\" fill=\"#d42\"/>"
+      "<rect width=\"100%\" height=\"100%\" fill=\"#2a6\"/><circle cx=\"30%\" cy=\"40%\" r=\"20%\" "
+      "fill=\"#d42\"/>"
       "<rect x=\"60%\" y=\"10%\" width=\"30%\" height=\"70%\" fill=\"#225\"/></svg>";
   auto svg = [&](const std::string& size) {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" " + size + ">" + drawing;
@@ -280,7 +281,10 @@ TEST(ImagePrint, OversizedPicturesGiveNoPrint) {
       {"plain.svg", svg("width=\"600\" height=\"400\""), true},
       {"no-size.svg", svg(""), true},
       {"long-but-shrinkable.svg", svg("width=\"60000\" height=\"1000\""), true},
-      {"huge.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200000\" height=\"200000\"><rect width=\"9\" height=\"9\"/></svg>", false},
+      {"huge.svg",
+       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200000\" height=\"200000\"><rect "
+       "width=\"9\" height=\"9\"/></svg>",
+       false},
       {"huge-viewbox.svg", svg("viewBox=\"0 0 200000 200000\""), false},
       {"over-the-bound.svg", svg("width=\"20000\" height=\"20000\""), false},
       {"too-long-to-shrink.svg", svg("width=\"100000\" height=\"2000\""), false},
@@ -293,5 +297,6 @@ TEST(ImagePrint, OversizedPicturesGiveNoPrint) {
     EXPECT_EQ(Hashing::imagePrint(path).has_value(), c.prints) << c.name;
     EXPECT_EQ(Hashing::dHash(path).has_value(), c.prints) << c.name;
   }
-  EXPECT_EQ(Hashing::pixelCount((dir / "huge.svg").string()), int64_t{200000} * 200000);  // header only
+  EXPECT_EQ(Hashing::pixelCount((dir / "huge.svg").string()),
+            int64_t{200000} * 200000);  // header only
 }

@@ -504,7 +504,8 @@ TEST(ZwilStoreScans, LeftoverWriteTemporaryIsNeverTheLatest) {
   TempHome home;
   ZwilStore store(home.root() / "data");
   store.save(scan("done", 1000));
-  writeFile(store.scansFolder() / ".unfinished.json.tmp-Ab12Cd", codec::scanText(scan("unfinished", 2000)));
+  writeFile(store.scansFolder() / ".unfinished.json.tmp-Ab12Cd",
+            codec::scanText(scan("unfinished", 2000)));
   auto latest = store.load("latest");
   ASSERT_TRUE(latest.has_value());
   EXPECT_EQ(latest->id, "done");
@@ -520,7 +521,8 @@ TEST(ZwilStoreBounds, OversizedFilesAreSkippedAndNamedOnesRefusedClearly) {
     ZwilStore store(home.root() / "data");
     store.save(scan("honest", 1000));
     store.record(journal("honest", 1000));
-    for (const fs::path& file : {store.scansFolder() / "huge.json", store.undoFolder() / "huge.json"}) {
+    for (const fs::path& file :
+         {store.scansFolder() / "huge.json", store.undoFolder() / "huge.json"}) {
       const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
       ASSERT_GE(fd, 0) << file;
       ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0) << file;
@@ -537,20 +539,21 @@ TEST(ZwilStoreBounds, OversizedFilesAreSkippedAndNamedOnesRefusedClearly) {
     EXPECT_EQ(store.load("latest")->id, "honest") << label;
     EXPECT_EQ(store.load("honest")->id, "honest") << label;
 
-    const std::string limit = std::to_string(ZwilStore::kMaxRecordBytes >> 20) + " MiB a record may hold.";
+    const std::string limit =
+        std::to_string(ZwilStore::kMaxRecordBytes >> 20) + " MiB a record may hold.";
     try {
       store.load("huge");
       ADD_FAILURE() << "a too big scan loaded: " << label;
     } catch (const ZwilError& e) {
-      EXPECT_EQ(e.message(), "Scan huge cannot be read: its file holds " + std::to_string(size >> 20) +
-                                 " MiB, more than the " + limit);
+      EXPECT_EQ(e.message(), "Scan huge cannot be read: its file holds " +
+                                 std::to_string(size >> 20) + " MiB, more than the " + limit);
     }
     try {
       store.journal("huge");
       ADD_FAILURE() << "a too big journal was found: " << label;
     } catch (const ZwilError& e) {
-      EXPECT_EQ(e.message(), "Cleanup huge cannot be read: its file holds " + std::to_string(size >> 20) +
-                                 " MiB, more than the " + limit);
+      EXPECT_EQ(e.message(), "Cleanup huge cannot be read: its file holds " +
+                                 std::to_string(size >> 20) + " MiB, more than the " + limit);
     }
     EXPECT_FALSE(store.journal("absent").has_value()) << label;
   }

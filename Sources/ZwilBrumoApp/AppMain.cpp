@@ -1,0 +1,50 @@
+#include "ZwilBrumoApp/AppMain.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "ZwilBrumoApp/AppBus.h"
+#include "ZwilBrumoApp/BrumoModel.h"
+#include "ZwilBrumoApp/GuiHop.h"
+#include "ZwilCore/Engine/ZwilInfo.h"
+
+namespace zwil {
+
+int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dialogs,
+                   const std::function<void(BrumoModel&)>& adjust) {
+  bool background = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--background") == 0) background = true;
+  const auto unset = [](const char* name) {
+    const char* value = std::getenv(name);
+    return !value || !*value;
+  };
+  if (background && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(
+      QString::fromUtf8(ZwilInfo::appName.data(), static_cast<qsizetype>(ZwilInfo::appName.size())));
+  if (AppBus::claimName() == AppBus::Claim::taken) {
+    AppBus::nudge();
+    return 0;
+  }
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { GuiHop::stopAsking(); });
+
+  AppDialogs answers = dialogs();
+  PhotoLibrary::installAccessPrompt(answers.photoAccess);
+  PhotoLibrary::installDeletionConfirmation(answers.photoDeletion);
+  int code = 0;
+  {
+    BrumoModel model(std::move(answers.prompts));
+    if (adjust) adjust(model);
+    code = QApplication::exec();
+    GuiHop::stopAsking();
+  }
+  PhotoLibrary::installAccessPrompt({});
+  PhotoLibrary::installDeletionConfirmation({});
+  return code;
+}
+
+}  // namespace zwil

@@ -1,0 +1,32 @@
+#pragma once
+// The application's three options, kept in QSettings (native format) under the application
+// identifier: $XDG_CONFIG_HOME/app.velmora.zwilbrumo/ZwilBrumo.conf. Every read opens the settings
+// afresh and every write is flushed at once, so the tool's data folder and the window always see
+// the same values. GUI thread only (QSettings objects are not shared).
+
+#include <string>
+#include <vector>
+
+namespace zwil::AppOptions {
+
+// "similar": whether a file scan also groups similar images; default true.
+bool similar();
+void setSimilar(bool value);
+
+// "minSizeMB": the smallest file size a scan considers, in MiB (fractions allowed); default 0.
+double minSizeMB();
+void setMinSizeMB(double value);
+
+// "savedFolders": the chosen folders' paths joined by one line feed; default "".
+std::string savedFolders();
+void setSavedFolders(const std::string& value);
+
+// The paths of `folders` joined by one line feed, none at the end.
+std::string joinFolders(const std::vector<std::string>& folders);
+// The non-empty pieces of "savedFolders" text between line feeds, in order.
+std::vector<std::string> splitFolders(const std::string& text);
+
+// The settings file, from the environment as it is now.
+std::string settingsFile();
+
+}  // namespace zwil::AppOptions

@@ -1,0 +1,107 @@
+#pragma once
+// The bridge by which a process without access to the photo library (the command-line tool) has
+// the desktop application run one action and hand back its text. The two share only files in the
+// data folder's "bridge" folder and one session-bus signal:
+//   inbox/<id>.json   one Command, written by send, taken (read and removed) by takeCommands
+//   outbox/<id>.json  one Reply, written by reply, read and removed by send
+//   alive             the application's heartbeat line, replaced by heartbeat
+// Every file is written whole and atomically. The requesting side is send (with launchApp and
+// lastHeartbeat); the application side, called from the application's pump, is heartbeat,
+// takeCommands and reply (AppBridge.cpp; the launch and the running test in AppLaunch.cpp).
+//
+// A plain value; every operation may run on any thread. Only files of the current user that are
+// regular files are read; a folder of the bridge that is a link, a file or another user's is
+// refused (BridgeFiles.h).
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "OstraCore/AgentAction.h"
+#include "OstraCore/JSONValue.h"
+#include "ZwilCore/Actions/Bridge/BridgeClock.h"
+#include "ZwilCore/Engine/Date.h"
+
+namespace zwil {
+
+struct ZwilStore;
+
+struct AppBridge {
+  struct Command {
+    std::string id;  // an upper-case UUID; also the file name
+    std::string name;
+    ostra::JSONValue::Object arguments;
+    Date sent = kDistantPast;
+
+    bool operator==(const Command&) const = default;
+  };
+
+  struct Reply {
+    std::string id;  // the command's id; also the file name
+    bool ok = false;
+    std::string text;  // the result text, or the error message when !ok
+
+    bool operator==(const Reply&) const = default;
+  };
+
+  // The application owns this name on the session bus while it runs.
+  static constexpr std::string_view busName = "app.velmora.zwilbrumo";
+  // The signal that tells the application to look at its inbox now; it carries nothing.
+  static constexpr std::string_view signalPath = "/app/velmora/zwilbrumo";
+  static constexpr std::string_view signalInterface = "app.velmora.zwilbrumo";
+  static constexpr std::string_view signalMember = "command";
+  // The application's executable, found beside the tool's own.
+  static constexpr std::string_view appProgram = "ZwilBrumoApp";
+
+  static constexpr std::chrono::milliseconds pollInterval{300};
+  // A command still queued after this long needs a heartbeat younger than this.
+  static constexpr std::chrono::milliseconds liveness{6000};
+  // takeCommands drops commands sent this long ago or earlier.
+  static constexpr std::chrono::milliseconds staleness{1800 * 1000};
+
+  std::filesystem::path base;  // the store's base folder + "bridge"
+  bool autoLaunch = false;
+  std::shared_ptr<const BridgeClock> clock = BridgeClock::system();
+
+  // Touches no file.
+  AppBridge(const ZwilStore& store, bool launch,
+            std::shared_ptr<const BridgeClock> bridgeClock = BridgeClock::system());
+
+  // Writes a command for action `name`, starts the application when `autoLaunch` and it is not
+  // running, posts the signal, then polls every 0.3 s for the reply until `timeoutSeconds`. The
+  // reply's text is the result (no data); a reply with ok false throws ActionError with its
+  // text. Fails with ActionError when the command cannot be written, the application cannot be
+  // started, it does not take the command within 6 s while its heartbeat is missing or older
+  // than 6 s, no reply comes in time, or the reply cannot be read or answers another id. A failed
+  // send removes its command when it is still queued, so it can never run later.
+  ostra::ActionResult send(const std::string& name, const ostra::JSONValue::Object& arguments,
+                           double timeoutSeconds) const;
+
+  // Starts ZwilBrumoApp --background from the tool's own folder, detached; with no display, on
+  // Qt's offscreen platform. Throws ActionError (the needs-app message when it cannot run).
+  static void launchApp();
+  // The application's bus name has an owner, else a process of ours runs under its name.
+  static bool appRunning();
+
+  // The moment in the heartbeat file; nothing when it is missing or unreadable. Never throws.
+  std::optional<Date> lastHeartbeat() const;
+
+  // Application side; none of them throws, failures are skipped silently.
+  void heartbeat() const;
+  // Every decodable command of the inbox sent less than 30 minutes ago, oldest first; each
+  // ".json" entry read is removed. Entries that are not regular files of the current user are
+  // neither read nor removed.
+  std::vector<Command> takeCommands() const;
+  // Writes outbox/<id>.json; nothing for an id that names no file.
+  void reply(const Reply& answer) const;
+
+  std::filesystem::path inbox() const { return base / "inbox"; }
+  std::filesystem::path outbox() const { return base / "outbox"; }
+  std::filesystem::path aliveFile() const { return base / "alive"; }
+};
+
+}  // namespace zwil

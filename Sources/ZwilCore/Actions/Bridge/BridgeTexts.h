@@ -1,0 +1,24 @@
+#pragma once
+// The messages with which a forwarded request fails, as agents and users see them.
+
+#include <string_view>
+
+#include "Platform/LinuxWording.h"
+
+namespace zwil::BridgeTexts {
+
+// The application is not beside the tool, or cannot be run.
+inline constexpr std::string_view needsApp = platform::LinuxWording::kPhotosNeedApp.linuxText;
+inline constexpr std::string_view notResponding =
+    "ZwilBrumo is open but not responding (an older version may still be running). Quit ZwilBrumo "
+    "and open it again, then retry.";
+inline constexpr std::string_view notInTime =
+    "ZwilBrumo did not finish in time. Open the ZwilBrumo app to see progress, then try again.";
+inline constexpr std::string_view unreadableReply =
+    "ZwilBrumo's answer could not be read. Try again.";
+inline constexpr std::string_view foreignReply =
+    "ZwilBrumo's answer belongs to another request. Try again.";
+inline constexpr std::string_view unencodable =
+    "The request could not be handed to ZwilBrumo: it holds a number that is not finite.";
+
+}  // namespace zwil::BridgeTexts

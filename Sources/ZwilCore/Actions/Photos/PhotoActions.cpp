@@ -1,0 +1,103 @@
+#include "ZwilCore/Actions/Photos/PhotoActions.h"
+
+#include "OstraCore/AgentAction.h"
+#include "OstraCore/Arguments.h"
+#include "OstraCore/JSONValue.h"
+#include "OstraCore/Schema.h"
+#include "Platform/Process.h"
+#include "ZwilCore/Actions/Bridge/AppBridge.h"
+#include "ZwilCore/Actions/Photos/PhotoTexts.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
+
+namespace zwil::PhotoActions {
+
+namespace {
+
+using ostra::JSONValue;
+using Local = ostra::ActionResult (*)(const ostra::Arguments&);
+
+JSONValue groupsSchema(const char* description) {
+  return JSONValue::object(
+      {{"type", "array"}, {"items", JSONValue::object({{"type", "integer"}})}, {"description", description}});
+}
+
+// What the tool can check without the application, so a bad request never reaches the bridge.
+void checkFind(const ostra::Arguments& arguments) {
+  const std::optional<int64_t> y = year(arguments);
+  range(y, arguments.optionalString("since"), zwil::now());
+  similarity(arguments);
+}
+
+// An id that names no file can never be found: say so here rather than in the application.
+void checkScanID(const ostra::Arguments& arguments) {
+  const std::string scanID = arguments.string("scan_id");
+  if (!namesFile(scanID)) throw ostra::ActionError(notFound(scanID));
+}
+
+// Local in the application; anywhere else forwarded over the bridge.
+std::function<ostra::ActionResult(const ostra::Arguments&)> route(std::string name,
+                                                                  void (*check)(const ostra::Arguments&),
+                                                                  Local local) {
+  return [name = std::move(name), check, local](const ostra::Arguments& arguments) {
+    check(arguments);
+    if (inApp()) return local(arguments);
+    const AppBridge bridge(ZwilStore(ZwilStore::defaultBase()), true);
+    return bridge.send(name, arguments.raw, kBridgeTimeoutSeconds);
+  };
+}
+
+}  // namespace
+
+bool inApp() { return platform::processName() == AppBridge::appProgram; }
+
+const std::vector<ostra::AgentAction>& all() {
+  namespace Schema = ostra::Schema;
+  static const std::vector<ostra::AgentAction> actions = {
+      ostra::AgentAction{
+          "find_photo_duplicates",
+          "Find Duplicate Photos in Photos",
+          std::string(PhotoTexts::findDescription),
+          Schema::object({
+              {"year", Schema::integer("Only photos taken in this year, e.g. 2025.")},
+              {"since", Schema::string("Only photos from the last N days, e.g. \"30d\".")},
+              {"similar_images", Schema::boolean("Include near-duplicates (bursts, edits). Default true.")},
+              {"similarity", Schema::integer("Near-duplicate strictness 0\u201315 (lower = stricter). Default 5.")},
+          }),
+          true,
+          false,
+          route("find_photo_duplicates", checkFind, findLocal),
+      },
+      ostra::AgentAction{
+          "album_photo_duplicates",
+          "Collect Duplicates in an Album",
+          std::string(PhotoTexts::albumDescription),
+          Schema::object(
+              {
+                  {"scan_id", Schema::string("Photo scan id from find_photo_duplicates.")},
+                  {"groups", groupsSchema("Only these group numbers. Default: all.")},
+              },
+              {"scan_id"}),
+          false,
+          false,
+          route("album_photo_duplicates", checkScanID, albumLocal),
+      },
+      ostra::AgentAction{
+          "delete_photo_duplicates",
+          "Delete Duplicate Photos",
+          std::string(PhotoTexts::deleteDescription),
+          Schema::object(
+              {
+                  {"scan_id", Schema::string("Photo scan id from find_photo_duplicates (or \"latest\").")},
+                  {"groups", groupsSchema("Only these group numbers.")},
+                  {"include_similar", Schema::boolean("Also delete extras in similar groups. Default false.")},
+              },
+              {"scan_id"}),
+          false,
+          true,
+          route("delete_photo_duplicates", checkScanID, deleteLocal),
+      },
+  };
+  return actions;
+}
+
+}  // namespace zwil::PhotoActions

@@ -1,0 +1,76 @@
+#pragma once
+// The three actions on the user's photo library: find_photo_duplicates, album_photo_duplicates
+// and delete_photo_duplicates. Only the desktop application may use the library, so each run
+// first checks what the tool can check alone, then works locally when the process is
+// ZwilBrumoApp and otherwise hands the request to the application over the bridge (AppBridge)
+// and returns its text. Results carry text only, never data.
+//
+// The definitions and the routing are in PhotoActions.cpp, the find action in PhotoFind.cpp,
+// album, delete and the group selection in PhotoAlbumDelete.cpp. `all` is built once,
+// thread-safely; everything else is a pure function of its input and the data folder.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ZwilCore/Engine/Date.h"
+
+namespace ostra {
+struct ActionResult;
+struct AgentAction;
+struct Arguments;
+}  // namespace ostra
+
+namespace zwil {
+
+struct PhotoGroup;
+struct PhotoScanResult;
+
+namespace PhotoActions {
+
+inline constexpr double kBridgeTimeoutSeconds = 1200;
+
+const std::vector<ostra::AgentAction>& all();
+
+// The process is the desktop application (its kernel name is "ZwilBrumoApp").
+bool inApp();
+
+// The photos a scan covers: [from, to), either bound open, and the scope words of its texts.
+struct Range {
+  std::optional<Date> from;
+  std::optional<Date> to;
+  std::string scope;
+
+  bool operator==(const Range&) const = default;
+};
+// A year (1990 to 2100, local calendar) wins over `since` ("30d": the last 30 days from `now`);
+// neither gives every photo. Throws ActionError "year must be like 2025." or
+// "since must look like 30d.".
+Range range(std::optional<int64_t> year, const std::optional<std::string>& since, Date now);
+
+// The "year" argument truncated to a whole number. Throws the getter's error for a value that is
+// not a number, and "year must be like 2025." for one that is not finite or too large.
+std::optional<int64_t> year(const ostra::Arguments& arguments);
+// The "similarity" argument truncated and clamped to 0...15; 5 when absent. Throws the getter's
+// error, also for a value that reads as not-a-number.
+int64_t similarity(const ostra::Arguments& arguments);
+
+// "Photo scan ID not found. Run find_photo_duplicates again."
+std::string notFound(const std::string& scanID);
+
+// The first `limit` groups, one block each, joined by line feeds: the keeper line, up to five
+// "extra" lines and "…and N more" for the rest.
+std::string lines(const PhotoScanResult& scan, std::size_t limit);
+
+// The groups a request names ("groups"), or without that key every identical group and, with
+// include_similar, every similar one; in scan order. Throws ActionError.
+std::vector<PhotoGroup> pickGroups(const PhotoScanResult& scan, const ostra::Arguments& arguments);
+
+// The work itself, in the process that may use the library.
+ostra::ActionResult findLocal(const ostra::Arguments& arguments);
+ostra::ActionResult albumLocal(const ostra::Arguments& arguments);
+ostra::ActionResult deleteLocal(const ostra::Arguments& arguments);
+
+}  // namespace PhotoActions
+}  // namespace zwil

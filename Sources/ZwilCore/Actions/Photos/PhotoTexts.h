@@ -1,0 +1,33 @@
+#pragma once
+// The photo actions' texts. Those that would send the user to a macOS facility use the Linux
+// wording of the shared table (platform::LinuxWording); the rest are as the product writes them.
+
+#include <string_view>
+
+#include "Platform/LinuxWording.h"
+
+namespace zwil::PhotoTexts {
+
+namespace W = platform::LinuxWording;
+
+inline constexpr std::string_view findDescription = W::kFindPhotosDescription.linuxText;
+inline constexpr std::string_view albumDescription = W::kAlbumPhotosDescription.linuxText;
+inline constexpr std::string_view deleteDescription = W::kDeletePhotosDescription.linuxText;
+
+inline constexpr std::string_view yearMessage = "year must be like 2025.";
+inline constexpr std::string_view sinceMessage = "since must look like 30d.";
+inline constexpr std::string_view groupsMessage = "'groups' must be a list of group numbers, e.g. [1, 3].";
+inline constexpr std::string_view similarityMessage = "'similarity' must be a number.";
+
+// The find text's closing sentence, before the scan id and ".".
+inline constexpr std::string_view findClosing = W::kFindPhotosClosing.linuxText;
+// "Added N" + this + the album name + the album text's tail.
+inline constexpr std::string_view albumAdded = " photo(s) to the album \"";
+inline constexpr std::string_view albumTail = W::kAlbumPhotosTail.linuxText;
+// "Moved N" + this.
+inline constexpr std::string_view deleteMovedTail = W::kDeletePhotosTail.linuxText;
+inline constexpr std::string_view deleteDeclined = W::kDeletePhotosDeclined.linuxText;
+inline constexpr std::string_view nothingToDelete =
+    "Nothing to delete (no identical groups selected, or all extras are Favorites).";
+
+}  // namespace zwil::PhotoTexts

@@ -1,0 +1,67 @@
+#pragma once
+// What the model tests start from: a temporary home (with its own settings, data folder and
+// Trash), real files arranged as duplicates, answers for the model's questions, and a wait that
+// keeps the event loop turning.
+
+#include <QObject>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ZwilBrumoApp/BrumoModel.h"
+#include "ZwilBrumoApp/Prompts.h"
+#include "ZwilCore/Engine/DupGroup.h"
+#include "ZwilCore/Engine/FileEntry.h"
+#include "ZwilCore/Engine/ScanResult.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "support/TempHome.h"
+
+namespace testing_support {
+
+// The model's questions, answered by the test and written down.
+struct Answers {
+  bool confirm = true;
+  std::vector<std::string> folders;
+  std::vector<zwil::Confirmation> asked;
+  std::vector<std::string> chooserMessages;
+  int beeps = 0;
+
+  // Prompts that answer from this record, which must outlive them.
+  zwil::Prompts prompts();
+};
+
+class AppTest : public ::testing::Test {
+ protected:
+  TempHome home;
+  Answers answers;
+
+  zwil::ZwilStore store() const { return zwil::ZwilStore(zwil::ZwilStore::defaultBase()); }
+  // A folder under the work folder, created.
+  std::string folder(const std::string& relative) const;
+  // Writes `content` at work/`relative` and returns the entry a walk would list for it.
+  zwil::FileEntry file(const std::string& relative, const std::string& content) const;
+  std::unique_ptr<zwil::BrumoModel> makeModel();
+};
+
+// The entry a walk would list for the file at `path`.
+zwil::FileEntry entryFor(const std::string& path);
+
+zwil::DupGroup group(int64_t id, zwil::FileEntry keeper, std::vector<zwil::FileEntry> others,
+                     zwil::DupGroup::Kind kind = zwil::DupGroup::Kind::exact);
+zwil::ScanResult scanOf(std::vector<zwil::DupGroup> groups, std::vector<std::string> roots = {});
+
+// Keeps the event loop turning until `done` holds or `ms` pass; returns whether it holds.
+bool waitUntil(const std::function<bool()>& done, int ms = 30000);
+// Delivers every queued call (the cleanup runs as one).
+void settle();
+
+// Writes the options file's "savedFolders" directly, as a previous run would have left it.
+void saveFoldersText(const std::string& text);
+
+}  // namespace testing_support

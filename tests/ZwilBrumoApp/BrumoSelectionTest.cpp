@@ -1,0 +1,145 @@
+// Ticking files for removal: default selection, per-file and per-group changes, filter, totals.
+#include <QSignalSpy>
+
+#include "AppFixtures.h"
+
+namespace testing_support {
+namespace {
+
+using zwil::BrumoModel;
+using zwil::DupGroup;
+using zwil::FileEntry;
+
+class BrumoSelectionTest : public AppTest {
+ protected:
+  // Shows `scan` as the latest saved scan.
+  std::unique_ptr<BrumoModel> showing(const zwil::ScanResult& scan) {
+    store().save(scan);
+    return makeModel();
+  }
+  const DupGroup& shown(const BrumoModel& model, std::size_t i) { return model.result()->groups.at(i); }
+};
+
+TEST_F(BrumoSelectionTest, DefaultSelectionTicksTheExtrasOfIdenticalGroupsOnly) {
+  auto a1 = file("a1", "aa"), a2 = file("a2", "aa");
+  auto b1 = file("b1", "bbb"), b2 = file("b2", "bbb");
+  auto c1 = file("c1", "cccc"), c2 = file("c2", "cccc");
+  auto s1 = file("s1.jpg", "s"), s2 = file("s2.jpg", "ss"), s3 = file("s3.jpg", "sss");
+  auto model = showing(scanOf({group(1, a1, {a2}), group(2, b1, {b2}), group(3, c1, {c2}),
+                               group(4, s1, {s2, s3}, DupGroup::Kind::similar)}));
+  EXPECT_EQ(model->remove(), (std::set<std::string>{a2.path, b2.path, c2.path}));
+  EXPECT_EQ(model->selectedBytes(), 2 + 3 + 4);
+
+  // Filter 2 on this result shows the similar group; the total still counts every ticked file.
+  model->setFilter(2);
+  ASSERT_EQ(model->visibleGroups().size(), 1u);
+  EXPECT_EQ(model->visibleGroups()[0].id, 4);
+  EXPECT_EQ(model->selectedBytes(), 9);
+}
+
+TEST_F(BrumoSelectionTest, FilterChoosesTheGroupsShownInResultOrder) {
+  auto a1 = file("a1", "aa"), a2 = file("a2", "aa");
+  auto s1 = file("s1.jpg", "s"), s2 = file("s2.jpg", "ss");
+  auto b1 = file("b1", "bbb"), b2 = file("b2", "bbb");
+  auto model = showing(scanOf({group(1, a1, {a2}), group(2, b1, {b2}),
+                               group(3, s1, {s2}, DupGroup::Kind::similar)}));
+  const struct {
+    int filter;
+    std::vector<int64_t> ids;
+  } cases[] = {{0, {1, 2, 3}}, {1, {1, 2}}, {2, {3}}, {7, {1, 2, 3}}, {-1, {1, 2, 3}}};
+  for (const auto& c : cases) {
+    model->setFilter(c.filter);
+    std::vector<int64_t> ids;
+    for (const DupGroup& g : model->visibleGroups()) ids.push_back(g.id);
+    EXPECT_EQ(ids, c.ids) << "filter " << c.filter;
+  }
+}
+
+TEST_F(BrumoSelectionTest, NoResultAndNoIdenticalGroupsSelectNothing) {
+  auto model = makeModel();
+  EXPECT_EQ(model->selectedBytes(), 0);
+  EXPECT_TRUE(model->visibleGroups().empty());
+
+  auto s1 = file("s1.jpg", "s"), s2 = file("s2.jpg", "ss");
+  model = showing(scanOf({group(1, s1, {s2}, DupGroup::Kind::similar)}));
+  model->setFilter(1);
+  EXPECT_TRUE(model->remove().empty());
+  EXPECT_EQ(model->selectedBytes(), 0);
+  EXPECT_TRUE(model->visibleGroups().empty());
+}
+
+TEST_F(BrumoSelectionTest, TickingOneByOneAlwaysLeavesOneCopy) {
+  auto k = file("k", "pair"), x = file("x", "pair");
+  auto model = showing(scanOf({group(1, k, {x})}));
+  const DupGroup g = shown(*model, 0);
+
+  model->toggle(x, g);  // unticking is always allowed
+  EXPECT_TRUE(model->remove().empty());
+  model->toggle(k, g);  // the extra now stays
+  EXPECT_EQ(model->remove(), (std::set<std::string>{k.path}));
+  EXPECT_EQ(answers.beeps, 0);
+
+  QSignalSpy changes(model.get(), &BrumoModel::removeChanged);
+  model->toggle(x, g);  // the last unticked copy: refused with the alert sound
+  EXPECT_EQ(model->remove(), (std::set<std::string>{k.path}));
+  EXPECT_EQ(answers.beeps, 1);
+  EXPECT_EQ(changes.count(), 0);
+
+  model->toggle(k, g);  // the keeper can be unticked too
+  EXPECT_TRUE(model->remove().empty());
+}
+
+TEST_F(BrumoSelectionTest, AGroupOfFourRefusesTheFourthTick) {
+  auto f1 = file("f1", "four"), f2 = file("f2", "four"), f3 = file("f3", "four"), f4 = file("f4", "four");
+  auto model = showing(scanOf({group(1, f1, {f2, f3, f4})}));
+  const DupGroup g = shown(*model, 0);
+  ASSERT_EQ(model->remove().size(), 3u);
+  model->toggle(f1, g);
+  EXPECT_EQ(answers.beeps, 1);
+  EXPECT_FALSE(model->remove().contains(f1.path));
+  for (const FileEntry& f : {f2, f3, f4}) {
+    model->toggle(f, g);
+    EXPECT_FALSE(model->remove().contains(f.path)) << f.path;
+  }
+  EXPECT_EQ(answers.beeps, 1);
+}
+
+TEST_F(BrumoSelectionTest, GroupOperationsActOnTheOneGroupGiven) {
+  auto k = file("k", "three"), x = file("x", "three"), y = file("y", "three");
+  auto s1 = file("s1.jpg", "s"), s2 = file("s2.jpg", "ss"), s3 = file("s3.jpg", "sss");
+  auto model = showing(scanOf({group(1, k, {x, y}), group(2, s1, {s2, s3}, DupGroup::Kind::similar)}));
+  const DupGroup exact = shown(*model, 0), similar = shown(*model, 1);
+
+  model->keepOnly(y, exact);  // "Keep only this" on the second extra
+  EXPECT_EQ(model->remove(), (std::set<std::string>{k.path, x.path}));
+
+  model->selectAll(similar);  // "Select extras" on a similar group
+  EXPECT_EQ(model->remove(), (std::set<std::string>{k.path, x.path, s2.path, s3.path}));
+
+  model->selectAll(exact);  // back to the default of the group: keeper unticked
+  EXPECT_EQ(model->remove(), (std::set<std::string>{x.path, y.path, s2.path, s3.path}));
+
+  model->selectNone(similar);  // "Keep all"
+  EXPECT_EQ(model->remove(), (std::set<std::string>{x.path, y.path}));
+  model->selectNone(exact);
+  EXPECT_TRUE(model->remove().empty());
+}
+
+TEST_F(BrumoSelectionTest, APathInTwoGroupsIsTickedInBothAndCountedTwice) {
+  // A photo kept in an identical group and also a member of a similar group.
+  auto p = file("p.jpg", "photo"), pCopy = file("p copy.jpg", "photo");
+  auto q = file("q.jpg", "other photo");
+  auto model = showing(scanOf({group(1, p, {pCopy}), group(2, q, {p}, DupGroup::Kind::similar)}));
+  const DupGroup similar = shown(*model, 1);
+  model->toggle(p, similar);  // allowed: q stays
+  EXPECT_TRUE(model->remove().contains(p.path));
+  // Ticked in the identical group too, whose copies are now all ticked.
+  EXPECT_EQ(model->remove(), (std::set<std::string>{p.path, pCopy.path}));
+  EXPECT_EQ(model->selectedBytes(), 5 + 5 + 5);
+  // q is now the similar group's last unticked copy.
+  model->toggle(q, similar);
+  EXPECT_EQ(answers.beeps, 1);
+}
+
+}  // namespace
+}  // namespace testing_support

@@ -1,0 +1,349 @@
+// The bridge on real folders, with a clock whose polls pass in an instant: the requesting side
+// (send) against an application side played by a thread calling takeCommands and reply, and the
+// application side's rules for what it takes from the inbox.
+
+#include "ZwilCore/Actions/Bridge/AppBridge.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "ZwilCore/Actions/Bridge/BridgeCodec.h"
+#include "ZwilCore/Actions/Bridge/BridgeTexts.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "support/AsUser.h"
+#include "support/InChild.h"
+#include "support/TempHome.h"
+
+using namespace testing_support;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using ostra::JSONValue;
+using zwil::AppBridge;
+
+namespace {
+
+// Every sleep moves the time on by the pause asked for. While a thread plays the application,
+// a sleep also waits (in real time, up to a bound) until that thread has gone twice round its
+// loop, so on a busy machine the fake seconds never run out before it had its turn.
+class FakeClock final : public zwil::BridgeClock {
+ public:
+  explicit FakeClock(zwil::Date start) : now_(start) {}
+  zwil::Date now() const override {
+    std::lock_guard lock(mutex_);
+    return now_;
+  }
+  void sleep(std::chrono::milliseconds pause) const override {
+    {
+      std::lock_guard lock(mutex_);
+      now_ += pause;
+    }
+    const uint64_t seen = turns_.load();
+    std::this_thread::sleep_for(1ms);
+    for (int i = 0; i < 2000 && serving_.load() && turns_.load() < seen + 2; ++i)
+      std::this_thread::sleep_for(1ms);
+  }
+  void serving(bool on) const { serving_ = on; }
+  void turn() const { ++turns_; }
+
+ private:
+  mutable std::mutex mutex_;
+  mutable zwil::Date now_;
+  mutable std::atomic<uint64_t> turns_{0};
+  mutable std::atomic<bool> serving_{false};
+};
+
+const zwil::Date kStart = zwil::dateFromMillis(1'800'000'000'000.0);
+
+std::size_t entries(const fs::path& folder) {
+  std::error_code ec;
+  std::size_t n = 0;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); ++it) ++n;
+  return n;
+}
+
+class Bridge : public ::testing::Test {
+ protected:
+  Bridge() : clock_(std::make_shared<FakeClock>(kStart)), bridge_(zwil::ZwilStore(home_.root() / "data"), false, clock_) {}
+
+  // Plays the application: keeps taking commands and answers each with `answer` until send ends.
+  void serve(const std::function<void(const AppBridge::Command&)>& answer) {
+    clock_->serving(true);
+    server_ = std::thread([this, answer] {
+      while (!done_) {
+        for (const auto& command : bridge_.takeCommands()) answer(command);
+        clock_->turn();
+        std::this_thread::sleep_for(1ms);
+      }
+    });
+  }
+  void stop() {
+    done_ = true;
+    clock_->serving(false);
+    if (server_.joinable()) server_.join();
+  }
+  ~Bridge() override { stop(); }
+
+  // Runs send and returns its error message, or "" when it returned.
+  std::string sendError(const JSONValue::Object& arguments = {}, double timeout = 1200) {
+    try {
+      last_ = bridge_.send("find_photo_duplicates", arguments, timeout);
+    } catch (const ostra::ActionError& e) {
+      stop();
+      return e.what();
+    }
+    stop();
+    return "";
+  }
+  double elapsedSeconds() const { return (clock_->now() - kStart).count() / 1000.0; }
+
+  TempHome home_;
+  std::shared_ptr<FakeClock> clock_;
+  AppBridge bridge_;
+  std::thread server_;
+  std::atomic<bool> done_{false};
+  ostra::ActionResult last_;
+};
+
+TEST_F(Bridge, ReplyTextBecomesTheResultOrTheError) {
+  struct Case {
+    bool ok;
+    std::string text;
+  };
+  for (const Case& c : {Case{true, "Photo scan photos-1: 2 group(s)"}, Case{false, "Photo scan x not found."}}) {
+    SCOPED_TRACE(c.text);
+    done_ = false;
+    std::vector<AppBridge::Command> seen;
+    serve([&](const AppBridge::Command& command) {
+      seen.push_back(command);
+      bridge_.reply({command.id, c.ok, c.text});
+    });
+    const JSONValue::Object arguments{{"year", 2024}, {"since", "30d"}};
+    const std::string error = sendError(arguments);
+    EXPECT_EQ(error, c.ok ? "" : c.text);
+    if (c.ok) {
+      EXPECT_EQ(last_, (ostra::ActionResult{c.text, std::nullopt}));
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].name, "find_photo_duplicates");
+    EXPECT_EQ(seen[0].arguments, arguments);
+    EXPECT_EQ(entries(bridge_.inbox()), 0u);
+    EXPECT_EQ(entries(bridge_.outbox()), 0u);
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(bridge_.base.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
+TEST_F(Bridge, AnUntakenCommandWithoutALiveHeartbeatEndsOnTheFirstPollAfterSixSeconds) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> alive;  // heartbeat file content, or none
+  };
+  const std::string stale = zwil::BridgeCodec::heartbeatLine(kStart - 7s, 1);
+  for (const Case& c : {Case{"no heartbeat", std::nullopt}, Case{"unreadable heartbeat", "soon 12 v1.0.0"},
+                        Case{"heartbeat seven seconds old", stale}}) {
+    SCOPED_TRACE(c.name);
+    clock_ = std::make_shared<FakeClock>(kStart);
+    bridge_.clock = clock_;
+    fs::create_directories(bridge_.base);
+    fs::remove(bridge_.aliveFile());
+    if (c.alive) writeFile(bridge_.aliveFile(), *c.alive);
+    EXPECT_EQ(sendError(), zwil::BridgeTexts::notResponding);
+    // Six seconds exactly is not yet more than six: the pass after it decides.
+    EXPECT_DOUBLE_EQ(elapsedSeconds(), 6.3);
+    // Nobody took it, so nobody may run it later.
+    EXPECT_EQ(entries(bridge_.inbox()), 0u);
+  }
+}
+
+TEST_F(Bridge, AFreshHeartbeatOrATakenCommandWaitsUntilTheTimeOut) {
+  // The application beats but never takes the command.
+  std::atomic<bool> beating{true};
+  std::thread beat([&] {
+    while (beating) {
+      bridge_.heartbeat();
+      std::this_thread::sleep_for(1ms);
+    }
+  });
+  EXPECT_EQ(sendError({}, 30), zwil::BridgeTexts::notInTime);
+  beating = false;
+  beat.join();
+  EXPECT_GE(elapsedSeconds(), 30.0);
+  EXPECT_LT(elapsedSeconds(), 30.4);
+
+  // The application took the command and works on without a heartbeat.
+  clock_ = std::make_shared<FakeClock>(kStart);
+  bridge_.clock = clock_;
+  fs::remove(bridge_.aliveFile());
+  done_ = false;
+  serve([](const AppBridge::Command&) {});
+  EXPECT_EQ(sendError({}, 60), zwil::BridgeTexts::notInTime);
+  EXPECT_GE(elapsedSeconds(), 60.0);
+}
+
+TEST_F(Bridge, AReplyThatCannotBeTrustedIsAClearErrorAndLeavesNothingBehind) {
+  struct Case {
+    const char* name;
+    std::function<void(const AppBridge::Command&, const fs::path& reply)> write;
+    std::string_view error;
+  };
+  const fs::path elsewhere = home_.work() / "planted.json";
+  const Case cases[] = {
+      {"not JSON", [](auto&, const fs::path& p) { writeFile(p, "{\"id\": \"cut"); }, zwil::BridgeTexts::unreadableReply},
+      {"a key missing", [](auto& c, const fs::path& p) { writeFile(p, "{\"id\":\"" + c.id + "\",\"ok\":true}"); },
+       zwil::BridgeTexts::unreadableReply},
+      {"ok is not a boolean",
+       [](auto& c, const fs::path& p) { writeFile(p, "{\"id\":\"" + c.id + "\",\"ok\":1,\"text\":\"x\"}"); },
+       zwil::BridgeTexts::unreadableReply},
+      {"a reply for another id",
+       [](auto&, const fs::path& p) { writeFile(p, zwil::BridgeCodec::encode(AppBridge::Reply{"OTHER", true, "x"})); },
+       zwil::BridgeTexts::foreignReply},
+      {"a symbolic link",
+       [&](auto& c, const fs::path& p) {
+         writeFile(elsewhere, zwil::BridgeCodec::encode(AppBridge::Reply{c.id, true, "planted"}));
+         fs::create_directories(p.parent_path());
+         fs::create_symlink(elsewhere, p);
+       },
+       zwil::BridgeTexts::unreadableReply},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    done_ = false;
+    serve([&](const AppBridge::Command& command) {
+      c.write(command, bridge_.outbox() / (command.id + ".json"));
+    });
+    EXPECT_EQ(sendError(), c.error);
+    EXPECT_EQ(entries(bridge_.inbox()), 0u);
+    EXPECT_EQ(entries(bridge_.outbox()), 0u);
+  }
+  EXPECT_TRUE(fs::exists(elsewhere));  // the link is removed, never what it points at
+}
+
+TEST_F(Bridge, ABridgeFolderThatIsAFileOrALinkIsRefused) {
+  const fs::path data = home_.root() / "data";
+  const fs::path target = home_.work() / "target";
+  fs::create_directories(target);
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"a file", [&] { writeFile(data / "bridge", "not a folder"); }},
+      {"a link to a folder", [&] { fs::create_directories(data); fs::create_symlink(target, data / "bridge"); }},
+      {"an inbox that is a link", [&] {
+         fs::create_directories(data / "bridge");
+         fs::create_symlink(target, data / "bridge" / "inbox");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(data);
+    c.plant();
+    const std::string error = sendError();
+    EXPECT_NE(error.find("is not a folder (a file or a link is in its place)"), std::string::npos) << error;
+    EXPECT_EQ(entries(target), 0u);
+  }
+}
+
+TEST_F(Bridge, ACommandThatCannotBeWrittenFailsWithoutAPartialFile) {
+  fs::create_directories(bridge_.inbox());
+  const std::string result = runInChild([&]() -> std::string {
+    // A file-size limit stands in for a full disk: the write fails part way.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{16, 16};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string error = sendError({{"year", 2024}});
+    if (error.find("Could not write") == std::string::npos) return "unexpected: " + error;
+    return "";
+  });
+  EXPECT_EQ(result, "");
+  EXPECT_EQ(entries(bridge_.inbox()), 0u);
+
+  EXPECT_EQ(sendError({{"similarity", std::numeric_limits<double>::quiet_NaN()}}), zwil::BridgeTexts::unencodable);
+  EXPECT_EQ(entries(bridge_.inbox()), 0u);
+}
+
+class Inbox : public Bridge {
+ protected:
+  void command(const std::string& file, const std::string& id, zwil::Date sent) {
+    writeFile(bridge_.inbox() / file,
+              *zwil::BridgeCodec::encode(AppBridge::Command{id, "get_scan", {{"scan_id", "latest"}}, sent}));
+  }
+};
+
+TEST_F(Inbox, TakesOurCommandsOldestFirstAndLeavesTheRestAlone) {
+  EXPECT_TRUE(bridge_.takeCommands().empty());  // no inbox at all
+
+  const zwil::Date now = clock_->now();
+  command("B.json", "B", now - 1799s);
+  command("A.json", "A", now);
+  command("C.json", "C", now + 3600s);  // from the future: kept
+  command("D.json", "D", now - 1800s);  // exactly half an hour: dropped
+  writeFile(bridge_.inbox() / "E.json", "{\"id\":\"E\",\"name\":\"get_scan\",\"arguments\":{}}");  // no "sent"
+  writeFile(bridge_.inbox() / "notes.txt", "hello");
+  command("F.JSON", "F", now);
+  fs::create_directories(bridge_.inbox() / "folder.json");
+  command("../elsewhere.json", "G", now);
+  fs::create_symlink(bridge_.base / "elsewhere.json", bridge_.inbox() / "link.json");
+
+  std::vector<std::string> ids;
+  for (const auto& c : bridge_.takeCommands()) ids.push_back(c.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"B", "A", "C"}));
+  for (const char* gone : {"A.json", "B.json", "C.json", "D.json", "E.json"})
+    EXPECT_FALSE(fs::exists(bridge_.inbox() / gone)) << gone;
+  for (const char* kept : {"notes.txt", "F.JSON", "folder.json", "link.json"})
+    EXPECT_TRUE(fs::exists(fs::symlink_status(bridge_.inbox() / kept))) << kept;
+  EXPECT_TRUE(fs::exists(bridge_.base / "elsewhere.json"));
+  EXPECT_TRUE(bridge_.takeCommands().empty());
+}
+
+TEST_F(Inbox, ACommandPlantedByAnotherUserIsNeitherRunNorRemoved) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can plant a file owned by another user";
+  command("X.json", "X", clock_->now());
+  ASSERT_EQ(::chown((bridge_.inbox() / "X.json").c_str(), unprivilegedUid(), unprivilegedUid()), 0);
+  EXPECT_TRUE(bridge_.takeCommands().empty());
+  EXPECT_TRUE(fs::exists(bridge_.inbox() / "X.json"));
+}
+
+TEST_F(Bridge, RepliesAndHeartbeats) {
+  bridge_.reply({"A/B", true, "x"});
+  bridge_.reply({std::string("A\0B", 3), true, "x"});
+  EXPECT_EQ(entries(bridge_.outbox()), 0u);
+  EXPECT_FALSE(fs::exists(bridge_.outbox() / "A"));
+  bridge_.reply({"R1", false, "why"});
+  EXPECT_EQ(zwil::BridgeCodec::decodeReply(readFile(bridge_.outbox() / "R1.json")),
+            (AppBridge::Reply{"R1", false, "why"}));
+
+  EXPECT_EQ(bridge_.lastHeartbeat(), std::nullopt);
+  bridge_.heartbeat();
+  EXPECT_EQ(bridge_.lastHeartbeat(), clock_->now());
+  EXPECT_EQ(readFile(bridge_.aliveFile()), "1800000000.0 " + std::to_string(::getpid()) + " v1.0.0");
+
+  struct Case {
+    std::string line;
+    std::optional<double> seconds;
+  };
+  for (const Case& c : {Case{"", std::nullopt}, Case{"   ", std::nullopt}, Case{"soon 1 v1.0.0", std::nullopt},
+                        Case{"  1700000000.25 9 v1.0.0", 1700000000.25}, Case{"12.5", 12.5}}) {
+    SCOPED_TRACE(c.line);
+    writeFile(bridge_.aliveFile(), c.line);
+    const auto beat = bridge_.lastHeartbeat();
+    if (!c.seconds) {
+      EXPECT_EQ(beat, std::nullopt);
+    } else {
+      EXPECT_EQ(beat, zwil::dateFromMillis(*c.seconds * 1000.0));
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+// The photo actions from the tool, end to end: the real zwilbrumo beside the real ZwilBrumoApp
+// (its test build, whose dialogs the test answers), over a real session bus
+// (dbus-run-session, or a bus of the test's own), with no session bus at all, with the
+// application missing, and with an application that never answers.
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "Platform/DetachedLaunch.h"
+#include "Platform/LinuxWording.h"
+#include "Platform/SessionBus.h"
+#include "Platform/Trash.h"
+#include "ZwilCore/Engine/Photos/PhotoScanResult.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "support/PictureLibrary.h"
+#include "support/SessionBusDaemon.h"
+#include "support/Subprocess.h"
+#include "support/TempHome.h"
+
+using namespace testing_support;
+using nlohmann::json;
+namespace fs = std::filesystem;
+using Env = std::map<std::string, std::optional<std::string>>;
+
+namespace {
+
+const std::string kPairedTool = ZWIL_BRIDGE_BIN "/zwilbrumo";
+const std::string kApp = ZWIL_BRIDGE_BIN "/ZwilBrumoApp";
+const std::string kLoneTool = ZWILBRUMO_BINARY;
+const std::string kAlbum = "ZwilBrumo \u2013 Duplicates";
+
+std::string linuxText(const platform::LinuxWording::Replacement& r) { return std::string(r.linuxText); }
+
+bool alive(pid_t pid) { return pid > 0 && ::kill(pid, 0) == 0; }
+
+class BridgeFlow : public ::testing::Test {
+ protected:
+  BridgeFlow() : library_(home_.root()) {
+    // Two identical groups: a.jpg twice, b.png three times; c.jpg alone.
+    library_.picture("a.jpg", 1);
+    library_.copy("a.jpg", "a copy.jpg");
+    library_.picture("b.png", 2);
+    library_.copy("b.png", "b copy.png");
+    library_.copy("b.png", "b copy 2.png");
+    library_.picture("c.jpg", 3);
+    fs::create_directories(runtime_);
+    ::chmod(runtime_.c_str(), 0700);
+  }
+  ~BridgeFlow() override { stopApp(); }
+
+  fs::path data() const { return home_.root() / "data"; }
+  fs::path bridge() const { return data() / "bridge"; }
+
+  // No display, and unless given, no session bus to find either.
+  Env environment(const Env& more = {}) const {
+    Env env{{"DISPLAY", std::nullopt},
+            {"WAYLAND_DISPLAY", std::nullopt},
+            {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+            {"XDG_RUNTIME_DIR", runtime_.string()}};
+    for (const auto& [k, v] : more) env[k] = v;
+    return env;
+  }
+
+  ProcessResult tool(const std::vector<std::string>& argv, const Env& env, bool overBus = false) {
+    std::vector<std::string> command;
+    if (overBus) command = {"dbus-run-session", "--"};
+    command.insert(command.end(), argv.begin(), argv.end());
+    ProcessOptions options;
+    options.env = env;
+    options.timeoutSeconds = 120;
+    return runProcess(command, options);
+  }
+
+  // The application's process id from its heartbeat.
+  pid_t appPid() const {
+    try {
+      return static_cast<pid_t>(std::stol(readFile(bridge() / "alive").substr(readFile(bridge() / "alive").find(' ') + 1)));
+    } catch (const std::exception&) {
+      return -1;
+    }
+  }
+  // Ends the application of this test and waits until it is gone, so the next start is a fresh one.
+  void stopApp() {
+    const pid_t pid = appPid();
+    if (!alive(pid)) return;
+    if (readFile(fs::path("/proc") / std::to_string(pid) / "comm") != "ZwilBrumoApp\n") return;
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < 500 && alive(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+
+  std::optional<zwil::PhotoScanResult> latestScan() const { return zwil::ZwilStore(data()).loadPhotos("latest"); }
+
+  TempHome home_;
+  PictureLibrary library_;
+  fs::path runtime_ = home_.root() / "run";
+};
+
+TEST_F(BridgeFlow, FindAlbumAndDeleteOverARealSessionBus) {
+  ASSERT_TRUE(findInPath("dbus-run-session")) << "dbus is not installed; scripts/setup.sh installs it";
+  ProcessResult found = tool({kPairedTool, "find_photo_duplicates", "--json"}, environment(), true);
+  ASSERT_EQ(found.exitCode, 0) << found.err;
+  const json out = json::parse(found.out);
+  EXPECT_TRUE(out["data"].is_null());
+  const auto scan = latestScan();
+  ASSERT_TRUE(scan);
+  EXPECT_EQ(scan->scanned, 6);
+  ASSERT_EQ(scan->groups.size(), 2u);
+  const std::string text = out["text"];
+  EXPECT_TRUE(text.starts_with("Photo scan " + scan->id + ": 2 group(s), 3 extra photo(s), about ")) << text;
+  EXPECT_TRUE(text.ends_with(linuxText(platform::LinuxWording::kFindPhotosClosing) + scan->id + ".")) << text;
+  stopApp();
+
+  ProcessResult album = tool({kPairedTool, "album_photo_duplicates", "--scan_id", "latest"}, environment(), true);
+  ASSERT_EQ(album.exitCode, 0) << album.err;
+  EXPECT_EQ(album.out, "Added 3 photo(s) to the album \"" + kAlbum + linuxText(platform::LinuxWording::kAlbumPhotosTail) + "\n");
+  std::size_t links = 0;
+  for (const auto& e : fs::directory_iterator(library_.folder() / kAlbum)) links += e.is_symlink() ? 1 : 0;
+  EXPECT_EQ(links, 3u);
+  stopApp();
+
+  // Nobody answers the confirmation, so it is declined.
+  ProcessResult deleted = tool({kPairedTool, "delete_photo_duplicates", "--scan_id", scan->id}, environment(), true);
+  ASSERT_EQ(deleted.exitCode, 0) << deleted.err;
+  EXPECT_EQ(deleted.out, linuxText(platform::LinuxWording::kDeletePhotosDeclined) + "\n");
+  for (const char* name : {"a.jpg", "a copy.jpg", "b.png", "b copy.png", "b copy 2.png", "c.jpg"})
+    EXPECT_TRUE(fs::exists(library_.folder() / name)) << name;
+  EXPECT_FALSE(fs::exists(home_.root() / "home/.local/share/Trash/files"));
+  EXPECT_EQ(fs::directory_iterator(bridge() / "inbox"), fs::directory_iterator());
+  EXPECT_EQ(fs::directory_iterator(bridge() / "outbox"), fs::directory_iterator());
+}
+
+TEST_F(BridgeFlow, WithNoSessionBusThePollingCompletesTheRoundTrip) {
+  ProcessResult found = tool({kPairedTool, "find_photo_duplicates", "--similar_images", "false"}, environment());
+  ASSERT_EQ(found.exitCode, 0) << found.err;
+  const auto scan = latestScan();
+  ASSERT_TRUE(scan);
+  EXPECT_TRUE(found.out.starts_with("Photo scan " + scan->id + ": 2 group(s), 3 extra photo(s)")) << found.out;
+  EXPECT_TRUE(alive(appPid()));  // started by the tool, and still serving
+}
+
+TEST_F(BridgeFlow, ADeletionTheUserConfirmsMovesTheExtrasToTheTrash) {
+  ASSERT_TRUE(findInPath("dbus-run-session")) << "dbus is not installed; scripts/setup.sh installs it";
+  const Env env = environment({{"ZWIL_TEST_ANSWER", "yes"}});
+  ProcessResult found = tool({kPairedTool, "find_photo_duplicates"}, env, true);
+  ASSERT_EQ(found.exitCode, 0) << found.err;
+  const auto scan = latestScan();
+  ASSERT_TRUE(scan);
+  stopApp();
+
+  ProcessResult deleted = tool({kPairedTool, "delete_photo_duplicates", "--scan_id", scan->id}, env, true);
+  ASSERT_EQ(deleted.exitCode, 0) << deleted.err;
+  EXPECT_TRUE(deleted.out.starts_with("Moved 3" + linuxText(platform::LinuxWording::kDeletePhotosTail))) << deleted.out;
+  std::size_t kept = 0;
+  for (const char* name : {"a.jpg", "a copy.jpg", "b.png", "b copy.png", "b copy 2.png"})
+    kept += fs::exists(library_.folder() / name) ? 1 : 0;
+  EXPECT_EQ(kept, 2u);
+  EXPECT_TRUE(fs::exists(library_.folder() / "c.jpg"));
+  std::size_t trashed = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(home_.root() / "home/.local/share/Trash/files")) ++trashed;
+  EXPECT_EQ(trashed, 3u);
+}
+
+TEST_F(BridgeFlow, TheSignalAloneBringsTheCommandToARunningApplication) {
+  SessionBusDaemon bus;
+  ASSERT_FALSE(bus.address().empty()) << "dbus-daemon could not be started";
+  const Env env = environment({{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
+  // The application is already running and looks at its inbox only every ten minutes.
+  ProcessOptions options;
+  options.env = env;
+  options.env["ZWIL_TEST_APP_PUMP_SECONDS"] = "600";
+  options.timeoutSeconds = 30;
+  // A shell starts it detached, with the test's environment changes applied; without a display
+  // it runs in the background, as the tool starts it.
+  ProcessResult started =
+      runProcess({"/bin/sh", "-c", "setsid \"$0\" --background </dev/null >/dev/null 2>&1 &", kApp}, options);
+  ASSERT_EQ(started.exitCode, 0);
+  for (int i = 0; i < 1000 && !fs::exists(bridge() / "alive"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(fs::exists(bridge() / "alive"));
+  // Its first pump is over; from now on only the signal makes it take a command before the
+  // tool gives up after six seconds.
+  ProcessResult found = tool({kPairedTool, "find_photo_duplicates", "--year", "2026"}, env);
+  EXPECT_EQ(found.exitCode, 0) << found.err;
+  EXPECT_TRUE(found.out.starts_with("Photo scan ") || found.out.starts_with("No duplicate photos among ")) << found.out;
+}
+
+TEST_F(BridgeFlow, WithoutTheApplicationBesideTheToolTheRequestFailsAtOnce) {
+  // A copy of the tool alone in a folder: the build folder holds the application beside it.
+  const fs::path lone = home_.work() / "lone/zwilbrumo";
+  fs::create_directories(lone.parent_path());
+  fs::copy_file(kLoneTool, lone);
+  const auto start = std::chrono::steady_clock::now();
+  ProcessResult r = tool({lone.string(), "find_photo_duplicates"}, environment());
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "error: " + linuxText(platform::LinuxWording::kPhotosNeedApp) + "\n");
+  EXPECT_EQ(r.out, "");
+  // Not the six seconds of waiting for an application.
+  EXPECT_LT(took, std::chrono::seconds(5));
+  EXPECT_EQ(fs::directory_iterator(bridge() / "inbox"), fs::directory_iterator());
+}
+
+TEST_F(BridgeFlow, AnApplicationThatNeverAnswersIsNotRespondingAfterSixSeconds) {
+  // An application that starts and does nothing, beside a copy of the tool.
+  const fs::path folder = home_.work() / "silent";
+  fs::create_directories(folder);
+  fs::copy_file(kPairedTool, folder / "zwilbrumo");
+  const fs::path pidFile = home_.work() / "silent.pid";
+  writeFile(folder / "ZwilBrumoApp", "#!/bin/sh\necho $$ > '" + pidFile.string() + "'\nexec sleep 60\n");
+  fs::permissions(folder / "ZwilBrumoApp", fs::perms::owner_all);
+  ProcessResult r = tool({(folder / "zwilbrumo").string(), "album_photo_duplicates", "--scan_id", "latest"}, environment());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err,
+            "error: ZwilBrumo is open but not responding (an older version may still be running). Quit ZwilBrumo and "
+            "open it again, then retry.\n");
+  // The command nobody took is gone, so a later start cannot run it.
+  EXPECT_EQ(fs::directory_iterator(bridge() / "inbox"), fs::directory_iterator());
+  if (fs::exists(pidFile)) ::kill(std::stoi(readFile(pidFile)), SIGTERM);
+}
+
+TEST_F(BridgeFlow, ArgumentErrorsComeBeforeAnythingIsWrittenToTheBridge) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const std::string year = "year must be like 2025.", since = "since must look like 30d.";
+  const Case cases[] = {
+      {{"find_photo_duplicates", "--year", "1989"}, year},
+      {{"find_photo_duplicates", "--year", "2101"}, year},
+      {{"find_photo_duplicates", "--year", "1e300"}, year},
+      {{"find_photo_duplicates", "{\"year\": \"soon\"}"}, "'year' must be a number."},
+      {{"find_photo_duplicates", "--since", "d"}, since},
+      {{"find_photo_duplicates", "--since", "30"}, since},
+      {{"find_photo_duplicates", "--since", "30 d"}, since},
+      {{"find_photo_duplicates", "--since", "3.5d"}, since},
+      {{"find_photo_duplicates", "--since", "-1d"}, since},
+      {{"find_photo_duplicates", "--similarity", "nan"}, "'similarity' must be a number."},
+      {{"find_photo_duplicates", "{\"similarity\": \"strict\"}"}, "'similarity' must be a number."},
+      {{"album_photo_duplicates", "{}"}, "Missing required argument 'scan_id' for 'album_photo_duplicates'."},
+      {{"album_photo_duplicates", "{\"scan_id\": 7}"}, "Missing required string argument 'scan_id'."},
+      {{"album_photo_duplicates", "--scan_id", "../scans/x"},
+       "Photo scan ../scans/x not found. Run find_photo_duplicates again."},
+      {{"delete_photo_duplicates", "{\"scan_id\": \"a\\u0000b\"}"},
+       "Photo scan a\\x00b not found. Run find_photo_duplicates again."},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv{kPairedTool};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(c.args.back());
+    ProcessResult r = tool(argv, environment());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "error: " + c.error + "\n");
+    EXPECT_FALSE(fs::exists(bridge()));
+  }
+}
+
+}  // namespace

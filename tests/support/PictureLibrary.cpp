@@ -1,0 +1,54 @@
+#include "support/PictureLibrary.h"
+
+#include <cstdlib>
+#include <random>
+
+#include "Platform/PhotoGrant.h"
+#include "support/ImageFiles.h"
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kVariable = "ZWILBRUMO_PHOTOS_LIBRARY";
+}
+
+PictureLibrary::PictureLibrary(const fs::path& root) : folder_(root / "Pictures") {
+  if (const char* old = std::getenv(kVariable)) saved_ = old;
+  fs::create_directories(folder_);
+  setenv(kVariable, folder_.c_str(), 1);
+  platform::writePhotoGrant(platform::PhotoAccess::authorized);
+}
+
+PictureLibrary::~PictureLibrary() {
+  if (saved_) setenv(kVariable, saved_->c_str(), 1);
+  else unsetenv(kVariable);
+}
+
+std::string PictureLibrary::picture(const std::string& name, int seed, int width, int height) const {
+  // An 8 × 6 grid of blocks in colours drawn from the seed.
+  std::mt19937 random(static_cast<unsigned>(seed) * 7919u + 17u);
+  uint8_t colours[48][3];
+  for (auto& c : colours)
+    for (auto& v : c) v = static_cast<uint8_t>(random() % 256);
+  const zwil::Bitmap bitmap = paint(width, height, [&](int x, int y, uint8_t* rgba) {
+    const auto& c = colours[(y * 6 / height) * 8 + (x * 8 / width)];
+    rgba[0] = c[0];
+    rgba[1] = c[1];
+    rgba[2] = c[2];
+    rgba[3] = 255;
+  });
+  const fs::path path = folder_ / name;
+  fs::create_directories(path.parent_path());
+  saveImage(bitmap, path.string());
+  return path.string();
+}
+
+std::string PictureLibrary::copy(const std::string& from, const std::string& to) const {
+  const fs::path path = folder_ / to;
+  fs::copy_file(folder_ / from, path, fs::copy_options::overwrite_existing);
+  return path.string();
+}
+
+}  // namespace testing_support

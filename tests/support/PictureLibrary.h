@@ -1,0 +1,32 @@
+#pragma once
+// A real photo library for the photo actions: a Pictures folder inside a temporary home
+// (ZWILBRUMO_PHOTOS_LIBRARY points at it while the object lives) with the access already granted,
+// holding pictures written by libvips.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace testing_support {
+
+class PictureLibrary {
+ public:
+  // `root` is the temporary home's root; the library is root/Pictures.
+  explicit PictureLibrary(const std::filesystem::path& root);
+  ~PictureLibrary();
+  PictureLibrary(const PictureLibrary&) = delete;
+  PictureLibrary& operator=(const PictureLibrary&) = delete;
+
+  const std::filesystem::path& folder() const { return folder_; }
+  // Writes a picture of blocks drawn from `seed` (different seeds look nothing alike) and
+  // returns its path.
+  std::string picture(const std::string& name, int seed, int width = 320, int height = 240) const;
+  // A byte-for-byte copy of the picture `from` under the name `to`; returns its path.
+  std::string copy(const std::string& from, const std::string& to) const;
+
+ private:
+  std::filesystem::path folder_;
+  std::optional<std::string> saved_;
+};
+
+}  // namespace testing_support
