@@ -220,7 +220,7 @@ TEST(FindText, SkippedNoteInOrderAndBeforeTheClosingSentence) {
       "include_projects to "
       "scan them); Skipped — folder not found: /m1, /m2, /m3, /m4, /m5; 2 folder(s) could not be "
       "read — give "
-      "ZwilBrumo access through the folders' permissions: /u1, /u2; 3 iCloud fileEntry(s) not "
+      "ZwilBrumo access through the folders' permissions: /u1, /u2; 3 iCloud file(s) not "
       "downloaded — skipped; 1 "
       "excluded folder(s) skipped.";
   EXPECT_EQ(ZwilActions::skippedNote(stats), note);
@@ -239,7 +239,7 @@ TEST(FindText, SkippedNoteInOrderAndBeforeTheClosingSentence) {
 
   ScanResult empty = scanOf({}, 12);
   empty.stats = stats;
-  EXPECT_EQ(ZwilActions::findText(empty), "No duplicates found in 12 fileEntry(s)." + note);
+  EXPECT_EQ(ZwilActions::findText(empty), "No duplicates found in 12 file(s)." + note);
   EXPECT_EQ(ZwilActions::findData(empty), JSONValue::object({{"scan_id", "20261216-150400-123-ab12"}, {"groups", 0}}));
 
   ScanResult some = scanOf(pairs(1), 12);
@@ -278,8 +278,8 @@ TEST_F(UtcZone, CleanupLinesNewestFirstAtMostThirty) {
   std::string text = ZwilActions::cleanupsText(journals);
   EXPECT_EQ(countOf(text, "\n"), 29u);
   EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1)),
-            "- cleanup-0: Dec 16, 2026 at 3:04 PM · 2 fileEntry(s) · 4 KB\n"
-            "- cleanup-1: Dec 15, 2026 at 3:04 PM · 2 fileEntry(s) · 4 KB · undone");
+            "- cleanup-0: Dec 16, 2026 at 3:04 PM · 2 file(s) · 4 KB\n"
+            "- cleanup-1: Dec 15, 2026 at 3:04 PM · 2 file(s) · 4 KB · undone");
   EXPECT_NE(text.find("cleanup-29"), std::string::npos);
   EXPECT_EQ(text.find("cleanup-30"), std::string::npos);
   EXPECT_EQ(text.back(), 'B');
@@ -287,7 +287,7 @@ TEST_F(UtcZone, CleanupLinesNewestFirstAtMostThirty) {
 
 TEST(TrashText, MovedSkippedAndLeftAlone) {
   EXPECT_EQ(ZwilActions::trashText(3, 6000, {}, "c-1", 0),
-            "Moved 3 fileEntry(s) to the Trash (6 KB, freed once the Trash is emptied). Cleanup id "
+            "Moved 3 file(s) to the Trash (6 KB, freed once the Trash is emptied). Cleanup id "
             "c-1 — undo restores them.");
   EXPECT_EQ(ZwilActions::trashText(0, 0, {}, std::nullopt, 0), "Nothing was moved.");
   EXPECT_EQ(ZwilActions::trashText(0, 0, {"group 2: the file to keep changed or is gone — skipped whole group", "/x: changed or gone since the scan"},
@@ -315,14 +315,14 @@ TEST(TrashText, TwentyFiveSkippedShowTwenty) {
 }
 
 TEST(UndoText, RestoredAndProblems) {
-  EXPECT_EQ(ZwilActions::undoText(0, {}), "Restored 0 fileEntry(s).");
+  EXPECT_EQ(ZwilActions::undoText(0, {}), "Restored 0 file(s).");
   EXPECT_EQ(ZwilActions::undoText(2, {"/a: a file already exists there — left in Trash"}),
-            "Restored 2 fileEntry(s).\nCould not restore 1:\n- /a: a file already exists there — "
+            "Restored 2 file(s).\nCould not restore 1:\n- /a: a file already exists there — "
             "left in Trash");
   std::vector<std::string> problems;
   for (int i = 1; i <= 30; ++i) problems.push_back("/p" + std::to_string(i) + ": no longer in the Trash (emptied?)");
   std::string text = ZwilActions::undoText(0, problems);
-  EXPECT_EQ(text.substr(0, 42), "Restored 0 fileEntry(s).\nCould not restore 30:\n");
+  EXPECT_EQ(text.substr(0, 42), "Restored 0 file(s).\nCould not restore 30:\n");
   EXPECT_EQ(countOf(text, "\n- "), 20u);
   EXPECT_EQ(text.find("/p21"), std::string::npos);
 }

@@ -59,11 +59,6 @@ std::optional<uint64_t> optUnsigned(JsonReader& r) {
   return std::nullopt;
 }
 
-// A whole number that an unsigned 64-bit integer holds: "2.0" reads as 2, as size and device do.
-bool isWholeUnsigned(double d) {
-  return std::trunc(d) == d && d >= 0 && d < 18446744073709551616.0;
-}
-
 std::optional<double> optDate(JsonReader& r) {
   if (r.isNull()) return std::nullopt;
   JsonNumber n = r.number();
