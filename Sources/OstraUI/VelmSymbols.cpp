@@ -207,6 +207,43 @@ const std::unordered_map<std::string, std::pair<const char*, Drawing>>& table() 
           for (double y : {0.45, 0.6, 0.75}) p.addPath(polyline({{0.34, y}, {0.66, y}}));
           return stroked(p, 0.07);
         }}},
+      {"doc",
+       {"text-x-generic-symbolic",
+        [] {
+          QPainterPath p = polyline({{0.2, 0.08}, {0.6, 0.08}, {0.8, 0.28}, {0.8, 0.92}, {0.2, 0.92}});
+          p.closeSubpath();
+          p.addPath(polyline({{0.6, 0.08}, {0.6, 0.28}, {0.8, 0.28}}));
+          return stroked(p, 0.07);
+        }}},
+      {"photo",
+       {"image-x-generic-symbolic",
+        [] {
+          QPainterPath p;
+          p.addRoundedRect(QRectF(0.08, 0.18, 0.84, 0.64), 0.08, 0.08);
+          p.addPath(polyline({{0.14, 0.74}, {0.38, 0.48}, {0.56, 0.64}, {0.68, 0.54}, {0.86, 0.72}}));
+          return stroked(p, 0.07).united(circle({0.68, 0.36}, 0.07));
+        }}},
+      {"film",
+       {"video-x-generic-symbolic",
+        [] {
+          QPainterPath p;
+          p.addRoundedRect(QRectF(0.14, 0.08, 0.72, 0.84), 0.06, 0.06);
+          p.addPath(polyline({{0.3, 0.08}, {0.3, 0.92}}));
+          p.addPath(polyline({{0.7, 0.08}, {0.7, 0.92}}));
+          p.addPath(polyline({{0.3, 0.5}, {0.7, 0.5}}));
+          return stroked(p, 0.07);
+        }}},
+      {"waveform",
+       {"audio-x-generic-symbolic",
+        [] {
+          QPainterPath p;
+          const double heights[] = {0.2, 0.46, 0.72, 0.36, 0.6, 0.28, 0.14};
+          for (int i = 0; i < 7; ++i) {
+            const double x = 0.14 + 0.12 * i, h = heights[i];
+            p.addPath(polyline({{x, 0.5 - h / 2}, {x, 0.5 + h / 2}}));
+          }
+          return stroked(p, 0.07);
+        }}},
       {"photo.on.rectangle.angled",
        {"image-x-generic-symbolic",
         [] {

@@ -11,7 +11,8 @@ constexpr std::array kAll{kPhotosLimited,          kPhotosDenied,       kFindPho
                           kPhotosNeedApp,          kAgentsMyMac,        kAgentsPhotos,
                           kSkippedUnreadable};
 constexpr std::array kInterfaceAll{kWindowMovedToast,     kWindowPhotoScanning, kWindowPhotosCollected,
-                                   kWindowPhotosDeleted,  kWindowPhotosDenied,  kWindowPhotosLimited};
+                                   kWindowPhotosDeleted,  kWindowPhotosDenied,  kWindowPhotosLimited,
+                                   kWindowShowInFinder,   kWindowOpenPrivacySettings};
 }
 
 std::span<const Replacement> all() { return kAll; }

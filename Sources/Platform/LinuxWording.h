@@ -165,6 +165,16 @@ inline constexpr InterfaceReplacement kWindowPhotosLimited{
      "ZwilBrumo chỉ thấy một phần ảnh. Hãy cho phép Truy cập đầy đủ ở hộp thoại quyền truy cập "
      "Ảnh của ZwilBrumo."}};
 
+// A file line's reveal button: the file manager stands in for Finder.
+inline constexpr InterfaceReplacement kWindowShowInFinder{
+    {"Show in Finder", "Hiện trong Finder"}, {"Show in Folder", "Hiện trong thư mục"}};
+
+// The note on folders the scan could not read: access is the folder's own permissions, changed
+// in the file manager, where the button shows the first such folder.
+inline constexpr InterfaceReplacement kWindowOpenPrivacySettings{
+    {"Open Privacy Settings", "Mở cài đặt quyền riêng tư"},
+    {"Show in File Manager", "Hiện trong trình quản lý file"}};
+
 // Every interface replacement, in the order above.
 std::span<const InterfaceReplacement> interfaceAll();
 

@@ -1,0 +1,32 @@
+#pragma once
+// The results' filter: three joined segments (All, Identical, Similar photos), at most 360
+// points wide, bound both ways to the model's filter. GUI thread.
+
+#include <QWidget>
+
+class QButtonGroup;
+class QPushButton;
+
+namespace zwil {
+
+class BrumoModel;
+
+class ResultsFilter : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ResultsFilter(BrumoModel& model, QWidget* parent = nullptr);
+
+  // The segment of a filter value (0, 1, 2).
+  QPushButton* segment(int value) const;
+
+  static constexpr int kMaximumWidth = 360;
+
+ private:
+  void follow();
+
+  BrumoModel& model_;
+  QButtonGroup* group_;
+};
+
+}  // namespace zwil

@@ -1,0 +1,22 @@
+#pragma once
+// The desktop's shared thumbnail cache (freedesktop: $XDG_CACHE_HOME/thumbnails, else
+// ~/.cache/thumbnails): a picture there stands for a file only while its Thumb::URI names the file
+// and its Thumb::MTime equals the file's modification time in whole seconds. Thread-safe (plain
+// file reads and QImage, no GUI objects).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <QImage>
+
+namespace zwil::ThumbnailCache {
+
+// The file URI the cache keys on: "file://" and the path, percent-encoded as GLib does.
+std::string fileUri(const std::string& path);
+
+// The cached picture of the file at `path` whose modification time is `mtimeSeconds`, from the
+// first size folder that holds a valid one, largest first; nothing when none is valid.
+std::optional<QImage> lookup(const std::string& path, int64_t mtimeSeconds);
+
+}  // namespace zwil::ThumbnailCache
