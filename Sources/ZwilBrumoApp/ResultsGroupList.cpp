@@ -103,7 +103,8 @@ void ResultsGroupList::measure() {
   if (width == measuredWidth_) return;
   for (auto& [text, reason] : reasons_) reason.height = GroupRow::heightFor(reason.text, width);
   // Keep the group at the top of the view in place across a change of width.
-  const size_t anchor = items_.empty() ? 0 : firstItemAt(verticalScrollBar()->value());
+  const bool laidOut = measuredWidth_ >= 0 && !items_.empty();
+  const size_t anchor = laidOut ? firstItemAt(verticalScrollBar()->value()) : 0;
   measuredWidth_ = width;
   int top = 0;
   for (Item& item : items_) {
@@ -123,7 +124,7 @@ void ResultsGroupList::measure() {
   QScrollBar* bar = verticalScrollBar();
   bar->setRange(0, std::max(0, contentHeight_ - viewport()->height()));
   bar->setPageStep(viewport()->height());
-  if (anchor < items_.size()) bar->setValue(items_[anchor].top);
+  if (laidOut) bar->setValue(items_[anchor].top);
 }
 
 size_t ResultsGroupList::firstItemAt(int y) const {

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include <QCryptographicHash>
-#include <QImageReader>
 #include <QString>
 
 namespace zwil::ThumbnailCache {
@@ -50,16 +49,15 @@ std::optional<QImage> lookup(const std::string& path, int64_t mtimeSeconds) {
       ".png";
   const std::string root = cacheRoot();
   for (const char* size : {"xx-large", "x-large", "large", "normal"}) {
-    QImageReader reader(QString::fromStdString(root + "/" + size + "/") + QString::fromLatin1(name),
-                        "png");
-    if (!reader.canRead()) continue;
-    // The text chunks come with the header, before any pixel is decoded.
-    if (reader.text("Thumb::URI").toStdString() != uri) continue;
+    QImage image;
+    // The keys hold "::", which the reader's header texts split apart; the decoded image keeps
+    // them whole (a cache picture is small).
+    if (!image.load(QString::fromStdString(root + "/" + size + "/") + QString::fromLatin1(name), "png"))
+      continue;
+    if (image.text(QStringLiteral("Thumb::URI")).toStdString() != uri) continue;
     bool number = false;
-    const qlonglong mtime = reader.text("Thumb::MTime").toLongLong(&number);
-    if (!number || mtime != mtimeSeconds) continue;
-    QImage image = reader.read();
-    if (!image.isNull()) return image;
+    const qlonglong mtime = image.text(QStringLiteral("Thumb::MTime")).toLongLong(&number);
+    if (number && mtime == mtimeSeconds) return image;
   }
   return std::nullopt;
 }
