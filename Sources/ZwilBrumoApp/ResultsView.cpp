@@ -138,7 +138,12 @@ void ResultsView::buildEmpty() {
   scanOther_ = new ostra::VelmPrimaryButton(qs(ostra::ostraL("Scan Other Folders", "Quét thư mục khác")),
                                             std::nullopt, std::nullopt, false,
                                             [this] { model_.newScan(); }, content_);
-  column->addWidget(emptyHero_, 0, Qt::AlignHCenter);
+  // Centred by equal stretches: an aligned item would lose the subtitle's wrapped height.
+  auto* heroLine = new QHBoxLayout;
+  heroLine->addStretch(1);
+  heroLine->addWidget(emptyHero_, 2);
+  heroLine->addStretch(1);
+  column->addLayout(heroLine);
   column->addWidget(scanOther_, 0, Qt::AlignHCenter);
 }
 

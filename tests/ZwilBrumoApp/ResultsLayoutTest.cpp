@@ -14,7 +14,9 @@
 #include "ZwilBrumoApp/GroupRow.h"
 #include "ZwilBrumoApp/ResultsFilter.h"
 #include "ZwilBrumoApp/ResultsGroupList.h"
+#include "ZwilBrumoApp/SummaryCard.h"
 #include "ZwilBrumoApp/ThumbnailLoader.h"
+#include "OstraUI/VelmRing.h"
 #include "support/ImageFiles.h"
 
 namespace testing_support {
@@ -112,11 +114,11 @@ class ResultsLayoutTest : public ResultsTest {
   void picture(const std::string& name) {
     const char* folder = std::getenv("ZWIL_APP_GALLERY");
     if (!folder || !*folder) return;
-    if (zwil::ResultsGroupList* list = view->groupList()) {
-      view->thumbnails().waitForDone();
-      settle();
-      (void)list;
-    }
+    // The thumbnails made and the ring's movement over, as a user would see the screen.
+    view->thumbnails().waitForDone();
+    settle();
+    if (zwil::SummaryCard* card = view->summaryCard())
+      waitUntil([&] { return card->ring()->shownProgress() == card->ring()->progress(); }, 3000);
     fs::create_directories(folder);
     ASSERT_TRUE(window->grab().save(QString::fromStdString((fs::path(folder) / name).string())));
   }
