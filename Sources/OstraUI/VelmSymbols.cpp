@@ -370,8 +370,14 @@ void paint(QPainter& painter, const QRectF& box, std::string_view symbol, const 
     painter.drawPixmap(square, fromTheme, QRectF(fromTheme.rect()));
     return;
   }
-  const auto it = table().find(std::string(symbol));
-  const QPainterPath path = it == table().end() ? unknownDrawing() : it->second.second();
+  // Each drawing is worked out once: its boolean path operations cost far more than painting it.
+  static std::unordered_map<std::string, QPainterPath> drawn;
+  auto [cached, added] = drawn.try_emplace(std::string(symbol));
+  if (added) {
+    const auto it = table().find(std::string(symbol));
+    cached->second = it == table().end() ? unknownDrawing() : it->second.second();
+  }
+  const QPainterPath& path = cached->second;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.translate(square.topLeft());

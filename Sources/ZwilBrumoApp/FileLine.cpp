@@ -1,6 +1,8 @@
 #include "ZwilBrumoApp/FileLine.h"
 
 #include <cstdlib>
+#include <map>
+#include <utility>
 
 #include <QCheckBox>
 #include <QEvent>
@@ -33,6 +35,14 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 QString lastComponent(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return QString::fromUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+// The buttons' symbols, made once per colour for every line.
+QIcon buttonIcon(const char* symbol, const QColor& color) {
+  static std::map<std::pair<std::string, QRgb>, QIcon> made;
+  auto [found, added] = made.try_emplace({symbol, color.rgba()});
+  if (added) found->second = ostra::VelmSymbols::icon(symbol, color);
+  return found->second;
 }
 
 QToolButton* symbolButton(const QString& label, QWidget* parent) {
@@ -116,7 +126,6 @@ FileLine::FileLine(BrumoModel& model, const FileEntry& file, const DupGroup& gro
   row->addWidget(reveal_);
 
   refresh();
-  refreshLook();
   const bool picturable = file_.kind == FileEntry::Kind::image || file_.kind == FileEntry::Kind::video;
   if (loader && picturable)
     ticket_ = loader->request(file_.path, [this](const QImage& image) { picture_->setThumbnail(image); });
@@ -173,8 +182,8 @@ void FileLine::refreshLook() {
   folderPalette.setColor(QPalette::WindowText, secondary);
   folder_->setPalette(folderPalette);
   size_->setColor(secondary);
-  open_->setIcon(ostra::VelmSymbols::icon("eye", palette().color(QPalette::ButtonText)));
-  reveal_->setIcon(ostra::VelmSymbols::icon("folder", palette().color(QPalette::ButtonText)));
+  open_->setIcon(buttonIcon("eye", palette().color(QPalette::ButtonText)));
+  reveal_->setIcon(buttonIcon("folder", palette().color(QPalette::ButtonText)));
 }
 
 void FileLine::changeEvent(QEvent* event) {
