@@ -11,7 +11,11 @@ constexpr std::array kAll{kPhotosLimited,          kPhotosDenied,       kFindPho
                           kPhotosNeedApp,          kAgentsMyMac,        kAgentsPhotos,
                           kSkippedUnreadable};
 constexpr std::array kInterfaceAll{kWindowMovedToast,     kWindowPhotoScanning, kWindowPhotosCollected,
-                                   kWindowPhotosDeleted,  kWindowPhotosDenied,  kWindowPhotosLimited};
+                                   kWindowPhotosDeleted,  kWindowPhotosDenied,  kWindowPhotosLimited,
+                                   kWindowPhotoLibrary,   kWindowPhotosCardDescription,
+                                   kWindowDeleteExtrasHelp, kWindowPhotoAccessButton,
+                                   kWindowFolderUnlisted, kWindowPermissionNote,
+                                   kWindowChooseSomething};
 }
 
 std::span<const Replacement> all() { return kAll; }

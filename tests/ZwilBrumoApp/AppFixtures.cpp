@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include "ZwilBrumoApp/AppOptions.h"
+#include "ZwilCore/Actions/Photos/PhotoActions.h"
 #include "ZwilCore/Engine/ScanID.h"
 
 namespace testing_support {
@@ -23,6 +24,16 @@ zwil::Prompts Answers::prompts() {
   };
   p.beep = [this] { ++beeps; };
   return p;
+}
+
+ostra::ActionRegistry localPhotoActions() {
+  std::vector<ostra::AgentAction> actions = zwil::PhotoActions::all();
+  for (ostra::AgentAction& action : actions) {
+    if (action.name == "find_photo_duplicates") action.run = zwil::PhotoActions::findLocal;
+    if (action.name == "album_photo_duplicates") action.run = zwil::PhotoActions::albumLocal;
+    if (action.name == "delete_photo_duplicates") action.run = zwil::PhotoActions::deleteLocal;
+  }
+  return ostra::ActionRegistry(std::move(actions));
 }
 
 std::string AppTest::folder(const std::string& relative) const {
