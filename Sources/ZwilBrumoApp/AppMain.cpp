@@ -7,7 +7,9 @@
 
 #include "ZwilBrumoApp/AppBus.h"
 #include "ZwilBrumoApp/BrumoModel.h"
+#include "OstraUI/VelmAppearance.h"
 #include "ZwilBrumoApp/GuiHop.h"
+#include "ZwilBrumoApp/MainWindow.h"
 #include "ZwilCore/Engine/ZwilInfo.h"
 
 namespace zwil {
@@ -32,6 +34,8 @@ int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dia
   }
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { GuiHop::stopAsking(); });
 
+  // The forced appearance holds before anything is drawn.
+  ostra::VelmAppearance::applyOverride();
   AppDialogs answers = dialogs();
   PhotoLibrary::installAccessPrompt(answers.photoAccess);
   PhotoLibrary::installDeletionConfirmation(answers.photoDeletion);
@@ -39,6 +43,10 @@ int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dia
   {
     BrumoModel model(std::move(answers.prompts));
     if (adjust) adjust(model);
+    MainWindow window(model);
+    // Started for the tool's sake: on screen, but the user's focus stays where it is.
+    if (background) window.setAttribute(Qt::WA_ShowWithoutActivating);
+    window.show();
     code = QApplication::exec();
     GuiHop::stopAsking();
   }
