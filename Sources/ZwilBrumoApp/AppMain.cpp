@@ -8,6 +8,7 @@
 #include "ZwilBrumoApp/AppBus.h"
 #include "ZwilBrumoApp/BrumoModel.h"
 #include "OstraUI/VelmAppearance.h"
+#include "ZwilBrumoApp/AppIcon.h"
 #include "ZwilBrumoApp/GuiHop.h"
 #include "ZwilBrumoApp/MainWindow.h"
 #include "ZwilCore/Engine/ZwilInfo.h"
@@ -32,6 +33,9 @@ int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dia
     AppBus::nudge();
     return 0;
   }
+  QApplication::setWindowIcon(appIcon());
+  // The desktop entry's name: the desktop pairs the window with its entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("app.velmora.zwilbrumo"));
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { GuiHop::stopAsking(); });
 
   // The forced appearance holds before anything is drawn.

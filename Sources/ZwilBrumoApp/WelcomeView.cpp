@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -59,14 +60,34 @@ QWidget* capped(QWidget* widget, int maxWidth, QWidget* parent) {
   return row;
 }
 
-QPushButton* linkButton(const QString& title, QWidget* parent) {
-  auto* button = new QPushButton(title, parent);
-  button->setFlat(true);
-  button->setCursor(Qt::PointingHandCursor);
-  button->setFont(ostra::velmFont(ostra::VelmTextStyle::callout));
-  button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px; color: palette(link); }"));
-  return button;
-}
+// A button that reads as a link: the brand's tint, no frame, kept in step with the appearance.
+class LinkButton : public QPushButton {
+ public:
+  LinkButton(const QString& title, QWidget* parent) : QPushButton(title, parent) {
+    setFlat(true);
+    setCursor(Qt::PointingHandCursor);
+    setFont(ostra::velmFont(ostra::VelmTextStyle::callout));
+    setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px; }"));
+    refreshLook();
+  }
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) refreshLook();
+    QPushButton::changeEvent(event);
+  }
+
+ private:
+  void refreshLook() {
+    const QColor tint = ostra::velmResolve(this).tint();
+    QPalette p = palette();
+    if (p.color(QPalette::ButtonText) == tint) return;
+    p.setColor(QPalette::ButtonText, tint);
+    setPalette(p);
+  }
+};
+
+QPushButton* linkButton(const QString& title, QWidget* parent) { return new LinkButton(title, parent); }
 
 QString countText(const std::string& folder) {
   const std::optional<int64_t> count = BrumoModel::shallowCount(folder);

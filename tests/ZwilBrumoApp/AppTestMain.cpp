@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "OstraUI/VelmAppearance.h"
+#include "ZwilBrumoApp/AppIcon.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(13);
   QApplication::setFont(font);
+  QApplication::setWindowIcon(zwil::appIcon());
   ostra::VelmAppearance::applyOverride();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -451,6 +451,9 @@ TEST_F(WindowTest, TheRoadFromAFolderToAnUndoneCleanup) {
   const auto keep = file("road/keep/photo.jpg", "the same bytes");
   const auto copy = file("road/copy/photo.jpg", "the same bytes");
   const auto other = file("road/other.txt", "different");
+  for (const auto& quick : BrumoModel::quickFolders()) {
+    for (int i = 0; i < 3; ++i) writeFile(fs::path(quick.folder) / ("item " + std::to_string(i)), "x");
+  }
   open();
   writeGalleryPng(window.get(), "welcome");
 
@@ -493,6 +496,7 @@ TEST_F(WindowTest, TheRoadFromAFolderToAnUndoneCleanup) {
     EXPECT_TRUE(view().toast()->message()->endsWith("Undo with Ctrl+Z."));
   }
   EXPECT_EQ(view().screen(), Screen::welcome);
+  ASSERT_TRUE(waitUntil([&] { return !view().toast()->animation(); }, 5000));
   writeGalleryPng(window.get(), "welcome-toast");
 
   // Undo with Ctrl+Z: the file is back with its bytes, the Trash empty.
