@@ -12,6 +12,8 @@ namespace zwil {
 
 MainWindow::MainWindow(BrumoModel& model, QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("main"));
+  // Marked first, so the views built below take the brand's colours from the start.
+  ostra::velmRoot(this, ostra::VelmBrands::zwilbrumo());
   setWindowTitle(QString::fromUtf8(ZwilInfo::appName.data(), static_cast<qsizetype>(ZwilInfo::appName.size())));
   resize(kDefaultSize);
   setMinimumSize(kMinimumSize);
@@ -30,7 +32,6 @@ MainWindow::MainWindow(BrumoModel& model, QWidget* parent) : QMainWindow(parent)
   connect(view_->newScanAction(), &QAction::changed, this, follow);
   follow();
   menus_ = new AppMenus(model, this);
-  ostra::velmRoot(this, ostra::VelmBrands::zwilbrumo());
 }
 
 }  // namespace zwil
