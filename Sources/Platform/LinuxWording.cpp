@@ -11,7 +11,10 @@ constexpr std::array kAll{kPhotosLimited,          kPhotosDenied,       kFindPho
                           kPhotosNeedApp,          kAgentsMyMac,        kAgentsPhotos,
                           kSkippedUnreadable};
 constexpr std::array kInterfaceAll{kWindowMovedToast,     kWindowPhotoScanning, kWindowPhotosCollected,
-                                   kWindowPhotosDeleted,  kWindowPhotosDenied,  kWindowPhotosLimited};
+                                   kWindowPhotosDeleted,  kWindowPhotosDenied,  kWindowPhotosLimited,
+                                   kSettingsAIIntro,     kSettingsLocationTitle,
+                                   kSettingsLocationDetail, kSettingsShowLogs,
+                                   kProblemReportTip};
 }
 
 std::span<const Replacement> all() { return kAll; }
