@@ -27,7 +27,7 @@ QString tr2(std::string_view english, std::string_view vietnamese, const std::ve
 }
 
 QPushButton* button(const QString& title, const char* name, QWidget* parent) {
-  auto* b = new QPushButton(title, parent);
+  auto* b = new QPushButton(ostraButtonText(title), parent);
   b->setObjectName(QString::fromLatin1(name));
   b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   return b;
@@ -57,6 +57,7 @@ AboutView::AboutView(OstraAppInfo info, UpdaterModel& updater, QWidget* parent)
 
   // Identity.
   OstraFormSection* identity = form_->addSection();
+  identity->setObjectName(QStringLiteral("aboutIdentity"));
   auto* head = new QWidget();
   auto* h = new QHBoxLayout(head);
   h->setContentsMargins(0, 0, 0, 0);
@@ -80,7 +81,7 @@ AboutView::AboutView(OstraAppInfo info, UpdaterModel& updater, QWidget* parent)
   version->setTextInteractionFlags(Qt::TextSelectableByMouse);
   identity->addRow(ostraLabelledRow(tr2("Version", "Phiên bản"), version, nullptr));
 
-  automatic_ = new QCheckBox(tr2("Check for updates automatically", "Tự kiểm tra cập nhật"));
+  automatic_ = new QCheckBox(ostraButtonText(tr2("Check for updates automatically", "Tự kiểm tra cập nhật")));
   automatic_->setObjectName(QStringLiteral("aboutAutomatic"));
   connect(automatic_, &QCheckBox::toggled, this, [this](bool on) { updater_.setAutomaticallyChecks(on); });
   check_ = button(tr2("Check for Updates…", "Kiểm tra cập nhật…"), "aboutCheck", nullptr);
@@ -135,7 +136,7 @@ AboutView::AboutView(OstraAppInfo info, UpdaterModel& updater, QWidget* parent)
   g->setSpacing(6);
   licensesToggle_ = new QToolButton(group);
   licensesToggle_->setObjectName(QStringLiteral("aboutLicensesToggle"));
-  licensesToggle_->setText(tr2("Open-source licenses", "Giấy phép mã nguồn mở"));
+  licensesToggle_->setText(ostraButtonText(tr2("Open-source licenses", "Giấy phép mã nguồn mở")));
   licensesToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   licensesToggle_->setArrowType(Qt::RightArrow);
   licensesToggle_->setCheckable(true);

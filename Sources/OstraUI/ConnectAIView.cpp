@@ -104,7 +104,7 @@ ConnectAIView::ConnectAIView(OstraAppInfo info, std::filesystem::path appFolder,
   command_->setWordWrap(true);
   command_->setTextFormat(Qt::PlainText);
   terminal->addRow(command_);
-  copy_ = new QPushButton(tr2("Copy Command", "Chép lệnh"));
+  copy_ = new QPushButton(ostraButtonText(tr2("Copy Command", "Chép lệnh")));
   copy_->setObjectName(QStringLiteral("aiCopy"));
   copy_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   connect(copy_, &QPushButton::clicked, this, &ConnectAIView::copyCommand);
@@ -147,7 +147,7 @@ void ConnectAIView::reevaluate() {
       row.symbol->setSymbol(row.installed ? "checkmark.circle.fill" : "circle");
       row.symbol->setColor(color);
       setTextColor(row.name, color);
-      row.button->setText(row.installed ? tr2("Disconnect", "Ngắt kết nối") : tr2("Connect", "Kết nối"));
+      row.button->setText(ostraButtonText(row.installed ? tr2("Disconnect", "Ngắt kết nối") : tr2("Connect", "Kết nối")));
       row.button->setEnabled(row.installed || !blocksConnect());
       // The row's identity: the client and the number of attempts so far.
       row.row->setObjectName(QString::fromStdString(row.id + "-" + std::to_string(refresh_)));

@@ -62,9 +62,15 @@ void OstraFormSection::addRow(QWidget* row) {
     line->setBackgroundRole(QPalette::Mid);
     rows_->addWidget(line);
   }
-  row->setParent(panel_);
-  row->setContentsMargins(0, 6, 0, 6);
-  rows_->addWidget(row);
+  // Each row sits in a cell that gives it room above and below; a row that cannot grow (a
+  // button) keeps its own width at the leading edge.
+  auto* cell = new QWidget(panel_);
+  auto* layout = new QHBoxLayout(cell);
+  layout->setContentsMargins(0, 6, 0, 6);
+  const bool grows = row->sizePolicy().horizontalPolicy() & QSizePolicy::GrowFlag;
+  layout->addWidget(row, grows ? 1 : 0, grows ? Qt::Alignment() : Qt::AlignLeft);
+  rows_->addWidget(cell);
+  ++rowCount_;
 }
 
 void OstraFormSection::changeEvent(QEvent* event) {
@@ -116,8 +122,10 @@ QWidget* ostraLabelledRow(const QString& label, QWidget* value, QWidget* parent)
   return row;
 }
 
+QString ostraButtonText(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
 OstraLink::OstraLink(const QString& title, QUrl url, QWidget* parent)
-    : QPushButton(title, parent), url_(std::move(url)) {
+    : QPushButton(ostraButtonText(title), parent), url_(std::move(url)) {
   setFlat(true);
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);

@@ -23,6 +23,7 @@ class OstraFormSection : public QWidget {
   // Adds a row at the end of the panel, with a line above it when it is not the first.
   void addRow(QWidget* row);
   QWidget* panel() const;
+  int rowCount() const { return rowCount_; }
   QLabel* headerLabel() const { return header_; }  // null without a header
 
  protected:
@@ -34,6 +35,7 @@ class OstraFormSection : public QWidget {
   QLabel* header_ = nullptr;
   VelmSurface* panel_;
   QVBoxLayout* rows_;
+  int rowCount_ = 0;
 };
 
 class OstraForm : public QScrollArea {
@@ -54,6 +56,9 @@ class OstraForm : public QScrollArea {
 
 // A row with `label` at the leading edge and `value` at the trailing edge.
 QWidget* ostraLabelledRow(const QString& label, QWidget* value, QWidget* parent);
+
+// A text shown as written on a button: "&" marks no shortcut.
+QString ostraButtonText(QString text);
 
 // A link: opens its URL through QDesktopServices when clicked; disabled without a valid URL.
 class OstraLink : public QPushButton {

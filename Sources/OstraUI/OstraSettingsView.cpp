@@ -6,6 +6,7 @@
 #include "OstraCore/OstraL.h"
 #include "OstraUI/AboutView.h"
 #include "OstraUI/ConnectAIView.h"
+#include "OstraUI/OstraForm.h"
 #include "OstraUI/VelmSymbols.h"
 
 namespace ostra {
@@ -24,15 +25,15 @@ OstraSettingsView::OstraSettingsView(OstraAppInfo info, UpdaterModel& updater, Q
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(tabs_);
   setFixedSize(kWidth, kHeight);
-  tabs_->setDocumentMode(true);
+  tabs_->setStyleSheet(QStringLiteral("QTabWidget::tab-bar { alignment: center; }"));
   const QColor symbolColor = palette().color(QPalette::WindowText);
   // An empty General page would only be a blank tab: it is listed only with content.
   if (general)
-    tabs_->addTab(general, VelmSymbols::icon("gearshape", symbolColor), tr2("General", "Chung"));
+    tabs_->addTab(general, VelmSymbols::icon("gearshape", symbolColor), ostraButtonText(tr2("General", "Chung")));
   ai_ = new ConnectAIView(info, ConnectAIView::runningAppFolder());
-  tabs_->addTab(ai_, VelmSymbols::icon("sparkles", symbolColor), tr2("AI", "AI"));
+  tabs_->addTab(ai_, VelmSymbols::icon("sparkles", symbolColor), ostraButtonText(tr2("AI", "AI")));
   about_ = new AboutView(std::move(info), updater);
-  tabs_->addTab(about_, VelmSymbols::icon("info.circle", symbolColor), tr2("About", "Giới thiệu"));
+  tabs_->addTab(about_, VelmSymbols::icon("info.circle", symbolColor), ostraButtonText(tr2("About", "Giới thiệu")));
   tabs_->setCurrentIndex(0);
 }
 

@@ -59,12 +59,7 @@ TEST_F(AboutTab, UnavailableUpdatingLeavesTheIconAndVersionRowsOnly) {
   EXPECT_FALSE(about.findChild<QPushButton*>(QStringLiteral("aboutCheck"))->isVisibleTo(&about));
   EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("aboutVersion"))->text(), ostra_test::sampleAppInfo().version());
   // The identity panel: the icon row and the version row, nothing in place of the others.
-  auto* version = about.findChild<QLabel*>(QStringLiteral("aboutVersion"));
-  const QWidget* panel = version->parentWidget()->parentWidget();
-  int rows = 0;
-  for (QObject* child : panel->children())
-    if (auto* w = qobject_cast<QWidget*>(child); w && w->isVisibleTo(&about) && w->height() > 1) ++rows;
-  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(about.findChild<OstraFormSection*>(QStringLiteral("aboutIdentity"))->rowCount(), 2);
 }
 
 TEST_F(AboutTab, AvailableUpdatingOffersTheSwitchAndAButtonThatFollowsTheModel) {
@@ -128,7 +123,7 @@ TEST_F(AboutTab, LinksOpenTheirDestinationsThroughTheDesktop) {
   for (const Case& c : cases) {
     auto* link = about.findChild<OstraLink*>(QString::fromLatin1(c.name));
     ASSERT_NE(link, nullptr) << c.name;
-    EXPECT_EQ(link->text(), pick(c.en, c.vn)) << c.name;
+    EXPECT_EQ(link->text(), ostraButtonText(pick(c.en, c.vn))) << c.name;  // "&" shown as written
     link->click();
     ASSERT_FALSE(catcher.opened().isEmpty()) << c.name;
     EXPECT_EQ(catcher.opened().back(), c.url) << c.name;

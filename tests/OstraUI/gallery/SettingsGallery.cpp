@@ -20,7 +20,9 @@
 #include "OstraUI/OstraSettingsView.h"
 #include "OstraUI/UpdaterModel.h"
 #include "OstraUI/VelmAppearance.h"
+#include "OstraUI/VelmColor.h"
 #include "OstraUI/VelmRoot.h"
+#include "OstraUI/VelmSymbols.h"
 #include "SampleAppInfo.h"
 #include "support/TempHome.h"
 
@@ -58,6 +60,7 @@ TEST(Gallery, SettingsTabs) {
   const fs::path folder = outputFolder();
   fs::create_directories(folder);
 
+  QApplication::setWindowIcon(VelmSymbols::icon("checkmark.seal.fill", velmColor(VelmBrands::zwilbrumo().light.fillStart)));
   UpdaterModel updater;
   OstraSettingsView window(ostra_test::sampleAppInfo(), updater);
   velmRoot(&window, VelmBrands::zwilbrumo());
@@ -69,6 +72,15 @@ TEST(Gallery, SettingsTabs) {
   save(&window, folder / "settings-ai.png");
   scrollToEnd(window.aiTab());
   save(&window, folder / "settings-ai-end.png");
+
+  // Run from a removable disk: connecting and copying are blocked, the command is faint.
+  ConnectAIView blocked(ostra_test::sampleAppInfo(), "/media/usb/ZwilBrumo");
+  velmRoot(&blocked, VelmBrands::zwilbrumo());
+  blocked.setFixedSize(OstraSettingsView::kWidth, OstraSettingsView::kHeight);
+  blocked.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&blocked));
+  scrollToEnd(&blocked);
+  save(&blocked, folder / "settings-ai-blocked.png");
 
   window.tabs()->setCurrentWidget(window.aboutTab());
   save(&window, folder / "settings-about.png");
