@@ -15,7 +15,10 @@ constexpr std::array kInterfaceAll{kWindowMovedToast,     kWindowPhotoScanning, 
                                    kWindowPhotoLibrary,   kWindowPhotosCardDescription,
                                    kWindowDeleteExtrasHelp, kWindowPhotoAccessButton,
                                    kWindowFolderUnlisted, kWindowPermissionNote,
-                                   kWindowChooseSomething};
+                                   kWindowChooseSomething, kSettingsAIIntro,
+                                   kSettingsLocationTitle, kSettingsLocationDetail,
+                                   kSettingsShowLogs,     kProblemReportTip,
+                                   kAppPrivacySummary};
 }
 
 std::span<const Replacement> all() { return kAll; }

@@ -214,6 +214,53 @@ inline constexpr InterfaceReplacement kWindowChooseSomething{
     {"Choose a folder or your photo library to start.",
      "Chọn một thư mục hoặc thư viện ảnh để bắt đầu."}};
 
+// The settings window's AI tab: the tool runs on this computer.
+inline constexpr InterfaceReplacement kSettingsAIIntro{
+    {"Let AI assistants use %@. They run its actions on this Mac \u2014 nothing is uploaded by %@.",
+     "Cho trợ lý AI dùng %1$@. AI gọi các hành động ngay trên máy này \u2014 %1$@ không tải gì lên "
+     "mạng."},
+    {"Let AI assistants use %@. They run its actions on this computer \u2014 nothing is uploaded by "
+     "%@.",
+     "Cho trợ lý AI dùng %1$@. AI gọi các hành động ngay trên máy này \u2014 %1$@ không tải gì lên "
+     "mạng."}};
+
+// A registration must point at an installed copy: ~/Applications, ~/.local, /opt or /usr.
+inline constexpr InterfaceReplacement kSettingsLocationTitle{
+    {"Move %@ to your Applications folder first",
+     "Hãy kéo %1$@ vào thư mục Ứng dụng (Applications) trước"},
+    {"Move %@ to an installed location first", "Hãy chuyển %1$@ vào nơi cài đặt trước"}};
+
+inline constexpr InterfaceReplacement kSettingsLocationDetail{
+    {"Drag %@ into Applications, open it from there, then connect. Otherwise your AI app may lose "
+     "track of it after a restart.",
+     "Kéo %1$@ vào Applications, mở lại từ đó rồi mới bấm Kết nối. Nếu không, ứng dụng AI có thể "
+     "không tìm thấy %1$@ sau khi khởi động lại máy."},
+    {"Move %@ into an installed location (~/Applications, ~/.local, /opt or /usr), open it from "
+     "there, then connect. Otherwise your AI app may lose track of it after a restart.",
+     "Chuyển %1$@ vào nơi cài đặt (~/Applications, ~/.local, /opt hoặc /usr), mở lại từ đó rồi mới "
+     "bấm Kết nối. Nếu không, ứng dụng AI có thể không tìm thấy %1$@ sau khi khởi động lại máy."}};
+
+// The About tab's log button shows the log in the file manager; the problem report's tip names it.
+inline constexpr InterfaceReplacement kSettingsShowLogs{
+    {"Show Logs in Finder", "Mở thư mục log"}, {"Show Logs in Folder", "Mở thư mục log"}};
+
+inline constexpr InterfaceReplacement kProblemReportTip{
+    {"Tip: attach the log file (Settings \u203a About \u203a Show Logs in Finder).",
+     "Mẹo: đính kèm file log (Cài đặt \u203a Giới thiệu \u203a Mở thư mục log)."},
+    {"Tip: attach the log file (Settings \u203a About \u203a Show Logs in Folder).",
+     "Mẹo: đính kèm file log (Cài đặt \u203a Giới thiệu \u203a Mở thư mục log)."}};
+
+// The application's privacy promise: it runs on this computer.
+inline constexpr InterfaceReplacement kAppPrivacySummary{
+    {"ZwilBrumo scans only the folders you choose, on this Mac. Nothing is uploaded. Files go to the "
+     "Trash, never deleted permanently.",
+     "ZwilBrumo chỉ quét các thư mục bạn chọn, ngay trên máy. Không tải gì lên mạng. Tệp chỉ vào "
+     "Thùng rác, không bao giờ xoá hẳn."},
+    {"ZwilBrumo scans only the folders you choose, on this computer. Nothing is uploaded. Files go "
+     "to the Trash, never deleted permanently.",
+     "ZwilBrumo chỉ quét các thư mục bạn chọn, ngay trên máy. Không tải gì lên mạng. Tệp chỉ vào "
+     "Thùng rác, không bao giờ xoá hẳn."}};
+
 // Every interface replacement, in the order above.
 std::span<const InterfaceReplacement> interfaceAll();
 

@@ -7,6 +7,7 @@
 
 #include "ZwilBrumoApp/AppBus.h"
 #include "ZwilBrumoApp/BrumoModel.h"
+#include "OstraUI/UpdaterModel.h"
 #include "OstraUI/VelmAppearance.h"
 #include "ZwilBrumoApp/AppIcon.h"
 #include "ZwilBrumoApp/GuiHop.h"
@@ -45,9 +46,11 @@ int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dia
   PhotoLibrary::installDeletionConfirmation(answers.photoDeletion);
   int code = 0;
   {
+    // Owned for the whole run, in this order: the update model, then the model.
+    ostra::UpdaterModel updater;
     BrumoModel model(std::move(answers.prompts));
     if (adjust) adjust(model);
-    MainWindow window(model);
+    MainWindow window(model, updater);
     // Started for the tool's sake: on screen, but the user's focus stays where it is.
     if (background) window.setAttribute(Qt::WA_ShowWithoutActivating);
     window.show();

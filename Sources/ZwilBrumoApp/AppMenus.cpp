@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "OstraUI/UpdaterModel.h"
 #include "ZwilBrumoApp/BrumoModel.h"
 #include "ZwilBrumoApp/SettingsEntry.h"
 #include "ZwilBrumoApp/ViewText.h"
@@ -27,7 +28,8 @@ QAction* command(QMenu* menu, const QString& title, const QKeySequence& shortcut
 
 }  // namespace
 
-AppMenus::AppMenus(BrumoModel& model, QMainWindow* window) : QObject(window), model_(model) {
+AppMenus::AppMenus(BrumoModel& model, ostra::UpdaterModel& updater, QMainWindow* window)
+    : QObject(window), model_(model) {
   QMenuBar* bar = window->menuBar();
   QMenu* file = bar->addMenu(textL("&File", "&Tệp"));
   addFolder_ = command(file, textL("Add Folder…", "Thêm thư mục…"), QKeySequence(Qt::CTRL | Qt::Key_O), "addFolder");
@@ -44,17 +46,23 @@ AppMenus::AppMenus(BrumoModel& model, QMainWindow* window) : QObject(window), mo
   QMenu* help = bar->addMenu(textL("&Help", "&Trợ giúp"));
   about_ = command(help, textL("About ZwilBrumo", "Giới thiệu ZwilBrumo"), {}, "about");
   about_->setMenuRole(QAction::AboutRole);
+  if (updater.isAvailable()) {
+    checkForUpdates_ = command(help, textL("Check for Updates…", "Kiểm tra cập nhật…"), {}, "checkForUpdates");
+    checkForUpdates_->setEnabled(updater.canCheckForUpdates());
+    connect(&updater, &ostra::UpdaterModel::canCheckForUpdatesChanged, checkForUpdates_, &QAction::setEnabled);
+    connect(checkForUpdates_, &QAction::triggered, &updater, &ostra::UpdaterModel::checkForUpdates);
+  }
 
   connect(addFolder_, &QAction::triggered, this, [this] { model_.addFolder(); });
   // Files only: the photo library is scanned from the welcome screen's Scan.
   connect(scan_, &QAction::triggered, this, [this] { model_.scan(); });
-  connect(settings_, &QAction::triggered, this, [window] { openSettings(window); });
+  connect(settings_, &QAction::triggered, this, [&updater] { openSettings(updater); });
   connect(quit_, &QAction::triggered, window, [window] {
     window->close();
     QApplication::quit();
   });
   connect(undo_, &QAction::triggered, this, [this] { model_.undo(std::nullopt); });
-  connect(about_, &QAction::triggered, this, [window] { openAbout(window); });
+  connect(about_, &QAction::triggered, this, [&updater] { openSettings(updater, true); });
 
   connect(&model_, &BrumoModel::foldersChanged, this, &AppMenus::refresh);
   connect(&model_, &BrumoModel::scanningChanged, this, &AppMenus::refresh);

@@ -10,7 +10,7 @@
 
 namespace zwil {
 
-MainWindow::MainWindow(BrumoModel& model, QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(BrumoModel& model, ostra::UpdaterModel& updater, QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("main"));
   // Marked first, so the views built below take the brand's colours from the start.
   ostra::velmRoot(this, ostra::VelmBrands::zwilbrumo());
@@ -31,7 +31,7 @@ MainWindow::MainWindow(BrumoModel& model, QWidget* parent) : QMainWindow(parent)
   const auto follow = [this] { toolBar_->setVisible(view_->newScanAction()->isVisible()); };
   connect(view_->newScanAction(), &QAction::changed, this, follow);
   follow();
-  menus_ = new AppMenus(model, this);
+  menus_ = new AppMenus(model, updater, this);
 }
 
 }  // namespace zwil

@@ -7,6 +7,10 @@
 
 class QToolBar;
 
+namespace ostra {
+class UpdaterModel;
+}
+
 namespace zwil {
 
 class AppMenus;
@@ -17,7 +21,7 @@ class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit MainWindow(BrumoModel& model, QWidget* parent = nullptr);
+  MainWindow(BrumoModel& model, ostra::UpdaterModel& updater, QWidget* parent = nullptr);
 
   MainView* mainView() const { return view_; }
   AppMenus* menus() const { return menus_; }

@@ -1,22 +1,27 @@
 #include "ZwilBrumoApp/SettingsEntry.h"
 
-#include <QMessageBox>
+#include <QPointer>
+#include <QTabWidget>
 
-#include "ZwilBrumoApp/ViewText.h"
-#include "ZwilCore/Engine/ZwilInfo.h"
+#include "OstraUI/AboutView.h"
+#include "OstraUI/OstraSettingsView.h"
+#include "OstraUI/VelmRoot.h"
+#include "ZwilBrumoApp/AppInfo.h"
 
 namespace zwil {
 
-void openSettings(QWidget* parent) { openAbout(parent); }
-
-void openAbout(QWidget* parent) {
-  const QString name = QString::fromUtf8(ZwilInfo::appName.data(), static_cast<qsizetype>(ZwilInfo::appName.size()));
-  QMessageBox::about(parent, name,
-                     name + QStringLiteral("\n\n") +
-                         textL("ZwilBrumo scans only the folders you choose, on this computer. Nothing is uploaded. "
-                               "Files go to the Trash, never deleted permanently.",
-                               "ZwilBrumo chỉ quét các thư mục bạn chọn, ngay trên máy. Không tải gì lên mạng. Tệp "
-                               "chỉ vào Thùng rác, không bao giờ xoá hẳn."));
+ostra::OstraSettingsView* openSettings(ostra::UpdaterModel& updater, bool about) {
+  static QPointer<ostra::OstraSettingsView> window;
+  if (!window) {
+    // No General content: the application has no settings of its own there.
+    window = new ostra::OstraSettingsView(appInfo(), updater);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    ostra::velmRoot(window, ostra::VelmBrands::zwilbrumo());
+  }
+  window->tabs()->setCurrentIndex(0);
+  if (about) window->tabs()->setCurrentWidget(window->aboutTab());
+  window->present();
+  return window;
 }
 
 }  // namespace zwil

@@ -1,13 +1,16 @@
 #pragma once
-// Where the window's Settings… and About commands lead. Main thread.
+// The settings window of the application: one window, made on first use with the identity
+// record and the application's update model, brought to the front each time it is asked for.
+// Main thread.
 
-class QWidget;
+namespace ostra {
+class OstraSettingsView;
+class UpdaterModel;
+}
 
 namespace zwil {
 
-// The settings window.
-void openSettings(QWidget* parent);
-// The application's name, version and privacy promise.
-void openAbout(QWidget* parent);
+// Opens the settings window on its first tab, or on the About tab.
+ostra::OstraSettingsView* openSettings(ostra::UpdaterModel& updater, bool about = false);
 
 }  // namespace zwil

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <QTest>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QUrl>
 
@@ -24,9 +25,13 @@
 #include "OstraUI/VelmPrimaryButton.h"
 #include "OstraUI/VelmPrimaryPushButton.h"
 #include "OstraUI/VelmSurface.h"
+#include "OstraUI/AboutView.h"
+#include "OstraUI/OstraSettingsView.h"
+#include "OstraUI/UpdaterModel.h"
 #include "OstraUI/VelmToast.h"
 #include "Platform/Trash.h"
 #include "WindowGallery.h"
+#include "ZwilBrumoApp/AppInfo.h"
 #include "ZwilBrumoApp/AppMenus.h"
 #include "ZwilBrumoApp/ClampedLabel.h"
 #include "ZwilBrumoApp/MainView.h"
@@ -40,6 +45,7 @@ namespace testing_support {
 namespace {
 
 namespace fs = std::filesystem;
+using zwil::appInfo;
 using zwil::BrumoModel;
 using zwil::MainView;
 using zwil::MainWindow;
@@ -51,10 +57,11 @@ class WindowTest : public AppTest {
  protected:
   std::unique_ptr<BrumoModel> model;
   std::unique_ptr<MainWindow> window;
+  ostra::UpdaterModel updater;
 
   void open() {
     if (!model) model = makeModel();
-    window = std::make_unique<MainWindow>(*model);
+    window = std::make_unique<MainWindow>(*model, updater);
     window->show();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -152,6 +159,40 @@ TEST_F(WindowTest, MenusOfferTheCommandsWithCtrlShortcutsAndFollowTheModel) {
   ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
   EXPECT_TRUE(menus.scan()->isEnabled());
   ASSERT_TRUE(model->result());
+}
+
+TEST_F(WindowTest, SettingsOpensOneWindowOnItsFirstTabAndAboutOnTheAboutTab) {
+  open();
+  // Updating is not available here: its command is not offered.
+  EXPECT_FALSE(window->menus()->checkForUpdates());
+  EXPECT_EQ(appInfo().appID, "app.velmora.zwilbrumo");
+  EXPECT_EQ(appInfo().cliName, "zwilbrumo");
+  EXPECT_TRUE(appInfo().privacyURL.isValid() && !appInfo().privacyURL.isRelative());
+  EXPECT_TRUE(appInfo().websiteURL.isValid() && !appInfo().websiteURL.isRelative());
+  if (english()) {
+    EXPECT_EQ(appInfo().privacySummary.toStdString(),
+              "ZwilBrumo scans only the folders you choose, on this computer. Nothing is uploaded. Files go to the "
+              "Trash, never deleted permanently.");
+  }
+
+  ctrl(Qt::Key_Comma);
+  QList<ostra::OstraSettingsView*> open = [] {
+    QList<ostra::OstraSettingsView*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* s = qobject_cast<ostra::OstraSettingsView*>(w); s && s->isVisible()) found << s;
+    return found;
+  }();
+  ASSERT_EQ(open.size(), 1);
+  ostra::OstraSettingsView* settings = open[0];
+  EXPECT_EQ(settings->tabs()->currentIndex(), 0);
+  writeGalleryPng(settings, "settings-ai");
+  window->menus()->about()->trigger();
+  EXPECT_EQ(settings->tabs()->currentWidget(), settings->aboutTab());
+  writeGalleryPng(settings, "settings-about");
+  window->menus()->settings()->trigger();
+  EXPECT_EQ(settings->tabs()->currentIndex(), 0);
+  settings->close();
+  QApplication::processEvents();
 }
 
 TEST_F(WindowTest, CtrlZUndoesTheNewestCleanupOnlyWhileOneIsLeft) {
