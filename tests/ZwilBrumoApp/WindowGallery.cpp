@@ -15,7 +15,11 @@ namespace testing_support {
 
 std::string writeGalleryPng(QWidget* widget, const std::string& name) {
   const char* appearance = std::getenv("OSTRA_APPEARANCE");
-  const std::filesystem::path folder = std::filesystem::path(ZWIL_BINARY_DIR) / "gallery" / "app" /
+  // ZWIL_GALLERY_DIR stands in for the build's gallery folder in a run that cannot write there.
+  const char* gallery = std::getenv("ZWIL_GALLERY_DIR");
+  const std::filesystem::path base =
+      gallery && *gallery ? std::filesystem::path(gallery) : std::filesystem::path(ZWIL_BINARY_DIR) / "gallery";
+  const std::filesystem::path folder = base / "app" /
                                        ((appearance && *appearance ? std::string(appearance) : "system") + "-" +
                                         (ostra::ostraIsVietnamese() ? std::string("vi") : std::string("en")));
   std::filesystem::create_directories(folder);

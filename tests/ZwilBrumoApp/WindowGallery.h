@@ -1,7 +1,8 @@
 #pragma once
 // Pictures of the window written by the test run, for a person to look at:
 // <build>/gallery/app/<appearance>-<language>/<name>.png, where the appearance is the run's
-// OSTRA_APPEARANCE ("system" when unset) and the language the interface's.
+// OSTRA_APPEARANCE ("system" when unset) and the language the interface's. ZWIL_GALLERY_DIR, when
+// set, stands in for <build>/gallery.
 
 #include <string>
 
