@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include "Platform/Trash.h"
 #include "ZwilBrumoApp/AppOptions.h"
 #include "ZwilCore/Actions/Photos/PhotoActions.h"
 #include "ZwilCore/Engine/ScanID.h"
@@ -24,6 +25,16 @@ zwil::Prompts Answers::prompts() {
   };
   p.beep = [this] { ++beeps; };
   return p;
+}
+
+std::filesystem::path trashFiles() { return std::filesystem::path(platform::homeTrashDir()) / "files"; }
+
+std::size_t inTrash() {
+  const std::filesystem::path files = trashFiles();
+  std::size_t n = 0;
+  if (std::filesystem::exists(files))
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(files)) ++n;
+  return n;
 }
 
 ostra::ActionRegistry localPhotoActions() {

@@ -61,6 +61,10 @@ zwil::ScanResult scanOf(std::vector<zwil::DupGroup> groups, std::vector<std::str
 // application (the test programs do not carry the application's name).
 ostra::ActionRegistry localPhotoActions();
 
+// The Trash's files folder in the temporary home, and the number of items in it.
+std::filesystem::path trashFiles();
+std::size_t inTrash();
+
 // Keeps the event loop turning until `done` holds or `ms` pass; returns whether it holds.
 bool waitUntil(const std::function<bool()>& done, int ms = 30000);
 // Delivers every queued call (the cleanup runs as one).

@@ -78,13 +78,6 @@ class WindowTest : public AppTest {
     for (const std::string& f : std::vector<std::string>(model->folders())) model->removeFolder(f);
     model->setFolders(folders);
   }
-  static fs::path trashFiles() { return fs::path(platform::homeTrashDir()) / "files"; }
-  static std::size_t inTrash() {
-    std::size_t n = 0;
-    if (fs::exists(trashFiles()))
-      for ([[maybe_unused]] const auto& e : fs::directory_iterator(trashFiles())) ++n;
-    return n;
-  }
 
   // A drag of `urls` entering, then dropped (or leaving) on the main view; returns whether the
   // drop was accepted.
