@@ -458,9 +458,15 @@ TEST_F(WindowTest, TheSmallestWindowCutsNoControl) {
   store().savePhotos(scan);
   open();
   model->setFolders({folder("a folder with a rather long name/and another level/and one more")});
+  // A stopped scan leaves its reason in the banner.
+  for (int i = 0; i < 500; ++i) file("many/f" + std::to_string(i), std::to_string(i % 50));
+  model->setFolders({folder("many")});
+  model->scan();
+  model->cancelFlag()->cancel();
+  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
+  ASSERT_TRUE(welcome()) << model->status();
+  ASSERT_TRUE(welcome()->statusBanner()) << model->status();
   welcome()->optionsLink()->click();
-  // A status that needs the banner.
-  model->setFolders({"/nonexistent/for/the/banner"});
   window->resize(window->minimumSize());
   QApplication::processEvents();
   ASSERT_EQ(window->size(), QSize(720, 600));
