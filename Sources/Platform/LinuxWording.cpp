@@ -12,7 +12,14 @@ constexpr std::array kAll{kPhotosLimited,          kPhotosDenied,       kFindPho
                           kSkippedUnreadable};
 constexpr std::array kInterfaceAll{kWindowMovedToast,     kWindowPhotoScanning, kWindowPhotosCollected,
                                    kWindowPhotosDeleted,  kWindowPhotosDenied,  kWindowPhotosLimited,
-                                   kWindowShowInFinder,   kWindowOpenPrivacySettings};
+                                   kWindowPhotoLibrary,   kWindowPhotosCardDescription,
+                                   kWindowDeleteExtrasHelp, kWindowPhotoAccessButton,
+                                   kWindowFolderUnlisted, kWindowPermissionNote,
+                                   kWindowChooseSomething, kSettingsAIIntro,
+                                   kSettingsLocationTitle, kSettingsLocationDetail,
+                                   kSettingsShowLogs,     kProblemReportTip,
+                                   kAppPrivacySummary,     kWindowShowInFinder,
+                                   kWindowOpenPrivacySettings};
 }
 
 std::span<const Replacement> all() { return kAll; }

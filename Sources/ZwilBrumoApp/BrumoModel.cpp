@@ -34,6 +34,7 @@ BrumoModel::BrumoModel(Prompts prompts, const ostra::ActionRegistry* actions, QO
   folders_ = existing(AppOptions::splitFolders(AppOptions::savedFolders()));
 
   result_ = store.load("latest");
+  indexSizes();
   if (result_) {
     resetSelection(*result_);
     if (folders_.empty()) folders_ = existing(result_->roots);
@@ -100,7 +101,22 @@ void BrumoModel::setStatus(std::string value) {
 
 void BrumoModel::setResult(std::optional<ScanResult> value) {
   result_ = std::move(value);
+  indexSizes();
   emit resultChanged();
+}
+
+void BrumoModel::indexSizes() {
+  sizeByPath_.clear();
+  if (!result_) return;
+  // A path in two groups counts once for each.
+  for (const DupGroup& group : result_->groups) {
+    int64_t& keeper = sizeByPath_[group.keeper.path];
+    keeper = addBytes(keeper, group.keeper.size);
+    for (const FileEntry& other : group.others) {
+      int64_t& bytes = sizeByPath_[other.path];
+      bytes = addBytes(bytes, other.size);
+    }
+  }
 }
 
 void BrumoModel::setRemove(std::set<std::string> value) {

@@ -31,7 +31,9 @@ class ActionRegistry;
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "ZwilBrumoApp/ActionRunner.h"
@@ -180,6 +182,8 @@ class BrumoModel : public QObject {
   void setScanning(bool value);
   void setStatus(std::string value);
   void setResult(std::optional<ScanResult> value);
+  // Rebuilds sizeByPath_ for the current result.
+  void indexSizes();
   void setRemove(std::set<std::string> value);
   void reloadHistory();
   void setPhotoStatus(std::string value);
@@ -197,6 +201,8 @@ class BrumoModel : public QObject {
   bool scanning_ = false;
   std::string status_;
   std::optional<ScanResult> result_;
+  // Each path of the result with the sum of its sizes over every group that lists it.
+  std::unordered_map<std::string_view, int64_t> sizeByPath_;
   int filter_ = 0;
   std::set<std::string> remove_;
   std::vector<ZwilStore::Journal> history_;

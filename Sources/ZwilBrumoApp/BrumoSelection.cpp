@@ -28,12 +28,12 @@ std::vector<DupGroup> BrumoModel::visibleGroups() const {
 }
 
 int64_t BrumoModel::selectedBytes() const {
+  // Summed over the ticked paths through the result's size index, so a tick in a result of a
+  // few hundred thousand files costs only as much as the selection.
   int64_t bytes = 0;
-  if (!result_) return bytes;
-  // A path in two groups counts once for each.
-  for (const DupGroup& group : result_->groups)
-    for (const FileEntry* member : members(group))
-      if (remove_.contains(member->path)) bytes = addBytes(bytes, member->size);
+  for (const std::string& path : remove_)
+    if (auto found = sizeByPath_.find(path); found != sizeByPath_.end())
+      bytes = addBytes(bytes, found->second);
   return bytes;
 }
 

@@ -17,6 +17,7 @@
 #include "OstraUI/VelmPrimaryPushButton.h"
 #include "OstraUI/VelmResolved.h"
 #include "ZwilBrumoApp/BrumoModel.h"
+#include "ZwilBrumoApp/PhotosCard.h"
 #include "ZwilBrumoApp/ResultsFilter.h"
 #include "ZwilBrumoApp/ResultsGroupList.h"
 #include "ZwilBrumoApp/SkippedNotes.h"
@@ -43,6 +44,7 @@ QString cleanupTime(Date created) {
 
 ResultsView::ResultsView(BrumoModel& model, QWidget* parent)
     : QWidget(parent), model_(model), thumbnails_(new ThumbnailLoader(this)) {
+  setObjectName(QStringLiteral("resultsView"));
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
   column_->setSpacing(kSpacing);
@@ -50,9 +52,7 @@ ResultsView::ResultsView(BrumoModel& model, QWidget* parent)
   auto* statusHolder = new QWidget(this);
   statusSlot_ = new QVBoxLayout(statusHolder);
   statusSlot_->setContentsMargins(0, 0, 0, 0);
-  photosSlot_ = new QWidget(this);
-  auto* photosColumn = new QVBoxLayout(photosSlot_);
-  photosColumn->setContentsMargins(0, 0, 0, 0);
+  photosCard_ = new PhotosCard(model_, this);
 
   undoBar_ = new QWidget(this);
   auto* undoRow = new QHBoxLayout(undoBar_);
@@ -75,7 +75,7 @@ ResultsView::ResultsView(BrumoModel& model, QWidget* parent)
   column_->addWidget(new QWidget(this));
   column_->addWidget(statusHolder);
   column_->addWidget(new QWidget(this));
-  column_->addWidget(photosSlot_);
+  column_->addWidget(photosCard_);
   column_->addWidget(undoBar_);
   column_->addStretch(0);
 
@@ -211,7 +211,7 @@ void ResultsView::refreshStatus() {
 }
 
 void ResultsView::refreshPhotos() {
-  photosSlot_->setVisible(model_.photoScan().has_value() || model_.photoBusy());
+  photosCard_->setVisible(model_.photoScan().has_value() || model_.photoBusy());
 }
 
 void ResultsView::refreshUndo() {

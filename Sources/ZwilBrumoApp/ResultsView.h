@@ -46,7 +46,7 @@ class ResultsView : public QWidget {
   ostra::VelmPrimaryPushButton* trashButton() const { return trashButton_; }
   ostra::VelmBanner* statusBanner() const { return statusBanner_; }
   SkippedNotes* skippedNotes() const { return skipped_; }
-  QWidget* photosSlot() const { return photosSlot_; }
+  QWidget* photosCard() const { return photosCard_; }
   QWidget* undoBar() const { return undoBar_; }
   QLabel* undoText() const { return undoText_; }
   QPushButton* undoButton() const { return undoButton_; }
@@ -79,7 +79,7 @@ class ResultsView : public QWidget {
   QVBoxLayout* statusSlot_ = nullptr;
   ostra::VelmBanner* statusBanner_ = nullptr;
   SkippedNotes* skipped_ = nullptr;
-  QWidget* photosSlot_ = nullptr;
+  QWidget* photosCard_ = nullptr;
   QWidget* undoBar_ = nullptr;
   QLabel* undoText_ = nullptr;
   QPushButton* undoButton_ = nullptr;

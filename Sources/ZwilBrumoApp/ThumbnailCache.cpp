@@ -1,10 +1,11 @@
 #include "ZwilBrumoApp/ThumbnailCache.h"
 
 #include <cstdlib>
-#include <string_view>
 
 #include <QCryptographicHash>
 #include <QString>
+
+#include "Platform/PercentEncoding.h"
 
 namespace zwil::ThumbnailCache {
 
@@ -17,29 +18,12 @@ std::string cacheRoot() {
   return std::string(home ? home : "") + "/.cache/thumbnails";
 }
 
-// The characters GLib leaves unescaped in a path, so our key matches the one the desktop's
-// thumbnailers wrote.
-bool unreserved(unsigned char c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  static constexpr std::string_view kKept = "!$&'()*+,-./:=@_~";
-  return kKept.find(static_cast<char>(c)) != std::string_view::npos;
-}
-
 }  // namespace
 
 std::string fileUri(const std::string& path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string uri = "file://";
-  for (unsigned char c : path) {
-    if (unreserved(c)) {
-      uri += static_cast<char>(c);
-    } else {
-      uri += '%';
-      uri += kHex[c >> 4];
-      uri += kHex[c & 15];
-    }
-  }
-  return uri;
+  // The characters GLib leaves unescaped in a path, so the key matches the one the desktop's
+  // thumbnailers wrote.
+  return "file://" + platform::percentEncoded(path, "!$&'()*+,/:=@");
 }
 
 std::optional<QImage> lookup(const std::string& path, int64_t mtimeSeconds) {
