@@ -3,7 +3,8 @@
 // scrolled from top to bottom a page at a time, the cost of one tick at that scale, and the
 // memory of the process with the window open.
 //
-//   results_probe [FILES] [GROUPS]   a synthetic result (default 190000 files in 31000 groups)
+//   results_probe [FILES] [GROUPS] [noscroll]   a synthetic result (default 190000 files in 31000
+//                                               groups); noscroll leaves out the scroll
 //
 // Runs headless (offscreen) in a temporary home; prints one line per measurement.
 #include <QApplication>
@@ -137,7 +138,8 @@ int main(int argc, char** argv) {
   const int page = bar->pageStep();
   double worst = 0, total = 0;
   long frames = 0, slow = 0;
-  for (int value = 0;; value += page) {
+  const bool scroll = !(argc > 3 && std::string(argv[3]) == "noscroll");
+  for (int value = 0; scroll; value += page) {
     clock.restart();
     bar->setValue(std::min(value, bar->maximum()));
     QApplication::processEvents();
@@ -153,10 +155,11 @@ int main(int argc, char** argv) {
     ++frames;
     if (value >= bar->maximum()) break;
   }
-  std::printf("scroll top to bottom a page (%d px) a frame: %ld frames, mean %.2f ms, worst %.1f ms, "
-              "%ld over 50 ms; %zu widgets live at the end\n",
-              page, frames, total / static_cast<double>(frames), worst, slow,
-              list->rows().size() + list->lines().size());
+  if (scroll)
+    std::printf("scroll top to bottom a page (%d px) a frame: %ld frames, mean %.2f ms, worst %.1f ms, "
+                "%ld over 50 ms; %zu widgets live at the end\n",
+                page, frames, total / static_cast<double>(frames), worst, slow,
+                list->rows().size() + list->lines().size());
 
   clock.restart();
   bar->setValue(0);
@@ -167,10 +170,15 @@ int main(int argc, char** argv) {
   zwil::FileLine* line = list->lines().at(1);
   clock.restart();
   line->tickBox()->click();
+  const double modelMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
   QApplication::processEvents();
-  window.repaint();
-  std::printf("one untick at this scale (model, selection bar, ring, lines): %.1f ms\n",
-              static_cast<double>(clock.nsecsElapsed()) / 1e6);
+  const double allMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  clock.restart();
+  (void)model.selectedBytes();
+  const double bytesMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  std::printf("one untick at this scale: %.1f ms until the model and the views have taken it (of which "
+              "summing the ticked bytes %.1f ms), %.1f ms with the frame painted\n",
+              modelMs, bytesMs, allMs);
 
   const long openKB = residentKB();
   std::printf("memory: process with the window open %ld MB (%ld MB more than before opening)\n",

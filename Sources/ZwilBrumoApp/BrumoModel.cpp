@@ -107,6 +107,7 @@ void BrumoModel::setResult(std::optional<ScanResult> value) {
 
 void BrumoModel::indexSizes() {
   sizeByPath_.clear();
+  selectedBytes_.reset();
   if (!result_) return;
   // A path in two groups counts once for each.
   for (const DupGroup& group : result_->groups) {
@@ -121,6 +122,7 @@ void BrumoModel::indexSizes() {
 
 void BrumoModel::setRemove(std::set<std::string> value) {
   remove_ = std::move(value);
+  selectedBytes_.reset();
   emit removeChanged();
 }
 

@@ -184,6 +184,8 @@ class BrumoModel : public QObject {
   void setResult(std::optional<ScanResult> value);
   // Rebuilds sizeByPath_ for the current result.
   void indexSizes();
+  // Ticks or unticks one path in place, keeping a known byte sum in step; emits nothing.
+  void tick(const std::string& path, bool on);
   void setRemove(std::set<std::string> value);
   void reloadHistory();
   void setPhotoStatus(std::string value);
@@ -203,6 +205,7 @@ class BrumoModel : public QObject {
   std::optional<ScanResult> result_;
   // Each path of the result with the sum of its sizes over every group that lists it.
   std::unordered_map<std::string_view, int64_t> sizeByPath_;
+  mutable std::optional<int64_t> selectedBytes_;  // the sum of the ticked bytes, while known
   int filter_ = 0;
   std::set<std::string> remove_;
   std::vector<ZwilStore::Journal> history_;

@@ -2,6 +2,8 @@
 // of its group unticked; the cleaner checks the same again when it moves files.
 #include "ZwilBrumoApp/BrumoModel.h"
 
+#include <limits>
+
 namespace zwil {
 
 namespace {
@@ -28,50 +30,62 @@ std::vector<DupGroup> BrumoModel::visibleGroups() const {
 }
 
 int64_t BrumoModel::selectedBytes() const {
-  // Summed over the ticked paths through the result's size index, so a tick in a result of a
-  // few hundred thousand files costs only as much as the selection.
-  int64_t bytes = 0;
-  for (const std::string& path : remove_)
-    if (auto found = sizeByPath_.find(path); found != sizeByPath_.end())
-      bytes = addBytes(bytes, found->second);
-  return bytes;
+  // Summed over the ticked paths through the result's size index once per change of the
+  // selection; single ticks then keep the sum in step.
+  if (!selectedBytes_) {
+    int64_t bytes = 0;
+    for (const std::string& path : remove_)
+      if (auto found = sizeByPath_.find(path); found != sizeByPath_.end())
+        bytes = addBytes(bytes, found->second);
+    selectedBytes_ = bytes;
+  }
+  return *selectedBytes_;
 }
 
+void BrumoModel::tick(const std::string& path, bool on) {
+  const auto found = sizeByPath_.find(path);
+  const int64_t size = found == sizeByPath_.end() ? 0 : found->second;
+  if (on) {
+    if (remove_.insert(path).second && selectedBytes_) selectedBytes_ = addBytes(*selectedBytes_, size);
+  } else if (remove_.erase(path) != 0 && selectedBytes_) {
+    // A saturated sum cannot be taken back exactly: it is summed afresh when next asked.
+    if (*selectedBytes_ == std::numeric_limits<int64_t>::max()) selectedBytes_.reset();
+    else *selectedBytes_ -= size;
+  }
+}
+
+// The selection is changed in place: a result of a few hundred thousand files must not copy its
+// whole selection for one tick.
 void BrumoModel::toggle(const FileEntry& file, const DupGroup& group) {
-  std::set<std::string> ticked = remove_;
-  if (ticked.erase(file.path) == 0) {
+  if (!remove_.contains(file.path)) {
     bool anotherStays = false;
     for (const FileEntry* member : members(group))
-      if (member->path != file.path && !ticked.contains(member->path)) anotherStays = true;
+      if (member->path != file.path && !remove_.contains(member->path)) anotherStays = true;
     if (!anotherStays) {
       beep();
       return;
     }
-    ticked.insert(file.path);
+    tick(file.path, true);
+  } else {
+    tick(file.path, false);
   }
-  setRemove(std::move(ticked));
+  emit removeChanged();
 }
 
 void BrumoModel::keepOnly(const FileEntry& file, const DupGroup& group) {
-  std::set<std::string> ticked = remove_;
-  for (const FileEntry* member : members(group)) {
-    if (member->path == file.path) ticked.erase(member->path);
-    else ticked.insert(member->path);
-  }
-  setRemove(std::move(ticked));
+  for (const FileEntry* member : members(group)) tick(member->path, member->path != file.path);
+  emit removeChanged();
 }
 
 void BrumoModel::selectAll(const DupGroup& group) {
-  std::set<std::string> ticked = remove_;
-  for (const FileEntry& other : group.others) ticked.insert(other.path);
-  ticked.erase(group.keeper.path);
-  setRemove(std::move(ticked));
+  for (const FileEntry& other : group.others) tick(other.path, true);
+  tick(group.keeper.path, false);
+  emit removeChanged();
 }
 
 void BrumoModel::selectNone(const DupGroup& group) {
-  std::set<std::string> ticked = remove_;
-  for (const FileEntry* member : members(group)) ticked.erase(member->path);
-  setRemove(std::move(ticked));
+  for (const FileEntry* member : members(group)) tick(member->path, false);
+  emit removeChanged();
 }
 
 }  // namespace zwil

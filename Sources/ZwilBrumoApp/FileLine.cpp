@@ -24,13 +24,12 @@
 #include "ZwilBrumoApp/FileLinePicture.h"
 #include "ZwilBrumoApp/FileLineText.h"
 #include "ZwilBrumoApp/ThumbnailLoader.h"
+#include "ZwilBrumoApp/ViewText.h"
 #include "ZwilCore/Actions/ByteFormat.h"
 
 namespace zwil {
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QString lastComponent(const std::string& path) {
   const size_t slash = path.find_last_of('/');

@@ -15,12 +15,11 @@
 #include "OstraUI/VelmSymbolView.h"
 #include "ZwilBrumoApp/BrumoModel.h"
 #include "ZwilBrumoApp/KeepReason.h"
+#include "ZwilBrumoApp/ViewText.h"
 
 namespace zwil {
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QFont reasonFont() { return ostra::velmFont(ostra::VelmTextStyle::callout); }
 

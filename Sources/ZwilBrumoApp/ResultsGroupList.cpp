@@ -46,25 +46,20 @@ std::vector<const DupGroup*> ResultsGroupList::groups() const {
   return shown;
 }
 
-std::vector<GroupRow*> ResultsGroupList::rows() const {
-  std::vector<std::pair<size_t, GroupRow*>> found;
+template <class T>
+std::vector<T*> ResultsGroupList::live() const {
+  std::vector<std::pair<size_t, T*>> found;
   for (const auto& [index, widget] : live_)
-    if (auto* row = qobject_cast<GroupRow*>(widget)) found.emplace_back(index, row);
+    if (auto* typed = qobject_cast<T*>(widget)) found.emplace_back(index, typed);
   std::sort(found.begin(), found.end());
-  std::vector<GroupRow*> rows;
-  for (const auto& entry : found) rows.push_back(entry.second);
-  return rows;
+  std::vector<T*> widgets;
+  for (const auto& entry : found) widgets.push_back(entry.second);
+  return widgets;
 }
 
-std::vector<FileLine*> ResultsGroupList::lines() const {
-  std::vector<std::pair<size_t, FileLine*>> found;
-  for (const auto& [index, widget] : live_)
-    if (auto* line = qobject_cast<FileLine*>(widget)) found.emplace_back(index, line);
-  std::sort(found.begin(), found.end());
-  std::vector<FileLine*> lines;
-  for (const auto& entry : found) lines.push_back(entry.second);
-  return lines;
-}
+std::vector<GroupRow*> ResultsGroupList::rows() const { return live<GroupRow>(); }
+
+std::vector<FileLine*> ResultsGroupList::lines() const { return live<FileLine>(); }
 
 void ResultsGroupList::dropWidgets() {
   // Later, not now: the press that changed the result may come from one of them.

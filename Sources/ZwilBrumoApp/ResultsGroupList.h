@@ -59,6 +59,9 @@ class ResultsGroupList : public QAbstractScrollArea {
   void dropWidgets();
   QWidget* make(const Item& item);
   size_t firstItemAt(int y) const;
+  // The live widgets of one type, top to bottom.
+  template <class T>
+  std::vector<T*> live() const;
 
   BrumoModel& model_;
   ThumbnailLoader* loader_;

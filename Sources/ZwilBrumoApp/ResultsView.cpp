@@ -23,13 +23,12 @@
 #include "ZwilBrumoApp/SkippedNotes.h"
 #include "ZwilBrumoApp/SummaryCard.h"
 #include "ZwilBrumoApp/ThumbnailLoader.h"
+#include "ZwilBrumoApp/ViewText.h"
 #include "ZwilCore/Actions/ByteFormat.h"
 
 namespace zwil {
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 // Abbreviated date and short time in the user's locale.
 QString cleanupTime(Date created) {

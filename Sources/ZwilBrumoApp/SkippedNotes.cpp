@@ -12,12 +12,11 @@
 #include "OstraUI/VelmSymbolView.h"
 #include "ZwilBrumoApp/AppWording.h"
 #include "ZwilBrumoApp/FileLineActions.h"
+#include "ZwilBrumoApp/ViewText.h"
 
 namespace zwil {
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 // A symbol and a text that wraps, as one line of the notes.
 QWidget* note(const char* symbol, const std::string& text, QWidget* parent) {

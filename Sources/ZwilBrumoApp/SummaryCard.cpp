@@ -12,13 +12,12 @@
 #include "OstraUI/VelmRing.h"
 #include "OstraUI/VelmSymbolView.h"
 #include "ZwilBrumoApp/BrumoModel.h"
+#include "ZwilBrumoApp/ViewText.h"
 #include "ZwilCore/Actions/ByteFormat.h"
 
 namespace zwil {
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr double kRingLine = 12;
 constexpr int kCentrePadding = 14;
