@@ -36,6 +36,12 @@ QPushButton* ResultsFilter::segment(int value) const {
 
 void ResultsFilter::follow() {
   if (QAbstractButton* button = group_->button(model_.filter())) button->setChecked(true);
+  // The chosen segment also in bold: a sunken button alone is faint in the dark appearance.
+  for (QAbstractButton* button : group_->buttons()) {
+    QFont font = button->font();
+    font.setBold(button->isChecked());
+    button->setFont(font);
+  }
 }
 
 }  // namespace zwil

@@ -48,8 +48,8 @@ ResultsView::ResultsView(BrumoModel& model, QWidget* parent)
   column_->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
   column_->setSpacing(kSpacing);
 
-  auto* statusHolder = new QWidget(this);
-  statusSlot_ = new QVBoxLayout(statusHolder);
+  statusHolder_ = new QWidget(this);
+  statusSlot_ = new QVBoxLayout(statusHolder_);
   statusSlot_->setContentsMargins(0, 0, 0, 0);
   photosCard_ = new PhotosCard(model_, this);
 
@@ -72,7 +72,7 @@ ResultsView::ResultsView(BrumoModel& model, QWidget* parent)
 
   // Content (index 0) and skipped notes (index 2) are replaced with each result.
   column_->addWidget(new QWidget(this));
-  column_->addWidget(statusHolder);
+  column_->addWidget(statusHolder_);
   column_->addWidget(new QWidget(this));
   column_->addWidget(photosCard_);
   column_->addWidget(undoBar_);
@@ -204,6 +204,8 @@ void ResultsView::refreshStatus() {
     statusBanner_->deleteLater();
     statusBanner_ = nullptr;
   }
+  // An empty holder would still take its share of the spacing.
+  statusHolder_->setVisible(!model_.status().empty());
   if (model_.status().empty()) return;
   statusBanner_ = new ostra::VelmBanner(ostra::VelmStatusKind::warning, qs(model_.status()));
   statusSlot_->addWidget(statusBanner_);

@@ -76,6 +76,7 @@ class ResultsView : public QWidget {
   ResultsGroupList* list_ = nullptr;
   ostra::VelmLabel* selectionText_ = nullptr;
   ostra::VelmPrimaryPushButton* trashButton_ = nullptr;
+  QWidget* statusHolder_ = nullptr;
   QVBoxLayout* statusSlot_ = nullptr;
   ostra::VelmBanner* statusBanner_ = nullptr;
   SkippedNotes* skipped_ = nullptr;

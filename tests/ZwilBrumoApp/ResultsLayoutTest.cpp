@@ -125,15 +125,14 @@ class ResultsLayoutTest : public ResultsTest {
 };
 
 TEST_F(ResultsLayoutTest, TheMinimumWindowKeepsEveryActionWholeWithGroups) {
-  open(richScan(), kMinimum);
+  open(richScan(), {900, 720});
+  expectActionsWhole();
+  picture("results.png");  // the application's default size, as the README shows it
   model->undo(std::nullopt);  // a status line below the findings
+  window->resize(kMinimum);
   settle();
   expectActionsWhole();
   picture("results-min.png");
-  window->resize(900, 720);
-  settle();
-  expectActionsWhole();
-  picture("results.png");
   view->filter()->segment(2)->click();
   settle();
   expectActionsWhole();
