@@ -32,7 +32,7 @@ std::optional<ScanResult> byDocument(const std::string& text) {
 
 std::optional<ScanResult> byReader(const std::string& text) {
   try {
-    return codec::readScanText(text);
+    return codec::readScanRecord(text);
   } catch (const CodecError&) {
     return std::nullopt;
   }
@@ -147,11 +147,9 @@ TEST(ScanReader, AgreesOnGeneratedScansInEverySpelling) {
     ScanResult r = gen.scan();
     json j = codec::encode(r);
     const std::string spellings[] = {
-        codec::scanText(r),
-        j.dump(2),
+        codec::scanRecord(r),  j.dump(2),
         j.dump(-1, ' ', true),  // every non-ASCII character as \u escapes, with surrogate pairs
-        j.dump(1, '\t', true),
-        "\xEF\xBB\xBF" + j.dump(),
+        j.dump(1, '\t', true), "\xEF\xBB\xBF" + j.dump(),
     };
     for (const auto& text : spellings) {
       auto read = byReader(text);
@@ -304,7 +302,7 @@ TEST(ScanReader, AgreesOnRandomMutations) {
   for (int round = 0; round < 40; ++round) {
     ScanResult r = gen.scan();
     json j = codec::encode(r);
-    const std::string bases[] = {codec::scanText(r), j.dump(1, ' ', true)};
+    const std::string bases[] = {codec::scanRecord(r), j.dump(1, ' ', true)};
     for (const auto& base : bases) {
       for (int m = 0; m < 250; ++m) {
         std::string text = base;
@@ -342,7 +340,7 @@ TEST(ScanReader, JournalsAgreeWithTheDocumentDecoder) {
   };
   auto byReaderJournal = [](const std::string& text) -> std::optional<ZwilStore::Journal> {
     try {
-      return codec::readJournalText(text);
+      return codec::readJournalRecord(text);
     } catch (const CodecError&) {
       return std::nullopt;
     }
