@@ -1,7 +1,7 @@
 #pragma once
 // What the model tests start from: a temporary home (with its own settings, data folder and
-// Trash), real files arranged as duplicates, answers for the model's questions, and a wait that
-// keeps the event loop turning.
+// Trash), real files arranged as duplicates (support/ScanFiles.h), answers for the model's
+// questions, and a wait that keeps the event loop turning.
 
 #include <QObject>
 
@@ -20,6 +20,7 @@
 #include "ZwilCore/Engine/FileEntry.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "support/ScanFiles.h"
 #include "support/TempHome.h"
 
 namespace testing_support {
@@ -48,13 +49,6 @@ class AppTest : public ::testing::Test {
   zwil::FileEntry file(const std::string& relative, const std::string& content) const;
   std::unique_ptr<zwil::BrumoModel> makeModel();
 };
-
-// The entry a walk would list for the file at `path`.
-zwil::FileEntry entryFor(const std::string& path);
-
-zwil::DupGroup group(int64_t id, zwil::FileEntry keeper, std::vector<zwil::FileEntry> others,
-                     zwil::DupGroup::Kind kind = zwil::DupGroup::Kind::exact);
-zwil::ScanResult scanOf(std::vector<zwil::DupGroup> groups, std::vector<std::string> roots = {});
 
 // Keeps the event loop turning until `done` holds or `ms` pass; returns whether it holds.
 bool waitUntil(const std::function<bool()>& done, int ms = 30000);

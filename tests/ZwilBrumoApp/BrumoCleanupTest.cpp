@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "AppFixtures.h"
-#include "Platform/Trash.h"
+#include "support/TrashFiles.h"
 
 namespace testing_support {
 namespace {
@@ -28,7 +28,6 @@ class BrumoCleanupTest : public AppTest {
     model.trashSelected();
     settle();
   }
-  static fs::path trashFiles() { return fs::path(platform::homeTrashDir()) / "files"; }
   static std::size_t inTrash() {
     std::size_t n = 0;
     if (fs::exists(trashFiles()))
