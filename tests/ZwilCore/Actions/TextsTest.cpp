@@ -1,8 +1,6 @@
 // The texts of the file actions, built from records: what agents and terminal users read.
 
 #include <cstdint>
-#include <cstdlib>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "support/FileEntries.h"
+#include "support/ScopedZone.h"
 
 using namespace zwil;
 using ostra::JSONValue;
@@ -66,20 +65,8 @@ std::size_t countOf(const std::string& text, const std::string& piece) {
 }
 
 class UtcZone : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("TZ")) saved_ = old;
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (saved_) setenv("TZ", saved_->c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-
  private:
-  std::optional<std::string> saved_;
+  testing_support::ScopedZone zone_{"UTC"};
 };
 
 }  // namespace
