@@ -87,6 +87,8 @@ void MainView::refreshScreen() {
     case Screen::results: current_ = new ResultsView(model_, this); break;
   }
   layout()->addWidget(current_);
+  // On screen now, not at the next turn of the event loop.
+  current_->show();
   if (old) {
     layout()->removeWidget(old);
     old->deleteLater();

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTabWidget>
 #include <QToolBar>
@@ -294,9 +295,9 @@ TEST_F(WindowTest, ScreensFollowScanningAndResult) {
   auto* scanning = qobject_cast<zwil::ScanningView*>(view().screenWidget());
   ASSERT_TRUE(scanning);
   EXPECT_FALSE(window->toolBar()->isVisible());
-  writeGalleryPng(window.get(), "scanning");
   QTest::keyClick(window.get(), Qt::Key_Escape);
   EXPECT_TRUE(model->cancelFlag()->cancelled());
+  writeGalleryPng(window.get(), "scanning", false);
   ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
   EXPECT_EQ(view().screen(), Screen::welcome);
   EXPECT_EQ(model->status(), "Scan cancelled.");
@@ -467,6 +468,7 @@ TEST_F(WindowTest, TheSmallestWindowCutsNoControl) {
   ASSERT_TRUE(welcome()) << model->status();
   ASSERT_TRUE(welcome()->statusBanner()) << model->status();
   welcome()->optionsLink()->click();
+  EXPECT_TRUE(welcome()->optionsShown());
   window->resize(window->minimumSize());
   QApplication::processEvents();
   ASSERT_EQ(window->size(), QSize(720, 600));
@@ -480,6 +482,10 @@ TEST_F(WindowTest, TheSmallestWindowCutsNoControl) {
     EXPECT_LE(left.x() + button->width(), welcome()->scrollArea()->viewport()->width());
   }
   writeGalleryPng(window.get(), "welcome-minimum");
+  QScrollBar* bar = welcome()->scrollArea()->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  writeGalleryPng(window.get(), "welcome-minimum-end");
+  bar->setValue(0);
   window->resize(MainWindow::kDefaultSize);
   writeGalleryPng(window.get(), "welcome-photos");
 }
