@@ -2,6 +2,7 @@
 // screens it switches between, the welcome and scanning screens, and the road from choosing a
 // folder to an undone cleanup, with the files on disk and in the Trash of the temporary home
 // checked after each step. Pictures of the screens go to the gallery.
+#include <cstdlib>
 #include <filesystem>
 
 #include <QAbstractButton>
@@ -104,6 +105,15 @@ TEST_F(WindowTest, TheWindowHasItsTitleSizesAndBrand) {
   EXPECT_EQ(window->minimumSize(), QSize(720, 600));
   EXPECT_EQ(view().screen(), Screen::welcome);
   EXPECT_FALSE(window->toolBar()->isVisible());
+  // A forced appearance holds from the first show.
+  const char* forced = std::getenv("OSTRA_APPEARANCE");
+  const int lightness = window->palette().color(QPalette::Window).lightness();
+  if (forced && std::string(forced) == "dark") {
+    EXPECT_LT(lightness, 96);
+  }
+  if (forced && std::string(forced) == "light") {
+    EXPECT_GT(lightness, 160);
+  }
 }
 
 TEST_F(WindowTest, MenusOfferTheCommandsWithCtrlShortcutsAndFollowTheModel) {
