@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "OstraCore/ActionRegistry.h"
 #include "ZwilBrumoApp/BrumoModel.h"
 #include "ZwilBrumoApp/Prompts.h"
 #include "ZwilCore/Engine/DupGroup.h"
@@ -22,6 +23,7 @@
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "support/ScanFiles.h"
 #include "support/TempHome.h"
+#include "support/TrashFiles.h"
 
 namespace testing_support {
 
@@ -49,6 +51,13 @@ class AppTest : public ::testing::Test {
   zwil::FileEntry file(const std::string& relative, const std::string& content) const;
   std::unique_ptr<zwil::BrumoModel> makeModel();
 };
+
+// The product's photo actions doing their work in this process, as they do inside the
+// application (the test programs do not carry the application's name).
+ostra::ActionRegistry localPhotoActions();
+
+// The number of items in the temporary home's Trash (its folder: trashFiles, TrashFiles.h).
+std::size_t inTrash();
 
 // Keeps the event loop turning until `done` holds or `ms` pass; returns whether it holds.
 bool waitUntil(const std::function<bool()>& done, int ms = 30000);
