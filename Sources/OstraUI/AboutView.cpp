@@ -22,10 +22,6 @@ namespace ostra {
 
 namespace {
 
-QString tr2(std::string_view english, std::string_view vietnamese, const std::vector<OstraArg>& args = {}) {
-  return QString::fromStdString(ostraL(english, vietnamese, args));
-}
-
 QPushButton* button(const QString& title, const char* name, QWidget* parent) {
   auto* b = new QPushButton(ostraButtonText(title), parent);
   b->setObjectName(QString::fromLatin1(name));
@@ -37,13 +33,6 @@ OstraLink* link(const QString& title, const QUrl& url, const char* name) {
   auto* l = new OstraLink(title, url, nullptr);
   l->setObjectName(QString::fromLatin1(name));
   return l;
-}
-
-void setSecondary(QLabel* label) {
-  QPalette p = label->palette();
-  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-    p.setColor(group, QPalette::WindowText, ostraSecondaryText(label));
-  label->setPalette(p);
 }
 
 }  // namespace
@@ -68,9 +57,9 @@ AboutView::AboutView(OstraAppInfo info, UpdaterModel& updater, QWidget* parent)
   auto* name = new QLabel(info_.appName, head);
   name->setFont(velmFont(VelmTextStyle::title3, QFont::DemiBold));
   // The maker's name is a fixed label: the string table may translate it, the texts do not.
-  auto* maker = new QLabel(tr2("Velmora", "Velmora"), head);
+  auto* maker = new QLabel(ostraText("Velmora", "Velmora"), head);
   maker->setFont(velmFont(VelmTextStyle::callout));
-  setSecondary(maker);
+  ostraSetTextColor(maker, ostraSecondaryText(maker));
   names->addWidget(name);
   names->addWidget(maker);
   h->addLayout(names);
@@ -79,12 +68,12 @@ AboutView::AboutView(OstraAppInfo info, UpdaterModel& updater, QWidget* parent)
   auto* version = new QLabel(info_.version());
   version->setObjectName(QStringLiteral("aboutVersion"));
   version->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  identity->addRow(ostraLabelledRow(tr2("Version", "Phiên bản"), version, nullptr));
+  identity->addRow(ostraLabelledRow(ostraText("Version", "Phiên bản"), version, nullptr));
 
-  automatic_ = new QCheckBox(ostraButtonText(tr2("Check for updates automatically", "Tự kiểm tra cập nhật")));
+  automatic_ = new QCheckBox(ostraButtonText(ostraText("Check for updates automatically", "Tự kiểm tra cập nhật")));
   automatic_->setObjectName(QStringLiteral("aboutAutomatic"));
   connect(automatic_, &QCheckBox::toggled, this, [this](bool on) { updater_.setAutomaticallyChecks(on); });
-  check_ = button(tr2("Check for Updates…", "Kiểm tra cập nhật…"), "aboutCheck", nullptr);
+  check_ = button(ostraText("Check for Updates…", "Kiểm tra cập nhật…"), "aboutCheck", nullptr);
   connect(check_, &QPushButton::clicked, this, [this] { updater_.checkForUpdates(); });
   // Without updating neither row exists: nothing is added in their place.
   if (updater_.isAvailable()) {
@@ -98,37 +87,37 @@ AboutView::AboutView(OstraAppInfo info, UpdaterModel& updater, QWidget* parent)
   }
 
   // Privacy.
-  OstraFormSection* privacy = form_->addSection(tr2("Privacy", "Quyền riêng tư"));
+  OstraFormSection* privacy = form_->addSection(ostraText("Privacy", "Quyền riêng tư"));
   auto* summary = new QLabel(info_.privacySummary);
   summary->setObjectName(QStringLiteral("aboutPrivacySummary"));
   summary->setWordWrap(true);
   summary->setFont(velmFont(VelmTextStyle::callout));
   summary->setTextFormat(Qt::PlainText);
   privacy->addRow(summary);
-  privacy->addRow(link(tr2("Privacy Policy", "Chính sách quyền riêng tư"), info_.privacyURL, "aboutPrivacy"));
+  privacy->addRow(link(ostraText("Privacy Policy", "Chính sách quyền riêng tư"), info_.privacyURL, "aboutPrivacy"));
 
   // Support.
-  OstraFormSection* support = form_->addSection(tr2("Support", "Hỗ trợ"));
-  QPushButton* report = button(tr2("Report a Problem…", "Báo lỗi…"), "aboutReport", nullptr);
+  OstraFormSection* support = form_->addSection(ostraText("Support", "Hỗ trợ"));
+  QPushButton* report = button(ostraText("Report a Problem…", "Báo lỗi…"), "aboutReport", nullptr);
   connect(report, &QPushButton::clicked, this,
           [this] { QDesktopServices::openUrl(info_.problemReportURL()); });
   support->addRow(report);
   const auto& logs = platform::LinuxWording::kSettingsShowLogs.linuxText;
-  QPushButton* showLogs = button(tr2(logs.english, logs.vietnamese), "aboutLogs", nullptr);
+  QPushButton* showLogs = button(ostraText(logs.english, logs.vietnamese), "aboutLogs", nullptr);
   connect(showLogs, &QPushButton::clicked, this, [this] {
     const std::filesystem::path file = OstraLog::fileURL(info_.appID.toStdString());
     FileManagerReveal::showItem(QString::fromStdString(file.string()));
   });
   support->addRow(showLogs);
-  support->addRow(link(tr2("Website", "Trang web"), info_.websiteURL, "aboutWebsite"));
+  support->addRow(link(ostraText("Website", "Trang web"), info_.websiteURL, "aboutWebsite"));
   const QUrl mail = QUrl::fromEncoded(
       QByteArray::fromStdString("mailto:" + platform::percentEncoded(info_.supportEmail.toStdString(), "@")),
       QUrl::StrictMode);
-  support->addRow(link(tr2("Email %@", "Email %1$@", {info_.supportEmail.toStdString()}), mail, "aboutEmail"));
+  support->addRow(link(ostraText("Email %@", "Email %1$@", {info_.supportEmail.toStdString()}), mail, "aboutEmail"));
 
   // Legal.
-  OstraFormSection* legal = form_->addSection(tr2("Legal", "Pháp lý"));
-  legal->addRow(link(tr2("Terms of Use & Refund Policy", "Điều khoản sử dụng & hoàn tiền"), info_.termsURL,
+  OstraFormSection* legal = form_->addSection(ostraText("Legal", "Pháp lý"));
+  legal->addRow(link(ostraText("Terms of Use & Refund Policy", "Điều khoản sử dụng & hoàn tiền"), info_.termsURL,
                      "aboutTerms"));
   auto* group = new QWidget();
   auto* g = new QVBoxLayout(group);
@@ -136,7 +125,7 @@ AboutView::AboutView(OstraAppInfo info, UpdaterModel& updater, QWidget* parent)
   g->setSpacing(6);
   licensesToggle_ = new QToolButton(group);
   licensesToggle_->setObjectName(QStringLiteral("aboutLicensesToggle"));
-  licensesToggle_->setText(ostraButtonText(tr2("Open-source licenses", "Giấy phép mã nguồn mở")));
+  licensesToggle_->setText(ostraButtonText(ostraText("Open-source licenses", "Giấy phép mã nguồn mở")));
   licensesToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   licensesToggle_->setArrowType(Qt::RightArrow);
   licensesToggle_->setCheckable(true);

@@ -22,19 +22,9 @@ namespace ostra {
 
 namespace {
 
-QString tr2(std::string_view english, std::string_view vietnamese, const std::vector<OstraArg>& args = {}) {
-  return QString::fromStdString(ostraL(english, vietnamese, args));
-}
-
-QString tr2(const platform::LinuxWording::InterfaceReplacement& text, const QString& arg) {
-  return tr2(text.linuxText.english, text.linuxText.vietnamese, {arg.toStdString(), arg.toStdString()});
-}
-
-void setTextColor(QWidget* widget, const QColor& color) {
-  QPalette p = widget->palette();
-  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-    p.setColor(group, QPalette::WindowText, color);
-  widget->setPalette(p);
+// A text with the application's name, in the Linux wording.
+QString named(const platform::LinuxWording::InterfaceReplacement& text, const QString& arg) {
+  return ostraText(text.linuxText.english, text.linuxText.vietnamese, {arg.toStdString(), arg.toStdString()});
 }
 
 QFont commandFont() {
@@ -57,7 +47,7 @@ ConnectAIView::ConnectAIView(OstraAppInfo info, std::filesystem::path appFolder,
   form_ = new OstraForm(this);
   layout->addWidget(form_);
 
-  auto* intro = new QLabel(tr2(platform::LinuxWording::kSettingsAIIntro, info_.appName));
+  auto* intro = new QLabel(named(platform::LinuxWording::kSettingsAIIntro, info_.appName));
   intro->setObjectName(QStringLiteral("aiIntro"));
   intro->setWordWrap(true);
   intro->setFont(velmFont(VelmTextStyle::callout));
@@ -66,11 +56,11 @@ ConnectAIView::ConnectAIView(OstraAppInfo info, std::filesystem::path appFolder,
   location_ = form_->addSection();
   location_->setObjectName(QStringLiteral("aiLocation"));
   auto* banner = new VelmBanner(VelmStatusKind::warning,
-                                tr2(platform::LinuxWording::kSettingsLocationTitle, info_.appName),
-                                tr2(platform::LinuxWording::kSettingsLocationDetail, info_.appName));
+                                named(platform::LinuxWording::kSettingsLocationTitle, info_.appName),
+                                named(platform::LinuxWording::kSettingsLocationDetail, info_.appName));
   location_->addRow(banner);
 
-  OstraFormSection* clients = form_->addSection(tr2("Apps", "Ứng dụng AI"));
+  OstraFormSection* clients = form_->addSection(ostraText("Apps", "Ứng dụng AI"));
   for (const MCPClientTarget& client : MCPClientTarget::all()) {
     ClientRow r{client.id, new QWidget(), nullptr, nullptr, nullptr};
     auto* h = new QHBoxLayout(r.row);
@@ -97,14 +87,14 @@ ConnectAIView::ConnectAIView(OstraAppInfo info, std::filesystem::path appFolder,
     rows_.push_back(r);
   }
 
-  OstraFormSection* terminal = form_->addSection(tr2("Claude Code / terminal", "Claude Code / Terminal"));
+  OstraFormSection* terminal = form_->addSection(ostraText("Claude Code / terminal", "Claude Code / Terminal"));
   command_ = new QLabel();
   command_->setObjectName(QStringLiteral("aiCommand"));
   command_->setFont(commandFont());
   command_->setWordWrap(true);
   command_->setTextFormat(Qt::PlainText);
   terminal->addRow(command_);
-  copy_ = new QPushButton(ostraButtonText(tr2("Copy Command", "Chép lệnh")));
+  copy_ = new QPushButton(ostraButtonText(ostraText("Copy Command", "Chép lệnh")));
   copy_->setObjectName(QStringLiteral("aiCopy"));
   copy_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   connect(copy_, &QPushButton::clicked, this, &ConnectAIView::copyCommand);
@@ -146,8 +136,8 @@ void ConnectAIView::reevaluate() {
                                          : resolved.semantic().primary;
       row.symbol->setSymbol(row.installed ? "checkmark.circle.fill" : "circle");
       row.symbol->setColor(color);
-      setTextColor(row.name, color);
-      row.button->setText(ostraButtonText(row.installed ? tr2("Disconnect", "Ngắt kết nối") : tr2("Connect", "Kết nối")));
+      ostraSetTextColor(row.name, color);
+      row.button->setText(ostraButtonText(row.installed ? ostraText("Disconnect", "Ngắt kết nối") : ostraText("Connect", "Kết nối")));
       row.button->setEnabled(row.installed || !blocksConnect());
       // The row's identity: the client and the number of attempts so far.
       row.row->setObjectName(QString::fromStdString(row.id + "-" + std::to_string(refresh_)));
@@ -156,7 +146,7 @@ void ConnectAIView::reevaluate() {
   const bool blocked = blocksConnect();
   command_->setText(command());
   command_->setTextInteractionFlags(blocked ? Qt::NoTextInteraction : Qt::TextSelectableByMouse);
-  setTextColor(command_, blocked ? ostraTertiaryText(this) : resolved.semantic().primary);
+  ostraSetTextColor(command_, blocked ? ostraTertiaryText(this) : resolved.semantic().primary);
   copy_->setEnabled(!blocked);
   messageLabel_->setVisible(message_.has_value());
   messageLabel_->setText(message_.value_or(QString()));
@@ -168,10 +158,10 @@ void ConnectAIView::toggle(const MCPClientTarget& client, bool installed) {
   try {
     if (installed) {
       AIConnect::uninstall(server, client);
-      message_ = tr2("Disconnected from %@.", "Đã ngắt kết nối %1$@.", {name});
+      message_ = ostraText("Disconnected from %@.", "Đã ngắt kết nối %1$@.", {name});
     } else {
       AIConnect::install(server, toolPath(), {"mcp"}, client);
-      message_ = tr2("Connected to %@.", "Đã kết nối %1$@.", {name}) + QLatin1Char(' ') +
+      message_ = ostraText("Connected to %@.", "Đã kết nối %1$@.", {name}) + QLatin1Char(' ') +
                  QString::fromStdString(client.restartHint);
     }
   } catch (const std::exception& error) {
@@ -186,7 +176,7 @@ void ConnectAIView::copyCommand() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();
   clipboard->setText(text);
-  message_ = tr2("Copied. Paste it into Terminal.", "Đã chép. Dán vào Terminal.");
+  message_ = ostraText("Copied. Paste it into Terminal.", "Đã chép. Dán vào Terminal.");
   reevaluate();
 }
 

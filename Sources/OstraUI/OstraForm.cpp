@@ -17,14 +17,18 @@ namespace ostra {
 namespace {
 constexpr double kPanelRadius = 8;
 constexpr int kRowPadding = 10;
+}  // namespace
 
-void setTextColor(QWidget* widget, const QColor& color, QPalette::ColorRole role) {
+QString ostraText(std::string_view english, std::string_view vietnamese, const std::vector<OstraArg>& args) {
+  return QString::fromStdString(ostraL(english, vietnamese, args));
+}
+
+void ostraSetTextColor(QWidget* widget, const QColor& color, QPalette::ColorRole role) {
   QPalette p = widget->palette();
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
     p.setColor(group, role, color);
   widget->setPalette(p);
 }
-}  // namespace
 
 QColor ostraSecondaryText(const QWidget* widget) { return velmResolve(widget).semantic().secondary; }
 
@@ -79,7 +83,7 @@ void OstraFormSection::changeEvent(QEvent* event) {
 }
 
 void OstraFormSection::refreshLook() {
-  if (header_) setTextColor(header_, ostraSecondaryText(this), QPalette::WindowText);
+  if (header_) ostraSetTextColor(header_, ostraSecondaryText(this));
 }
 
 OstraForm::OstraForm(QWidget* parent) : QScrollArea(parent) {
@@ -142,7 +146,7 @@ void OstraLink::changeEvent(QEvent* event) {
 
 void OstraLink::refreshLook() {
   const QColor color = isEnabled() ? velmResolve(this).tint() : ostraTertiaryText(this);
-  if (palette().color(QPalette::ButtonText) != color) setTextColor(this, color, QPalette::ButtonText);
+  if (palette().color(QPalette::ButtonText) != color) ostraSetTextColor(this, color, QPalette::ButtonText);
 }
 
 }  // namespace ostra

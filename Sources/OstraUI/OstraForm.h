@@ -3,9 +3,15 @@
 // above a rounded panel whose rows are parted by thin lines; rows of a label and a value; and
 // links that open their destination with the desktop's default handler. Main thread.
 
+#include <string_view>
+#include <vector>
+
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QUrl>
+
+#include "OstraCore/OstraL.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -75,6 +81,14 @@ class OstraLink : public QPushButton {
   void refreshLook();
   QUrl url_;
 };
+
+// An interface text (ostraL) as a QString.
+QString ostraText(std::string_view english, std::string_view vietnamese,
+                  const std::vector<OstraArg>& args = {});
+
+// Sets `role` of the widget's palette to `color` in every state.
+void ostraSetTextColor(QWidget* widget, const QColor& color,
+                       QPalette::ColorRole role = QPalette::WindowText);
 
 // Text colours of the grouped style, from the widget's appearance.
 QColor ostraSecondaryText(const QWidget* widget);

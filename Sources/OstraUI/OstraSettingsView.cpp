@@ -11,16 +11,10 @@
 
 namespace ostra {
 
-namespace {
-QString tr2(std::string_view english, std::string_view vietnamese) {
-  return QString::fromStdString(ostraL(english, vietnamese));
-}
-}  // namespace
-
 OstraSettingsView::OstraSettingsView(OstraAppInfo info, UpdaterModel& updater, QWidget* general,
                                      QWidget* parent)
     : QWidget(parent), tabs_(new QTabWidget(this)) {
-  setWindowTitle(tr2("Settings", "Cài đặt"));
+  setWindowTitle(ostraText("Settings", "Cài đặt"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(tabs_);
@@ -29,11 +23,11 @@ OstraSettingsView::OstraSettingsView(OstraAppInfo info, UpdaterModel& updater, Q
   const QColor symbolColor = palette().color(QPalette::WindowText);
   // An empty General page would only be a blank tab: it is listed only with content.
   if (general)
-    tabs_->addTab(general, VelmSymbols::icon("gearshape", symbolColor), ostraButtonText(tr2("General", "Chung")));
+    tabs_->addTab(general, VelmSymbols::icon("gearshape", symbolColor), ostraButtonText(ostraText("General", "Chung")));
   ai_ = new ConnectAIView(info, ConnectAIView::runningAppFolder());
-  tabs_->addTab(ai_, VelmSymbols::icon("sparkles", symbolColor), ostraButtonText(tr2("AI", "AI")));
+  tabs_->addTab(ai_, VelmSymbols::icon("sparkles", symbolColor), ostraButtonText(ostraText("AI", "AI")));
   about_ = new AboutView(std::move(info), updater);
-  tabs_->addTab(about_, VelmSymbols::icon("info.circle", symbolColor), ostraButtonText(tr2("About", "Giới thiệu")));
+  tabs_->addTab(about_, VelmSymbols::icon("info.circle", symbolColor), ostraButtonText(ostraText("About", "Giới thiệu")));
   tabs_->setCurrentIndex(0);
 }
 

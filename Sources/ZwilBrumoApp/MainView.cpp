@@ -75,6 +75,11 @@ MainView::MainView(BrumoModel& model, QWidget* parent) : QWidget(parent), model_
   showToast();
 }
 
+MainView::~MainView() {
+  // The toast, going away with its text, reports it cleared: this view is no longer there to hear.
+  toast_->disconnect(this);
+}
+
 void MainView::refreshScreen() {
   const Screen next = model_.scanning() ? Screen::scanning : !model_.result() ? Screen::welcome : Screen::results;
   // A new result replaces the results screen; the other screens stay while they are due.
@@ -87,6 +92,8 @@ void MainView::refreshScreen() {
     case Screen::results: current_ = new ResultsView(model_, this); break;
   }
   layout()->addWidget(current_);
+  // On screen now, not at the next turn of the event loop.
+  current_->show();
   if (old) {
     layout()->removeWidget(old);
     old->deleteLater();

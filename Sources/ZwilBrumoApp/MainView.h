@@ -22,6 +22,7 @@ class MainView : public QWidget {
 
  public:
   explicit MainView(BrumoModel& model, QWidget* parent = nullptr);
+  ~MainView() override;
 
   enum class Screen { welcome, scanning, results };
   Screen screen() const { return screen_; }

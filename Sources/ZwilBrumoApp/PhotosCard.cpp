@@ -65,7 +65,9 @@ PhotosCard::PhotosCard(BrumoModel& model, QWidget* parent) : QWidget(parent), mo
   delete_ = new QPushButton(textL("Delete Identical Extras…", "Xoá các bản giống hệt…"), actions_);
   delete_->setObjectName(QStringLiteral("photoDelete"));
   delete_->setToolTip(textW(kWindowDeleteExtrasHelp));
+  // The large control size: as tall as the album button, with room at the sides.
   delete_->setMinimumHeight(ostra::VelmPrimaryPushButton::kMinimumHeight);
+  delete_->setMinimumWidth(delete_->sizeHint().width() + 16);
   connect(delete_, &QPushButton::clicked, this, [this] { model_.photoAction("delete_photo_duplicates"); });
   row->addWidget(delete_);
   row->addStretch(1);

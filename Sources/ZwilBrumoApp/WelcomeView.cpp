@@ -212,8 +212,9 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   column_->addWidget(capped(options_, kColumnWidth, content));
   options_->parentWidget()->hide();
   connect(optionsLink_, &QPushButton::clicked, this, [this] {
-    options_->parentWidget()->setVisible(!options_->isVisible());
-    optionsLink_->setText(options_->isVisible() ? textL("Hide Options", "Ẩn tuỳ chọn") : textL("Options…", "Tuỳ chọn…"));
+    showOptions_ = !showOptions_;
+    options_->parentWidget()->setVisible(showOptions_);
+    optionsLink_->setText(showOptions_ ? textL("Hide Options", "Ẩn tuỳ chọn") : textL("Options…", "Tuỳ chọn…"));
   });
 
   // Scan, also on Return.

@@ -41,6 +41,7 @@ class WelcomeView : public QWidget {
   QPushButton* otherFolderLink() const { return otherFolder_; }
   QPushButton* optionsLink() const { return optionsLink_; }
   ostra::VelmSurface* optionsPanel() const { return options_; }
+  bool optionsShown() const { return showOptions_; }
   QCheckBox* similarToggle() const { return similar_; }
   QLineEdit* minSizeField() const { return minSize_; }
   QLineEdit* yearField() const { return year_; }
@@ -83,6 +84,7 @@ class WelcomeView : public QWidget {
   PhotosCard* photosCard_;
   QWidget* bannerSlot_;
   ostra::VelmBanner* banner_ = nullptr;
+  bool showOptions_ = false;
 };
 
 }  // namespace zwil

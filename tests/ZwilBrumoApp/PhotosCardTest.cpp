@@ -11,6 +11,7 @@
 #include "OstraCore/OstraL.h"
 #include "OstraUI/VelmLabel.h"
 #include "OstraUI/VelmPrimaryPushButton.h"
+#include "OstraUI/VelmRoot.h"
 #include "Platform/PhotoGrant.h"
 #include "WindowGallery.h"
 #include "ZwilBrumoApp/BusySpinner.h"
@@ -65,6 +66,7 @@ class PhotosCardTest : public AppTest {
     PhotosCard* card;
     explicit Shown(BrumoModel& model) {
       host.resize(560, 300);
+      ostra::velmRoot(&host, ostra::VelmBrands::zwilbrumo());
       auto* layout = new QVBoxLayout(&host);
       card = new PhotosCard(model, &host);
       layout->addWidget(card);

@@ -13,7 +13,7 @@
 
 namespace testing_support {
 
-std::string writeGalleryPng(QWidget* widget, const std::string& name) {
+std::string writeGalleryPng(QWidget* widget, const std::string& name, bool turnEventLoop) {
   const char* appearance = std::getenv("OSTRA_APPEARANCE");
   // ZWIL_GALLERY_DIR stands in for the build's gallery folder in a run that cannot write there.
   const char* gallery = std::getenv("ZWIL_GALLERY_DIR");
@@ -24,7 +24,11 @@ std::string writeGalleryPng(QWidget* widget, const std::string& name) {
                                         (ostra::ostraIsVietnamese() ? std::string("vi") : std::string("en")));
   std::filesystem::create_directories(folder);
   widget->show();
-  QApplication::processEvents();
+  if (turnEventLoop) {
+    QApplication::processEvents();
+  } else {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  }
   QImage image(widget->size(), QImage::Format_ARGB32);
   image.fill(widget->palette().color(QPalette::Window));
   widget->render(&image);

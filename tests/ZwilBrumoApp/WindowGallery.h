@@ -10,7 +10,9 @@ class QWidget;
 
 namespace testing_support {
 
-// Lays out and paints `widget` (shown, offscreen) and writes it; returns the file's path.
-std::string writeGalleryPng(QWidget* widget, const std::string& name);
+// Lays out and paints `widget` (shown, offscreen) and writes it; returns the file's path. With
+// `turnEventLoop` false only pending layouts are done, so work queued meanwhile (a scan's end)
+// waits until after the picture.
+std::string writeGalleryPng(QWidget* widget, const std::string& name, bool turnEventLoop = true);
 
 }  // namespace testing_support

@@ -2,6 +2,7 @@
 // screens it switches between, the welcome and scanning screens, and the road from choosing a
 // folder to an undone cleanup, with the files on disk and in the Trash of the temporary home
 // checked after each step. Pictures of the screens go to the gallery.
+#include <cstdlib>
 #include <filesystem>
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTabWidget>
 #include <QToolBar>
@@ -103,6 +105,15 @@ TEST_F(WindowTest, TheWindowHasItsTitleSizesAndBrand) {
   EXPECT_EQ(window->minimumSize(), QSize(720, 600));
   EXPECT_EQ(view().screen(), Screen::welcome);
   EXPECT_FALSE(window->toolBar()->isVisible());
+  // A forced appearance holds from the first show.
+  const char* forced = std::getenv("OSTRA_APPEARANCE");
+  const int lightness = window->palette().color(QPalette::Window).lightness();
+  if (forced && std::string(forced) == "dark") {
+    EXPECT_LT(lightness, 96);
+  }
+  if (forced && std::string(forced) == "light") {
+    EXPECT_GT(lightness, 160);
+  }
 }
 
 TEST_F(WindowTest, MenusOfferTheCommandsWithCtrlShortcutsAndFollowTheModel) {
@@ -294,9 +305,9 @@ TEST_F(WindowTest, ScreensFollowScanningAndResult) {
   auto* scanning = qobject_cast<zwil::ScanningView*>(view().screenWidget());
   ASSERT_TRUE(scanning);
   EXPECT_FALSE(window->toolBar()->isVisible());
-  writeGalleryPng(window.get(), "scanning");
   QTest::keyClick(window.get(), Qt::Key_Escape);
   EXPECT_TRUE(model->cancelFlag()->cancelled());
+  writeGalleryPng(window.get(), "scanning", false);
   ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
   EXPECT_EQ(view().screen(), Screen::welcome);
   EXPECT_EQ(model->status(), "Scan cancelled.");
@@ -467,6 +478,7 @@ TEST_F(WindowTest, TheSmallestWindowCutsNoControl) {
   ASSERT_TRUE(welcome()) << model->status();
   ASSERT_TRUE(welcome()->statusBanner()) << model->status();
   welcome()->optionsLink()->click();
+  EXPECT_TRUE(welcome()->optionsShown());
   window->resize(window->minimumSize());
   QApplication::processEvents();
   ASSERT_EQ(window->size(), QSize(720, 600));
@@ -480,6 +492,10 @@ TEST_F(WindowTest, TheSmallestWindowCutsNoControl) {
     EXPECT_LE(left.x() + button->width(), welcome()->scrollArea()->viewport()->width());
   }
   writeGalleryPng(window.get(), "welcome-minimum");
+  QScrollBar* bar = welcome()->scrollArea()->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  writeGalleryPng(window.get(), "welcome-minimum-end");
+  bar->setValue(0);
   window->resize(MainWindow::kDefaultSize);
   writeGalleryPng(window.get(), "welcome-photos");
 }

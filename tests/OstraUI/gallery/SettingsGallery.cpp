@@ -2,7 +2,6 @@
 // one client connected (the application runs from the build folder, so the location warning
 // shows), and the About tab from the top, scrolled to its end, and with its licences open.
 
-#include <cstdlib>
 #include <filesystem>
 
 #include <QApplication>
@@ -13,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "GalleryFolder.h"
 #include "Harness.h"
 #include "OstraCore/OstraL.h"
 #include "OstraUI/AboutView.h"
@@ -31,16 +31,6 @@ namespace {
 using namespace ostra;
 namespace fs = std::filesystem;
 
-std::string variable(const char* name, const char* fallback) {
-  const char* value = std::getenv(name);
-  return value && *value ? value : fallback;
-}
-
-fs::path outputFolder() {
-  return fs::path(variable("OSTRAUI_GALLERY_DIR", OSTRAUI_GALLERY_DIR)) /
-         (variable("OSTRA_APPEARANCE", "system") + "-" + variable("LANGUAGE", "default"));
-}
-
 void save(QWidget* widget, const fs::path& file) {
   QApplication::processEvents();
   const QImage image = ostra_test::grabImage(widget);
@@ -57,7 +47,7 @@ void scrollToEnd(QWidget* tab) {
 TEST(Gallery, SettingsTabs) {
   VelmAppearance::applyOverride();
   testing_support::TempHome home;
-  const fs::path folder = outputFolder();
+  const fs::path folder = ostra_test::galleryFolder();
   fs::create_directories(folder);
 
   QApplication::setWindowIcon(VelmSymbols::icon("checkmark.seal.fill", velmColor(VelmBrands::zwilbrumo().light.fillStart)));
