@@ -1,5 +1,7 @@
 #include "Platform/MountTable.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -20,15 +22,17 @@ bool contains(const auto& table, std::string_view name) {
 
 uint64_t key(uint32_t major, uint32_t minor) { return (uint64_t{major} << 32) | minor; }
 
-// Fields are separated by single spaces; spaces inside them are written as \040.
+// Fields are separated by single spaces; the kernel writes a space, tab, line feed or backslash
+// inside them as three octal digits (\040), so an escape is a backslash and a byte value of at
+// most \377; anything else is taken as written.
 std::string unescape(std::string_view field) {
   std::string out;
   out.reserve(field.size());
   for (std::size_t i = 0; i < field.size(); ++i) {
     if (field[i] == '\\' && i + 3 < field.size()) {
       std::string_view digits = field.substr(i + 1, 3);
-      if (digits.size() == 3 && std::all_of(digits.begin(), digits.end(),
-                                            [](char c) { return c >= '0' && c <= '7'; })) {
+      if (digits.size() == 3 && digits[0] >= '0' && digits[0] <= '3' &&
+          std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
         out += static_cast<char>(((digits[0] - '0') << 6) | ((digits[1] - '0') << 3) |
                                  (digits[2] - '0'));
         i += 3;
@@ -103,6 +107,39 @@ MountTable MountTable::current() {
   if (!in) return {};
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return parse(text);
+}
+
+namespace {
+
+bool isUnder(const std::string& path, const std::string& top) {
+  if (top == "/") return !path.empty() && path[0] == '/';
+  return path.size() >= top.size() && path.compare(0, top.size(), top) == 0 &&
+         (path.size() == top.size() || path[top.size()] == '/');
+}
+
+std::string parentOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string MountTable::mountPointOf(const std::string& path) const {
+  std::string best;
+  for (const Mount& m : mounts_)
+    if (m.mountPoint.size() > best.size() && isUnder(path, m.mountPoint)) best = m.mountPoint;
+  if (!best.empty()) return best;
+  if (!mounts_.empty()) return "/";
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return "/";
+  std::string top = path;
+  while (top != "/") {
+    const std::string up = parentOf(top);
+    struct stat upSt {};
+    if (::stat(up.c_str(), &upSt) != 0 || upSt.st_dev != st.st_dev) break;
+    top = up;
+  }
+  return top;
 }
 
 bool MountTable::isNetworkDevice(uint32_t major, uint32_t minor) const {

@@ -29,10 +29,14 @@ class MountTable {
   MountTable() = default;
   // The process's own table; empty when /proc is not readable.
   static MountTable current();
-  // Parses mountinfo text; malformed lines are left out.
+  // Parses mountinfo text; malformed lines are left out. The one reader of this format.
   static MountTable parse(std::string_view mountinfo);
 
   const std::vector<Mount>& mounts() const { return mounts_; }
+  // The longest mount point that holds the absolute path `path` (without links): "/" when none
+  // does, and the path's own mount found by climbing while the device stays the same when the
+  // table is empty.
+  std::string mountPointOf(const std::string& path) const;
   // True when the device (as statx reports it) holds a network file system.
   bool isNetworkDevice(uint32_t major, uint32_t minor) const;
   bool hasNetworkMounts() const { return !networkDevices_.empty(); }

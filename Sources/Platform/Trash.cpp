@@ -1,7 +1,6 @@
 #include "Platform/Trash.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,11 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <mutex>
-#include <optional>
 #include <utility>
 
+#include "Platform/Descriptor.h"
+#include "Platform/LinkFreePath.h"
 #include "Platform/UserFolders.h"
 
 namespace platform {
@@ -23,33 +21,8 @@ namespace {
 constexpr std::size_t kNameMax = 255;
 constexpr std::string_view kInfoSuffix = ".trashinfo";
 constexpr int kMaxNameTries = 100000;
-
-std::mutex pretendMutex;
-std::vector<std::string> pretendMounts;  // guarded by pretendMutex
-
-// Owns one file descriptor.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      if (fd_ >= 0) ::close(fd_);
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
+// A .trashinfo holds one path; anything longer is not one of ours.
+constexpr std::size_t kInfoMax = 64 * 1024;
 
 std::string reason(int err) { return std::strerror(err); }
 
@@ -82,68 +55,6 @@ std::optional<std::string> realPath(const std::string& path) {
   return out;
 }
 
-bool isUnder(const std::string& path, const std::string& top) {
-  if (top == "/") return !path.empty() && path[0] == '/';
-  return path == top || (path.size() > top.size() && path.compare(0, top.size(), top) == 0 &&
-                         path[top.size()] == '/');
-}
-
-// Mount points in /proc/self/mountinfo escape space, tab, newline and backslash as \ooo.
-std::string unescapeMountPoint(const std::string& field) {
-  std::string out;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 3 < field.size()) {
-      const char a = field[i + 1], b = field[i + 2], c = field[i + 3];
-      if (a >= '0' && a <= '3' && b >= '0' && b <= '7' && c >= '0' && c <= '7') {
-        out += static_cast<char>((a - '0') * 64 + (b - '0') * 8 + (c - '0'));
-        i += 3;
-        continue;
-      }
-    }
-    out += field[i];
-  }
-  return out;
-}
-
-std::vector<std::string> mountPoints() {
-  std::vector<std::string> points;
-  std::ifstream in("/proc/self/mountinfo");
-  std::string line;
-  while (std::getline(in, line)) {
-    // Fields: id, parent id, major:minor, root, mount point, ...
-    std::size_t pos = 0;
-    for (int field = 0; field < 4 && pos != std::string::npos; ++field) {
-      pos = line.find(' ', pos);
-      if (pos != std::string::npos) ++pos;
-    }
-    if (pos == std::string::npos) continue;
-    std::size_t end = line.find(' ', pos);
-    points.push_back(unescapeMountPoint(line.substr(pos, end == std::string::npos ? end : end - pos)));
-  }
-  std::lock_guard<std::mutex> lock(pretendMutex);
-  points.insert(points.end(), pretendMounts.begin(), pretendMounts.end());
-  return points;
-}
-
-// The top folder of the mount holding `dir` (a resolved absolute path).
-std::string mountTop(const std::string& dir) {
-  std::string best;
-  for (const std::string& point : mountPoints())
-    if (isUnder(dir, point) && point.size() > best.size()) best = point;
-  if (!best.empty()) return best;
-  // No mount table: climb while the device stays the same.
-  struct stat st {};
-  if (::stat(dir.c_str(), &st) != 0) return "/";
-  std::string top = dir;
-  while (top != "/") {
-    std::string up = parentOf(top);
-    struct stat upSt {};
-    if (::stat(up.c_str(), &upSt) != 0 || upSt.st_dev != st.st_dev) break;
-    top = up;
-  }
-  return top;
-}
-
 // The resolved path of `path`, or of its nearest existing ancestor when it does not exist yet.
 std::string resolvedExisting(std::string path) {
   while (true) {
@@ -164,34 +75,19 @@ int makeFolders(const std::string& path) {
   return 0;
 }
 
-// Opens (creating 0700 when missing) the folder `name` inside `parent`, refusing symbolic links.
-Fd openSubfolder(int parent, const char* name, int& err) {
-  Fd fd(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd.ok() && errno == ENOENT) {
+// Opens the folder `name` inside `parent`, refusing symbolic links; with `create`, a missing
+// one is made 0700 first.
+Descriptor openSubfolder(int parent, const char* name, bool create, int& err) {
+  Descriptor fd(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.open() && errno == ENOENT && create) {
     if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST) {
       err = errno;
-      return Fd();
+      return Descriptor();
     }
-    fd = Fd(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    fd = Descriptor(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   }
-  if (!fd.ok()) err = errno == ENOTDIR ? ELOOP : errno;  // O_NOFOLLOW on a link gives ENOTDIR
+  if (!fd.open()) err = errno == ENOTDIR ? ELOOP : errno;  // O_NOFOLLOW on a link gives ENOTDIR
   return fd;
-}
-
-// One trash folder, opened: its files/ and info/ folders.
-struct TrashDir {
-  std::string path;
-  std::string top;  // what Path= is relative to; empty for the home trash (absolute Path=)
-  Fd files;
-  Fd info;
-};
-
-// Opens files/ and info/ inside an opened trash folder.
-bool openInside(TrashDir& trash, int dirFd, int& err) {
-  trash.files = openSubfolder(dirFd, "files", err);
-  if (!trash.files.ok()) return false;
-  trash.info = openSubfolder(dirFd, "info", err);
-  return trash.info.ok();
 }
 
 // A per-user trash folder must be a real folder owned by the user.
@@ -201,56 +97,11 @@ bool ownedFolder(int fd, int& err) {
     err = errno;
     return false;
   }
-  if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
     err = EACCES;
     return false;
   }
   return true;
-}
-
-std::optional<TrashDir> openHomeTrash(std::string& problem) {
-  TrashDir trash;
-  trash.path = homeTrashDir();
-  if (int err = makeFolders(trash.path); err != 0) {
-    problem = "cannot create " + trash.path + " (" + reason(err) + ")";
-    return std::nullopt;
-  }
-  // The home trash may be a link the user made on purpose; its files/ and info/ may not.
-  Fd dir(::open(trash.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  int err = errno;
-  if (!dir.ok() || !openInside(trash, dir.get(), err)) {
-    problem = "cannot use " + trash.path + " (" + reason(err) + ")";
-    return std::nullopt;
-  }
-  return trash;
-}
-
-std::optional<TrashDir> openVolumeTrash(const std::string& top, std::string& problem) {
-  const std::string uid = std::to_string(::getuid());
-  Fd topFd(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!topFd.ok()) {
-    problem = "cannot open " + top + " (" + reason(errno) + ")";
-    return std::nullopt;
-  }
-  int err = 0;
-  // $topdir/.Trash counts only as a real sticky folder: a link or a folder anyone may rename in
-  // could send the user's files elsewhere.
-  struct stat shared {};
-  if (::fstatat(topFd.get(), ".Trash", &shared, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(shared.st_mode) &&
-      (shared.st_mode & S_ISVTX)) {
-    Fd sharedFd(::openat(topFd.get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (sharedFd.ok()) {
-      Fd user = openSubfolder(sharedFd.get(), uid.c_str(), err);
-      TrashDir trash{joined(top, ".Trash/" + uid), top, Fd(), Fd()};
-      if (user.ok() && ownedFolder(user.get(), err) && openInside(trash, user.get(), err)) return trash;
-    }
-  }
-  const std::string own = ".Trash-" + uid;
-  TrashDir trash{joined(top, own), top, Fd(), Fd()};
-  Fd user = openSubfolder(topFd.get(), own.c_str(), err);
-  if (user.ok() && ownedFolder(user.get(), err) && openInside(trash, user.get(), err)) return trash;
-  problem = "the volume at " + top + " has no usable Trash (" + trash.path + ": " + reason(err) + ")";
-  return std::nullopt;
 }
 
 // RFC 2396 escaping of the path's bytes, keeping the slashes.
@@ -267,6 +118,28 @@ std::string percentEncoded(const std::string& path) {
       out += kHex[c >> 4];
       out += kHex[c & 0xF];
     }
+  }
+  return out;
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<std::string> percentDecoded(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size() || hexValue(text[i + 1]) < 0 || hexValue(text[i + 2]) < 0)
+      return std::nullopt;
+    out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+    i += 2;
   }
   return out;
 }
@@ -327,49 +200,289 @@ int renameNoReplace(int fromDir, const char* from, int toDir, const char* to) {
   return 0;
 }
 
-enum class Attempt { moved, crossDevice, failed };
-
-// Reserves a name with an exclusive .trashinfo, then renames the item into files/.
-Attempt moveInto(TrashDir& trash, const std::string& path, const std::string& original,
-                 std::string& trashedName, int& err) {
-  const std::string name = lastComponent(path);
-  std::string shown = trash.top.empty() ? original
-                      : trash.top == "/" ? original.substr(1)
-                                         : original.substr(trash.top.size() + 1);
-  const std::string text =
-      "[Trash Info]\nPath=" + percentEncoded(shown) + "\nDeletionDate=" + deletionDate() + "\n";
-  for (int n = 1; n <= kMaxNameTries; ++n) {
-    const std::string candidate = candidateName(name, n);
-    const std::string infoName = candidate + std::string(kInfoSuffix);
-    Fd info(::openat(trash.info.get(), infoName.c_str(),
-                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!info.ok()) {
-      if (errno == EEXIST) continue;
-      err = errno;
-      return Attempt::failed;
-    }
-    if (!writeAll(info.get(), text)) {
-      err = errno;
-      ::unlinkat(trash.info.get(), infoName.c_str(), 0);
-      return Attempt::failed;
-    }
-    info = Fd();
-    err = renameNoReplace(AT_FDCWD, path.c_str(), trash.files.get(), candidate.c_str());
-    if (err == 0) {
-      trashedName = candidate;
-      return Attempt::moved;
-    }
-    ::unlinkat(trash.info.get(), infoName.c_str(), 0);
-    if (err == EEXIST || err == ENOTEMPTY) continue;  // files/ holds that name without an info
-    return err == EXDEV ? Attempt::crossDevice : Attempt::failed;
+// The Path= of a .trashinfo read through its folder; absent when it is not a small regular file
+// with one well-formed Path= line.
+std::optional<std::string> infoPath(int infoDir, const std::string& infoName) {
+  Descriptor fd(::openat(infoDir, infoName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.open()) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(kInfoMax))
+    return std::nullopt;
+  std::string text(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd.get(), text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
   }
-  err = EEXIST;
-  return Attempt::failed;
+  text.resize(got);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + at, end - at);
+    if (line.substr(0, 5) == "Path=") return percentDecoded(line.substr(5));
+    at = end + 1;
+  }
+  return std::nullopt;
 }
+
+enum class Attempt { moved, crossDevice, failed };
 
 }  // namespace
 
+// One Trash folder, opened: its files/ and info/ folders.
+struct TrashFolder {
+  std::string path;
+  std::string top;  // what Path= is relative to; empty for the home trash (absolute Path=)
+  Descriptor files;
+  Descriptor info;
+
+  // The .trashinfo's Path= for an item's absolute path.
+  std::string shown(const std::string& original) const {
+    if (top.empty()) return original;
+    return top == "/" ? original.substr(1) : original.substr(top.size() + 1);
+  }
+};
+
+struct Trash::Impl {
+  MountTable mounts;
+  const std::string uid = std::to_string(::geteuid());
+  std::optional<std::string> homeTop;  // the mount point holding the home trash, once asked
+  std::shared_ptr<TrashFolder> home;
+  std::map<std::string, std::shared_ptr<TrashFolder>> volumes;  // by the folder's path
+
+  const std::string& homeMount() {
+    if (!homeTop) homeTop = mounts.mountPointOf(resolvedExisting(homeTrashDir()));
+    return *homeTop;
+  }
+
+  static bool openInside(TrashFolder& trash, int dirFd, bool create, int& err) {
+    trash.files = openSubfolder(dirFd, "files", create, err);
+    if (!trash.files.open()) return false;
+    trash.info = openSubfolder(dirFd, "info", create, err);
+    return trash.info.open();
+  }
+
+  std::shared_ptr<TrashFolder> openHome(bool create, std::string& problem, int& err) {
+    if (home) return home;
+    auto trash = std::make_shared<TrashFolder>();
+    trash->path = homeTrashDir();
+    if (create) {
+      if (err = makeFolders(trash->path); err != 0) {
+        problem = "cannot create " + trash->path + " (" + reason(err) + ")";
+        return nullptr;
+      }
+    }
+    // The home trash may be a link the user made on purpose; its files/ and info/ may not.
+    Descriptor dir(::open(trash->path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    err = errno;
+    if (!dir.open() || !openInside(*trash, dir.get(), create, err)) {
+      problem = "cannot use " + trash->path + " (" + reason(err) + ")";
+      return nullptr;
+    }
+    home = trash;
+    return home;
+  }
+
+  // $topdir/.Trash/$uid: counts only when .Trash is a real sticky folder owned by root, since
+  // whoever may rename inside .Trash could send the user's files elsewhere.
+  std::shared_ptr<TrashFolder> openShared(const std::string& top, int topFd, bool create, int& err) {
+    const std::string path = joined(top, ".Trash/" + uid);
+    if (auto known = volumes.find(path); known != volumes.end()) return known->second;
+    struct stat shared {};
+    if (::fstatat(topFd, ".Trash", &shared, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(shared.st_mode) ||
+        !(shared.st_mode & S_ISVTX) || shared.st_uid != 0) {
+      err = ENOENT;
+      return nullptr;
+    }
+    Descriptor sharedFd(::openat(topFd, ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!sharedFd.open()) {
+      err = errno;
+      return nullptr;
+    }
+    auto trash = std::make_shared<TrashFolder>(TrashFolder{path, top, Descriptor(), Descriptor()});
+    Descriptor user = openSubfolder(sharedFd.get(), uid.c_str(), create, err);
+    if (!user.open() || !ownedFolder(user.get(), err) || !openInside(*trash, user.get(), create, err))
+      return nullptr;
+    volumes[path] = trash;
+    return trash;
+  }
+
+  // $topdir/.Trash-$uid.
+  std::shared_ptr<TrashFolder> openOwn(const std::string& top, int topFd, bool create, int& err) {
+    const std::string path = joined(top, ".Trash-" + uid);
+    if (auto known = volumes.find(path); known != volumes.end()) return known->second;
+    auto trash = std::make_shared<TrashFolder>(TrashFolder{path, top, Descriptor(), Descriptor()});
+    Descriptor user = openSubfolder(topFd, (".Trash-" + uid).c_str(), create, err);
+    if (!user.open() || !ownedFolder(user.get(), err) || !openInside(*trash, user.get(), create, err))
+      return nullptr;
+    volumes[path] = trash;
+    return trash;
+  }
+
+  std::shared_ptr<TrashFolder> openVolume(const std::string& top, std::string& problem) {
+    Descriptor topFd(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!topFd.open()) {
+      problem = "cannot open " + top + " (" + reason(errno) + ")";
+      return nullptr;
+    }
+    int err = 0;
+    if (auto shared = openShared(top, topFd.get(), true, err)) return shared;
+    if (auto own = openOwn(top, topFd.get(), true, err)) return own;
+    problem = "the volume at " + top + " has no usable Trash (" + joined(top, ".Trash-" + uid) + ": " +
+              reason(err) + ")";
+    return nullptr;
+  }
+
+  // Reserves a name with an exclusive .trashinfo, then renames the item into files/.
+  Attempt moveInto(TrashFolder& trash, const TrashItem& item, const BeforeMove& beforeMove,
+                   std::string& trashedName, int& err) {
+    const std::string text = "[Trash Info]\nPath=" + percentEncoded(trash.shown(item.path)) +
+                             "\nDeletionDate=" + deletionDate() + "\n";
+    for (int n = 1; n <= kMaxNameTries; ++n) {
+      const std::string candidate = candidateName(item.name, n);
+      const std::string infoName = candidate + std::string(kInfoSuffix);
+      Descriptor info(::openat(trash.info.get(), infoName.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      if (!info.open()) {
+        if (errno == EEXIST) continue;
+        err = errno;
+        return Attempt::failed;
+      }
+      if (!writeAll(info.get(), text)) {
+        err = errno;
+        ::unlinkat(trash.info.get(), infoName.c_str(), 0);
+        return Attempt::failed;
+      }
+      info.reset();
+      struct stat taken {};
+      if (::fstatat(trash.files.get(), candidate.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) {
+        ::unlinkat(trash.info.get(), infoName.c_str(), 0);
+        continue;  // files/ holds that name without an info
+      }
+      if (beforeMove) {
+        try {
+          beforeMove(joined(trash.path, "files/" + candidate));
+        } catch (...) {
+          ::unlinkat(trash.info.get(), infoName.c_str(), 0);
+          throw;
+        }
+      }
+      err = renameNoReplace(item.folder, item.name.c_str(), trash.files.get(), candidate.c_str());
+      if (err == 0) {
+        trashedName = candidate;
+        return arrived(trash, item, candidate, infoName, err) ? Attempt::moved : Attempt::failed;
+      }
+      ::unlinkat(trash.info.get(), infoName.c_str(), 0);
+      if (err == EEXIST || err == ENOTEMPTY) continue;  // taken since the look above
+      return err == EXDEV ? Attempt::crossDevice : Attempt::failed;
+    }
+    err = EEXIST;
+    return Attempt::failed;
+  }
+
+  // Whether what reached files/ is the item that was checked; another one that took its name
+  // in between goes back where it came from.
+  static bool arrived(TrashFolder& trash, const TrashItem& item, const std::string& candidate,
+                      const std::string& infoName, int& err) {
+    struct stat st {};
+    if (::fstatat(trash.files.get(), candidate.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      err = errno;
+      return false;
+    }
+    if (st.st_dev == item.device && st.st_ino == item.inode) return true;
+    if (renameNoReplace(trash.files.get(), candidate.c_str(), item.folder, item.name.c_str()) == 0)
+      ::unlinkat(trash.info.get(), infoName.c_str(), 0);
+    err = ESTALE;
+    return false;
+  }
+
+  // The Trash folder `folder` names, when it is one of this user's.
+  std::shared_ptr<TrashFolder> trashNamed(const std::string& folder, int& err) {
+    const std::string homePath = homeTrashDir();
+    if (folder == homePath || folder == resolvedExisting(homePath)) {
+      std::string problem;
+      auto trash = openHome(false, problem, err);
+      if (trash && (!ownedFolder(trash->files.get(), err) || !ownedFolder(trash->info.get(), err)))
+        return nullptr;
+      return trash;
+    }
+    const std::string top = mounts.mountPointOf(folder);
+    const bool shared = folder == joined(top, ".Trash/" + uid);
+    if (!shared && folder != joined(top, ".Trash-" + uid)) {
+      err = EPERM;
+      return nullptr;
+    }
+    Descriptor topFd = openFolderWithoutLinks(top);
+    if (!topFd.open()) {
+      err = topFd.error();
+      return nullptr;
+    }
+    auto trash = shared ? openShared(top, topFd.get(), false, err) : openOwn(top, topFd.get(), false, err);
+    if (!trash && err != ENOENT) err = EPERM;  // a .Trash that does not qualify is no Trash of ours
+    return trash;
+  }
+};
+
 std::string homeTrashDir() { return joined(dataHome(), "Trash"); }
+
+Trash::Trash(MountTable mounts) : impl_(std::make_unique<Impl>()) { impl_->mounts = std::move(mounts); }
+Trash::~Trash() = default;
+
+std::string Trash::put(const TrashItem& item, const BeforeMove& beforeMove) {
+  const std::string fail = "Could not move " + item.name + " to the Trash: ";
+  if (item.name.empty() || item.name == "." || item.name == ".." ||
+      item.name.find('/') != std::string::npos || item.path.empty() || item.path[0] != '/')
+    throw TrashError(fail + "not a file.", EINVAL);
+  const std::string top = impl_->mounts.mountPointOf(parentOf(item.path));
+  std::string problem;
+  int err = 0;
+  std::string trashedName;
+  if (top == impl_->homeMount()) {
+    auto home = impl_->openHome(true, problem, err);
+    if (!home) throw TrashError(fail + problem + ".", EACCES);
+    switch (impl_->moveInto(*home, item, beforeMove, trashedName, err)) {
+      case Attempt::moved: return joined(home->path, "files/" + trashedName);
+      case Attempt::failed:
+        throw TrashError(fail + (err == ESTALE ? "it was replaced during the move." : reason(err) + "."), err);
+      case Attempt::crossDevice: break;  // a bind mount: the volume's own Trash may still do
+    }
+  }
+  auto volume = impl_->openVolume(top, problem);
+  if (!volume) throw TrashError(fail + problem + ".", EXDEV);
+  if (impl_->moveInto(*volume, item, beforeMove, trashedName, err) == Attempt::moved)
+    return joined(volume->path, "files/" + trashedName);
+  throw TrashError(fail + (err == ESTALE ? "it was replaced during the move." : reason(err) + "."), err);
+}
+
+std::optional<TrashedItem> Trash::find(const std::string& trashed, const std::string& original) {
+  const std::string name = lastComponent(trashed);
+  const std::string files = parentOf(trashed);
+  int err = 0;
+  std::shared_ptr<TrashFolder> trash;
+  if (lastComponent(files) == "files" && !name.empty() && name != "." && name != ".." && name != "/")
+    trash = impl_->trashNamed(parentOf(files), err);
+  else
+    err = EPERM;
+  if (!trash) {
+    if (err == ENOENT) return std::nullopt;  // that Trash is gone: so is the item
+    throw TrashError(trashed + " is not in a Trash of this user.", EPERM);
+  }
+  TrashedItem item{trashed, {}, trash, name};
+  if (fileFacts(trash->files.get(), name.c_str(), item.facts) != 0) return std::nullopt;
+  const auto named = infoPath(trash->info.get(), name + std::string(kInfoSuffix));
+  if (!named || *named != trash->shown(original)) return std::nullopt;
+  return item;
+}
+
+void Trash::takeBack(const TrashedItem& item, int folder, const std::string& name) {
+  const std::string fail = "Could not move " + name + " back from the Trash: ";
+  if (int err = renameNoReplace(item.trash->files.get(), item.name.c_str(), folder, name.c_str()); err != 0)
+    throw TrashError(fail + reason(err) + ".", err);
+  ::unlinkat(item.trash->info.get(), (item.name + std::string(kInfoSuffix)).c_str(), 0);
+}
 
 std::string trashItem(const std::string& given) {
   std::string path = given;
@@ -383,33 +496,15 @@ std::string trashItem(const std::string& given) {
   const std::string fail = "Could not move " + name + " to the Trash: ";
   if (path.empty() || name == "/" || name == "." || name == "..")
     throw TrashError(fail + "not a file.", EINVAL);
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) throw TrashError(fail + reason(errno) + ".", errno);
   const auto parent = realPath(parentOf(path));
   if (!parent) throw TrashError(fail + reason(errno) + ".", errno);
-  const std::string original = joined(*parent, name);
-  const std::string top = mountTop(*parent);
-
-  std::string problem;
-  int err = 0;
-  std::string trashedName;
-  if (top == mountTop(resolvedExisting(homeTrashDir()))) {
-    auto home = openHomeTrash(problem);
-    if (!home) throw TrashError(fail + problem + ".", EACCES);
-    switch (moveInto(*home, path, original, trashedName, err)) {
-      case Attempt::moved: return joined(home->path, "files/" + trashedName);
-      case Attempt::failed: throw TrashError(fail + reason(err) + ".", err);
-      case Attempt::crossDevice: break;  // a bind mount: the volume's own Trash may still do
-    }
-  }
-  auto volume = openVolumeTrash(top, problem);
-  if (!volume) throw TrashError(fail + problem + ".", EXDEV);
-  switch (moveInto(*volume, path, original, trashedName, err)) {
-    case Attempt::moved: return joined(volume->path, "files/" + trashedName);
-    case Attempt::crossDevice:
-    case Attempt::failed: break;
-  }
-  throw TrashError(fail + reason(err) + ".", err);
+  Descriptor folder(::open(parent->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.open()) throw TrashError(fail + reason(errno) + ".", errno);
+  struct stat st {};
+  if (::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    throw TrashError(fail + reason(errno) + ".", errno);
+  Trash trash;
+  return trash.put({folder.get(), name, joined(*parent, name), st.st_dev, st.st_ino});
 }
 
 void restoreItem(const std::string& trashed, const std::string& original) {
@@ -422,11 +517,6 @@ void restoreItem(const std::string& trashed, const std::string& original) {
         joined(parentOf(files), "info/" + lastComponent(trashed) + std::string(kInfoSuffix));
     ::unlink(info.c_str());  // a stale entry only shows an empty line in the file manager
   }
-}
-
-void setPretendMountPoints(std::vector<std::string> folders) {
-  std::lock_guard<std::mutex> lock(pretendMutex);
-  pretendMounts = std::move(folders);
 }
 
 }  // namespace platform

@@ -4,16 +4,24 @@
 //
 // Files on the file system of the home trash go to $XDG_DATA_HOME/Trash (default
 // ~/.local/share/Trash); files on another mount go to $topdir/.Trash/$uid when $topdir/.Trash is a
-// real sticky folder, else to $topdir/.Trash-$uid. Each trashed item has info/NAME.trashinfo,
-// written before the item moves. Moves are renames only: nothing is copied, nothing deleted and
-// nothing replaced; when no Trash can take an item it stays where it is and the call throws.
+// real sticky folder owned by root, else to $topdir/.Trash-$uid. Each trashed item has
+// info/NAME.trashinfo, written before the item moves. Moves are renames only: nothing is copied,
+// nothing deleted and nothing replaced; when no Trash can take an item it stays where it is and
+// the call throws.
 //
-// Thread-safety: calls may run on any thread; two calls never hand out the same trash name
-// (the .trashinfo is created exclusively), even across processes.
+// Thread-safety: a Trash object is used by one thread at a time; separate objects and processes
+// never hand out the same trash name (the .trashinfo is created exclusively).
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <vector>
+
+#include "Platform/FileFacts.h"
+#include "Platform/MountTable.h"
 
 namespace platform {
 
@@ -31,18 +39,65 @@ class TrashError : public std::runtime_error {
 // $XDG_DATA_HOME/Trash when XDG_DATA_HOME is an absolute path, else $HOME/.local/share/Trash.
 std::string homeTrashDir();
 
-// Moves the item at `path` (not following a final symbolic link) into the Trash of its file
-// system and returns its new path, ".../files/NAME". Throws TrashError; the item is then untouched.
+// An item to trash, named inside a folder the caller opened (so no link on its path can
+// redirect the move), with the identity it must have.
+struct TrashItem {
+  int folder = -1;      // the open folder that holds it
+  std::string name;     // its name in that folder
+  std::string path;     // its absolute path without links: what the .trashinfo records
+  uint64_t device = 0;  // st_dev and st_ino of the item; the item that reached the Trash must
+  uint64_t inode = 0;   // have them, else it is put back and the call throws
+};
+
+struct TrashFolder;
+
+// An item found in files/ of a Trash of this user, ready to be moved back.
+struct TrashedItem {
+  std::string path;  // as the caller named it
+  FileFacts facts;   // of the item itself (a final link is not followed)
+  std::shared_ptr<const TrashFolder> trash;
+  std::string name;  // in files/
+};
+
+// The Trash folders of one operation (a cleanup, an undo): the mount table is read once and
+// each Trash folder is opened once.
+class Trash {
+ public:
+  explicit Trash(MountTable mounts = MountTable::current());
+  ~Trash();
+  Trash(const Trash&) = delete;
+  Trash& operator=(const Trash&) = delete;
+
+  // Called with the item's path in the Trash once its name there is reserved (its .trashinfo
+  // written) and before it moves; when it throws, nothing moves and the exception passes on.
+  using BeforeMove = std::function<void(const std::string& trashed)>;
+
+  // Moves the item into the Trash of its file system and returns its new path,
+  // ".../files/NAME". Throws TrashError; the item is then where it was.
+  std::string put(const TrashItem& item, const BeforeMove& beforeMove = nullptr);
+
+  // The item at `trashed` when it lies in files/ of a Trash of this user (the home trash or a
+  // valid one of a mount) and its .trashinfo names `original`. Absent when nothing is there or
+  // the .trashinfo names another path; throws TrashError (code EPERM) when `trashed` lies in no
+  // Trash of this user.
+  std::optional<TrashedItem> find(const std::string& trashed, const std::string& original);
+
+  // Moves a found item back into the open folder `folder` as `name` and removes its .trashinfo.
+  // Never replaces an existing item: that case throws with code EEXIST. Throws TrashError.
+  void takeBack(const TrashedItem& item, int folder, const std::string& name);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Moves the item at `path` (not following a final symbolic link; its folder as the path names
+// it) into the Trash and returns its new path. Throws TrashError; the item is then untouched.
 std::string trashItem(const std::string& path);
 
 // Moves an item from the Trash (`trashed`, as trashItem returned it) back to `original` and
-// removes its .trashinfo. Never replaces an existing item: that case throws with code EEXIST.
-// Does not create missing folders. Throws TrashError.
+// removes its .trashinfo, as a file manager's restore does. Never replaces an existing item:
+// that case throws with code EEXIST. Does not create missing folders. Throws TrashError.
 void restoreItem(const std::string& trashed, const std::string& original);
-
-// For tests on machines where mounting is not possible: folders treated as mount points besides
-// those of the system. Their content then counts as "another file system" for the choice of
-// Trash (the rename still succeeds, as they are not real mounts).
-void setPretendMountPoints(std::vector<std::string> folders);
 
 }  // namespace platform

@@ -52,3 +52,32 @@ TEST(MountTable, TheProcessTableIsReadable) {
   MountTable table = MountTable::current();
   EXPECT_FALSE(table.mounts().empty());
 }
+
+// The walk and the Trash read mount points through this one parser, so they agree on them.
+TEST(MountTable, MountPointEscapesAndTheMountHoldingAPath) {
+  struct Case {
+    const char* field;
+    const char* point;
+  };
+  const Case cases[] = {
+      {"/mnt/a\\040b", "/mnt/a b"},      {"/mnt/tab\\011x", "/mnt/tab\tx"},
+      {"/mnt/back\\134slash", "/mnt/back\\slash"}, {"/mnt/line\\012", "/mnt/line\n"},
+      {"/mnt/high\\777", "/mnt/high\\777"},        {"/mnt/short\\04", "/mnt/short\\04"},
+      {"/mnt/not\\08x", "/mnt/not\\08x"},
+  };
+  for (const Case& c : cases) {
+    const MountTable table =
+        MountTable::parse(std::string("30 1 0:60 / ") + c.field + " rw - ext4 /dev/x rw\n");
+    ASSERT_EQ(table.mounts().size(), 1u) << c.field;
+    EXPECT_EQ(table.mounts()[0].mountPoint, c.point) << c.field;
+  }
+
+  const MountTable table = MountTable::parse(
+      "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+      "2 1 8:2 / /media/My\\040Disk rw - vfat /dev/sdb1 rw\n"
+      "3 1 8:3 / /media/My rw - vfat /dev/sdc1 rw\n");
+  EXPECT_EQ(table.mountPointOf("/media/My Disk/photos/a.jpg"), "/media/My Disk");
+  EXPECT_EQ(table.mountPointOf("/media/My/a.jpg"), "/media/My");
+  EXPECT_EQ(table.mountPointOf("/media/Mystery/a.jpg"), "/");
+  EXPECT_EQ(table.mountPointOf("/media/My Disk"), "/media/My Disk");
+}

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include "Platform/Trash.h"
 #include "support/AsUser.h"
 #include "support/InChild.h"
+#include "support/MountInfo.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -191,11 +193,31 @@ TEST(Trash, UnusableHomeTrashLeavesTheFileInPlace) {
 // namespace) and on a folder declared as a mount point.
 namespace {
 
-using Check = std::function<std::string(const fs::path& volume)>;
+// Moves a file to the Trash: through the process's mount table, or one with a declared mount.
+using TrashAt = std::function<fs::path(const fs::path&)>;
+using Check = std::function<std::string(const fs::path& volume, const TrashAt& trashAt)>;
 
-std::string trashOnVolume(const fs::path& volume, const fs::path& expectedTrash) {
+TrashAt throughTable(platform::MountTable table) {
+  auto trash = std::make_shared<platform::Trash>(std::move(table));
+  return [trash](const fs::path& file) {
+    const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    if (folder < 0 || ::fstatat(folder, file.filename().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      throw platform::TrashError("cannot look at " + file.string(), errno);
+    try {
+      const fs::path out = trash->put({folder, file.filename(), file.string(), st.st_dev, st.st_ino});
+      ::close(folder);
+      return out;
+    } catch (...) {
+      ::close(folder);
+      throw;
+    }
+  };
+}
+
+std::string trashOnVolume(const fs::path& volume, const fs::path& expectedTrash, const TrashAt& trashAt) {
   writeFile(volume / "sub/x y.txt", "vol");
-  const fs::path trashed = platform::trashItem((volume / "sub/x y.txt").string());
+  const fs::path trashed = trashAt((volume / "sub/x y.txt").string());
   if (trashed != expectedTrash / "files/x y.txt") return "trashed to " + trashed.string();
   if (readFile(trashed) != "vol") return "content changed";
   if (pathLine(infoOf(trashed)) != "sub/x%20y.txt") return "info: " + infoOf(trashed);
@@ -210,41 +232,53 @@ const std::string kUid = std::to_string(getuid());
 
 const std::pair<const char*, Check> kVolumeCases[] = {
     {"own trash folder",
-     [](const fs::path& v) {
-       std::string r = trashOnVolume(v, v / (".Trash-" + kUid));
+     [](const fs::path& v, const TrashAt& trashAt) {
+       std::string r = trashOnVolume(v, v / (".Trash-" + kUid), trashAt);
        if (r.empty() && modeOf(v / (".Trash-" + kUid)) != 0700) r = "mode of .Trash-uid";
        return r;
      }},
     {"shared sticky .Trash",
-     [](const fs::path& v) {
+     [](const fs::path& v, const TrashAt& trashAt) {
        fs::create_directory(v / ".Trash");
        fs::permissions(v / ".Trash", fs::perms::all | fs::perms::sticky_bit);
-       std::string r = trashOnVolume(v, v / ".Trash" / kUid);
+       // Only root's .Trash counts; an ordinary user running the tests owns this one.
+       if (getuid() != 0) return trashOnVolume(v, v / (".Trash-" + kUid), trashAt);
+       std::string r = trashOnVolume(v, v / ".Trash" / kUid, trashAt);
        if (r.empty() && fs::exists(v / (".Trash-" + kUid))) r = "also made .Trash-uid";
        return r;
      }},
+    {"sticky .Trash of an ordinary user is passed over",
+     [](const fs::path& v, const TrashAt& trashAt) {
+       fs::create_directory(v / ".Trash");
+       fs::permissions(v / ".Trash", fs::perms::all | fs::perms::sticky_bit);
+       if (getuid() == 0 && ::lchown((v / ".Trash").c_str(), testing_support::unprivilegedUid(), 0) != 0)
+         return std::string("chown failed");
+       std::string r = trashOnVolume(v, v / (".Trash-" + kUid), trashAt);
+       if (r.empty() && fs::exists(v / ".Trash" / kUid)) r = "used the user's .Trash";
+       return r;
+     }},
     {".Trash without sticky bit is passed over",
-     [](const fs::path& v) {
+     [](const fs::path& v, const TrashAt& trashAt) {
        fs::create_directory(v / ".Trash");
        fs::permissions(v / ".Trash", fs::perms::all);
-       return trashOnVolume(v, v / (".Trash-" + kUid));
+       return trashOnVolume(v, v / (".Trash-" + kUid), trashAt);
      }},
     {"symlinked .Trash is rejected",
-     [](const fs::path& v) {
+     [](const fs::path& v, const TrashAt& trashAt) {
        fs::create_directory(v / "elsewhere");
        fs::permissions(v / "elsewhere", fs::perms::all | fs::perms::sticky_bit);
        fs::create_directory_symlink(v / "elsewhere", v / ".Trash");
-       std::string r = trashOnVolume(v, v / (".Trash-" + kUid));
+       std::string r = trashOnVolume(v, v / (".Trash-" + kUid), trashAt);
        if (r.empty() && !fs::is_empty(v / "elsewhere")) r = "used the linked folder";
        return r;
      }},
     {"symlinked .Trash-uid fails and the file stays",
-     [](const fs::path& v) -> std::string {
+     [](const fs::path& v, const TrashAt& trashAt) -> std::string {
        fs::create_directory(v / "elsewhere");
        fs::create_directory_symlink(v / "elsewhere", v / (".Trash-" + kUid));
        writeFile(v / "f.txt", "stay");
        try {
-         platform::trashItem((v / "f.txt").string());
+         trashAt((v / "f.txt").string());
          return "trashed through a link";
        } catch (const platform::TrashError& e) {
          const std::string expected = "Could not move f.txt to the Trash: the volume at " + v.string() +
@@ -276,21 +310,22 @@ TEST(Trash, OtherVolumeUsesItsOwnTrash) {
       TempHome home;
       const fs::path volume = home.work() / "volume";
       fs::create_directories(volume);
-      platform::setPretendMountPoints({volume.string()});
       std::string result;
       try {
-        result = check(volume);
+        result = check(volume, throughTable(platform::MountTable::parse(
+                                   testing_support::mountinfoWith(volume.string()))));
       } catch (const std::exception& e) {
         result = e.what();
       }
-      platform::setPretendMountPoints({});
       EXPECT_EQ(result, "") << "declared mount point";
     }
     if (getuid() == 0) {
       TempHome home;
       const fs::path volume = home.work() / "volume";
       fs::create_directories(volume);
-      const std::string result = onTmpfs(volume, [&] { return check(volume); });
+      const std::string result = onTmpfs(volume, [&] {
+        return check(volume, [](const fs::path& file) { return fs::path(platform::trashItem(file.string())); });
+      });
       if (result != "skip") {
         EXPECT_EQ(result, "") << "tmpfs mount";
       }

@@ -61,7 +61,7 @@ ostra::ActionResult runTrash(const ostra::Arguments& arguments) {
   for (std::string& path : ZwilActions::paths(arguments, "keep")) options.keepPaths.insert(std::move(path));
   for (std::string& path : ZwilActions::paths(arguments, "skip")) options.skipPaths.insert(std::move(path));
 
-  Cleaner::Outcome outcome = Cleaner::trash(*scan, options, ZwilActions::store());
+  Cleaner::Outcome outcome = Cleaner::trash(Cleaner::plan(*scan, options), ZwilActions::store());
   std::optional<std::string> cleanupID;
   if (outcome.journal) cleanupID = outcome.journal->id;
   int64_t leftAlone = ZwilActions::similarLeftAlone(*scan, selection, options.includeSimilar);

@@ -1,5 +1,7 @@
 #include "ZwilCore/Engine/Clean/CleanJournal.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -14,16 +16,56 @@ namespace {
 constexpr std::size_t kBatchShare = 32;
 }  // namespace
 
-void CleanJournal::moved(ZwilStore::Move move) {
+void CleanJournal::intend(ZwilStore::Move move) {
+  intended_ = std::move(move);
+  journal_.created = now();
+  if (std::string failure = write(flushDue()); !failure.empty()) {
+    intended_.reset();
+    stop(failure, {});
+  }
+}
+
+void CleanJournal::withdraw() {
+  if (!intended_) return;
+  intended_.reset();
+  if (journal_.moves.empty()) {
+    // Nothing moved: no journal at all, as when nothing was tried.
+    ::unlink((store_.undoFolder() / (journal_.id + ".json")).c_str());
+    exists_ = false;
+    current_ = true;
+    return;
+  }
+  write(false);  // a failure leaves a move whose file is in place: undo passes over it
+}
+
+void CleanJournal::confirm(ZwilStore::Move move) {
+  const bool written = intended_ && *intended_ == move;
+  intended_.reset();
   if (!movesText_.empty()) movesText_ += ',';
   movesText_ += codec::dump(codec::encode(move));
   journal_.moves.push_back(std::move(move));
+  if (written) {
+    current_ = true;
+    return;
+  }
+  // A mover that did not say where the file would go: recorded now that it has moved.
   journal_.created = now();
-  write(flushDue());
+  if (std::string failure = write(flushDue()); !failure.empty()) {
+    const ZwilStore::Move last = journal_.moves.back();
+    journal_.moves.pop_back();
+    std::vector<std::string> stuck;
+    try {
+      platform::restoreItem(last.trashed, last.original);
+    } catch (const platform::TrashError&) {
+      stuck.push_back(last.original);
+    }
+    stop(failure, stuck);
+  }
 }
 
 void CleanJournal::finish() {
-  if (onDisk_ > flushed_) write(true);
+  if (!exists_ || (current_ && flushed_ == journal_.moves.size())) return;
+  if (std::string failure = write(true); !failure.empty()) stop(failure, {});
 }
 
 std::optional<ZwilStore::Journal> CleanJournal::recorded() const {
@@ -36,48 +78,47 @@ std::optional<ZwilStore::Journal> CleanJournal::recorded() const {
 // whenever the unflushed moves reach a 32nd of the flushed ones: an fsync per move made 3000
 // files take 15.7 s. A move that a power loss takes out of the journal still has its .trashinfo.
 bool CleanJournal::flushDue() const {
-  const std::size_t pending = journal_.moves.size() - flushed_;
+  const std::size_t total = journal_.moves.size() + (intended_ ? 1 : 0);
+  const std::size_t pending = total > flushed_ ? total - flushed_ : 0;
   return pending >= std::max<std::size_t>(1, flushed_ / kBatchShare);
 }
 
 // The text is the one the store's codec writes for the journal (keys in sorted order), built
 // from the moves encoded once each, so a rewrite costs a copy and no encoding of earlier moves.
-void CleanJournal::write(bool durable) {
+std::string CleanJournal::write(bool durable) {
+  std::string moves = movesText_;
+  if (intended_) {
+    if (!moves.empty()) moves += ',';
+    moves += codec::dump(codec::encode(*intended_));
+  }
   std::string text = "{\"created\":" + codec::dump(codec::encodeDate(journal_.created)) +
-                     ",\"id\":" + codec::dump(nlohmann::json(journal_.id)) + ",\"moves\":[" +
-                     movesText_ + "],\"undone\":" + (journal_.undone ? "true" : "false") + "}";
+                     ",\"id\":" + codec::dump(nlohmann::json(journal_.id)) + ",\"moves\":[" + moves +
+                     "],\"undone\":" + (journal_.undone ? "true" : "false") + "}";
   try {
     store_.recordText(journal_.id, text, durable);
   } catch (const ZwilError& e) {
-    putBack(e.message());
+    return e.message();
   }
-  onDisk_ = journal_.moves.size();
-  if (durable) flushed_ = onDisk_;
+  exists_ = true;
+  current_ = !intended_;
+  if (durable) flushed_ = journal_.moves.size() + (intended_ ? 1 : 0);
+  return "";
 }
 
-void CleanJournal::putBack(const std::string& reason) {
-  std::vector<std::string> stuck;
-  for (std::size_t i = journal_.moves.size(); i > onDisk_; --i) {
-    const ZwilStore::Move& move = journal_.moves[i - 1];
-    try {
-      platform::restoreItem(move.trashed, move.original);
-    } catch (const platform::TrashError&) {
-      stuck.insert(stuck.begin(), move.original);
-    }
-  }
-  journal_.moves.resize(onDisk_);
+void CleanJournal::stop(const std::string& reason, const std::vector<std::string>& stuck) {
+  stopped_ = true;
   std::string message = reason;
   if (message.empty() || message.back() != '.') message += ".";
-  if (onDisk_ == 0 && stuck.empty()) {
+  const std::size_t kept = journal_.moves.size();
+  if (kept == 0 && stuck.empty()) {
     message += " Cleanup stopped: nothing was moved.";
-  } else if (onDisk_ > 0) {
-    message += " Cleanup stopped after " + std::to_string(onDisk_) + " file(s); undo " +
-               journal_.id + " puts them back.";
+  } else if (kept > 0) {
+    message += " Cleanup stopped after " + std::to_string(kept) + " file(s); undo " + journal_.id +
+               " puts them back.";
   } else {
     message += " Cleanup stopped.";
   }
-  for (const auto& path : stuck)
-    message += " " + path + " stays in the Trash; restore it from there.";
+  for (const auto& path : stuck) message += " " + path + " stays in the Trash; restore it from there.";
   throw ZwilError(message);
 }
 

@@ -1,141 +1,112 @@
 #include "ZwilCore/Engine/Clean/Cleaner.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cmath>
 #include <exception>
-#include <unordered_set>
+#include <memory>
 
-#include "Platform/Trash.h"
 #include "ZwilCore/Engine/Clean/CleanJournal.h"
+#include "ZwilCore/Engine/Clean/ScannedFile.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/FileEntry.h"
 #include "ZwilCore/Engine/ScanResult.h"
-#include "ZwilCore/Engine/Walk/Scanner.h"
+#include "ZwilCore/Engine/Store/DataFolder.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
-namespace zwil {
+namespace zwil::Cleaner {
 
 namespace {
 
-// What the plan decided for one file before anything on disk is looked at.
-enum class Verdict { keep, skip, network, candidate };
-
-struct PlannedFile {
-  const FileEntry* file;
-  Verdict verdict;
-};
-
-struct PlannedGroup {
-  int64_t id;
-  std::vector<const FileEntry*> keepers;
-  std::vector<PlannedFile> files;  // keeper first, then the others in order
-};
-
-using PathSet = std::unordered_set<std::string>;
-
-PathSet comparableSet(const std::set<std::string>& paths) {
-  PathSet out;
-  for (const auto& p : paths) out.insert(Scanner::comparable(Scanner::canonical(p)));
-  return out;
-}
-
-bool takesPart(const DupGroup& group, const CleanOptions& options) {
-  if (options.groupIDs) return options.groupIDs->count(group.id) > 0;
-  return group.kind == DupGroup::Kind::exact || options.includeSimilar;
-}
-
-// Decides, from the scan and the options alone, which files of which groups may move.
-std::vector<PlannedGroup> plan(const ScanResult& result, const CleanOptions& options) {
-  const PathSet keep = comparableSet(options.keepPaths);
-  const PathSet skip = comparableSet(options.skipPaths);
-  std::vector<PlannedGroup> groups;
-  for (const DupGroup& group : result.groups) {
-    if (!takesPart(group, options)) continue;
-    PlannedGroup planned{group.id, {}, {}};
-    std::vector<const FileEntry*> files{&group.keeper};
-    for (const auto& other : group.others) files.push_back(&other);
-    for (const FileEntry* f : files)
-      if (keep.count(Scanner::comparable(f->path))) planned.keepers.push_back(f);
-    if (planned.keepers.empty()) planned.keepers.push_back(&group.keeper);
-    for (const FileEntry* f : files) {
-      Verdict verdict = Verdict::candidate;
-      bool isKeeper = false;
-      for (const FileEntry* k : planned.keepers) isKeeper = isKeeper || *k == *f;
-      if (isKeeper) verdict = Verdict::keep;
-      else if (skip.count(Scanner::comparable(f->path))) verdict = Verdict::skip;
-      else if (!f->localVolume) verdict = Verdict::network;
-      planned.files.push_back({f, verdict});
-    }
-    groups.push_back(std::move(planned));
-  }
-  return groups;
+// The entry's file as it is now, looked at through its folder; false when it is not the one
+// the scan saw.
+bool lookUp(FolderCache& folders, const FileEntry& entry, int& folder, std::string& name,
+            struct stat& st) {
+  auto [folderPath, fileName] = folderAndName(entry.path);
+  name = std::move(fileName);
+  folder = folders.open(folderPath);
+  return folder >= 0 && ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+         isScannedFile(st, entry);
 }
 
 }  // namespace
 
-namespace Cleaner {
-
-std::string systemTrash(const std::string& path) {
-  std::string trashed;
-  try {
-    trashed = platform::trashItem(path);
-  } catch (const platform::TrashError& e) {
-    throw ZwilError(e.what());
-  }
-  if (trashed.empty()) {
-    const auto slash = path.find_last_of('/');
-    throw ZwilError("Could not move " + (slash == std::string::npos ? path : path.substr(slash + 1)) +
-                    " to the Trash.");
-  }
-  return trashed;
+Trasher systemTrash() {
+  auto trash = std::make_shared<platform::Trash>();
+  return [trash](const platform::TrashItem& item, const platform::Trash::BeforeMove& beforeMove) {
+    std::string trashed;
+    try {
+      trashed = trash->put(item, beforeMove);
+    } catch (const platform::TrashError& e) {
+      throw ZwilError(e.what());
+    }
+    if (trashed.empty()) throw ZwilError("Could not move " + item.name + " to the Trash.");
+    return trashed;
+  };
 }
 
 bool unchanged(const FileEntry& entry) {
+  FolderCache folders;
+  int folder = -1;
+  std::string name;
   struct stat st {};
-  if (::lstat(entry.path.c_str(), &st) != 0) return false;
-  if (static_cast<int64_t>(st.st_size) != entry.size) return false;
-  const double modifiedMs =
-      static_cast<double>(st.st_mtim.tv_sec) * 1000.0 + static_cast<double>(st.st_mtim.tv_nsec) / 1e6;
-  return std::fabs(modifiedMs - millisOf(entry.modified)) < 1000.0;
+  return lookUp(folders, entry, folder, name, st);
 }
 
 Outcome trash(const ScanResult& result, const CleanOptions& options, const ZwilStore& store,
               const Trasher& trasher) {
+  return trash(plan(result, options), store, trasher);
+}
+
+Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher) {
+  const DataFolder::ChangeLock lock(store.base);
   Outcome outcome;
   CleanJournal journal(store);
-  for (const PlannedGroup& group : plan(result, options)) {
+  FolderCache folders;
+  int folder = -1;
+  std::string name;
+  struct stat st {};
+  for (const Plan::Group& group : plan.groups) {
     bool keeperThere = false;
-    for (const FileEntry* k : group.keepers) keeperThere = keeperThere || unchanged(*k);
+    for (const FileEntry& k : group.keepers)
+      keeperThere = keeperThere || lookUp(folders, k, folder, name, st);
     if (!keeperThere) {
       outcome.skipped.push_back("group " + std::to_string(group.id) +
                                 ": the file to keep changed or is gone \u2014 skipped whole group");
       continue;
     }
-    for (const PlannedFile& item : group.files) {
-      const FileEntry& file = *item.file;
+    for (const Plan::File& item : group.files) {
+      const FileEntry& file = item.entry;
       switch (item.verdict) {
-        case Verdict::keep:
-        case Verdict::skip:
+        case Plan::Verdict::keep:
+        case Plan::Verdict::skip:
           continue;
-        case Verdict::network:
+        case Plan::Verdict::network:
           outcome.skipped.push_back(file.path + ": on a network drive without a Trash \u2014 not touched");
           continue;
-        case Verdict::candidate:
+        case Plan::Verdict::candidate:
           break;
       }
-      if (!unchanged(file)) {
+      if (!lookUp(folders, file, folder, name, st)) {
         outcome.skipped.push_back(file.path + ": changed or gone since the scan");
         continue;
       }
-      std::string trashed;
+      ZwilStore::Move move{file.path, "", file.size, file.device, file.inode};
+      const platform::TrashItem target{folder, name, file.path, static_cast<uint64_t>(st.st_dev),
+                                       static_cast<uint64_t>(st.st_ino)};
       try {
-        trashed = trasher(file.path);
+        move.trashed = trasher(target, [&](const std::string& trashed) {
+          ZwilStore::Move intended = move;
+          intended.trashed = trashed;
+          journal.intend(std::move(intended));  // throws ZwilError when it cannot record
+        });
       } catch (const std::exception& e) {
+        if (journal.stopped()) throw;
+        journal.withdraw();
         outcome.skipped.push_back(file.path + ": " + e.what());
         continue;
       }
-      journal.moved({file.path, trashed, file.size});  // throws ZwilError when it cannot record
+      journal.confirm(std::move(move));  // throws ZwilError when it cannot record
     }
   }
   journal.finish();
@@ -147,5 +118,4 @@ Outcome trash(const ScanResult& result, const CleanOptions& options, const ZwilS
   return outcome;
 }
 
-}  // namespace Cleaner
-}  // namespace zwil
+}  // namespace zwil::Cleaner

@@ -3,40 +3,33 @@
 // deletes a file: every file goes through a mover (by default the desktop Trash) and comes back
 // by a rename that never replaces what it finds.
 //
-// A cleanup is written down as it goes: the journal (undo/<id>.json) is recorded as soon as the
-// first file has moved and rewritten as further files move (after each of the first 64, then
-// whenever the moves not yet written reach a 32nd of those written), so a crash leaves a journal
-// that leads back to what is in the Trash; every trashed file also has its .trashinfo.
+// Each file is found again through its folder opened without following links, and moves only
+// when it is still the regular file the scan saw (device, inode, size and modification time), so
+// a folder swapped for a link cannot redirect a move. Undo alike moves back only the item the
+// cleanup put in the Trash, into folders reached without links.
 //
-// Stateless; every call runs synchronously on the caller's thread and takes no lock.
+// A cleanup is written down as it goes: each move enters the journal (undo/<id>.json) before the
+// file moves, so a killed cleanup leaves a journal that leads back to everything in the Trash;
+// every trashed file also has its .trashinfo.
+//
+// One cleanup or undo at a time per data folder: each holds the data folder's lock throughout
+// (the keeper checks are made under it). Every call runs synchronously on the caller's thread.
+// The plan is in CleanPlan.h; the undo half is in CleanerUndo.cpp.
 
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "Platform/Trash.h"
+#include "ZwilCore/Engine/Clean/CleanPlan.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace zwil {
 
 struct FileEntry;
 struct ScanResult;
-
-// Which groups of a scan to clean and which files to leave alone.
-struct CleanOptions {
-  // By DupGroup::id, of any kind; absent = every exact group (and the similar ones when
-  // includeSimilar). An empty set selects nothing.
-  std::optional<std::set<int64_t>> groupIDs;
-  bool includeSimilar = false;
-  // Files to keep: within a group they replace the proposed keeper.
-  std::set<std::string> keepPaths;
-  // Files never to move, without a line.
-  std::set<std::string> skipPaths;
-
-  bool operator==(const CleanOptions&) const = default;
-};
 
 namespace Cleaner {
 
@@ -50,23 +43,29 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-// Moves the file at a path to the Trash and returns where it now lies; throws on failure (the
-// exception's what() becomes the file's line).
-using Trasher = std::function<std::string(const std::string& path)>;
+// Moves one item to the Trash and returns where it now lies; throws on failure (the exception's
+// what() becomes the file's line). `beforeMove` must be called with that place once it is known
+// and before the item moves (the journal records the move there); a mover that does not call it
+// has its move recorded afterwards.
+using Trasher = std::function<std::string(const platform::TrashItem& item,
+                                          const platform::Trash::BeforeMove& beforeMove)>;
 
-// The desktop Trash (see Platform/Trash.h). Throws ZwilError with the reason.
-std::string systemTrash(const std::string& path);
+// The desktop Trash (see Platform/Trash.h), reading the mount table once for all its moves.
+// Its failures are ZwilError with the reason.
+Trasher systemTrash();
 
-// The file at the entry's path still has the scan's size, and a modification time less than one
-// second away from the scan's.
+// The file at the entry's path, reached without following links, is still the regular file the
+// scan saw: its device, inode and size, and a modification time less than one second away.
 bool unchanged(const FileEntry& entry);
 
-// Moves the others of the selected groups to the Trash after checking that each group still has
-// an unchanged file to keep and that each file is as the scan saw it. Throws ZwilError only when
-// the journal cannot be recorded: the cleanup then stops at once, the moves the journal could not
-// take are put back, and the message says what the journal on disk holds.
+// Carries out a plan: moves its candidates to the Trash after checking that each group still has
+// an unchanged file to keep and that each file is as the scan saw it. Throws ZwilError when the
+// data folder cannot be used or locked, and when the journal cannot be recorded: the cleanup then
+// stops at once and the message says what the journal on disk holds.
+Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher = systemTrash());
+// trash(plan(result, options), store, trasher).
 Outcome trash(const ScanResult& result, const CleanOptions& options, const ZwilStore& store,
-              const Trasher& trasher = systemTrash);
+              const Trasher& trasher = systemTrash());
 
 struct UndoOutcome {
   int64_t restored = 0;
@@ -84,9 +83,12 @@ struct UndoBrief {
 };
 
 // Puts back the files of the cleanup `id` (absent: the newest one not undone), recreating
-// missing folders and never replacing an existing item, then marks the journal undone. Throws
-// ZwilError "Cleanup <id> not found. Use list_cleanups.", "Nothing to undo." or
-// "Cleanup <id> was already undone.".
+// missing folders and never replacing an existing item, then marks the journal undone. A move
+// is taken back only from a Trash of this user, and only when the item there is the one moved
+// (its size, its identity where recorded, a .trashinfo naming the original); a move whose file
+// never left its place is passed over. Throws ZwilError "Cleanup <id> not found. Use
+// list_cleanups.", "Nothing to undo.", "Cleanup <id> was already undone.", or when the data
+// folder cannot be used.
 UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& store);
 UndoBrief undo(const std::optional<std::string>& id, const ZwilStore& store);
 UndoBrief undoLast(const ZwilStore& store);

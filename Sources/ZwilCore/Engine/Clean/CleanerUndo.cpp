@@ -1,39 +1,46 @@
 // The undo half of the Cleaner namespace.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
 
 #include "Platform/Trash.h"
 #include "ZwilCore/Engine/Clean/Cleaner.h"
+#include "ZwilCore/Engine/Clean/ScannedFile.h"
 #include "ZwilCore/Engine/DupGroup.h"
+#include "ZwilCore/Engine/Store/DataFolder.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
 namespace zwil::Cleaner {
 
 namespace {
 
-// Exists without following a final symbolic link; a file that cannot be looked at counts as
-// absent and the move back then reports the reason.
-bool present(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::string folderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string alreadyThere(const std::string& original) {
   return original + ": a file already exists there \u2014 left in Trash";
+}
+
+std::string linkOnTheWay(const std::string& original) {
+  return original + ": a folder on its path is a symbolic link \u2014 left in Trash";
+}
+
+bool sameIdentity(const ZwilStore::Move& move, uint64_t device, uint64_t inode) {
+  return move.device && move.inode &&
+         *move.device == static_cast<int32_t>(static_cast<uint32_t>(device)) && *move.inode == inode;
+}
+
+// The item in the Trash is the file the cleanup moved: a regular file of the recorded size,
+// with the recorded identity when the journal has one.
+bool isMovedFile(const platform::FileFacts& facts, const ZwilStore::Move& move) {
+  if (facts.type != platform::FileType::regular) return false;
+  if (static_cast<int64_t>(facts.size) != move.size) return false;
+  return !move.device || !move.inode || sameIdentity(move, facts.device, facts.inode);
 }
 
 }  // namespace
 
 UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& store) {
+  const DataFolder::ChangeLock lock(store.base);
   const auto entry = id ? store.journal(*id) : store.lastJournal();
   if (!entry) {
     if (id) throw ZwilError("Cleanup " + *id + " not found. Use list_cleanups.");
@@ -43,25 +50,43 @@ UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& 
   if (journal.undone) throw ZwilError("Cleanup " + journal.id + " was already undone.");
 
   UndoOutcome out;
+  platform::Trash trash;
+  FolderCache folders;
   for (const ZwilStore::Move& move : journal.moves) {
-    if (present(move.original)) {
+    const auto [folderPath, name] = folderAndName(move.original);
+    int folder = folders.open(folderPath);
+    if (folder < 0 && errno == ELOOP) {
+      out.problems.push_back(linkOnTheWay(move.original));
+      continue;
+    }
+    struct stat st {};
+    if (folder >= 0 && ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      // A move the cleanup recorded but did not make (it was killed): the file never left.
+      if (S_ISREG(st.st_mode) && sameIdentity(move, st.st_dev, st.st_ino)) continue;
       out.problems.push_back(alreadyThere(move.original));
       continue;
     }
-    if (!present(move.trashed)) {
+    std::optional<platform::TrashedItem> item;
+    try {
+      item = trash.find(move.trashed, move.original);
+    } catch (const platform::TrashError&) {
+      out.problems.push_back(move.original + ": its Trash entry is not in a Trash of yours \u2014 not touched");
+      continue;
+    }
+    if (!item || !isMovedFile(item->facts, move)) {
       out.problems.push_back(move.original + ": no longer in the Trash (emptied?)");
       continue;
     }
-    const std::string folder = folderOf(move.original);
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-      out.problems.push_back(move.original + ": Could not create the folder " + folder + ": " +
-                             ec.message() + ".");
+    if (folder < 0) folder = folders.make(folderPath);
+    if (folder < 0) {
+      const int err = errno;
+      out.problems.push_back(err == ELOOP ? linkOnTheWay(move.original)
+                                          : move.original + ": Could not create the folder " + folderPath +
+                                                ": " + std::strerror(err) + ".");
       continue;
     }
     try {
-      platform::restoreItem(move.trashed, move.original);
+      trash.takeBack(*item, folder, name);
     } catch (const platform::TrashError& e) {
       // Something took the place between the test and the move: it wins.
       out.problems.push_back(e.code() == EEXIST ? alreadyThere(move.original)

@@ -44,6 +44,15 @@ std::optional<int64_t> optInt(JsonReader& r) {
   return std::nullopt;
 }
 
+std::optional<uint64_t> optUnsigned(JsonReader& r) {
+  if (r.isNull()) return std::nullopt;
+  JsonNumber n = r.number();
+  if (n.kind == JsonNumber::Kind::unsigned_) return n.u;
+  if (n.kind == JsonNumber::Kind::integer && n.i >= 0) return static_cast<uint64_t>(n.i);
+  r.fail("not an unsigned integer");
+  return std::nullopt;
+}
+
 std::optional<double> optDate(JsonReader& r) {
   if (r.isNull()) return std::nullopt;
   JsonNumber n = r.number();
@@ -266,15 +275,23 @@ ZwilStore::Journal readJournalText(std::string_view text) {
       moves.emplace();
       r.array([&] {
         std::optional<std::string> original, trashed;
-        std::optional<int64_t> size;
+        std::optional<int64_t> size, device;
+        std::optional<uint64_t> inode;
         r.object([&](const std::string& mk) {
           if (mk == "original") original = optString(r);
           else if (mk == "trashed") trashed = optString(r);
           else if (mk == "size") size = optInt(r);
+          else if (mk == "device") device = optInt(r);
+          else if (mk == "inode") inode = optUnsigned(r);
           else r.skip();
         });
         if (!original || !trashed || !size) r.fail("incomplete move");
-        moves->push_back({std::move(*original), std::move(*trashed), *size});
+        if (device && (*device < std::numeric_limits<int32_t>::min() ||
+                       *device > std::numeric_limits<int32_t>::max()))
+          r.fail("device out of range");
+        std::optional<int32_t> shortDevice;
+        if (device) shortDevice = static_cast<int32_t>(*device);
+        moves->push_back({std::move(*original), std::move(*trashed), *size, shortDevice, inode});
       });
     } else {
       r.skip();

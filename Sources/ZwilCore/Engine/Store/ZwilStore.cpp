@@ -18,6 +18,7 @@
 #include "Platform/UserFolders.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/ScanResult.h"
+#include "ZwilCore/Engine/Store/DataFolder.h"
 #include "ZwilCore/Engine/Store/StoreCodec.h"
 #include "ZwilCore/Engine/ZwilError.h"
 #include "ZwilCore/Engine/ZwilInfo.h"
@@ -29,9 +30,11 @@ using nlohmann::json;
 
 namespace {
 
-// Entry names of a folder in the order the file system lists them; empty when it cannot be read.
+// Entry names of a folder of the store in the order the file system lists them; empty when it
+// cannot be read or cannot be trusted (see DataFolder.h).
 std::vector<std::string> listFolder(const fs::path& folder) {
   std::vector<std::string> names;
+  if (!DataFolder::trusted(folder.parent_path(), true) || !DataFolder::trusted(folder, false)) return names;
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return names;
   while (const dirent* entry = ::readdir(dir)) {
@@ -43,7 +46,7 @@ std::vector<std::string> listFolder(const fs::path& folder) {
 }
 
 std::optional<std::string> readRecordText(const fs::path& file) {
-  return platform::readWholeFile(file.string(), ZwilStore::kMaxRecordBytes);
+  return DataFolder::readTrusted(file, ZwilStore::kMaxRecordBytes);
 }
 
 // Throws when `file` is too big to be read as a record, naming `what` ("Scan <id>").
@@ -155,6 +158,8 @@ fs::path writeRecord(const fs::path& folder, const std::string& id, std::string_
   fs::path file = folder / (id + ".json");
   try {
     platform::createFolders(folder.string());
+    DataFolder::requireTrusted(folder.parent_path(), true);
+    DataFolder::requireTrusted(folder, false);
     platform::writeFileAtomically(file.string(), text, std::nullopt, durable);
   } catch (const std::system_error& e) {
     throw ZwilError(e.what());
@@ -236,6 +241,7 @@ void ZwilStore::save(const ScanResult& result) const {
 std::optional<ScanResult> ZwilStore::load(std::string_view id) const {
   if (id == "latest") return latestScan(scansFolder());
   if (!namesFile(id)) return std::nullopt;
+  if (!DataFolder::trusted(base, true) || !DataFolder::trusted(scansFolder(), false)) return std::nullopt;
   const fs::path file = scansFolder() / (std::string(id) + ".json");
   auto scan = readScan(file);
   if (!scan) refuseIfTooBig(file, "Scan " + std::string(id));
@@ -291,7 +297,10 @@ void ZwilStore::markUndone(const JournalEntry& entry) const {
 namespace codec {
 
 json encode(const ZwilStore::Move& m) {
-  return {{"original", m.original}, {"trashed", m.trashed}, {"size", m.size}};
+  json j = {{"original", m.original}, {"trashed", m.trashed}, {"size", m.size}};
+  if (m.device) j["device"] = *m.device;
+  if (m.inode) j["inode"] = *m.inode;
+  return j;
 }
 
 ZwilStore::Move decodeMove(const json& j) {
@@ -299,6 +308,17 @@ ZwilStore::Move decodeMove(const json& j) {
   m.original = requiredString(j, "original");
   m.trashed = requiredString(j, "trashed");
   m.size = requiredInt(j, "size");
+  if (auto d = j.find("device"); d != j.end() && !d->is_null()) {
+    const int64_t device = requiredInt(j, "device");
+    if (device < std::numeric_limits<int32_t>::min() || device > std::numeric_limits<int32_t>::max())
+      throw CodecError("out of range: device");
+    m.device = static_cast<int32_t>(device);
+  }
+  if (auto i = j.find("inode"); i != j.end() && !i->is_null()) {
+    if (i->is_number_unsigned()) m.inode = i->get<uint64_t>();
+    else if (i->is_number_integer() && i->get<int64_t>() >= 0) m.inode = i->get<uint64_t>();
+    else throw CodecError("not an unsigned integer: inode");
+  }
   return m;
 }
 

@@ -27,6 +27,10 @@ struct ZwilStore {
     std::string original;  // the path before the move
     std::string trashed;   // the path it received in the Trash
     int64_t size = 0;      // bytes, from the scan
+    // The file's identity as it moved (FileEntry's forms), so undo moves back only that file.
+    // Absent in journals written before it was recorded.
+    std::optional<int32_t> device;
+    std::optional<uint64_t> inode;
 
     bool operator==(const Move&) const = default;
   };

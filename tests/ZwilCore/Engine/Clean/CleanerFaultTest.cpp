@@ -6,6 +6,7 @@
 // call. By default it samples about 30 values of k; ZWIL_FAULT_STRIDE=1 kills at every one.
 #include <signal.h>
 #include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,14 +41,14 @@ namespace {
 
 constexpr int kGroups = 100;
 
-// 100 groups of two identical files: keep/NNN stays, copies/NNN goes.
+// Groups of two identical files (100 unless told): keep/NNN stays, copies/NNN goes.
 struct Cleanup {
   ScanResult scan;
   std::map<std::string, std::string> files;  // path -> content
 
-  explicit Cleanup(const fs::path& work) {
+  explicit Cleanup(const fs::path& work, int count = kGroups) {
     std::vector<DupGroup> groups;
-    for (int i = 0; i < kGroups; ++i) {
+    for (int i = 0; i < count; ++i) {
       const std::string content = "content of file " + std::to_string(i);
       const std::string name = "IMG " + std::to_string(1000 + i) + ".jpg";
       FileEntry keeper = testing_support::makeFile(work / "keep" / name, content);
@@ -101,9 +102,10 @@ TEST(CleanerFault, OrdinaryFaultsLoseNothing) {
       {"the mover fails on one file",
        [](Cleanup& c, const ZwilStore&) -> Cleaner::Trasher {
          const std::string refused = c.other(49).path;
-         return [refused](const std::string& path) {
-           if (path == refused) throw ZwilError("refused.");
-           return Cleaner::systemTrash(path);
+         return [refused, system = Cleaner::systemTrash()](const platform::TrashItem& item,
+                                                            const platform::Trash::BeforeMove& before) {
+           if (item.path == refused) throw ZwilError("refused.");
+           return system(item, before);
          };
        },
        false, 99},
@@ -111,16 +113,17 @@ TEST(CleanerFault, OrdinaryFaultsLoseNothing) {
        [](Cleanup&, const ZwilStore& store) -> Cleaner::Trasher {
          fs::create_directories(store.undoFolder());
          fs::permissions(store.undoFolder(), fs::perms::owner_read | fs::perms::owner_exec);
-         return Cleaner::systemTrash;
+         return Cleaner::systemTrash();
        },
        true, 0},
       {"the journal folder turns read-only at the 40th move",
        [](Cleanup&, const ZwilStore& store) -> Cleaner::Trasher {
          fs::create_directories(store.undoFolder());
          auto calls = std::make_shared<int>(0);
-         return [calls, &store](const std::string& path) {
+         return [calls, &store, system = Cleaner::systemTrash()](const platform::TrashItem& item,
+                                                                  const platform::Trash::BeforeMove& before) {
            if (++*calls == 40) fs::permissions(store.undoFolder(), fs::perms::owner_read | fs::perms::owner_exec);
-           return Cleaner::systemTrash(path);
+           return system(item, before);
          };
        },
        true, 39},
@@ -128,14 +131,14 @@ TEST(CleanerFault, OrdinaryFaultsLoseNothing) {
        [](Cleanup& c, const ZwilStore&) -> Cleaner::Trasher {
          testing_support::writeFile(c.other(29).path, "changed since");
          c.files[c.other(29).path] = "changed since";
-         return Cleaner::systemTrash;
+         return Cleaner::systemTrash();
        },
        false, 99},
       {"a keeper was deleted",
        [](Cleanup& c, const ZwilStore&) -> Cleaner::Trasher {
          fs::remove(c.keeper(19).path);
          c.files.erase(c.keeper(19).path);
-         return Cleaner::systemTrash;
+         return Cleaner::systemTrash();
        },
        false, 99},
   };
@@ -266,4 +269,84 @@ TEST(CleanerFault, KilledAtAnySystemCallLosesNothing) {
             << f.runsNeedingTrashInfo << ", orphan .trashinfo files " << f.orphanInfos
             << ", leftover journal temporaries " << f.temporaries << " (runs where they list a journal twice "
             << f.runsListingAnIdTwice << "), failed round trips " << f.failedRoundTrips << "\n";
+}
+
+namespace {
+
+// Runs the cleanup in a traced child and kills it (SIGKILL) at the exit of its first renameat2,
+// the call that moves a file into the Trash: the file is there, nothing after it has run.
+// Returns false when tracing is refused.
+bool killAfterFirstMove(const Cleanup& cleanup, const ZwilStore& store) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(3);
+    raise(SIGSTOP);
+    try {
+      Cleaner::trash(cleanup.scan, {}, store);
+    } catch (...) {
+      _exit(2);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFSTOPPED(status)) return false;
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  bool inRename = false;
+  int pass = 0;
+  while (true) {
+    ptrace(PTRACE_SYSCALL, pid, nullptr, pass);
+    pass = 0;
+    if (waitpid(pid, &status, 0) < 0 || WIFEXITED(status) || WIFSIGNALED(status)) return true;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      pass = WSTOPSIG(status);
+      continue;
+    }
+    __ptrace_syscall_info info {};
+    if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) continue;
+    if (info.op == PTRACE_SYSCALL_INFO_ENTRY) inRename = info.entry.nr == SYS_renameat2;
+    if (info.op == PTRACE_SYSCALL_INFO_EXIT && inRename && info.exit.rval == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
+// A cleanup killed right after its first file reached the Trash: the journal already names that
+// file, so undo brings it back (the Trash's own restore is not needed).
+TEST(CleanerFault, KilledDuringTheFirstMoveUndoBringsItBack) {
+  TempHome home;
+  const ZwilStore store(ZwilStore::defaultBase());
+  const Cleanup cleanup(home.work(), 3);
+  if (!killAfterFirstMove(cleanup, store)) GTEST_SKIP() << "tracing is not permitted here";
+  const Whereabouts w = locate(cleanup.files, store);
+  ASSERT_EQ(w.byJournal, 1) << describe(w);
+  EXPECT_EQ(w.byTrashInfo, 0);
+  EXPECT_EQ(w.inPlace, 5);
+  const Cleaner::UndoBrief undone = Cleaner::undoLast(store);
+  EXPECT_EQ(undone, (Cleaner::UndoBrief{1, {}}));
+  EXPECT_EQ(locate(cleanup.files, store).inPlace, 6);
+}
+
+// Every file costs a few system calls of its own, whatever the length of the cleanup: the mount
+// table and the Trash folders are looked at once per cleanup, not once per file.
+TEST(CleanerFault, SystemCallsPerFileDoNotIncludeTheMountTable) {
+  long calls[2] = {0, 0};
+  const int sizes[2] = {50, 150};
+  for (int i = 0; i < 2; ++i) {
+    TempHome home;
+    const ZwilStore store(ZwilStore::defaultBase());
+    const Cleanup cleanup(home.work(), sizes[i]);
+    calls[i] = runTraced(cleanup, store, 0);
+    if (calls[i] < 0) GTEST_SKIP() << "tracing is not permitted here";
+    ASSERT_EQ(locate(cleanup.files, store).byJournal, sizes[i]);
+  }
+  const long perFile = (calls[1] - calls[0]) / (sizes[1] - sizes[0]);
+  std::cout << "[ figures  ] system calls per file moved: " << perFile << "\n";
+  // Reading the mount table alone costs five calls (open, fstat, reads, close), twice per file
+  // before; one move needs about 20 with its journal rewrite.
+  EXPECT_LE(perFile, 24);
 }

@@ -16,6 +16,7 @@
 #include "ZwilCore/Engine/ZwilError.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "support/AsUser.h"
+#include "support/MountInfo.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -64,9 +65,11 @@ TEST_F(CleanerTest, MovesTheOthersOfExactGroupsAndRecordsTheJournal) {
   EXPECT_TRUE(outcome.skipped.empty());
   ASSERT_TRUE(outcome.journal);
   const fs::path files = fs::path(platform::homeTrashDir()) / "files";
-  const std::vector<ZwilStore::Move> expected = {{at("b/o1"), (files / "o1").string(), 3},
-                                                 {at("b/o2"), (files / "o2").string(), 4},
-                                                 {at("c/o3"), (files / "o3").string(), 4}};
+  const auto moved = [&](int group, int other, const char* name) {
+    const FileEntry& f = scan.groups[static_cast<size_t>(group)].others[static_cast<size_t>(other)];
+    return ZwilStore::Move{f.path, (files / name).string(), f.size, f.device, f.inode};
+  };
+  const std::vector<ZwilStore::Move> expected = {moved(0, 0, "o1"), moved(1, 0, "o2"), moved(1, 1, "o3")};
   EXPECT_EQ(outcome.journal->moves, expected);
   EXPECT_FALSE(outcome.journal->undone);
   for (const auto& m : expected) {
@@ -228,17 +231,22 @@ TEST_F(CleanerTest, MoverFailureIsALineAndLaterFilesStillMove) {
   const fs::path volume = home.work() / "volume";
   fs::create_directories(volume);
   fs::create_directory_symlink(home.work(), volume / (".Trash-" + std::to_string(getuid())));
-  platform::setPretendMountPoints({volume.string()});
+  auto trash = std::make_shared<platform::Trash>(
+      platform::MountTable::parse(testing_support::mountinfoWith(volume.string())));
   const FileEntry onVolume = makeFile(volume / "v", "dup");
   const FileEntry refused = file("refused", "dup");
   const FileEntry fine = file("fine", "dup");
-  const Cleaner::Trasher mover = [&](const std::string& path) -> std::string {
-    if (path == refused.path) throw ZwilError("the mover said no.");
-    return Cleaner::systemTrash(path);
+  const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
+                                     const platform::Trash::BeforeMove& before) -> std::string {
+    if (item.path == refused.path) throw ZwilError("the mover said no.");
+    try {
+      return trash->put(item, before);
+    } catch (const platform::TrashError& e) {
+      throw ZwilError(e.what());
+    }
   };
   const Cleaner::Outcome outcome =
       Cleaner::trash(makeScan({makeGroup(1, file("keeper", "dup"), {onVolume, refused, fine})}), {}, store, mover);
-  platform::setPretendMountPoints({});
 
   const std::string trashLink = (volume / (".Trash-" + std::to_string(getuid()))).string();
   EXPECT_EQ(outcome.skipped,
@@ -254,10 +262,11 @@ TEST_F(CleanerTest, MoverFailureIsALineAndLaterFilesStillMove) {
 TEST_F(CleanerTest, JournalOnDiskKeepsUpWithTheMoves) {
   // Before each move, how many moves the journal on disk holds.
   std::vector<size_t> seen;
-  const Cleaner::Trasher mover = [&](const std::string& path) {
+  const Cleaner::Trasher system = Cleaner::systemTrash();
+  const Cleaner::Trasher mover = [&](const platform::TrashItem& item, const platform::Trash::BeforeMove& before) {
     const auto journals = store.journals();
     seen.push_back(journals.empty() ? 0 : journals[0].second.moves.size());
-    return Cleaner::systemTrash(path);
+    return system(item, before);
   };
   std::vector<FileEntry> others;
   for (int i = 0; i < 100; ++i) others.push_back(file("o" + std::to_string(i), "same"));
@@ -298,10 +307,11 @@ TEST_F(CleanerTest, UnwritableJournalStopsTheCleanupAndPutsBackWhatItCannotRecor
     // Root writes anywhere: the user's own rights decide, in a child.
     const std::string result = testing_support::runAsUnprivileged([&]() -> std::string {
       int calls = 0;
-      const Cleaner::Trasher mover = [&](const std::string& path) {
+      const Cleaner::Trasher system = Cleaner::systemTrash();
+      const Cleaner::Trasher mover = [&](const platform::TrashItem& item, const platform::Trash::BeforeMove& before) {
         if (++calls == c.lockBeforeMove)
           fs::permissions(ownStore.undoFolder(), fs::perms::owner_read | fs::perms::owner_exec);
-        return Cleaner::systemTrash(path);
+        return system(item, before);
       };
       std::string id;
       try {

@@ -302,7 +302,7 @@ TEST(ScanReader, JournalsAgreeWithTheDocumentDecoder) {
     }
   };
   ZwilStore::Journal j{"20261216-150405-123-ab12", dateFromMillis(1781622245123.5),
-                       {{"/w/Ảnh \"1\".jpg", "/t/files/a.jpg", 3}, {"/w/b", "/t/b", 0}}, false};
+                       {{"/w/Ảnh \"1\".jpg", "/t/files/a.jpg", 3, 2049, 12345}, {"/w/b", "/t/b", 0, {}, {}}}, false};
   const std::string base = codec::dump(codec::encode(j));
   ASSERT_EQ(byReaderJournal(base), j);
   const std::vector<std::string> texts = {

@@ -52,7 +52,7 @@ ZwilStore::Journal journal(std::string id, double createdMillis, bool undone = f
   ZwilStore::Journal j;
   j.id = std::move(id);
   j.created = dateFromMillis(createdMillis);
-  j.moves = {{"/w/a", "/t/files/a", 3}, {"/w/b", "/t/files/b", 4}};
+  j.moves = {{"/w/a", "/t/files/a", 3, {}, {}}, {"/w/b", "/t/files/b", 4, -5, 77}};
   j.undone = undone;
   return j;
 }
@@ -491,7 +491,7 @@ TEST(ZwilStoreJournals, LeftoverWriteTemporaryIsNotASecondJournal) {
   const ZwilStore store(ZwilStore::defaultBase());
   ZwilStore::Journal journal;
   journal.created = dateFromMillis(1000);
-  journal.moves.push_back({"/a", "/t/a", 3});
+  journal.moves.push_back({"/a", "/t/a", 3, {}, {}});
   const auto file = store.record(journal);
   fs::copy_file(file, store.undoFolder() / ("." + file.filename().string() + ".tmp-Ab12Cd"));
   ASSERT_EQ(store.journals().size(), 1u);

@@ -1,0 +1,46 @@
+#include "OstraUI/VelmPrimaryButton.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+#include "OstraUI/VelmLabel.h"
+#include "OstraUI/VelmPrimaryPushButton.h"
+#include "OstraUI/VelmResolved.h"
+
+namespace ostra {
+
+VelmPrimaryButton::VelmPrimaryButton(const QString& title, std::optional<std::string> systemImage,
+                                     std::optional<QString> disabledReason, bool fullWidth,
+                                     std::function<void()> action, QWidget* parent)
+    : QWidget(parent),
+      button_(new VelmPrimaryPushButton(title, this)),
+      reasonLabel_(new VelmLabel(QString(), velmFont(VelmTextStyle::callout), this)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(kSpacing);
+  button_->setSymbol(std::move(systemImage));
+  button_->setFullWidth(fullWidth);
+  layout->addWidget(button_, 0, fullWidth ? Qt::Alignment() : Qt::AlignHCenter);
+  reasonLabel_->setAlignment(Qt::AlignHCenter);
+  reasonLabel_->setWordWrap(true);
+  layout->addWidget(reasonLabel_);
+  if (action) connect(button_, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
+  setDisabledReason(std::move(disabledReason));
+  refreshLook();
+}
+
+void VelmPrimaryButton::setDisabledReason(std::optional<QString> reason) {
+  reason_ = std::move(reason);
+  button_->setDisabled(reason_.has_value());
+  reasonLabel_->setText(reason_.value_or(QString()));
+  reasonLabel_->setVisible(reason_.has_value());
+}
+
+void VelmPrimaryButton::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange) refreshLook();
+  QWidget::changeEvent(event);
+}
+
+void VelmPrimaryButton::refreshLook() { reasonLabel_->setColor(velmResolve(this).semantic().secondary); }
+
+}  // namespace ostra

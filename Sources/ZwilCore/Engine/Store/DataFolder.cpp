@@ -1,0 +1,95 @@
+#include "ZwilCore/Engine/Store/DataFolder.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "Platform/AtomicFile.h"
+#include "ZwilCore/Engine/ZwilError.h"
+
+namespace zwil::DataFolder {
+
+namespace {
+
+// Why the item described by `st` cannot be trusted; empty when it can.
+std::string distrust(const struct stat& st) {
+  if (st.st_uid != ::geteuid()) return "belongs to another user";
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) return "may be changed by other users";
+  return "";
+}
+
+[[noreturn]] void refuse(const std::filesystem::path& folder, const std::string& why) {
+  throw ZwilError("Cannot use the data folder: " + folder.string() + " " + why +
+                  ". Use a folder of your own that only you can write (or set ZWILBRUMO_HOME).");
+}
+
+void check(const std::filesystem::path& folder, const struct stat& st) {
+  if (!S_ISDIR(st.st_mode)) refuse(folder, "is not a folder");
+  if (std::string why = distrust(st); !why.empty()) refuse(folder, why);
+}
+
+}  // namespace
+
+void requireTrusted(const std::filesystem::path& folder, bool isBase) {
+  struct stat st {};
+  const int rc = isBase ? ::stat(folder.c_str(), &st) : ::lstat(folder.c_str(), &st);
+  if (rc != 0) return;
+  check(folder, st);
+}
+
+bool trusted(const std::filesystem::path& folder, bool isBase) {
+  struct stat st {};
+  const int rc = isBase ? ::stat(folder.c_str(), &st) : ::lstat(folder.c_str(), &st);
+  return rc == 0 && S_ISDIR(st.st_mode) && distrust(st).empty();
+}
+
+std::optional<std::string> readTrusted(const std::filesystem::path& file, std::size_t maxBytes) {
+  platform::Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.open()) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !distrust(st).empty() ||
+      static_cast<std::size_t>(st.st_size) > maxBytes)
+    return std::nullopt;
+  std::string text;
+  text.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  for (;;) {
+    if (got > maxBytes) return std::nullopt;  // it grew past the bound meanwhile
+    if (got == text.size()) text.resize(std::min(maxBytes + 1, text.size() + 4096));
+    const ssize_t n = ::read(fd.get(), text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  text.resize(got);
+  return text;
+}
+
+ChangeLock::ChangeLock(const std::filesystem::path& base) {
+  try {
+    platform::createFolders(base.string());
+  } catch (const std::system_error& e) {
+    throw ZwilError(e.what());
+  }
+  requireTrusted(base, true);  // before opening: another user's folder may not even open
+  folder_ = platform::Descriptor(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder_.open())
+    throw ZwilError("Could not open the data folder " + base.string() + ": " + std::strerror(errno) + ".");
+  struct stat st {};
+  if (::fstat(folder_.get(), &st) != 0)
+    throw ZwilError("Could not open the data folder " + base.string() + ": " + std::strerror(errno) + ".");
+  check(base, st);
+  while (::flock(folder_.get(), LOCK_EX) != 0) {
+    if (errno != EINTR)
+      throw ZwilError("Could not lock the data folder " + base.string() + ": " + std::strerror(errno) + ".");
+  }
+}
+
+}  // namespace zwil::DataFolder

@@ -1,0 +1,94 @@
+// Reduced motion: the ring jumps and the toast appears and goes without animation.
+
+#include <cstdlib>
+
+#include <QAbstractAnimation>
+#include <QTest>
+#include <QVariantAnimation>
+
+#include "Harness.h"
+#include "OstraUI/VelmRing.h"
+#include "OstraUI/VelmToast.h"
+
+namespace {
+
+using namespace ostra;
+using namespace ostra_test;
+
+class Motion : public KitTest {
+ protected:
+  void TearDown() override {
+    unsetenv("OSTRA_REDUCE_MOTION");
+    KitTest::TearDown();
+  }
+};
+
+struct Source {
+  const char* name;
+  bool desktop;        // the desktop asks for less motion
+  const char* forced;  // OSTRA_REDUCE_MOTION, or null
+  bool reduced;
+};
+constexpr Source kSources[] = {{"motion on", false, nullptr, false},
+                               {"desktop asks for less", true, nullptr, true},
+                               {"forced by the variable", false, "1", true},
+                               {"variable other than 1", false, "yes", false}};
+
+TEST_F(Motion, RingAnimatesUnlessMotionIsReduced) {
+  for (const Source& s : kSources) {
+    SCOPED_TRACE(s.name);
+    setSystem(false, false, s.desktop);
+    if (s.forced) setenv("OSTRA_REDUCE_MOTION", s.forced, 1);
+    else unsetenv("OSTRA_REDUCE_MOTION");
+    Host host;
+    auto* ring = new VelmRing(0.2, 128, 12, nullptr, &host);
+    host.show();
+    ring->setProgress(0.8);
+    EXPECT_DOUBLE_EQ(ring->progress(), 0.8);
+    if (s.reduced) {
+      EXPECT_DOUBLE_EQ(ring->shownProgress(), 0.8);
+      EXPECT_NE(ring->animation()->state(), QAbstractAnimation::Running);
+    } else {
+      EXPECT_EQ(ring->animation()->state(), QAbstractAnimation::Running);
+      EXPECT_EQ(ring->animation()->duration(), 400);
+      EXPECT_EQ(ring->animation()->easingCurve().type(), QEasingCurve::BezierSpline);
+      EXPECT_LT(ring->shownProgress(), 0.8);
+      EXPECT_TRUE(QTest::qWaitFor([ring] { return ring->shownProgress() == 0.8; }, 5000));
+    }
+  }
+}
+
+TEST_F(Motion, ToastSlidesUnlessMotionIsReduced) {
+  for (const Source& s : kSources) {
+    SCOPED_TRACE(s.name);
+    setSystem(false, false, s.desktop);
+    if (s.forced) setenv("OSTRA_REDUCE_MOTION", s.forced, 1);
+    else unsetenv("OSTRA_REDUCE_MOTION");
+    Host host;
+    host.show();
+    auto* toast = new VelmToast(&host);
+    toast->setMessage(QStringLiteral("Done"));
+    EXPECT_TRUE(toast->isVisible());
+    if (s.reduced) {
+      EXPECT_EQ(toast->animation(), nullptr);
+      EXPECT_EQ(toast->graphicsEffect(), nullptr);  // no fade either
+      toast->setMessage(std::nullopt);
+      EXPECT_FALSE(toast->isVisible());
+    } else {
+      ASSERT_NE(toast->animation(), nullptr);
+      EXPECT_EQ(toast->animation()->state(), QAbstractAnimation::Running);
+      toast->setMessage(std::nullopt);
+      ASSERT_NE(toast->animation(), nullptr);
+      EXPECT_TRUE(toast->isVisible());  // sliding out
+      EXPECT_TRUE(QTest::qWaitFor([toast] { return !toast->isVisible(); }, 5000));
+    }
+    // In place: centred, its capsule 18 above the bottom edge.
+    toast->setMessage(QStringLiteral("Again"));
+    ASSERT_TRUE(QTest::qWaitFor([toast] { return toast->animation() == nullptr; }, 5000));
+    const QRect capsule(toast->mapTo(&host, toast->capsule()->pos()), toast->capsule()->size());
+    EXPECT_EQ(host.height() - capsule.bottom() - 1, VelmToast::kBottomSpace);
+    EXPECT_LE(std::abs(capsule.center().x() - host.width() / 2), 1);
+  }
+}
+
+}  // namespace
