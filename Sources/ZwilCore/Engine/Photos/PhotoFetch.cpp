@@ -40,8 +40,7 @@ std::vector<PhotoAsset> fetch(std::optional<Date> from, std::optional<Date> to,
   const std::string library = libraryFolder();
   Scanner::validateRoot(library);
   std::vector<platform::CataloguePhoto> rows = withCatalogue([&](platform::PhotoCatalogue& c) {
-    PhotoIndex::refresh(c, library, cancelled);
-    return c.photos();
+    return PhotoIndex::refreshedPhotos(c, library, cancelled);
   });
 
   std::vector<const platform::CataloguePhoto*> inRange;
