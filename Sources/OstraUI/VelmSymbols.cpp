@@ -294,6 +294,34 @@ const std::unordered_map<std::string, std::pair<const char*, Drawing>>& table() 
           p.addPath(polyline({{0.3, 0.74}, {0.7, 0.74}}));
           return stroked(p, 0.06);
         }}},
+      {"gearshape",
+       {"emblem-system-symbolic",
+        [] {
+          // Eight teeth around a ring with a hole.
+          QPainterPath gear = circle({0.5, 0.5}, 0.32);
+          for (int i = 0; i < 8; ++i) {
+            QPainterPath tooth;
+            tooth.addRect(QRectF(0.43, 0.06, 0.14, 0.2));
+            gear = gear.united(
+                QTransform().translate(0.5, 0.5).rotate(45.0 * i).translate(-0.5, -0.5).map(tooth));
+          }
+          return gear.subtracted(circle({0.5, 0.5}, 0.13));
+        }}},
+      {"sparkles",
+       {"starred-symbolic",
+        [] {
+          // A large four-pointed star and a small one above it.
+          const auto star = [](QPointF c, double r) {
+            QPainterPath p;
+            p.moveTo(c.x(), c.y() - r);
+            p.quadTo(c, QPointF(c.x() + r, c.y()));
+            p.quadTo(c, QPointF(c.x(), c.y() + r));
+            p.quadTo(c, QPointF(c.x() - r, c.y()));
+            p.quadTo(c, QPointF(c.x(), c.y() - r));
+            return p;
+          };
+          return star({0.42, 0.58}, 0.36).united(star({0.78, 0.22}, 0.17));
+        }}},
   };
   return kTable;
 }

@@ -11,7 +11,14 @@ constexpr std::array kAll{kPhotosLimited,          kPhotosDenied,       kFindPho
                           kPhotosNeedApp,          kAgentsMyMac,        kAgentsPhotos,
                           kSkippedUnreadable};
 constexpr std::array kInterfaceAll{kWindowMovedToast,     kWindowPhotoScanning, kWindowPhotosCollected,
-                                   kWindowPhotosDeleted,  kWindowPhotosDenied,  kWindowPhotosLimited};
+                                   kWindowPhotosDeleted,  kWindowPhotosDenied,  kWindowPhotosLimited,
+                                   kWindowPhotoLibrary,   kWindowPhotosCardDescription,
+                                   kWindowDeleteExtrasHelp, kWindowPhotoAccessButton,
+                                   kWindowFolderUnlisted, kWindowPermissionNote,
+                                   kWindowChooseSomething, kSettingsAIIntro,
+                                   kSettingsLocationTitle, kSettingsLocationDetail,
+                                   kSettingsShowLogs,     kProblemReportTip,
+                                   kAppPrivacySummary};
 }
 
 std::span<const Replacement> all() { return kAll; }

@@ -165,6 +165,102 @@ inline constexpr InterfaceReplacement kWindowPhotosLimited{
      "ZwilBrumo chỉ thấy một phần ảnh. Hãy cho phép Truy cập đầy đủ ở hộp thoại quyền truy cập "
      "Ảnh của ZwilBrumo."}};
 
+// The photo library is the Pictures folder; "Photos" named Apple's application.
+inline constexpr InterfaceReplacement kWindowPhotoLibrary{
+    {"Photos library", "Thư viện Photos"}, {"Photo library", "Thư viện ảnh"}};
+
+// ZwilBrumo asks its own confirmation, and deleted photos go to the Trash.
+inline constexpr InterfaceReplacement kWindowPhotosCardDescription{
+    {"Finds identical and similar photos. ZwilBrumo never deletes without the macOS confirmation, "
+     "and Photos keeps deleted items for 30 days.",
+     "Tìm ảnh giống hệt và gần giống. ZwilBrumo không xoá khi chưa có xác nhận của macOS, và "
+     "Photos giữ ảnh đã xoá 30 ngày."},
+    {"Finds identical and similar photos. ZwilBrumo never deletes without your confirmation, and "
+     "deleted photos go to the Trash.",
+     "Tìm ảnh giống hệt và gần giống. ZwilBrumo không xoá khi chưa có xác nhận của bạn, và ảnh "
+     "đã xoá vào Thùng rác."}};
+
+inline constexpr InterfaceReplacement kWindowDeleteExtrasHelp{
+    {"macOS asks you to confirm. Photos go to Recently Deleted for 30 days. Favorites are never "
+     "deleted.",
+     "macOS sẽ hỏi xác nhận. Ảnh vào mục Đã xoá gần đây 30 ngày. Ảnh Yêu thích không bao giờ bị "
+     "xoá."},
+    {"ZwilBrumo asks you to confirm. Photos go to the Trash. Favorites are never deleted.",
+     "ZwilBrumo sẽ hỏi xác nhận. Ảnh vào Thùng rác. Ảnh Yêu thích không bao giờ bị xoá."}};
+
+// Access to the photo library is given in the application's own dialog.
+inline constexpr InterfaceReplacement kWindowPhotoAccessButton{
+    {"Open Privacy Settings", "Mở cài đặt Quyền riêng tư"},
+    {"Open Photo Access…", "Mở quyền truy cập ảnh…"}};
+
+// Nothing asks for permission on Linux: a folder that cannot be listed lacks read permission.
+inline constexpr InterfaceReplacement kWindowFolderUnlisted{
+    {"Ask permission on scan", "Sẽ xin quyền khi quét"},
+    {"No permission to read", "Không có quyền đọc"}};
+
+inline constexpr InterfaceReplacement kWindowPermissionNote{
+    {"macOS may ask for permission to look in Desktop, Documents or Downloads — click Allow. You "
+     "can also drag folders here.",
+     "macOS có thể hỏi quyền xem Màn hình nền, Tài liệu, Tải về — bấm Cho phép. Có thể kéo thư "
+     "mục vào cửa sổ này."},
+    {"Folders ZwilBrumo cannot read are listed after the scan — check their permissions. You can "
+     "also drag folders here.",
+     "Thư mục ZwilBrumo không đọc được sẽ được liệt kê sau khi quét — hãy kiểm tra quyền của "
+     "chúng. Có thể kéo thư mục vào cửa sổ này."}};
+
+inline constexpr InterfaceReplacement kWindowChooseSomething{
+    {"Choose a folder or your Photos library to start.",
+     "Chọn một thư mục hoặc thư viện Photos để bắt đầu."},
+    {"Choose a folder or your photo library to start.",
+     "Chọn một thư mục hoặc thư viện ảnh để bắt đầu."}};
+
+// The settings window's AI tab: the tool runs on this computer.
+inline constexpr InterfaceReplacement kSettingsAIIntro{
+    {"Let AI assistants use %@. They run its actions on this Mac \u2014 nothing is uploaded by %@.",
+     "Cho trợ lý AI dùng %1$@. AI gọi các hành động ngay trên máy này \u2014 %1$@ không tải gì lên "
+     "mạng."},
+    {"Let AI assistants use %@. They run its actions on this computer \u2014 nothing is uploaded by "
+     "%@.",
+     "Cho trợ lý AI dùng %1$@. AI gọi các hành động ngay trên máy này \u2014 %1$@ không tải gì lên "
+     "mạng."}};
+
+// A registration must point at an installed copy: ~/Applications, ~/.local, /opt or /usr.
+inline constexpr InterfaceReplacement kSettingsLocationTitle{
+    {"Move %@ to your Applications folder first",
+     "Hãy kéo %1$@ vào thư mục Ứng dụng (Applications) trước"},
+    {"Move %@ to an installed location first", "Hãy chuyển %1$@ vào nơi cài đặt trước"}};
+
+inline constexpr InterfaceReplacement kSettingsLocationDetail{
+    {"Drag %@ into Applications, open it from there, then connect. Otherwise your AI app may lose "
+     "track of it after a restart.",
+     "Kéo %1$@ vào Applications, mở lại từ đó rồi mới bấm Kết nối. Nếu không, ứng dụng AI có thể "
+     "không tìm thấy %1$@ sau khi khởi động lại máy."},
+    {"Move %@ into an installed location (~/Applications, ~/.local, /opt or /usr), open it from "
+     "there, then connect. Otherwise your AI app may lose track of it after a restart.",
+     "Chuyển %1$@ vào nơi cài đặt (~/Applications, ~/.local, /opt hoặc /usr), mở lại từ đó rồi mới "
+     "bấm Kết nối. Nếu không, ứng dụng AI có thể không tìm thấy %1$@ sau khi khởi động lại máy."}};
+
+// The About tab's log button shows the log in the file manager; the problem report's tip names it.
+inline constexpr InterfaceReplacement kSettingsShowLogs{
+    {"Show Logs in Finder", "Mở thư mục log"}, {"Show Logs in Folder", "Mở thư mục log"}};
+
+inline constexpr InterfaceReplacement kProblemReportTip{
+    {"Tip: attach the log file (Settings \u203a About \u203a Show Logs in Finder).",
+     "Mẹo: đính kèm file log (Cài đặt \u203a Giới thiệu \u203a Mở thư mục log)."},
+    {"Tip: attach the log file (Settings \u203a About \u203a Show Logs in Folder).",
+     "Mẹo: đính kèm file log (Cài đặt \u203a Giới thiệu \u203a Mở thư mục log)."}};
+
+// The application's privacy promise: it runs on this computer.
+inline constexpr InterfaceReplacement kAppPrivacySummary{
+    {"ZwilBrumo scans only the folders you choose, on this Mac. Nothing is uploaded. Files go to the "
+     "Trash, never deleted permanently.",
+     "ZwilBrumo chỉ quét các thư mục bạn chọn, ngay trên máy. Không tải gì lên mạng. Tệp chỉ vào "
+     "Thùng rác, không bao giờ xoá hẳn."},
+    {"ZwilBrumo scans only the folders you choose, on this computer. Nothing is uploaded. Files go "
+     "to the Trash, never deleted permanently.",
+     "ZwilBrumo chỉ quét các thư mục bạn chọn, ngay trên máy. Không tải gì lên mạng. Tệp chỉ vào "
+     "Thùng rác, không bao giờ xoá hẳn."}};
+
 // Every interface replacement, in the order above.
 std::span<const InterfaceReplacement> interfaceAll();
 

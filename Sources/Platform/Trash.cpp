@@ -14,6 +14,7 @@
 #include "Platform/Folders.h"
 #include "Platform/LinkFreePath.h"
 #include "Platform/PathText.h"
+#include "Platform/PercentEncoding.h"
 #include "Platform/SystemError.h"
 #include "Platform/UserFolders.h"
 
@@ -71,46 +72,6 @@ bool ownedFolder(int fd, int& err) {
     return false;
   }
   return true;
-}
-
-// RFC 2396 escaping of the path's bytes, keeping the slashes.
-std::string percentEncoded(const std::string& path) {
-  static const char* const kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : path) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       c == '-' || c == '_' || c == '.' || c == '~' || c == '/';
-    if (plain) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    }
-  }
-  return out;
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::optional<std::string> percentDecoded(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out += text[i];
-      continue;
-    }
-    if (i + 2 >= text.size() || hexValue(text[i + 1]) < 0 || hexValue(text[i + 2]) < 0)
-      return std::nullopt;
-    out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-    i += 2;
-  }
-  return out;
 }
 
 std::string deletionDate() {
@@ -295,7 +256,7 @@ struct Trash::Impl {
   // Reserves a name with an exclusive .trashinfo, then renames the item into files/.
   Attempt moveInto(TrashFolder& trash, const TrashItem& item, const BeforeMove& beforeMove,
                    std::string& trashedName, int& err) {
-    const std::string text = "[Trash Info]\nPath=" + percentEncoded(trash.shown(item.path)) +
+    const std::string text = "[Trash Info]\nPath=" + percentEncoded(trash.shown(item.path), "/") +
                              "\nDeletionDate=" + deletionDate() + "\n";
     for (int n = 1; n <= kMaxNameTries; ++n) {
       const std::string candidate = candidateName(item.name, n);

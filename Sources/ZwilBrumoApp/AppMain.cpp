@@ -7,7 +7,11 @@
 
 #include "ZwilBrumoApp/AppBus.h"
 #include "ZwilBrumoApp/BrumoModel.h"
+#include "OstraUI/UpdaterModel.h"
+#include "OstraUI/VelmAppearance.h"
+#include "ZwilBrumoApp/AppIcon.h"
 #include "ZwilBrumoApp/GuiHop.h"
+#include "ZwilBrumoApp/MainWindow.h"
 #include "ZwilCore/Engine/ZwilInfo.h"
 
 namespace zwil {
@@ -30,15 +34,26 @@ int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dia
     AppBus::nudge();
     return 0;
   }
+  QApplication::setWindowIcon(appIcon());
+  // The desktop entry's name: the desktop pairs the window with its entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("app.velmora.zwilbrumo"));
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { GuiHop::stopAsking(); });
 
+  // The forced appearance holds before anything is drawn.
+  ostra::VelmAppearance::applyOverride();
   AppDialogs answers = dialogs();
   PhotoLibrary::installAccessPrompt(answers.photoAccess);
   PhotoLibrary::installDeletionConfirmation(answers.photoDeletion);
   int code = 0;
   {
+    // Owned for the whole run, in this order: the update model, then the model.
+    ostra::UpdaterModel updater;
     BrumoModel model(std::move(answers.prompts));
     if (adjust) adjust(model);
+    MainWindow window(model, updater);
+    // Started for the tool's sake: on screen, but the user's focus stays where it is.
+    if (background) window.setAttribute(Qt::WA_ShowWithoutActivating);
+    window.show();
     code = QApplication::exec();
     GuiHop::stopAsking();
   }

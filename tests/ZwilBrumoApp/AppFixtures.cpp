@@ -6,7 +6,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include "Platform/Trash.h"
 #include "ZwilBrumoApp/AppOptions.h"
+#include "ZwilCore/Actions/Photos/PhotoActions.h"
 #include "ZwilCore/Engine/ScanID.h"
 
 namespace testing_support {
@@ -23,6 +25,26 @@ zwil::Prompts Answers::prompts() {
   };
   p.beep = [this] { ++beeps; };
   return p;
+}
+
+std::filesystem::path trashFiles() { return std::filesystem::path(platform::homeTrashDir()) / "files"; }
+
+std::size_t inTrash() {
+  const std::filesystem::path files = trashFiles();
+  std::size_t n = 0;
+  if (std::filesystem::exists(files))
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(files)) ++n;
+  return n;
+}
+
+ostra::ActionRegistry localPhotoActions() {
+  std::vector<ostra::AgentAction> actions = zwil::PhotoActions::all();
+  for (ostra::AgentAction& action : actions) {
+    if (action.name == "find_photo_duplicates") action.run = zwil::PhotoActions::findLocal;
+    if (action.name == "album_photo_duplicates") action.run = zwil::PhotoActions::albumLocal;
+    if (action.name == "delete_photo_duplicates") action.run = zwil::PhotoActions::deleteLocal;
+  }
+  return ostra::ActionRegistry(std::move(actions));
 }
 
 std::string AppTest::folder(const std::string& relative) const {

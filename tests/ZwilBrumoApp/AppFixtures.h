@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "OstraCore/ActionRegistry.h"
 #include "ZwilBrumoApp/BrumoModel.h"
 #include "ZwilBrumoApp/Prompts.h"
 #include "ZwilCore/Engine/DupGroup.h"
@@ -55,6 +56,14 @@ zwil::FileEntry entryFor(const std::string& path);
 zwil::DupGroup group(int64_t id, zwil::FileEntry keeper, std::vector<zwil::FileEntry> others,
                      zwil::DupGroup::Kind kind = zwil::DupGroup::Kind::exact);
 zwil::ScanResult scanOf(std::vector<zwil::DupGroup> groups, std::vector<std::string> roots = {});
+
+// The product's photo actions doing their work in this process, as they do inside the
+// application (the test programs do not carry the application's name).
+ostra::ActionRegistry localPhotoActions();
+
+// The Trash's files folder in the temporary home, and the number of items in it.
+std::filesystem::path trashFiles();
+std::size_t inTrash();
 
 // Keeps the event loop turning until `done` holds or `ms` pass; returns whether it holds.
 bool waitUntil(const std::function<bool()>& done, int ms = 30000);

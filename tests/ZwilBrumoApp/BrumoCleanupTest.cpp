@@ -28,13 +28,6 @@ class BrumoCleanupTest : public AppTest {
     model.trashSelected();
     settle();
   }
-  static fs::path trashFiles() { return fs::path(platform::homeTrashDir()) / "files"; }
-  static std::size_t inTrash() {
-    std::size_t n = 0;
-    if (fs::exists(trashFiles()))
-      for ([[maybe_unused]] const auto& e : fs::directory_iterator(trashFiles())) ++n;
-    return n;
-  }
   static bool there(const FileEntry& f, const std::string& content) {
     return fs::exists(f.path) && readFile(f.path) == content;
   }

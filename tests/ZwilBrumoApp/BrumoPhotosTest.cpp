@@ -5,7 +5,6 @@
 #include "AppFixtures.h"
 #include "OstraCore/ActionRegistry.h"
 #include "Platform/PhotoGrant.h"
-#include "ZwilCore/Actions/Photos/PhotoActions.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
 #include "support/ImageFiles.h"
 
@@ -14,18 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using zwil::BrumoModel;
-
-// The product's photo actions doing their work in this process, as they do inside the
-// application (this test program does not carry the application's name).
-ostra::ActionRegistry localPhotoActions() {
-  std::vector<ostra::AgentAction> actions = zwil::PhotoActions::all();
-  for (ostra::AgentAction& action : actions) {
-    if (action.name == "find_photo_duplicates") action.run = zwil::PhotoActions::findLocal;
-    if (action.name == "album_photo_duplicates") action.run = zwil::PhotoActions::albumLocal;
-    if (action.name == "delete_photo_duplicates") action.run = zwil::PhotoActions::deleteLocal;
-  }
-  return ostra::ActionRegistry(std::move(actions));
-}
 
 class BrumoPhotosTest : public AppTest {
  protected:

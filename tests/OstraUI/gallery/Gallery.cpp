@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "GalleryFolder.h"
 #include "Harness.h"
 #include "OstraCore/OstraL.h"
 #include "OstraUI/VelmAppearance.h"
@@ -39,17 +40,6 @@ namespace {
 
 using namespace ostra;
 namespace fs = std::filesystem;
-
-std::string variable(const char* name, const char* fallback) {
-  const char* value = std::getenv(name);
-  return value && *value ? value : fallback;
-}
-
-// Under the build folder, or where OSTRAUI_GALLERY_DIR says (a run without write access there).
-fs::path outputFolder() {
-  return fs::path(variable("OSTRAUI_GALLERY_DIR", OSTRAUI_GALLERY_DIR)) /
-         (variable("OSTRA_APPEARANCE", "system") + "-" + variable("LANGUAGE", "default"));
-}
 
 QLabel* caption(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -225,7 +215,7 @@ void save(QWidget* widget, const fs::path& file) {
 TEST(Gallery, WritesEveryWidgetInEveryState) {
   // As the application starts.
   VelmAppearance::applyOverride();
-  const fs::path folder = outputFolder();
+  const fs::path folder = ostra_test::galleryFolder();
   fs::create_directories(folder);
 
   QWidget window;

@@ -60,6 +60,19 @@ platform::PhotoAccess accessStatus() {
   return platform::readPhotoGrant();
 }
 
+platform::PhotoAccess askAccess() {
+  const AccessPrompt prompt = installedPrompt();
+  if (!prompt) return accessStatus();
+  const platform::PhotoAccess answer = prompt();
+  if (answer == platform::PhotoAccess::notDetermined) return accessStatus();
+  try {
+    platform::writePhotoGrant(answer);
+  } catch (const std::exception&) {
+    // The answer could not be kept; the next photo work asks again.
+  }
+  return accessStatus();
+}
+
 void ensureAccess() {
   platform::PhotoAccess status = accessStatus();
   if (status == platform::PhotoAccess::notDetermined) {

@@ -51,6 +51,11 @@ platform::PhotoAccess accessStatus();
 // or, with none, ends as denied.
 void ensureAccess();
 
+// Asks through the installed prompt whatever was recorded before (the user may change their
+// mind) and records a definite answer; returns the access now in force. Without a prompt
+// nothing is asked.
+platform::PhotoAccess askAccess();
+
 // Called after each photo: (index, total) for the indices 0, 200, 400 ...
 using FetchProgress = std::function<void(int64_t index, int64_t total)>;
 

@@ -47,6 +47,7 @@ class FakeClock final : public zwil::BridgeClock {
       std::lock_guard lock(mutex_);
       now_ += pause;
     }
+    if (onSleep) onSleep();
     const uint64_t seen = turns_.load();
     std::this_thread::sleep_for(1ms);
     for (int i = 0; i < 2000 && serving_.load() && turns_.load() < seen + 2; ++i)
@@ -54,6 +55,8 @@ class FakeClock final : public zwil::BridgeClock {
   }
   void serving(bool on) const { serving_ = on; }
   void turn() const { ++turns_; }
+  // Runs in each pause, after time moved: what the other side does in step with the fake time.
+  std::function<void()> onSleep;
 
  private:
   mutable std::mutex mutex_;
@@ -167,17 +170,12 @@ TEST_F(Bridge, AnUntakenCommandWithoutALiveHeartbeatEndsOnTheFirstPollAfterSixSe
 }
 
 TEST_F(Bridge, AFreshHeartbeatOrATakenCommandWaitsUntilTheTimeOut) {
-  // The application beats but never takes the command.
-  std::atomic<bool> beating{true};
-  std::thread beat([&] {
-    while (beating) {
-      bridge_.heartbeat();
-      std::this_thread::sleep_for(1ms);
-    }
-  });
+  // The application beats but never takes the command. It beats in step with the fake time: a
+  // thread of its own falls behind it on a busy machine and looks like an application gone silent.
+  bridge_.heartbeat();
+  clock_->onSleep = [this] { bridge_.heartbeat(); };
   EXPECT_EQ(sendError({}, 30), zwil::BridgeTexts::notInTime);
-  beating = false;
-  beat.join();
+  clock_->onSleep = nullptr;
   EXPECT_GE(elapsedSeconds(), 30.0);
   EXPECT_LT(elapsedSeconds(), 30.4);
 

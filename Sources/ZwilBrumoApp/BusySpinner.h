@@ -1,0 +1,26 @@
+#pragma once
+// An indeterminate progress indicator: an arc in the window's accent colour turning while the
+// spinner is shown. `diameter` 16 is the small size, 32 the large. Main thread.
+
+#include <QTimer>
+#include <QWidget>
+
+namespace zwil {
+
+class BusySpinner : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit BusySpinner(int diameter, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  QTimer timer_;
+  int angle_ = 0;
+};
+
+}  // namespace zwil

@@ -1,0 +1,71 @@
+# Installs the build into a fresh temporary prefix and checks what a desktop needs there:
+# the programs and the image module side by side, the links in bin, the desktop entry, the icon
+# in every size and as SVG, and the D-Bus service naming the installed application.
+# cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -P CheckInstall.cmake
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${rc}")
+endif()
+
+include(GNUInstallDirs)
+set(lib ${PREFIX}/${CMAKE_INSTALL_LIBDIR}/zwilbrumo)
+foreach(f ${lib}/zwilbrumo ${lib}/ZwilBrumoApp ${lib}/libzwilimage.so
+          ${PREFIX}/share/applications/app.velmora.zwilbrumo.desktop
+          ${PREFIX}/share/icons/hicolor/scalable/apps/app.velmora.zwilbrumo.svg
+          ${PREFIX}/share/dbus-1/services/app.velmora.zwilbrumo.service)
+  if(NOT EXISTS ${f})
+    message(FATAL_ERROR "missing: ${f}")
+  endif()
+endforeach()
+foreach(side 16 24 32 48 64 128 256 512)
+  set(png ${PREFIX}/share/icons/hicolor/${side}x${side}/apps/app.velmora.zwilbrumo.png)
+  if(NOT EXISTS ${png})
+    message(FATAL_ERROR "missing icon size: ${png}")
+  endif()
+endforeach()
+foreach(program zwilbrumo ZwilBrumoApp)
+  if(NOT IS_SYMLINK ${PREFIX}/bin/${program})
+    message(FATAL_ERROR "bin/${program} is not a link")
+  endif()
+  file(REAL_PATH ${PREFIX}/bin/${program} target)
+  file(REAL_PATH ${lib}/${program} expected)
+  if(NOT target STREQUAL expected)
+    message(FATAL_ERROR "bin/${program} leads to ${target}")
+  endif()
+endforeach()
+
+# The installed tool runs from its link.
+execute_process(COMMAND ${PREFIX}/bin/zwilbrumo list RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "find_duplicates")
+  message(FATAL_ERROR "installed zwilbrumo list: ${rc}\n${out}\n${err}")
+endif()
+
+file(READ ${PREFIX}/share/dbus-1/services/app.velmora.zwilbrumo.service service)
+if(NOT service MATCHES "Name=app.velmora.zwilbrumo\n" OR NOT service MATCHES "Exec=${lib}/ZwilBrumoApp --background\n")
+  message(FATAL_ERROR "service file:\n${service}")
+endif()
+file(READ ${PREFIX}/share/applications/app.velmora.zwilbrumo.desktop entry)
+foreach(line "[Desktop Entry]" "Type=Application" "Name=ZwilBrumo" "Exec=ZwilBrumoApp" "Icon=app.velmora.zwilbrumo")
+  string(FIND "${entry}" "${line}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "desktop entry lacks ${line}")
+  endif()
+endforeach()
+find_program(VALIDATE desktop-file-validate)
+if(VALIDATE)
+  execute_process(COMMAND ${VALIDATE} ${PREFIX}/share/applications/app.velmora.zwilbrumo.desktop RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "desktop-file-validate: ${rc}")
+  endif()
+endif()
+find_program(XMLLINT xmllint)
+if(XMLLINT)
+  execute_process(COMMAND ${XMLLINT} --noout ${PREFIX}/share/icons/hicolor/scalable/apps/app.velmora.zwilbrumo.svg
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the SVG icon is not well-formed")
+  endif()
+endif()
+file(REMOVE_RECURSE ${PREFIX})
