@@ -94,21 +94,21 @@ BENCHMARK(BM_EncodeScanByDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
 void BM_EncodeScanDirect(benchmark::State& state) {
   ScanResult scan = makeScan("bench", state.range(0), 1.7e12);
   int64_t bytes = 0;
-  for (auto _ : state) bytes = static_cast<int64_t>(codec::scanText(scan).size());
+  for (auto _ : state) bytes = static_cast<int64_t>(codec::scanRecord(scan).size());
   state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(BM_EncodeScanDirect)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeScanByDocument(benchmark::State& state) {
-  std::string text = codec::scanText(makeScan("bench", state.range(0), 1.7e12));
+  std::string text = codec::scanRecord(makeScan("bench", state.range(0), 1.7e12));
   for (auto _ : state) benchmark::DoNotOptimize(codec::decodeScanResult(codec::parse(text)));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_DecodeScanByDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeScanDirect(benchmark::State& state) {
-  std::string text = codec::scanText(makeScan("bench", state.range(0), 1.7e12));
-  for (auto _ : state) benchmark::DoNotOptimize(codec::readScanText(text));
+  std::string text = codec::scanRecord(makeScan("bench", state.range(0), 1.7e12));
+  for (auto _ : state) benchmark::DoNotOptimize(codec::readScanRecord(text));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_DecodeScanDirect)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -29,6 +29,8 @@ void printUsage(std::string_view serverName, const ActionRegistry& registry);
 JSONValue::Object parseArguments(const std::vector<std::string>& words, std::string_view action,
                                  const ActionRegistry& registry);
 
+// English for agents (defined in EnglishForAgents.cpp), down to ostraUserLanguages.
+//
 // Call first in the tool's entry. Unless the command line already ends with the four marker
 // words, keeps the user's locale and languages in OSTRA_USER_LOCALE and OSTRA_USER_LANGS (values
 // already set are kept) and re-executes the program once with the marker appended. The marked

@@ -92,6 +92,21 @@ std::string nfc(std::string_view text) {
   return std::string(reinterpret_cast<const char*>(out), static_cast<std::size_t>(n));
 }
 
+std::string lowercase(std::string_view text) {
+  if (!isValidUtf8(text)) return std::string(text);
+  const std::string composed = nfc(text);
+  std::string out;
+  out.reserve(composed.size());
+  for (std::size_t i = 0; i < composed.size();) {
+    char32_t cp = 0;
+    const std::size_t n = utf8SequenceLength(std::string_view(composed).substr(i), &cp);
+    if (n == 0) return composed;
+    appendUtf8(out, static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(cp))));
+    i += n;
+  }
+  return out;
+}
+
 namespace {
 
 // Calls `onStart(offset)` at the first byte of every user-perceived character.

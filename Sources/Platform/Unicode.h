@@ -25,6 +25,10 @@ void appendUtf8(std::string& out, char32_t cp);
 // only ever equal itself.
 std::string nfc(std::string_view text);
 
+// The Unicode lower case of the composed form of `text`, character by character ("Ảnh" ->
+// "ảnh"). Text that is not valid UTF-8 is returned unchanged.
+std::string lowercase(std::string_view text);
+
 // Number of user-perceived characters (extended grapheme clusters). Invalid UTF-8 counts one per
 // byte.
 std::size_t graphemeCount(std::string_view text);

@@ -9,6 +9,14 @@
 
 using namespace ostra;
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZWIL_SANITIZED_MEMORY 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZWIL_SANITIZED_MEMORY 1
+#endif
+#endif
+
 namespace {
 
 const std::string kSampleTool = ZWIL_BINARY_DIR "/tests/ostra_sample_tool";
@@ -253,8 +261,9 @@ TEST(MCPServer, OverLongLinesAreRefusedWithoutHoldingThem) {
   auto r = testing_support::runProcess({"sh", "-c", script, kSampleTool});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, tooLong + "\n" + pong + "\n");
-#if !defined(__SANITIZE_ADDRESS__)
-  // AddressSanitizer keeps freed memory in quarantine, so the peak says nothing under it.
+#if !defined(ZWIL_SANITIZED_MEMORY)
+  // AddressSanitizer keeps freed memory in quarantine and ThreadSanitizer keeps shadow memory
+  // for what the process touched, so the peak says nothing under either.
   EXPECT_LT(r.peakMemoryKiB, static_cast<long>(huge >> 11)) << "peak " << r.peakMemoryKiB << " KiB";
 #endif
 }

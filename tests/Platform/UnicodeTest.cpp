@@ -17,7 +17,16 @@ TEST(Unicode, InvalidUtf8StaysAsItIs) {
   EXPECT_FALSE(platform::isValidUtf8(bad));
   EXPECT_TRUE(platform::isValidUtf8("Ti\xE1\xBA\xBFng"));
   EXPECT_EQ(platform::nfc(bad), bad);
+  EXPECT_EQ(platform::lowercase(bad), bad);
   EXPECT_EQ(platform::graphemeCount(bad), 9u);
+}
+
+// Lower case of the composed form: a decomposed capital with its mark becomes one small letter.
+TEST(Unicode, Lowercase) {
+  EXPECT_EQ(platform::lowercase("IMG_0001.CR2"), "img_0001.cr2");
+  EXPECT_EQ(platform::lowercase("A\xCC\x89nh"), "\xE1\xBA\xA3nh");  // Ả decomposed -> ả
+  EXPECT_EQ(platform::lowercase("\xC3\x89T\xC3\x89"), "\xC3\xA9t\xC3\xA9");  // ÉTÉ -> été
+  EXPECT_EQ(platform::lowercase(""), "");
 }
 
 TEST(Unicode, GraphemeBoundaries) {

@@ -1,15 +1,11 @@
 #include "AppFixtures.h"
 
-#include <sys/stat.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
-#include "Platform/Trash.h"
 #include "ZwilBrumoApp/AppOptions.h"
 #include "ZwilCore/Actions/Photos/PhotoActions.h"
-#include "ZwilCore/Engine/ScanID.h"
 
 namespace testing_support {
 
@@ -26,8 +22,6 @@ zwil::Prompts Answers::prompts() {
   p.beep = [this] { ++beeps; };
   return p;
 }
-
-std::filesystem::path trashFiles() { return std::filesystem::path(platform::homeTrashDir()) / "files"; }
 
 std::size_t inTrash() {
   const std::filesystem::path files = trashFiles();
@@ -56,44 +50,11 @@ std::string AppTest::folder(const std::string& relative) const {
 zwil::FileEntry AppTest::file(const std::string& relative, const std::string& content) const {
   const auto path = home.work() / relative;
   writeFile(path, content);
-  return entryFor(path.string());
+  return entryFor(path);
 }
 
 std::unique_ptr<zwil::BrumoModel> AppTest::makeModel() {
   return std::make_unique<zwil::BrumoModel>(answers.prompts());
-}
-
-zwil::FileEntry entryFor(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) throw std::runtime_error("lstat " + path);
-  zwil::FileEntry e;
-  e.path = path;
-  e.size = st.st_size;
-  e.inode = st.st_ino;
-  e.device = static_cast<int32_t>(st.st_dev);
-  e.modified = zwil::dateFromMillis(static_cast<double>(st.st_mtim.tv_sec) * 1000.0 +
-                                    static_cast<double>(st.st_mtim.tv_nsec) / 1e6);
-  return e;
-}
-
-zwil::DupGroup group(int64_t id, zwil::FileEntry keeper, std::vector<zwil::FileEntry> others,
-                     zwil::DupGroup::Kind kind) {
-  zwil::DupGroup g;
-  g.id = id;
-  g.kind = kind;
-  g.keeper = std::move(keeper);
-  g.others = std::move(others);
-  g.reason = "Kept: identical content; kept the one with the shortest path.";
-  return g;
-}
-
-zwil::ScanResult scanOf(std::vector<zwil::DupGroup> groups, std::vector<std::string> roots) {
-  zwil::ScanResult r;
-  r.id = zwil::DuplicateFinder::newID();
-  r.created = zwil::now();
-  r.roots = std::move(roots);
-  r.groups = std::move(groups);
-  return r;
 }
 
 bool waitUntil(const std::function<bool()>& done, int ms) {

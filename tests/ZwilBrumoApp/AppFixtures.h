@@ -1,7 +1,7 @@
 #pragma once
 // What the model tests start from: a temporary home (with its own settings, data folder and
-// Trash), real files arranged as duplicates, answers for the model's questions, and a wait that
-// keeps the event loop turning.
+// Trash), real files arranged as duplicates (support/ScanFiles.h), answers for the model's
+// questions, and a wait that keeps the event loop turning.
 
 #include <QObject>
 
@@ -21,7 +21,9 @@
 #include "ZwilCore/Engine/FileEntry.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "support/ScanFiles.h"
 #include "support/TempHome.h"
+#include "support/TrashFiles.h"
 
 namespace testing_support {
 
@@ -50,19 +52,11 @@ class AppTest : public ::testing::Test {
   std::unique_ptr<zwil::BrumoModel> makeModel();
 };
 
-// The entry a walk would list for the file at `path`.
-zwil::FileEntry entryFor(const std::string& path);
-
-zwil::DupGroup group(int64_t id, zwil::FileEntry keeper, std::vector<zwil::FileEntry> others,
-                     zwil::DupGroup::Kind kind = zwil::DupGroup::Kind::exact);
-zwil::ScanResult scanOf(std::vector<zwil::DupGroup> groups, std::vector<std::string> roots = {});
-
 // The product's photo actions doing their work in this process, as they do inside the
 // application (the test programs do not carry the application's name).
 ostra::ActionRegistry localPhotoActions();
 
-// The Trash's files folder in the temporary home, and the number of items in it.
-std::filesystem::path trashFiles();
+// The number of items in the temporary home's Trash (its folder: trashFiles, TrashFiles.h).
 std::size_t inTrash();
 
 // Keeps the event loop turning until `done` holds or `ms` pass; returns whether it holds.

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "AppFixtures.h"
-#include "Platform/Trash.h"
+#include "support/TrashFiles.h"
 
 namespace testing_support {
 namespace {

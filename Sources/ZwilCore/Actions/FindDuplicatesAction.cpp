@@ -11,7 +11,8 @@
 #include "OstraCore/JSONValue.h"
 #include "OstraCore/Schema.h"
 #include "ZwilCore/Actions/ByteFormat.h"
-#include "ZwilCore/Actions/ScanTexts.h"
+#include "ZwilCore/Actions/GroupBlocks.h"
+#include "ZwilCore/Actions/SkippedNote.h"
 #include "ZwilCore/Actions/ZwilActions.h"
 #include "ZwilCore/Engine/Find/DuplicateFinder.h"
 #include "ZwilCore/Engine/ScanResult.h"
@@ -112,7 +113,7 @@ std::string findText(const ScanResult& scan) {
   if (similarGroups > 0)
     text += " Similar photos: " + std::to_string(similarGroups) + " group(s), " + formatBytes(similarBytes) +
             " — NOT selected unless the user agrees.";
-  text += "\n" + groupLines(scan, kListedGroups);
+  text += "\n" + groupBlocks(scan, kListedGroups);
   if (groupCount > kListedGroups)
     text += "\n…and " + std::to_string(groupCount - kListedGroups) + " more groups (get_scan for all).";
   text += skippedNote(stats);

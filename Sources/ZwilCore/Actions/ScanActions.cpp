@@ -11,7 +11,8 @@
 #include "OstraCore/TextPaging.h"
 #include "ZwilCore/Actions/ByteFormat.h"
 #include "ZwilCore/Actions/DateText.h"
-#include "ZwilCore/Actions/ScanTexts.h"
+#include "ZwilCore/Actions/GroupBlocks.h"
+#include "ZwilCore/Actions/SkippedNote.h"
 #include "ZwilCore/Actions/ZwilActions.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/ScanResult.h"
@@ -43,8 +44,8 @@ ostra::ActionResult runGetScan(const ostra::Arguments& arguments) {
   }
   int64_t offset = offsetOf(arguments);
   std::string ownID = scan->id;
-  std::string page = ostra::TextPaging::page(ZwilActions::scanText(*scan), offset, ostra::TextPaging::maxChars,
-                                             [&ownID](int64_t next) {
+  std::string page = ostra::TextPaging::page(ZwilActions::scanListing(*scan), offset,
+                                             ostra::TextPaging::maxChars, [&ownID](int64_t next) {
                                                return "call get_scan with scan_id " + ownID + " and offset " +
                                                       std::to_string(next);
                                              });
@@ -59,11 +60,11 @@ ostra::ActionResult runListCleanups(const ostra::Arguments&) {
 
 namespace ZwilActions {
 
-std::string scanText(const ScanResult& scan) {
+std::string scanListing(const ScanResult& scan) {
   return "Scan " + shownText(scan.id) + " (" + numericDateTime(scan.created) +
          "): " + std::to_string(scan.groups.size()) + " group(s), " +
          formatBytes(scan.reclaimBytes()) + " can be freed.\n" +
-         groupLines(scan, std::numeric_limits<int64_t>::max()) + skippedNote(scan.stats);
+         groupBlocks(scan, std::numeric_limits<int64_t>::max()) + skippedNote(scan.stats);
 }
 
 std::string cleanupsText(const std::vector<ZwilStore::JournalEntry>& journals) {

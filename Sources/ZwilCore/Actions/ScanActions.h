@@ -17,7 +17,7 @@ struct ScanResult;
 namespace ZwilActions {
 
 // The whole listing of a scan before paging: header line, every group block, the skipped note.
-std::string scanText(const ScanResult& scan);
+std::string scanListing(const ScanResult& scan);
 
 // One line per journal for the first 30, newest first as given; "No cleanups yet." for none.
 std::string cleanupsText(const std::vector<ZwilStore::JournalEntry>& journals);

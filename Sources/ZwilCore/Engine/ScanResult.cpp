@@ -1,12 +1,6 @@
 #include "ZwilCore/Engine/ScanResult.h"
 
-#include <nlohmann/json.hpp>
-
-#include "ZwilCore/Engine/Store/StoreCodec.h"
-
 namespace zwil {
-
-using nlohmann::json;
 
 int64_t ScanResult::reclaimBytes() const {
   int64_t total = 0;
@@ -37,35 +31,4 @@ std::map<FileEntry::Kind, int64_t> ScanResult::bytesByKind() const {
   return out;
 }
 
-namespace codec {
-
-json encode(const ScanResult& r) {
-  json groups = json::array();
-  for (const auto& g : r.groups) groups.push_back(encode(g));
-  return {{"id", r.id},
-          {"created", encodeDate(r.created)},
-          {"roots", r.roots},
-          {"groups", std::move(groups)},
-          {"stats", encode(r.stats)}};
-}
-
-ScanResult decodeScanResult(const json& j) {
-  ScanResult r;
-  r.id = requiredString(j, "id");
-  r.created = decodeDate(required(j, "created"));
-  const json& roots = required(j, "roots");
-  if (!roots.is_array()) throw CodecError("not an array: roots");
-  for (const auto& root : roots) {
-    if (!root.is_string()) throw CodecError("not a string in roots");
-    r.roots.push_back(root.get<std::string>());
-  }
-  const json& groups = required(j, "groups");
-  if (!groups.is_array()) throw CodecError("not an array: groups");
-  r.groups.reserve(groups.size());
-  for (const auto& g : groups) r.groups.push_back(decodeDupGroup(g));
-  r.stats = decodeWalkStats(required(j, "stats"));
-  return r;
-}
-
-}  // namespace codec
 }  // namespace zwil

@@ -1,8 +1,6 @@
 // The texts of the file actions, built from records: what agents and terminal users read.
 
 #include <cstdint>
-#include <cstdlib>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,11 +10,13 @@
 #include "OstraCore/JSONValue.h"
 #include "ZwilCore/Actions/CleanupActions.h"
 #include "ZwilCore/Actions/FindDuplicatesAction.h"
+#include "ZwilCore/Actions/GroupBlocks.h"
 #include "ZwilCore/Actions/ScanActions.h"
-#include "ZwilCore/Actions/ScanTexts.h"
+#include "ZwilCore/Actions/SkippedNote.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "support/FileEntries.h"
+#include "support/ScopedZone.h"
 
 using namespace zwil;
 using ostra::JSONValue;
@@ -65,20 +65,8 @@ std::size_t countOf(const std::string& text, const std::string& piece) {
 }
 
 class UtcZone : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("TZ")) saved_ = old;
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (saved_) setenv("TZ", saved_->c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-
  private:
-  std::optional<std::string> saved_;
+  testing_support::ScopedZone zone_{"UTC"};
 };
 
 }  // namespace
@@ -156,7 +144,7 @@ TEST(FindText, ThirtyGroupsListedThenACountOfTheRest) {
 TEST(FindText, SevenOthersShowFiveAndACount) {
   std::vector<FileEntry> files;
   for (int i = 0; i < 8; ++i) files.push_back(fileEntry("/d/f" + std::to_string(i), 1));
-  std::string lines = ZwilActions::groupLines(scanOf({group(1, files)}), 30);
+  std::string lines = ZwilActions::groupBlocks(scanOf({group(1, files)}), 30);
   EXPECT_EQ(lines,
             "#1 identical — keep /d/f0\n"
             "    Kept: the others look like copies (Downloads / \"copy\" / numbered).\n"
@@ -182,7 +170,7 @@ TEST(FindText, CloudWarningNamesTheFirstProviderKeeperFirst) {
     ScanResult scan = scanOf({group(1, {fileEntry("/k", 5, FileEntry::Kind::other, c.keeper),
                                         fileEntry("/o1", 5, FileEntry::Kind::other, c.first),
                                         fileEntry("/o2", 5, FileEntry::Kind::other, c.second)})});
-    std::string first = ZwilActions::groupLines(scan, 30);
+    std::string first = ZwilActions::groupBlocks(scan, 30);
     first = first.substr(0, first.find('\n'));
     if (c.provider) {
       std::string p = c.provider;
@@ -248,9 +236,9 @@ TEST(FindText, SkippedNoteInOrderAndBeforeTheClosingSentence) {
   EXPECT_NE(text.find("(2 KB)" + note + "\nNothing was moved. Ask the user"), std::string::npos);
 }
 
-TEST_F(UtcZone, ScanTextListsEveryGroup) {
+TEST_F(UtcZone, ScanListingListsEveryGroup) {
   ScanResult scan = scanOf(pairs(40));
-  std::string text = ZwilActions::scanText(scan);
+  std::string text = ZwilActions::scanListing(scan);
   EXPECT_EQ(text.substr(0, text.find('\n') + 1),
             "Scan 20261216-150400-123-ab12 (12/16/2026, 3:04 PM): 40 group(s), 80 KB can be freed.\n");
   EXPECT_EQ(countOf(text, " identical — keep "), 40u);
@@ -258,9 +246,10 @@ TEST_F(UtcZone, ScanTextListsEveryGroup) {
 
   ScanResult empty = scanOf({});
   empty.stats.skippedExcluded = 1;
-  EXPECT_EQ(ZwilActions::scanText(empty),
-            "Scan 20261216-150400-123-ab12 (12/16/2026, 3:04 PM): 0 group(s), Zero KB can be freed.\n"
-            "\nNote: 1 excluded folder(s) skipped.");
+  EXPECT_EQ(
+      ZwilActions::scanListing(empty),
+      "Scan 20261216-150400-123-ab12 (12/16/2026, 3:04 PM): 0 group(s), Zero KB can be freed.\n"
+      "\nNote: 1 excluded folder(s) skipped.");
 }
 
 TEST_F(UtcZone, CleanupLinesNewestFirstAtMostThirty) {

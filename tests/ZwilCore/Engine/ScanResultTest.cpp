@@ -180,11 +180,11 @@ TEST(ScanResultCodec, DirectTextIsTheDocumentText) {
   r.stats.files = 7;
   r.stats.projectFolders = {"/p"};
 
-  std::string text = codec::scanText(r);
+  std::string text = codec::scanRecord(r);
   EXPECT_EQ(text, codec::dump(codec::encode(r)));
   EXPECT_EQ(codec::decodeScanResult(codec::parse(text)), r);
-  EXPECT_EQ(codec::scanText(ScanResult{}), codec::dump(codec::encode(ScanResult{})));
+  EXPECT_EQ(codec::scanRecord(ScanResult{}), codec::dump(codec::encode(ScanResult{})));
 
   r.roots.push_back("/bad\xFF");
-  EXPECT_THROW(codec::scanText(r), CodecError);
+  EXPECT_THROW(codec::scanRecord(r), CodecError);
 }

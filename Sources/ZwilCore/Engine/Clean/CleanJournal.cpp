@@ -4,10 +4,8 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
 #include "Platform/Trash.h"
-#include "ZwilCore/Engine/Store/StoreCodec.h"
+#include "ZwilCore/Engine/Store/JournalCodec.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
 namespace zwil {
@@ -42,7 +40,7 @@ void CleanJournal::confirm(ZwilStore::Move move) {
   const bool written = intended_ && *intended_ == move;
   intended_.reset();
   if (!movesText_.empty()) movesText_ += ',';
-  movesText_ += codec::dump(codec::encode(move));
+  movesText_ += codec::moveRecord(move);
   journal_.moves.push_back(std::move(move));
   if (written) {
     current_ = true;
@@ -83,26 +81,20 @@ bool CleanJournal::flushDue() const {
   return pending >= std::max<std::size_t>(1, flushed_ / kBatchShare);
 }
 
-// The text is the one the store's codec writes for the journal (keys in sorted order), built
-// from the moves encoded once each, so a rewrite costs a copy and no encoding of earlier moves.
+// The text is the one the store's codec writes for the journal, built from the moves encoded
+// once each, so a rewrite costs a copy and no encoding of earlier moves.
 std::string CleanJournal::write(bool durable) {
-  const std::string intended = intended_ ? codec::dump(codec::encode(*intended_)) : std::string();
-  const std::string head = "{\"created\":" + codec::dump(codec::encodeDate(journal_.created)) +
-                           ",\"id\":" + codec::dump(nlohmann::json(journal_.id)) + ",\"moves\":[";
-  const std::string tail = std::string("],\"undone\":") + (journal_.undone ? "true" : "false") + "}";
-  // One buffer for every rewrite: a fresh one per move cost more than the write itself.
-  std::string& text = text_;
-  text.clear();
-  text.reserve(head.size() + movesText_.size() + 1 + intended.size() + tail.size());
-  text += head;
-  text += movesText_;
+  const std::string intended = intended_ ? codec::moveRecord(*intended_) : std::string();
+  const std::size_t confirmed = movesText_.size();
   if (!intended.empty()) {
-    if (!movesText_.empty()) text += ',';
-    text += intended;
+    if (!movesText_.empty()) movesText_ += ',';
+    movesText_ += intended;
   }
-  text += tail;
+  // One buffer for every rewrite: a fresh one per move cost more than the write itself.
+  codec::journalRecord(text_, journal_, movesText_);
+  movesText_.resize(confirmed);
   try {
-    store_.recordText(journal_.id, text, durable);
+    store_.recordText(journal_.id, text_, durable);
   } catch (const ZwilError& e) {
     return e.message();
   }

@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include "Platform/PathText.h"
 #include "ZwilCore/Engine/Clean/CleanJournal.h"
 #include "ZwilCore/Engine/Clean/ScannedFile.h"
 #include "ZwilCore/Engine/DupGroup.h"
@@ -22,9 +23,8 @@ namespace {
 // the scan saw.
 bool lookUp(FolderCache& folders, const FileEntry& entry, int& folder, std::string& name,
             struct stat& st) {
-  auto [folderPath, fileName] = folderAndName(entry.path);
-  name = std::move(fileName);
-  folder = folders.open(folderPath);
+  name = platform::lastName(entry.path);
+  folder = folders.open(platform::parentFolder(entry.path));
   return folder >= 0 && ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
          isScannedFile(st, entry);
 }

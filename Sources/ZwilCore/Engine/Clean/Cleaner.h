@@ -82,13 +82,13 @@ struct UndoBrief {
   bool operator==(const UndoBrief&) const = default;
 };
 
-// Puts back the files of the cleanup `id` (absent: the newest one not undone), recreating
-// missing folders and never replacing an existing item, then marks the journal undone. A move
-// is taken back only from a Trash of this user, and only when the item there is the one moved
-// (its size, its identity where recorded, a .trashinfo naming the original); a move whose file
-// never left its place is passed over. Throws ZwilError "Cleanup <id> not found. Use
-// list_cleanups.", "Nothing to undo.", "Cleanup <id> was already undone.", or when the data
-// folder cannot be used.
+// Undo, defined in CleanerUndo.cpp. Puts back the files of the cleanup `id` (absent: the newest
+// one not undone), recreating missing folders and never replacing an existing item, then marks the
+// journal undone. A move is taken back only from a Trash of this user, and only when the item
+// there is the one moved (its size, its identity where recorded, a .trashinfo naming the
+// original); a move whose file never left its place is passed over. Throws ZwilError "Cleanup
+// <id> not found. Use list_cleanups.", "Nothing to undo.", "Cleanup <id> was already undone.", or
+// when the data folder cannot be used.
 UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& store);
 UndoBrief undo(const std::optional<std::string>& id, const ZwilStore& store);
 UndoBrief undoLast(const ZwilStore& store);

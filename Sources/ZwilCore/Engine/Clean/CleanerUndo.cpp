@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Platform/PathText.h"
 #include "Platform/SystemError.h"
 #include "Platform/Trash.h"
 #include "ZwilCore/Engine/Clean/Cleaner.h"
@@ -54,7 +55,8 @@ UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& 
   platform::Trash trash;
   FolderCache folders;
   for (const ZwilStore::Move& move : journal.moves) {
-    const auto [folderPath, name] = folderAndName(move.original);
+    const std::string folderPath = platform::parentFolder(move.original);
+    const std::string name = platform::lastName(move.original);
     int folder = folders.open(folderPath);
     if (folder < 0 && errno == ELOOP) {
       out.problems.push_back(linkOnTheWay(move.original));

@@ -8,12 +8,6 @@
 
 namespace zwil {
 
-std::pair<std::string, std::string> folderAndName(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
 int FolderCache::open(const std::string& folder) {
   for (const auto& [path, fd] : open_)
     if (path == folder) return fd.get();

@@ -16,9 +16,6 @@ namespace zwil {
 
 struct FileEntry;
 
-// "/a/b" -> ("/a", "b").
-std::pair<std::string, std::string> folderAndName(const std::string& path);
-
 // Keeps the last few folders opened: the files of a cleanup come folder by folder, and the
 // keepers of its groups often from one other folder.
 class FolderCache {

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
-#include "ZwilCore/Engine/Store/StoreCodec.h"
+#include "ZwilCore/Engine/Store/CodecBasics.h"
 
 namespace zwil::codec {
 
@@ -127,8 +127,10 @@ PhotoScanResult decodePhotoScan(const json& j) {
   return r;
 }
 
-std::string photoScanText(const PhotoScanResult& r) { return dump(encode(r)); }
+std::string photoScanRecord(const PhotoScanResult& r) { return dump(encode(r)); }
 
-PhotoScanResult readPhotoScanText(const std::string& text) { return decodePhotoScan(parse(text)); }
+PhotoScanResult readPhotoScanRecord(const std::string& text) {
+  return decodePhotoScan(parse(text));
+}
 
 }  // namespace zwil::codec

@@ -1,6 +1,6 @@
 #pragma once
 // The stored form of photo scans (photo-scans/<id>.json), beside the store's other records
-// (StoreCodec.h): compact JSON, dates as milliseconds since 1970, absent optionals left out (a
+// (CodecBasics.h): compact JSON, dates as milliseconds since 1970, absent optionals left out (a
 // null reads as absent), unknown keys ignored. The hash is a whole unsigned 64-bit number in full
 // digits, never read through a double. Decoding throws CodecError.
 
@@ -24,7 +24,7 @@ nlohmann::json encode(const PhotoScanResult& r);
 PhotoScanResult decodePhotoScan(const nlohmann::json& j);
 
 // The compact text of a scan, and a scan read from text.
-std::string photoScanText(const PhotoScanResult& r);
-PhotoScanResult readPhotoScanText(const std::string& text);
+std::string photoScanRecord(const PhotoScanResult& r);
+PhotoScanResult readPhotoScanRecord(const std::string& text);
 
 }  // namespace zwil::codec

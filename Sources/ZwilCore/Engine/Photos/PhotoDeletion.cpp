@@ -44,10 +44,10 @@ struct Moved {
 
 void removeAlbumLinks(const std::string& library, const std::vector<Moved>& moved) {
   const std::string album = library + "/" + std::string(albumName);
-  for (const auto& [name, target] : PhotoAlbumLinks::targets(album)) {
+  for (const auto& link : PhotoAlbumLinks::targets(album)) {
     const bool gone = std::any_of(moved.begin(), moved.end(),
-                                  [&](const Moved& m) { return m.original == target; });
-    if (gone) ::unlink((album + "/" + name).c_str());  // a stale link only points nowhere
+                                  [&](const Moved& m) { return m.original == link.second; });
+    if (gone) ::unlink((album + "/" + link.first).c_str());  // a stale link only points nowhere
   }
 }
 

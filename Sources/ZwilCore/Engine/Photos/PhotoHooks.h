@@ -1,5 +1,6 @@
 #pragma once
-// The hooks installed by the desktop application, for the library's own files (internal).
+// The hooks installed by the desktop application, for the library's own files (internal;
+// defined in PhotoAccess.cpp).
 
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
 

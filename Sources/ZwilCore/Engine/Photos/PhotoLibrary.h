@@ -1,7 +1,8 @@
 #pragma once
 // The user's photo library: the image files under the Pictures folder (see
-// platform::photoLibraryFolder), indexed by a catalogue in the data folder. Access, fetch
-// (PhotoFetch.cpp), the album (PhotoAlbum.cpp) and deletion (PhotoDeletion.cpp).
+// platform::photoLibraryFolder), indexed by a catalogue in the data folder. Access
+// (PhotoAccess.cpp), fetch (PhotoFetch.cpp), the album (PhotoAlbum.cpp) and deletion
+// (PhotoDeletion.cpp).
 //
 // The two questions that need a person, "may ZwilBrumo use the photo library" and "delete these
 // photos", are asked only by the desktop application, which installs the hooks below at start.

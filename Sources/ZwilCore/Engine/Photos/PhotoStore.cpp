@@ -7,9 +7,9 @@
 #include "Platform/AtomicFile.h"
 #include "ZwilCore/Engine/Photos/PhotoCodec.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
-#include "ZwilCore/Engine/Store/StoreCodec.h"
-#include "ZwilCore/Engine/ZwilError.h"
+#include "ZwilCore/Engine/Store/CodecBasics.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "ZwilCore/Engine/ZwilError.h"
 
 namespace zwil {
 
@@ -21,7 +21,7 @@ std::optional<PhotoScanResult> readPhotoScan(const fs::path& file) {
   try {
     const auto text = platform::readWholeFile(file.string(), ZwilStore::kMaxRecordBytes);
     if (!text) return std::nullopt;
-    return codec::readPhotoScanText(*text);
+    return codec::readPhotoScanRecord(*text);
   } catch (const std::exception&) {  // undecodable, or no memory for it: unreadable either way
     return std::nullopt;
   }
@@ -48,7 +48,7 @@ void ZwilStore::savePhotos(const PhotoScanResult& scan) const {
     throw ZwilError("Could not save \"" + scan.id + "\": an id cannot hold \"/\".");
   std::string text;
   try {
-    text = codec::photoScanText(scan);
+    text = codec::photoScanRecord(scan);
   } catch (const CodecError& e) {
     throw ZwilError("Could not encode the photo scan " + scan.id + ": " + e.what());
   }

@@ -7,8 +7,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include <utf8proc.h>
-
 #include "Platform/Unicode.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/Similar/Forest.h"
@@ -51,29 +49,8 @@ NameParts nameParts(std::string_view path) {
   return {folder, name.substr(0, dot), name.substr(dot + 1)};
 }
 
-// Unicode lower case of composed text; invalid UTF-8 is left as it is.
-std::string lowered(std::string_view text) {
-  if (!platform::isValidUtf8(text)) return std::string(text);
-  const std::string composed = platform::nfc(text);
-  std::string out;
-  out.reserve(composed.size());
-  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(composed.data());
-  utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(composed.size());
-  while (left > 0) {
-    utf8proc_int32_t cp = 0;
-    const utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
-    if (n <= 0) return composed;
-    utf8proc_uint8_t buf[4];
-    const utf8proc_ssize_t m = utf8proc_encode_char(utf8proc_tolower(cp), buf);
-    out.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(m));
-    p += n;
-    left -= n;
-  }
-  return out;
-}
-
 bool isRawExtension(std::string_view extension) {
-  const std::string lower = lowered(extension);
+  const std::string lower = platform::lowercase(extension);
   return std::find(rawExtensions.begin(), rawExtensions.end(), lower) != rawExtensions.end();
 }
 
@@ -170,7 +147,7 @@ bool isRawPair(const FileEntry& a, const FileEntry& b) {
   const NameParts pa = nameParts(a.path);
   const NameParts pb = nameParts(b.path);
   if (!Scanner::samePath(pa.folder, pb.folder)) return false;
-  if (lowered(pa.base) != lowered(pb.base)) return false;
+  if (platform::lowercase(pa.base) != platform::lowercase(pb.base)) return false;
   return isRawExtension(pa.extension) != isRawExtension(pb.extension);
 }
 

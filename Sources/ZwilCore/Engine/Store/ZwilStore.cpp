@@ -21,8 +21,11 @@
 #include "Platform/UserFolders.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/ScanResult.h"
+#include "ZwilCore/Engine/Store/CodecBasics.h"
+#include "ZwilCore/Engine/Store/CreatedPeek.h"
 #include "ZwilCore/Engine/Store/DataFolder.h"
-#include "ZwilCore/Engine/Store/StoreCodec.h"
+#include "ZwilCore/Engine/Store/JournalCodec.h"
+#include "ZwilCore/Engine/Store/ScanCodec.h"
 #include "ZwilCore/Engine/ZwilError.h"
 #include "ZwilCore/Engine/ZwilInfo.h"
 
@@ -67,7 +70,7 @@ std::optional<ScanResult> readScan(const fs::path& file) {
   try {
     auto text = readRecordText(file);
     if (!text) return std::nullopt;
-    return codec::readScanText(*text);
+    return codec::readScanRecord(*text);
   } catch (const std::exception&) {  // undecodable, or no memory for it: unreadable either way
     return std::nullopt;
   }
@@ -150,7 +153,7 @@ std::optional<ZwilStore::Journal> readJournal(const fs::path& file) {
   try {
     auto text = readRecordText(file);
     if (!text) return std::nullopt;
-    return codec::readJournalText(*text);
+    return codec::readJournalRecord(*text);
   } catch (const std::exception&) {  // undecodable, or no memory for it: unreadable either way
     return std::nullopt;
   }
@@ -235,7 +238,7 @@ fs::path ZwilStore::defaultBase() {
 void ZwilStore::save(const ScanResult& result) const {
   std::string text;
   try {
-    text = codec::scanText(result);
+    text = codec::scanRecord(result);
   } catch (const CodecError& e) {
     throw ZwilError("Could not encode the scan " + result.id + ": " + e.what());
   }
@@ -299,53 +302,4 @@ void ZwilStore::markUndone(const JournalEntry& entry) const {
   }
 }
 
-namespace codec {
-
-json encode(const ZwilStore::Move& m) {
-  json j = {{"original", m.original}, {"trashed", m.trashed}, {"size", m.size}};
-  if (m.device) j["device"] = *m.device;
-  if (m.inode) j["inode"] = *m.inode;
-  return j;
-}
-
-ZwilStore::Move decodeMove(const json& j) {
-  ZwilStore::Move m;
-  m.original = requiredString(j, "original");
-  m.trashed = requiredString(j, "trashed");
-  m.size = requiredInt(j, "size");
-  if (auto d = j.find("device"); d != j.end() && !d->is_null()) {
-    const int64_t device = requiredInt(j, "device");
-    if (device < std::numeric_limits<int32_t>::min() || device > std::numeric_limits<int32_t>::max())
-      throw CodecError("out of range: device");
-    m.device = static_cast<int32_t>(device);
-  }
-  if (auto i = j.find("inode"); i != j.end() && !i->is_null()) {
-    if (i->is_number_unsigned()) m.inode = i->get<uint64_t>();
-    else if (i->is_number_integer() && i->get<int64_t>() >= 0) m.inode = i->get<uint64_t>();
-    else throw CodecError("not an unsigned integer: inode");
-  }
-  return m;
-}
-
-json encode(const ZwilStore::Journal& j) {
-  json moves = json::array();
-  for (const auto& m : j.moves) moves.push_back(encode(m));
-  return {{"id", j.id},
-          {"created", encodeDate(j.created)},
-          {"moves", std::move(moves)},
-          {"undone", j.undone}};
-}
-
-ZwilStore::Journal decodeJournal(const json& j) {
-  ZwilStore::Journal journal;
-  journal.id = requiredString(j, "id");
-  journal.created = decodeDate(required(j, "created"));
-  const json& moves = required(j, "moves");
-  if (!moves.is_array()) throw CodecError("not an array: moves");
-  for (const auto& m : moves) journal.moves.push_back(decodeMove(m));
-  journal.undone = requiredBool(j, "undone");
-  return journal;
-}
-
-}  // namespace codec
 }  // namespace zwil

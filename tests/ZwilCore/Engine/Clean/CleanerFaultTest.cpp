@@ -55,9 +55,9 @@ struct Cleanup {
       FileEntry other = testing_support::makeFile(work / "copies" / name, content);
       files[keeper.path] = content;
       files[other.path] = content;
-      groups.push_back(testing_support::makeGroup(i + 1, keeper, {other}));
+      groups.push_back(testing_support::group(i + 1, keeper, {other}));
     }
-    scan = testing_support::makeScan(std::move(groups));
+    scan = testing_support::scanOf(std::move(groups));
   }
   const FileEntry& other(int i) const { return scan.groups[static_cast<size_t>(i)].others[0]; }
   const FileEntry& keeper(int i) const { return scan.groups[static_cast<size_t>(i)].keeper; }
@@ -83,7 +83,7 @@ std::string bringEverythingBack(const std::map<std::string, std::string>& files,
   const Whereabouts after = locate(files, store);
   if (after.inPlace != static_cast<int>(files.size())) return "after restoring: " + describe(after);
   std::error_code ec;
-  if (!fs::is_empty(fs::path(platform::homeTrashDir()) / "files", ec) && !ec) return "the Trash still holds files";
+  if (!fs::is_empty(testing_support::trashFiles(), ec) && !ec) return "the Trash still holds files";
   return "";
 }
 

@@ -21,17 +21,17 @@
 
 namespace fs = std::filesystem;
 using namespace zwil;
+using testing_support::group;
 using testing_support::kDash;
 using testing_support::makeFile;
-using testing_support::makeGroup;
-using testing_support::makeScan;
 using testing_support::readFile;
+using testing_support::scanOf;
 using testing_support::TempHome;
+using testing_support::there;
+using testing_support::trashFiles;
 using testing_support::writeFile;
 
 namespace {
-
-bool there(const fs::path& p) { return fs::exists(fs::symlink_status(p)); }
 
 void setModified(const fs::path& p, const FileEntry& like) {
   struct stat st {};
@@ -39,8 +39,6 @@ void setModified(const fs::path& p, const FileEntry& like) {
   const timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
   ::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
-
-fs::path trashFiles() { return fs::path(platform::homeTrashDir()) / "files"; }
 
 // Content as long as a folder holding one folder is large on this file system, so that a file
 // swapped for such a folder keeps its size too.
@@ -113,7 +111,7 @@ TEST(CleanerRedirect, ChangesAfterTheScanMoveNothingElse) {
     std::vector<std::pair<fs::path, std::string>> stay;
     for (const fs::path& p : c.change(w, keeper, other)) stay.emplace_back(p, readFile(p));
 
-    const Cleaner::Outcome outcome = Cleaner::trash(makeScan({makeGroup(1, keeper, {other})}), {}, store);
+    const Cleaner::Outcome outcome = Cleaner::trash(scanOf({group(1, keeper, {other})}), {}, store);
     EXPECT_EQ(outcome.moved, 0);
     EXPECT_EQ(outcome.skipped, std::vector<std::string>{other.path + ": changed or gone since the scan"});
     for (const auto& [path, kept] : stay) {
@@ -155,7 +153,7 @@ TEST(CleanerRedirect, UndoNeverFollowsALinkOnTheWayBack) {
     fs::create_directories(autostart);
     const FileEntry keeper = makeFile(w / "keep/run.desktop", "[Desktop Entry]");
     const FileEntry other = makeFile(w / "shared/sub/run.desktop", "[Desktop Entry]");
-    const Cleaner::Outcome outcome = Cleaner::trash(makeScan({makeGroup(1, keeper, {other})}), {}, store);
+    const Cleaner::Outcome outcome = Cleaner::trash(scanOf({group(1, keeper, {other})}), {}, store);
     ASSERT_EQ(outcome.moved, 1);
     c.change(w, autostart);
 
@@ -207,7 +205,7 @@ TEST(CleanerRedirect, UndoTakesBackOnlyTheItemItMoved) {
     const ZwilStore store(ZwilStore::defaultBase());
     const FileEntry keeper = makeFile(home.work() / "a/report.pdf", "report");
     const FileEntry other = makeFile(home.work() / "b/report.pdf", "report");
-    const Cleaner::Outcome outcome = Cleaner::trash(makeScan({makeGroup(1, keeper, {other})}), {}, store);
+    const Cleaner::Outcome outcome = Cleaner::trash(scanOf({group(1, keeper, {other})}), {}, store);
     ASSERT_EQ(outcome.moved, 1);
     ZwilStore::Journal journal = *outcome.journal;
     if (c.oldJournal) {
@@ -238,10 +236,10 @@ TEST(CleanerRedirect, TwoCleanupsAtOnceKeepACopyOfEveryGroup) {
     const std::string name = "f" + std::to_string(i);
     const FileEntry a = makeFile(home.work() / "a" / name, name);
     const FileEntry b = makeFile(home.work() / "b" / name, name);
-    keepA.push_back(makeGroup(i + 1, a, {b}));
-    keepB.push_back(makeGroup(i + 1, b, {a}));
+    keepA.push_back(group(i + 1, a, {b}));
+    keepB.push_back(group(i + 1, b, {a}));
   }
-  const ScanResult scans[2] = {makeScan(keepA), makeScan(keepB)};
+  const ScanResult scans[2] = {scanOf(keepA), scanOf(keepB)};
   int go[2];
   ASSERT_EQ(pipe(go), 0);
   pid_t children[2];

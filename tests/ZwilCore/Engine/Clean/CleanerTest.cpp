@@ -21,12 +21,13 @@
 
 namespace fs = std::filesystem;
 using namespace zwil;
+using testing_support::group;
 using testing_support::kDash;
 using testing_support::makeFile;
-using testing_support::makeGroup;
-using testing_support::makeScan;
 using testing_support::readFile;
+using testing_support::scanOf;
 using testing_support::TempHome;
+using testing_support::there;
 
 namespace {
 
@@ -35,7 +36,6 @@ class CleanerTest : public ::testing::Test, protected testing_support::CleanHome
   FileEntry file(const std::string& relative, const std::string& content) const {
     return makeFile(home.work() / relative, content);
   }
-  static bool there(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
   std::vector<fs::path> undoFiles() const {
     std::vector<fs::path> out;
     std::error_code ec;
@@ -53,10 +53,10 @@ class CleanerTest : public ::testing::Test, protected testing_support::CleanHome
 }  // namespace
 
 TEST_F(CleanerTest, MovesTheOthersOfExactGroupsAndRecordsTheJournal) {
-  const ScanResult scan = makeScan({
-      makeGroup(1, file("a/k1", "one"), {file("b/o1", "one")}),
-      makeGroup(2, file("a/k2", "two2"), {file("b/o2", "two2"), file("c/o3", "two2")}),
-      makeGroup(3, file("a/s1", "img"), {file("b/s2", "img2")}, DupGroup::Kind::similar),
+  const ScanResult scan = scanOf({
+      group(1, file("a/k1", "one"), {file("b/o1", "one")}),
+      group(2, file("a/k2", "two2"), {file("b/o2", "two2"), file("c/o3", "two2")}),
+      group(3, file("a/s1", "img"), {file("b/s2", "img2")}, DupGroup::Kind::similar),
   });
   const Cleaner::Outcome outcome = Cleaner::trash(scan, CleanOptions{}, store);
 
@@ -64,7 +64,7 @@ TEST_F(CleanerTest, MovesTheOthersOfExactGroupsAndRecordsTheJournal) {
   EXPECT_EQ(outcome.bytes, 11);
   EXPECT_TRUE(outcome.skipped.empty());
   ASSERT_TRUE(outcome.journal);
-  const fs::path files = fs::path(platform::homeTrashDir()) / "files";
+  const fs::path files = testing_support::trashFiles();
   const auto moved = [&](int group, int other, const char* name) {
     const FileEntry& f = scan.groups[static_cast<size_t>(group)].others[static_cast<size_t>(other)];
     return ZwilStore::Move{f.path, (files / name).string(), f.size, f.device, f.inode};
@@ -104,10 +104,10 @@ TEST_F(CleanerTest, GroupSelection) {
     SCOPED_TRACE(c.name);
     TempHome own;
     ZwilStore ownStore(ZwilStore::defaultBase());
-    const ScanResult scan = makeScan({
-        makeGroup(1, makeFile(own.work() / "e/k", "e"), {makeFile(own.work() / "e/o", "e")}),
-        makeGroup(2, makeFile(own.work() / "s/k", "s"), {makeFile(own.work() / "s/o", "s2")},
-                  DupGroup::Kind::similar),
+    const ScanResult scan = scanOf({
+        group(1, makeFile(own.work() / "e/k", "e"), {makeFile(own.work() / "e/o", "e")}),
+        group(2, makeFile(own.work() / "s/k", "s"), {makeFile(own.work() / "s/o", "s2")},
+              DupGroup::Kind::similar),
     });
     CleanOptions options;
     options.groupIDs = c.groupIDs;
@@ -149,8 +149,8 @@ TEST_F(CleanerTest, KeepPathsReplaceTheProposedKeeper) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ScanResult scan = makeScan({makeGroup(
-        1, file("a/k", "x"), {file("b/o1", "x"), file(c.third, "x")})});
+    const ScanResult scan =
+        scanOf({group(1, file("a/k", "x"), {file("b/o1", "x"), file(c.third, "x")})});
     CleanOptions options;
     for (const auto& rel : c.keep) options.keepPaths.insert(at(rel));
     const Cleaner::Outcome outcome = Cleaner::trash(scan, options, store);
@@ -175,7 +175,7 @@ TEST_F(CleanerTest, KeeperModificationTimeWithinOneSecond) {
     const FileEntry other = file("o", "same");
     testing_support::shiftModified(keeper, c.shift);
     EXPECT_EQ(Cleaner::unchanged(keeper), c.cleaned);
-    const Cleaner::Outcome outcome = Cleaner::trash(makeScan({makeGroup(4, keeper, {other})}), {}, store);
+    const Cleaner::Outcome outcome = Cleaner::trash(scanOf({group(4, keeper, {other})}), {}, store);
     EXPECT_EQ(outcome.moved, c.cleaned ? 1 : 0);
     if (c.cleaned) {
       EXPECT_TRUE(outcome.skipped.empty());
@@ -205,11 +205,11 @@ TEST_F(CleanerTest, LinesForWhatIsLeftAlone) {
   network2.localVolume = false;
   const FileEntry untouched = file("g2/other", "yy");
 
-  const ScanResult scan = makeScan({
-      makeGroup(1, file("g1/keeper", "xx"), {network, skipped, grown, gone, fine}),
-      makeGroup(2, deadKeeper, {network2, untouched}),
+  const ScanResult scan = scanOf({
+      group(1, file("g1/keeper", "xx"), {network, skipped, grown, gone, fine}),
+      group(2, deadKeeper, {network2, untouched}),
       // A file an earlier group moved is gone when a later group meets it.
-      makeGroup(3, file("g3/keeper", "xx"), {fine}),
+      group(3, file("g3/keeper", "xx"), {fine}),
   });
   CleanOptions options;
   options.skipPaths = {skipped.path};
@@ -245,8 +245,8 @@ TEST_F(CleanerTest, MoverFailureIsALineAndLaterFilesStillMove) {
       throw ZwilError(e.what());
     }
   };
-  const Cleaner::Outcome outcome =
-      Cleaner::trash(makeScan({makeGroup(1, file("keeper", "dup"), {onVolume, refused, fine})}), {}, store, mover);
+  const Cleaner::Outcome outcome = Cleaner::trash(
+      scanOf({group(1, file("keeper", "dup"), {onVolume, refused, fine})}), {}, store, mover);
 
   const std::string trashLink = (volume / (".Trash-" + std::to_string(getuid()))).string();
   EXPECT_EQ(outcome.skipped,
@@ -271,7 +271,7 @@ TEST_F(CleanerTest, JournalOnDiskKeepsUpWithTheMoves) {
   std::vector<FileEntry> others;
   for (int i = 0; i < 100; ++i) others.push_back(file("o" + std::to_string(i), "same"));
   const Cleaner::Outcome outcome =
-      Cleaner::trash(makeScan({makeGroup(1, file("k", "same"), others)}), {}, store, mover);
+      Cleaner::trash(scanOf({group(1, file("k", "same"), others)}), {}, store, mover);
 
   ASSERT_EQ(seen.size(), 100u);
   for (size_t done = 0; done < seen.size(); ++done) EXPECT_EQ(seen[done], done);
@@ -315,7 +315,7 @@ TEST_F(CleanerTest, UnwritableJournalStopsTheCleanupAndPutsBackWhatItCannotRecor
       };
       std::string id;
       try {
-        Cleaner::trash(makeScan({makeGroup(1, keeper, others)}), {}, ownStore, mover);
+        Cleaner::trash(scanOf({group(1, keeper, others)}), {}, ownStore, mover);
         return "no error";
       } catch (const ZwilError& e) {
         const auto journals = ownStore.journals();
@@ -337,7 +337,7 @@ TEST_F(CleanerTest, UnwritableJournalStopsTheCleanupAndPutsBackWhatItCannotRecor
         fs::permissions(ownStore.undoFolder(), fs::perms::owner_all);
         if (Cleaner::undoLast(ownStore).restored != static_cast<int64_t>(c.recorded)) return "undo failed";
       }
-      if (!fs::is_empty(fs::path(platform::homeTrashDir()) / "files") ||
+      if (!fs::is_empty(testing_support::trashFiles()) ||
           !fs::is_empty(fs::path(platform::homeTrashDir()) / "info"))
         return "left something in the Trash";
       return "";

@@ -22,24 +22,16 @@
 
 namespace fs = std::filesystem;
 using namespace zwil;
+using testing_support::errorOf;
+using testing_support::group;
 using testing_support::kDash;
 using testing_support::makeFile;
-using testing_support::makeGroup;
-using testing_support::makeScan;
 using testing_support::readFile;
+using testing_support::scanOf;
 using testing_support::TempHome;
 using testing_support::writeFile;
 
 namespace {
-
-std::string errorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const ZwilError& e) {
-    return e.what();
-  }
-  return "<no error>";
-}
 
 // A journal of one move, as another user would plant it.
 ZwilStore::Journal plantedJournal(const std::string& original, const std::string& trashed, int64_t size) {
@@ -114,7 +106,7 @@ TEST(CleanerTrust, DataFolderOfAnotherUserIsRefused) {
         const FileEntry k = makeFile(home.work() / "k", "dup");
         const FileEntry o = makeFile(home.work() / "o", "dup");
         const std::string trashError =
-            errorOf([&] { Cleaner::trash(makeScan({makeGroup(1, k, {o})}), {}, store); });
+            errorOf([&] { Cleaner::trash(scanOf({group(1, k, {o})}), {}, store); });
         if (trashError.rfind(start + expected, 0) != 0) return "trash: " + trashError;
         if (!fs::exists(o.path)) return "moved a file";
       }

@@ -15,11 +15,12 @@
 
 namespace fs = std::filesystem;
 using namespace zwil;
+using testing_support::errorOf;
+using testing_support::group;
 using testing_support::kDash;
 using testing_support::makeFile;
-using testing_support::makeGroup;
-using testing_support::makeScan;
 using testing_support::readFile;
+using testing_support::scanOf;
 
 namespace {
 
@@ -29,19 +30,10 @@ class UndoTest : public ::testing::Test, protected testing_support::CleanHome {
   ZwilStore::Journal clean(const std::vector<std::string>& others) {
     std::vector<FileEntry> entries;
     for (const auto& rel : others) entries.push_back(makeFile(home.work() / rel, rel));
-    const auto outcome = Cleaner::trash(makeScan({makeGroup(1, makeFile(home.work() / "k", "x"), entries)}),
-                                        {}, store);
+    const auto outcome =
+        Cleaner::trash(scanOf({group(1, makeFile(home.work() / "k", "x"), entries)}), {}, store);
     EXPECT_EQ(outcome.moved, static_cast<int64_t>(others.size()));
     return *outcome.journal;
-  }
-
-  static std::string errorOf(const std::function<void()>& call) {
-    try {
-      call();
-    } catch (const ZwilError& e) {
-      return e.what();
-    }
-    return "<no error>";
   }
 };
 
@@ -74,7 +66,7 @@ TEST_F(UndoTest, PutsEveryFileBackAndMarksTheJournal) {
 
 TEST_F(UndoTest, EmptiedTrashGivesLinesAndStillCountsAsUndone) {
   const auto journal = clean({"a", "b"});
-  fs::remove_all(fs::path(platform::homeTrashDir()) / "files");
+  fs::remove_all(testing_support::trashFiles());
   const Cleaner::UndoOutcome out = Cleaner::undoDetailed(std::nullopt, store);
   EXPECT_EQ(out, (Cleaner::UndoOutcome{0, 0, {at("a") + ": no longer in the Trash (emptied?)",
                                                at("b") + ": no longer in the Trash (emptied?)"}}));

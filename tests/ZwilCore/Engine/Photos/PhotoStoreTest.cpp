@@ -82,7 +82,7 @@ TEST_F(PhotoStoreTest, FilesThatBreakTheFormatDoNotDecode) {
   const std::string good =
       R"({"id":"photos-x","created":1,"scope":"s","scanned":1,"groups":[{"id":1,"kind":"exact",)"
       R"("keeper":{"id":"a","filename":"a","width":1,"height":1,"favorite":false,"dhash":5},"others":[]}]})";
-  EXPECT_NO_THROW(codec::readPhotoScanText(good));
+  EXPECT_NO_THROW(codec::readPhotoScanRecord(good));
   struct Case {
     const char* name;
     std::string from;
@@ -105,11 +105,11 @@ TEST_F(PhotoStoreTest, FilesThatBreakTheFormatDoNotDecode) {
     ASSERT_NE(at, std::string::npos) << c.name;
     text.replace(at, c.from.size(), c.to);
     if (std::string(c.name) == "groups not a list") text.insert(text.size() - 1, "}");
-    EXPECT_THROW(codec::readPhotoScanText(text), CodecError) << c.name;
+    EXPECT_THROW(codec::readPhotoScanRecord(text), CodecError) << c.name;
   }
   std::string unknownKeys = good;
   unknownKeys.insert(1, "\"extra\":[1,2],");
-  EXPECT_NO_THROW(codec::readPhotoScanText(unknownKeys));
+  EXPECT_NO_THROW(codec::readPhotoScanRecord(unknownKeys));
 }
 
 TEST_F(PhotoStoreTest, OldRulesAreReadOnlyByTheAnyRulesLoad) {

@@ -227,7 +227,7 @@ TEST(ZwilStoreScans, LatestIsTheGreatestCreatedAmongDecodableFiles) {
 
   // A file whose first "created" differs from the one that counts (a key given twice) is judged
   // by the date it decodes to.
-  std::string twice = codec::scanText(scan("twice", 1));
+  std::string twice = codec::scanRecord(scan("twice", 1));
   twice.insert(1, "\"created\":999999,");
   writeFile(store.scansFolder() / "twice.json", twice);
   EXPECT_EQ(store.load("latest")->id, "in-notes");
@@ -505,7 +505,7 @@ TEST(ZwilStoreScans, LeftoverWriteTemporaryIsNeverTheLatest) {
   ZwilStore store(home.root() / "data");
   store.save(scan("done", 1000));
   writeFile(store.scansFolder() / ".unfinished.json.tmp-Ab12Cd",
-            codec::scanText(scan("unfinished", 2000)));
+            codec::scanRecord(scan("unfinished", 2000)));
   auto latest = store.load("latest");
   ASSERT_TRUE(latest.has_value());
   EXPECT_EQ(latest->id, "done");

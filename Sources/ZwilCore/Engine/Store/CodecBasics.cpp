@@ -1,4 +1,4 @@
-#include "ZwilCore/Engine/Store/StoreCodec.h"
+#include "ZwilCore/Engine/Store/CodecBasics.h"
 
 #include <cmath>
 #include <limits>
@@ -75,6 +75,68 @@ json parse(const std::string& text) {
   } catch (const json::exception& e) {
     throw CodecError(e.what());
   }
+}
+
+std::optional<std::string> optString(JsonReader& r) {
+  if (r.isNull()) return std::nullopt;
+  return r.string();
+}
+
+std::optional<int64_t> optInt(JsonReader& r) {
+  if (r.isNull()) return std::nullopt;
+  JsonNumber n = r.number();
+  switch (n.kind) {
+    case JsonNumber::Kind::integer: return n.i;
+    case JsonNumber::Kind::unsigned_:
+      if (n.u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        r.fail("integer out of range");
+      return static_cast<int64_t>(n.u);
+    case JsonNumber::Kind::floating:
+      if (std::trunc(n.d) == n.d && std::fabs(n.d) < 9.2e18) return static_cast<int64_t>(n.d);
+      r.fail("not an integer");
+  }
+  return std::nullopt;
+}
+
+std::optional<uint64_t> optUnsigned(JsonReader& r) {
+  if (r.isNull()) return std::nullopt;
+  JsonNumber n = r.number();
+  if (n.kind == JsonNumber::Kind::unsigned_) return n.u;
+  if (n.kind == JsonNumber::Kind::integer && n.i >= 0) return static_cast<uint64_t>(n.i);
+  r.fail("not an unsigned integer");
+}
+
+std::optional<double> optDate(JsonReader& r) {
+  if (r.isNull()) return std::nullopt;
+  JsonNumber n = r.number();
+  switch (n.kind) {
+    case JsonNumber::Kind::integer: return static_cast<double>(n.i);
+    case JsonNumber::Kind::unsigned_: return static_cast<double>(n.u);
+    case JsonNumber::Kind::floating: return n.d;
+  }
+  return std::nullopt;
+}
+
+std::optional<bool> optBool(JsonReader& r) {
+  if (r.isNull()) return std::nullopt;
+  return r.boolean();
+}
+
+std::vector<std::string> readStrings(JsonReader& r) {
+  std::vector<std::string> out;
+  r.array([&] {
+    if (r.next() != '"') r.fail("not a string in a list");
+    out.push_back(r.string());
+  });
+  return out;
+}
+
+bool fitsInt32(int64_t v) {
+  return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
+
+bool isWholeUnsigned(double d) {
+  return std::trunc(d) == d && d >= 0 && d < 18446744073709551616.0;
 }
 
 }  // namespace zwil::codec

@@ -1,11 +1,11 @@
+#include "ZwilCore/Engine/Store/CreatedPeek.h"
+
 // Reading one top-level date from stored JSON without building the document.
 
 #include <optional>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
-
-#include "ZwilCore/Engine/Store/StoreCodec.h"
 
 namespace zwil::codec {
 
@@ -97,8 +97,8 @@ CreatedPeek peekCreated(std::string_view text, bool wholeText) {
       // A parse error: near the end of a prefix it may just be the cut (the lexer reports a
       // token cut short where the input ends; a \uXXXX escape is the longest token part).
       bool atCut = peeker.errorAt + kLongestCutToken >= text.size();
-      out.outcome = !wholeText && atCut ? CreatedPeek::Outcome::incomplete
-                                        : CreatedPeek::Outcome::invalid;
+      out.outcome =
+          !wholeText && atCut ? CreatedPeek::Outcome::incomplete : CreatedPeek::Outcome::invalid;
       break;
     }
   }

@@ -1,4 +1,4 @@
-// The direct scan reader must accept exactly what the document decoder accepts, with equal
+// The stored scan's direct reader must accept exactly what the document decoder accepts, with equal
 // results: generated scans in several JSON spellings, edge texts, and many random mutations.
 
 #include <limits>
@@ -11,12 +11,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "CodecChecks.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/Store/StoreCodec.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 
 using namespace zwil;
 using nlohmann::json;
+using testing_support::hasRepeatedKey;
 
 namespace {
 
@@ -32,44 +34,10 @@ std::optional<ScanResult> byDocument(const std::string& text) {
 
 std::optional<ScanResult> byReader(const std::string& text) {
   try {
-    return codec::readScanText(text);
+    return codec::readScanRecord(text);
   } catch (const CodecError&) {
     return std::nullopt;
   }
-}
-
-// True when some object of `text` names a key twice (the one case the two may differ).
-bool hasRepeatedKey(const std::string& text) {
-  struct Sax : json::json_sax_t {
-    std::vector<std::set<std::string>> keys;
-    bool repeated = false;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override {
-      keys.emplace_back();
-      return true;
-    }
-    bool key(string_t& k) override {
-      repeated = repeated || !keys.back().insert(k).second;
-      return true;
-    }
-    bool end_object() override {
-      keys.pop_back();
-      return true;
-    }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-      return false;
-    }
-  } sax;
-  json::sax_parse(text, &sax, json::input_format_t::json, true);
-  return sax.repeated;
 }
 
 class Generator {
@@ -103,10 +71,35 @@ class Generator {
   int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
 
   std::string text() {
-    static const std::vector<std::string> pieces = {
-        "a", "Z", "/", " ", "\"", "\\", "\n", "\t", "\x01", "\x1f", "\x7f", "é", "e\xCC\x81",
-        "Ảnh", "\xF0\x9F\x98\x80", "\xE2\x80\x94", "\xEF\xBF\xBF", "\xF4\x8F\xBF\xBF", "\u00a0",
-        "{", "}", "[", "]", ",", ":", "0", "-1.5e3", "null", "true"};
+    static const std::vector<std::string> pieces = {"a",
+                                                    "Z",
+                                                    "/",
+                                                    " ",
+                                                    "\"",
+                                                    "\\",
+                                                    "\n",
+                                                    "\t",
+                                                    "\x01",
+                                                    "\x1f",
+                                                    "\x7f",
+                                                    "é",
+                                                    "e\xCC\x81",
+                                                    "Ảnh",
+                                                    "\xF0\x9F\x98\x80",
+                                                    "\xE2\x80\x94",
+                                                    "\xEF\xBF\xBF",
+                                                    "\xF4\x8F\xBF\xBF",
+                                                    "\u00a0",
+                                                    "{",
+                                                    "}",
+                                                    "[",
+                                                    "]",
+                                                    ",",
+                                                    ":",
+                                                    "0",
+                                                    "-1.5e3",
+                                                    "null",
+                                                    "true"};
     std::string s;
     for (int i = pick(0, 8); i > 0; --i)
       s += pieces[static_cast<std::size_t>(pick(0, static_cast<int>(pieces.size()) - 1))];
@@ -147,11 +140,9 @@ TEST(ScanReader, AgreesOnGeneratedScansInEverySpelling) {
     ScanResult r = gen.scan();
     json j = codec::encode(r);
     const std::string spellings[] = {
-        codec::scanText(r),
-        j.dump(2),
+        codec::scanRecord(r),  j.dump(2),
         j.dump(-1, ' ', true),  // every non-ASCII character as \u escapes, with surrogate pairs
-        j.dump(1, '\t', true),
-        "\xEF\xBB\xBF" + j.dump(),
+        j.dump(1, '\t', true), "\xEF\xBB\xBF" + j.dump(),
     };
     for (const auto& text : spellings) {
       auto read = byReader(text);
@@ -304,7 +295,7 @@ TEST(ScanReader, AgreesOnRandomMutations) {
   for (int round = 0; round < 40; ++round) {
     ScanResult r = gen.scan();
     json j = codec::encode(r);
-    const std::string bases[] = {codec::scanText(r), j.dump(1, ' ', true)};
+    const std::string bases[] = {codec::scanRecord(r), j.dump(1, ' ', true)};
     for (const auto& base : bases) {
       for (int m = 0; m < 250; ++m) {
         std::string text = base;
@@ -330,61 +321,4 @@ TEST(ScanReader, AgreesOnRandomMutations) {
     }
   }
   EXPECT_GT(agreed, 15000);
-}
-
-TEST(ScanReader, JournalsAgreeWithTheDocumentDecoder) {
-  auto byDocumentJournal = [](const std::string& text) -> std::optional<ZwilStore::Journal> {
-    try {
-      return codec::decodeJournal(codec::parse(text));
-    } catch (const CodecError&) {
-      return std::nullopt;
-    }
-  };
-  auto byReaderJournal = [](const std::string& text) -> std::optional<ZwilStore::Journal> {
-    try {
-      return codec::readJournalText(text);
-    } catch (const CodecError&) {
-      return std::nullopt;
-    }
-  };
-  ZwilStore::Journal j{"20261216-150405-123-ab12", dateFromMillis(1781622245123.5),
-                       {{"/w/Ảnh \"1\".jpg", "/t/files/a.jpg", 3, 2049, 12345}, {"/w/b", "/t/b", 0, {}, {}}}, false};
-  const std::string base = codec::dump(codec::encode(j));
-  ASSERT_EQ(byReaderJournal(base), j);
-  const std::vector<std::string> texts = {
-      base,
-      codec::encode(j).dump(2, ' ', true),
-      R"({"id":"x","created":1,"moves":[],"undone":true,"extra":[1,{"a":null}]})",
-      R"({"id":"x","created":1,"moves":[]})",
-      R"({"id":"x","created":1,"moves":[],"undone":null})",
-      R"({"id":"x","created":1,"moves":null,"undone":false})",
-      R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b"}],"undone":false})",
-      R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b","size":"1"}],"undone":false})",
-      R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b","size":1.0}],"undone":false})",
-      R"({"id":"x","created":1,"moves":[null],"undone":false})",
-      R"({"id":"x","created":"1","moves":[],"undone":false})",
-      R"({"id":"x","created":1,"moves":[],"undone":"false"})",
-      R"({"id":"x","created":1,"moves":[],"undone":false} x)",
-  };
-  for (const auto& text : texts) {
-    auto expected = byDocumentJournal(text);
-    auto read = byReaderJournal(text);
-    EXPECT_EQ(read, expected) << text;
-  }
-  std::mt19937 rng(99);
-  auto pick = [&](std::size_t n) {
-    return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
-  };
-  const std::string interesting = "{}[],:\"\\0123456789-.entfrul \xC3\xA9";
-  for (int m = 0; m < 3000; ++m) {
-    std::string text = base;
-    std::size_t at = pick(text.size());
-    switch (pick(3)) {
-      case 0: text.erase(at, 1); break;
-      case 1: text.insert(at, 1, interesting[pick(interesting.size())]); break;
-      default: text[at] = interesting[pick(interesting.size())]; break;
-    }
-    if (hasRepeatedKey(text)) continue;
-    ASSERT_EQ(byReaderJournal(text), byDocumentJournal(text)) << text;
-  }
 }

@@ -3,10 +3,7 @@
 
 #include "CodecChecks.h"
 #include "ZwilCore/Engine/FileEntry.h"
-#include "ZwilCore/Engine/ScanOptions.h"
 #include "ZwilCore/Engine/Store/StoreCodec.h"
-#include "ZwilCore/Engine/WalkStats.h"
-#include "ZwilCore/Engine/ZwilError.h"
 
 using namespace zwil;
 using nlohmann::json;
@@ -14,8 +11,15 @@ using nlohmann::json;
 namespace {
 
 FileEntry sample() {
-  return FileEntry{"/home/u/Ảnh/a.jpg", 1234, 42, 7, dateFromMillis(1700000000123.5),
-                   dateFromMillis(1700000000000), FileEntry::Kind::image, std::nullopt, true};
+  return FileEntry{"/home/u/Ảnh/a.jpg",
+                   1234,
+                   42,
+                   7,
+                   dateFromMillis(1700000000123.5),
+                   dateFromMillis(1700000000000),
+                   FileEntry::Kind::image,
+                   std::nullopt,
+                   true};
 }
 
 }  // namespace
@@ -61,34 +65,4 @@ TEST(FileEntryCodec, ReadingRules) {
     });
     EXPECT_EQ(ok, c.decodes) << c.name;
   }
-}
-
-TEST(WalkStatsCodec, LenientReadingStrictTypes) {
-  EXPECT_EQ(codec::decodeWalkStats(json::object()), WalkStats{});
-  WalkStats three;
-  three.files = 3;
-  EXPECT_EQ(codec::decodeWalkStats(json{{"files", 3}}), three);
-  EXPECT_EQ(codec::decodeWalkStats(json{{"files", nullptr}, {"missingRoots", nullptr}}), WalkStats{});
-  EXPECT_THROW(codec::decodeWalkStats(json{{"files", "3"}}), CodecError);
-  EXPECT_THROW(codec::decodeWalkStats(json{{"projectFolders", {1}}}), CodecError);
-
-  WalkStats full;
-  full.hardlinks = 2;
-  full.unreadableFolders = {"/a", "/b"};
-  full.missingRoots = {"/gone"};
-  json j = codec::encode(full);
-  EXPECT_EQ(j.size(), 12u);
-  EXPECT_EQ(codec::decodeWalkStats(j), full);
-}
-
-TEST(EngineRecords, DefaultsAndErrors) {
-  ScanOptions o;
-  EXPECT_EQ(o.minSize, 1);
-  EXPECT_FALSE(o.kinds.has_value());
-  EXPECT_FALSE(o.includeHidden);
-  EXPECT_FALSE(o.includeProjects);
-  EXPECT_TRUE(o.exclude.empty());
-  EXPECT_STREQ(ZwilError("Scan cancelled.").what(), "Scan cancelled.");
-  EXPECT_EQ(kindFromRaw("video"), FileEntry::Kind::video);
-  EXPECT_FALSE(kindFromRaw("Video").has_value());
 }

@@ -1,0 +1,52 @@
+#include "ZwilCore/Actions/SkippedNote.h"
+
+#include <vector>
+
+#include "Platform/LinuxWording.h"
+#include "ZwilCore/Engine/ShownText.h"
+#include "ZwilCore/Engine/WalkStats.h"
+
+namespace zwil::ZwilActions {
+
+namespace {
+
+constexpr std::size_t kNotePaths = 5;
+
+std::string firstPaths(const std::vector<std::string>& paths) {
+  std::string text;
+  for (std::size_t i = 0; i < paths.size() && i < kNotePaths; ++i) {
+    if (i > 0) text += ", ";
+    text += shownText(paths[i]);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string skippedNote(const WalkStats& stats) {
+  std::vector<std::string> parts;
+  if (stats.skippedProjects > 0)
+    parts.push_back(std::to_string(stats.skippedProjects) +
+                    " code project folder(s) skipped on purpose (duplicates there are intentional; "
+                    "include_projects to scan them)");
+  if (!stats.missingRoots.empty())
+    parts.push_back("Skipped — folder not found: " + firstPaths(stats.missingRoots));
+  if (!stats.unreadableFolders.empty())
+    parts.push_back(std::to_string(stats.unreadableFolders.size()) +
+                    std::string(platform::LinuxWording::kSkippedUnreadable.linuxText) +
+                    firstPaths(stats.unreadableFolders));
+  if (stats.skippedCloudOnly > 0)
+    parts.push_back(std::to_string(stats.skippedCloudOnly) +
+                    " iCloud file(s) not downloaded — skipped");
+  if (stats.skippedExcluded > 0)
+    parts.push_back(std::to_string(stats.skippedExcluded) + " excluded folder(s) skipped");
+  if (parts.empty()) return {};
+  std::string note = "\nNote: ";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) note += "; ";
+    note += parts[i];
+  }
+  return note + ".";
+}
+
+}  // namespace zwil::ZwilActions

@@ -1,0 +1,22 @@
+#pragma once
+// The top-level "created" date of a stored record, read without decoding the rest (internal to
+// the engine): listings that want only the newest record decode just that one. Thread-safe.
+
+#include <string_view>
+
+#include "ZwilCore/Engine/Date.h"
+
+namespace zwil::codec {
+
+// `found` with a date; `invalid` when the text cannot decode as a record with a date (not an
+// object, "created" not a number, bad JSON before it); `incomplete` when the text ends before
+// "created" (a prefix of a longer file).
+struct CreatedPeek {
+  enum class Outcome { found, invalid, incomplete };
+  Outcome outcome = Outcome::invalid;
+  Date created = kDistantPast;
+};
+
+CreatedPeek peekCreated(std::string_view text, bool wholeText);
+
+}  // namespace zwil::codec

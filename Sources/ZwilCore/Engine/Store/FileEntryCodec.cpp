@@ -1,0 +1,156 @@
+#include "ZwilCore/Engine/Store/FileEntryCodec.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "ZwilCore/Engine/FileEntry.h"
+#include "ZwilCore/Engine/Store/CodecBasics.h"
+
+namespace zwil::codec {
+
+using nlohmann::json;
+
+namespace {
+
+// The keys, in the sorted order the text form writes them.
+constexpr char kCloudSync[] = "cloudSync";
+constexpr char kCreated[] = "created";
+constexpr char kDevice[] = "device";
+constexpr char kInode[] = "inode";
+constexpr char kKind[] = "kind";
+constexpr char kLocalVolume[] = "localVolume";
+constexpr char kModified[] = "modified";
+constexpr char kPath[] = "path";
+constexpr char kSize[] = "size";
+
+}  // namespace
+
+json encode(const FileEntry& e) {
+  json j = {{kPath, e.path},
+            {kSize, e.size},
+            {kInode, e.inode},
+            {kDevice, e.device},
+            {kCreated, encodeDate(e.created)},
+            {kModified, encodeDate(e.modified)},
+            {kKind, rawValue(e.kind)},
+            {kLocalVolume, e.localVolume}};
+  if (e.cloudSync) j[kCloudSync] = *e.cloudSync;
+  return j;
+}
+
+FileEntry decodeFileEntry(const json& j) {
+  FileEntry e;
+  e.path = requiredString(j, kPath);
+  e.size = requiredInt(j, kSize);
+  const json& inode = required(j, kInode);
+  if (inode.is_number_unsigned()) {
+    e.inode = inode.get<uint64_t>();
+  } else if (inode.is_number_integer() && inode.get<int64_t>() >= 0) {
+    e.inode = static_cast<uint64_t>(inode.get<int64_t>());
+  } else if (inode.is_number_float() && isWholeUnsigned(inode.get<double>())) {
+    e.inode = static_cast<uint64_t>(inode.get<double>());  // read as size and device read theirs
+  } else {
+    throw CodecError("inode must be an unsigned integer");
+  }
+  int64_t device = requiredInt(j, kDevice);
+  if (!fitsInt32(device)) throw CodecError("device out of range");
+  e.device = static_cast<int32_t>(device);
+  e.created = decodeDate(required(j, kCreated));
+  e.modified = decodeDate(required(j, kModified));
+  auto kind = kindFromRaw(requiredString(j, kKind));
+  if (!kind) throw CodecError("unknown kind");
+  e.kind = *kind;
+  auto cloud = j.find(kCloudSync);
+  if (cloud != j.end() && !cloud->is_null()) {
+    if (!cloud->is_string()) throw CodecError("cloudSync must be a string");
+    e.cloudSync = cloud->get<std::string>();
+  }
+  e.localVolume = requiredBool(j, kLocalVolume);
+  return e;
+}
+
+void writeFileEntry(JsonWriter& w, const FileEntry& e) {
+  w.raw("{");
+  if (e.cloudSync) {
+    w.key(kCloudSync, true);
+    w.string(*e.cloudSync);
+  }
+  w.key(kCreated, !e.cloudSync);
+  w.date(e.created);
+  w.key(kDevice);
+  w.integer(e.device);
+  w.key(kInode);
+  w.integer(e.inode);
+  w.key(kKind);
+  w.string(rawValue(e.kind));
+  w.key(kLocalVolume);
+  w.boolean(e.localVolume);
+  w.key(kModified);
+  w.date(e.modified);
+  w.key(kPath);
+  w.string(e.path);
+  w.key(kSize);
+  w.integer(e.size);
+  w.raw("}");
+}
+
+FileEntry readFileEntry(JsonReader& r) {
+  std::optional<std::string> path, kind, cloud;
+  std::optional<int64_t> size, device;
+  uint64_t inode = 0;
+  bool hasInode = false;
+  std::optional<double> created, modified;
+  std::optional<bool> local;
+  r.object([&](const std::string& k) {
+    if (k == kPath) {
+      path = optString(r);
+    } else if (k == kSize) {
+      size = optInt(r);
+    } else if (k == kInode) {
+      hasInode = !r.isNull();
+      if (!hasInode) return;
+      JsonNumber n = r.number();
+      if (n.kind == JsonNumber::Kind::unsigned_) inode = n.u;
+      else if (n.kind == JsonNumber::Kind::integer && n.i >= 0) inode = static_cast<uint64_t>(n.i);
+      else if (n.kind == JsonNumber::Kind::floating && isWholeUnsigned(n.d))
+        inode = static_cast<uint64_t>(n.d);
+      else r.fail("inode must be an unsigned integer");
+    } else if (k == kDevice) {
+      device = optInt(r);
+    } else if (k == kCreated) {
+      created = optDate(r);
+    } else if (k == kModified) {
+      modified = optDate(r);
+    } else if (k == kKind) {
+      kind = optString(r);
+    } else if (k == kCloudSync) {
+      cloud = optString(r);
+    } else if (k == kLocalVolume) {
+      local = optBool(r);
+    } else {
+      r.skip();
+    }
+  });
+  FileEntry e;
+  if (!path) r.fail("missing key path");
+  e.path = std::move(*path);
+  e.size = need(size, r, "missing key size");
+  if (!hasInode) r.fail("missing key inode");
+  e.inode = inode;
+  int64_t dev = need(device, r, "missing key device");
+  if (!fitsInt32(dev)) r.fail("device out of range");
+  e.device = static_cast<int32_t>(dev);
+  e.created = dateFromMillis(need(created, r, "missing key created"));
+  e.modified = dateFromMillis(need(modified, r, "missing key modified"));
+  auto k = kindFromRaw(need(kind, r, "missing key kind"));
+  if (!k) r.fail("unknown kind");
+  e.kind = *k;
+  e.cloudSync = std::move(cloud);
+  e.localVolume = need(local, r, "missing key localVolume");
+  return e;
+}
+
+}  // namespace zwil::codec

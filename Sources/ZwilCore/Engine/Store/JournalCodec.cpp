@@ -1,0 +1,145 @@
+#include "ZwilCore/Engine/Store/JournalCodec.h"
+
+#include <optional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ZwilCore/Engine/Store/CodecBasics.h"
+#include "ZwilCore/Engine/Store/JsonReader.h"
+
+namespace zwil::codec {
+
+using nlohmann::json;
+
+namespace {
+
+// The keys of a journal, in sorted order.
+constexpr char kCreated[] = "created";
+constexpr char kId[] = "id";
+constexpr char kMoves[] = "moves";
+constexpr char kUndone[] = "undone";
+// The keys of a move.
+constexpr char kDevice[] = "device";
+constexpr char kInode[] = "inode";
+constexpr char kOriginal[] = "original";
+constexpr char kSize[] = "size";
+constexpr char kTrashed[] = "trashed";
+
+}  // namespace
+
+json encode(const ZwilStore::Move& m) {
+  json j = {{kOriginal, m.original}, {kTrashed, m.trashed}, {kSize, m.size}};
+  if (m.device) j[kDevice] = *m.device;
+  if (m.inode) j[kInode] = *m.inode;
+  return j;
+}
+
+ZwilStore::Move decodeMove(const json& j) {
+  ZwilStore::Move m;
+  m.original = requiredString(j, kOriginal);
+  m.trashed = requiredString(j, kTrashed);
+  m.size = requiredInt(j, kSize);
+  if (auto d = j.find(kDevice); d != j.end() && !d->is_null()) {
+    const int64_t device = requiredInt(j, kDevice);
+    if (!fitsInt32(device)) throw CodecError("out of range: device");
+    m.device = static_cast<int32_t>(device);
+  }
+  if (auto i = j.find(kInode); i != j.end() && !i->is_null()) {
+    if (i->is_number_unsigned()) m.inode = i->get<uint64_t>();
+    else if (i->is_number_integer() && i->get<int64_t>() >= 0) m.inode = i->get<uint64_t>();
+    else throw CodecError("not an unsigned integer: inode");
+  }
+  return m;
+}
+
+json encode(const ZwilStore::Journal& j) {
+  json moves = json::array();
+  for (const auto& m : j.moves) moves.push_back(encode(m));
+  return {{kId, j.id},
+          {kCreated, encodeDate(j.created)},
+          {kMoves, std::move(moves)},
+          {kUndone, j.undone}};
+}
+
+ZwilStore::Journal decodeJournal(const json& j) {
+  ZwilStore::Journal journal;
+  journal.id = requiredString(j, kId);
+  journal.created = decodeDate(required(j, kCreated));
+  const json& moves = required(j, kMoves);
+  if (!moves.is_array()) throw CodecError("not an array: moves");
+  for (const auto& m : moves) journal.moves.push_back(decodeMove(m));
+  journal.undone = requiredBool(j, kUndone);
+  return journal;
+}
+
+std::string moveRecord(const ZwilStore::Move& m) { return dump(encode(m)); }
+
+void journalRecord(std::string& out, const ZwilStore::Journal& journal, std::string_view moves) {
+  const std::string created = dump(encodeDate(journal.created));
+  const std::string id = dump(json(journal.id));
+  out.clear();
+  out.reserve(48 + created.size() + id.size() + moves.size());
+  out += "{\"";
+  out += kCreated;
+  out += "\":" + created + ",\"";
+  out += kId;
+  out += "\":" + id + ",\"";
+  out += kMoves;
+  out += "\":[";
+  out += moves;
+  out += "],\"";
+  out += kUndone;
+  out += "\":";
+  out += journal.undone ? "true" : "false";
+  out += '}';
+}
+
+ZwilStore::Journal readJournalRecord(std::string_view text) {
+  JsonReader r(text);
+  std::optional<std::string> id;
+  std::optional<double> created;
+  std::optional<std::vector<ZwilStore::Move>> moves;
+  std::optional<bool> undone;
+  r.object([&](const std::string& k) {
+    if (k == kId) {
+      id = optString(r);
+    } else if (k == kCreated) {
+      created = optDate(r);
+    } else if (k == kUndone) {
+      undone = optBool(r);
+    } else if (k == kMoves) {
+      if (r.isNull()) {
+        moves.reset();
+        return;
+      }
+      moves.emplace();
+      r.array([&] {
+        std::optional<std::string> original, trashed;
+        std::optional<int64_t> size, device;
+        std::optional<uint64_t> inode;
+        r.object([&](const std::string& mk) {
+          if (mk == kOriginal) original = optString(r);
+          else if (mk == kTrashed) trashed = optString(r);
+          else if (mk == kSize) size = optInt(r);
+          else if (mk == kDevice) device = optInt(r);
+          else if (mk == kInode) inode = optUnsigned(r);
+          else r.skip();
+        });
+        if (!original || !trashed || !size) r.fail("incomplete move");
+        if (device && !fitsInt32(*device)) r.fail("device out of range");
+        std::optional<int32_t> shortDevice;
+        if (device) shortDevice = static_cast<int32_t>(*device);
+        moves->push_back({std::move(*original), std::move(*trashed), *size, shortDevice, inode});
+      });
+    } else {
+      r.skip();
+    }
+  });
+  r.finish();
+  if (!id || !created || !moves || !undone) r.fail("incomplete journal");
+  // Built whole: a default Journal would make a fresh id only to replace it.
+  return ZwilStore::Journal{std::move(*id), dateFromMillis(*created), std::move(*moves), *undone};
+}
+
+}  // namespace zwil::codec

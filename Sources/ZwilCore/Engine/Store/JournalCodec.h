@@ -1,0 +1,33 @@
+#pragma once
+// The stored form of a cleanup journal (internal to the engine): the record of undo/<id>.json.
+// Keys of a journal, all required: "id", "created" (a date), "moves", "undone". Keys of a move:
+// "original", "trashed", "size" (required), "device", "inode" (left out when absent). Adding a
+// field touches this unit alone.
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "ZwilCore/Engine/Store/ZwilStore.h"
+
+namespace zwil::codec {
+
+nlohmann::json encode(const ZwilStore::Move& m);
+ZwilStore::Move decodeMove(const nlohmann::json& j);
+nlohmann::json encode(const ZwilStore::Journal& j);
+ZwilStore::Journal decodeJournal(const nlohmann::json& j);
+
+// The stored text of one move: dump(encode(m)).
+std::string moveRecord(const ZwilStore::Move& m);
+
+// Replaces `out` with the stored text of `journal`, its moves given as moveRecord texts joined
+// by "," (journal.moves is not read): dump(encode(journal)) for those moves. A journal rewritten
+// at every move costs a copy of the earlier moves, not their encoding.
+void journalRecord(std::string& out, const ZwilStore::Journal& journal, std::string_view moves);
+
+// The journal read straight from its stored text: decodeJournal(parse(text)) without the
+// document in between. Throws CodecError.
+ZwilStore::Journal readJournalRecord(std::string_view text);
+
+}  // namespace zwil::codec

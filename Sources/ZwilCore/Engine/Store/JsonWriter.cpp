@@ -1,0 +1,50 @@
+#include "ZwilCore/Engine/Store/JsonWriter.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "Platform/JsonEscape.h"
+#include "Platform/Unicode.h"
+#include "ZwilCore/Engine/Store/CodecError.h"
+
+namespace zwil::codec {
+
+void JsonWriter::string(std::string_view s) {
+  if (!platform::isValidUtf8(s)) throw CodecError("text is not UTF-8: " + std::string(s));
+  out += '"';
+  platform::appendJsonEscaped(out, s);
+  out += '"';
+}
+
+void JsonWriter::date(Date d) {
+  double ms = millisOf(d);
+  if (!std::isfinite(ms)) {
+    out += "null";
+    return;
+  }
+  if (std::trunc(ms) == ms && std::fabs(ms) < 9.0e15) {
+    integer(static_cast<int64_t>(ms));
+    return;
+  }
+  char buf[32];
+  auto end = std::to_chars(buf, buf + sizeof buf, ms).ptr;
+  out.append(buf, end);
+}
+
+void JsonWriter::key(std::string_view k, bool first) {
+  if (!first) out += ',';
+  out += '"';
+  out.append(k);
+  out += "\":";
+}
+
+void JsonWriter::strings(const std::vector<std::string>& list) {
+  out += '[';
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i) out += ',';
+    string(list[i]);
+  }
+  out += ']';
+}
+
+}  // namespace zwil::codec

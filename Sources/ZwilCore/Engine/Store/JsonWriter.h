@@ -1,0 +1,35 @@
+#pragma once
+// Compact JSON text written straight into one string (internal to the store codec), the same
+// bytes nlohmann's dump gives for the same document when the caller writes keys in sorted order.
+// Strings that are not UTF-8 throw CodecError. Not thread-safe; one per text.
+
+#include <charconv>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ZwilCore/Engine/Date.h"
+
+namespace zwil::codec {
+
+class JsonWriter {
+ public:
+  std::string out;
+
+  void raw(std::string_view s) { out.append(s); }
+  void string(std::string_view s);
+  template <typename Int>
+  void integer(Int v) {
+    char buf[24];
+    auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    out.append(buf, end);
+  }
+  // As encodeDate: whole milliseconds as an integer, else the shortest double that reads back.
+  void date(Date d);
+  void boolean(bool b) { out.append(b ? "true" : "false"); }
+  // `"k":`, after a comma unless `first`.
+  void key(std::string_view k, bool first = false);
+  void strings(const std::vector<std::string>& list);
+};
+
+}  // namespace zwil::codec
