@@ -31,19 +31,25 @@ class StallProbe {
     timer_.setInterval(1);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       const qint64 now = clock_.nsecsElapsed();
-      if (last_ >= 0 && now - last_ > worst_) worst_ = now - last_;
+      if (last_ >= 0 && now - last_ > worst_) {
+        worst_ = now - last_;
+        worstEnd_ = now;
+      }
       last_ = now;
     });
     clock_.start();
     timer_.start();
   }
   double worstMs() const { return static_cast<double>(worst_) / 1e6; }
+  // When the longest gap ended, in ms since the probe started.
+  double worstEndMs() const { return static_cast<double>(worstEnd_) / 1e6; }
 
  private:
   QTimer timer_;
   QElapsedTimer clock_;
   qint64 last_ = -1;
   qint64 worst_ = 0;
+  qint64 worstEnd_ = 0;
 };
 
 void makeTree(const fs::path& root, long files) {
@@ -86,9 +92,9 @@ int main(int argc, char** argv) {
       if (!model.scanning()) app.quit();
     });
     QApplication::exec();
-    std::printf("scan of %ld files: %.0f ms, %zu groups, longest GUI stall %.1f ms\n", files,
-                static_cast<double>(took.elapsed()), model.result() ? model.result()->groups.size() : 0,
-                probe.worstMs());
+    std::printf("scan of %ld files: %.0f ms, %zu groups, longest GUI stall %.1f ms (ended %.0f ms in)\n",
+                files, static_cast<double>(took.elapsed()),
+                model.result() ? model.result()->groups.size() : 0, probe.worstMs(), probe.worstEndMs());
   } else if (mode == "bridge") {
     const long count = argc > 2 ? std::atol(argv[2]) : 100;
     const fs::path inbox = home / "data/bridge/inbox";

@@ -138,25 +138,27 @@ def report_head(title, tree, runs, cold_runs):
             "Machine: " + machine(), "",
             "Tree: %s, %d directory entries that are files or links, %.2f GB" % (tree, files, size / 1e9),
             "", "Runs: warm %d after one warm-up (median), cold %d with the page cache dropped "
-            "before each (median)." % (runs, cold_runs), ""]
+            "before each (median); the tools take turns, one run each per round." % (runs, cold_runs), ""]
 
 
 def time_tools(tools, work, runs, cold_runs):
     """Runs each command of `tools` (name -> argv, output to WORK/name.out) warm, after one
-    warm-up, then cold; returns the median (wall s, CPU s, peak RSS KB) keyed by (mode, name)."""
-    results = {}
+    warm-up, then cold; returns the median (wall s, CPU s, peak RSS KB) keyed by (mode, name).
+    The runs go round the tools in turn (one of each, then the next round), so a change in the
+    machine's load during the run falls on every tool alike."""
+    samples = {}
+    for name, cmd in tools.items():
+        time_v(cmd, os.path.join(work, name + ".out"))
     for mode in ("warm", "cold"):
-        for name, cmd in tools.items():
-            samples = []
-            if mode == "warm":
-                time_v(cmd, os.path.join(work, name + ".out"))
-            for _ in range(runs if mode == "warm" else cold_runs):
+        for _ in range(runs if mode == "warm" else cold_runs):
+            for name, cmd in tools.items():
                 if mode == "cold":
                     drop_caches()
-                samples.append(time_v(cmd, os.path.join(work, name + ".out")))
-                print(mode, name, "%.2f s wall, %.2f s CPU, %d KB" % samples[-1], file=sys.stderr)
-            results[(mode, name)] = tuple(statistics.median(s[i] for s in samples) for i in range(3))
-    return results
+                sample = time_v(cmd, os.path.join(work, name + ".out"))
+                samples.setdefault((mode, name), []).append(sample)
+                print(mode, name, "%.2f s wall, %.2f s CPU, %d KB (load %.2f)" % (sample + (os.getloadavg()[0],)),
+                      file=sys.stderr)
+    return {key: tuple(statistics.median(s[i] for s in runs_) for i in range(3)) for key, runs_ in samples.items()}
 
 
 def write_report(lines, out):

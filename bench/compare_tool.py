@@ -3,7 +3,8 @@
 saving the scan, the report) beside jdupes, fdupes and rdfind on one tree, warm and cold, and
 checks that they report the same groups. The engine alone is compared by compare_peers.py.
 
-usage: compare_tool.py TREE --tool BUILD/zwilbrumo [--runs N] [--cold-runs N] [--out FILE]
+usage: compare_tool.py TREE --tool BUILD/zwilbrumo [--before OLD/zwilbrumo] [--runs N] [--cold-runs N]
+                       [--out FILE]
 
 Like is compared with like as far as the peers allow:
   - the tool skips hidden files (always) and is asked to scan code projects (include_projects);
@@ -33,6 +34,7 @@ def main():
     ap.add_argument("--runs", type=int, default=1)
     ap.add_argument("--cold-runs", type=int, default=1)
     ap.add_argument("--out")
+    ap.add_argument("--before", help="an earlier zwilbrumo, timed in the same run for comparison")
     a = ap.parse_args()
     tree = os.path.realpath(a.tree)
     work = tempfile.mkdtemp(prefix="zwil-tool-peers-")
@@ -45,17 +47,24 @@ def main():
         "fdupes": ["fdupes", "-r", "-q", "-n", "-A", tree],
         "rdfind": rdfind_command(rdfind_out, tree),
     }
+    if a.before:
+        tools["zwilbrumo-before"] = [os.path.realpath(a.before)] + tools["zwilbrumo"][1:]
     lines = report_head("find_duplicates through the zwilbrumo tool, beside the peers", tree, a.runs,
                         a.cold_runs)
+    load_before = os.getloadavg()
     results = time_tools(tools, work, a.runs, a.cold_runs)
+    load_after = os.getloadavg()
+    lines += ["Load average (1, 5, 15 min): %.2f %.2f %.2f before, %.2f %.2f %.2f after; other work "
+              "on the machine shares its CPUs and disk." % (load_before + load_after), ""]
 
     groups = {}
-    with open(os.path.join(work, "zwilbrumo.out"), encoding="utf-8") as f:
-        scan_id = json.load(f)["data"]["scan_id"]
-    with open(os.path.join(os.environ["ZWILBRUMO_HOME"], "scans", scan_id + ".json"), encoding="utf-8") as f:
-        scan = json.load(f)
-    groups["zwilbrumo"] = normalise([[g["keeper"]["path"]] + [o["path"] for o in g["others"]]
-                                     for g in scan["groups"]])
+    for name in [n for n in tools if n.startswith("zwilbrumo")]:
+        with open(os.path.join(work, name + ".out"), encoding="utf-8") as f:
+            scan_id = json.load(f)["data"]["scan_id"]
+        with open(os.path.join(os.environ["ZWILBRUMO_HOME"], "scans", scan_id + ".json"), encoding="utf-8") as f:
+            scan = json.load(f)
+        groups[name] = normalise([[g["keeper"]["path"]] + [o["path"] for o in g["others"]]
+                                 for g in scan["groups"]])
     for name in ("jdupes", "fdupes"):
         with open(os.path.join(work, name + ".out"), encoding="utf-8", errors="surrogateescape") as f:
             groups[name] = normalise(parse_blank_separated(f.read()))
@@ -74,9 +83,15 @@ def main():
             results[("warm", "zwilbrumo")][0] / results[("warm", name)][0],
             results[("cold", "zwilbrumo")][0] / results[("cold", name)][0],
             results[("warm", "zwilbrumo")][1] / results[("warm", name)][1]))
+    if a.before:
+        jd_w, fastest_cold = results[("warm", "jdupes")], min(
+            results[("cold", n)][0] for n in ("jdupes", "fdupes", "rdfind"))
+        for name in ("zwilbrumo", "zwilbrumo-before"):
+            lines.append("- %s: warm wall / jdupes %.2f, cold wall / fastest peer %.2f" % (
+                name, results[("warm", name)][0] / jd_w[0], results[("cold", name)][0] / fastest_cold))
     lines.append("")
     ref = groups["zwilbrumo"]
-    for name in ("jdupes", "fdupes", "rdfind"):
+    for name in [n for n in groups if n != "zwilbrumo"]:
         if groups[name] == ref:
             lines.append("- groups: %s agrees with the tool (%d groups)" % (name, len(ref)))
         else:

@@ -42,11 +42,15 @@ double seconds(F&& f) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Short timings on a shared machine: the median of several runs.
+constexpr int kRepeats = 9;
+
 template <typename F>
-double median3(F&& f) {
-  std::vector<double> t{seconds(f), seconds(f), seconds(f)};
+double median(F&& f) {
+  std::vector<double> t;
+  for (int i = 0; i < kRepeats; ++i) t.push_back(seconds(f));
   std::sort(t.begin(), t.end());
-  return t[1];
+  return t[t.size() / 2];
 }
 
 }  // namespace
@@ -69,17 +73,17 @@ int main(int argc, char** argv) {
   std::printf("first fetch:  %zu photos in %.2f s = %.0f photos/s (load %s)\n", photos, first,
               static_cast<double>(photos) / first, load().c_str());
 
-  const double second = median3([] { PhotoLibrary::fetch(std::nullopt, std::nullopt); });
+  const double second = median([] { PhotoLibrary::fetch(std::nullopt, std::nullopt); });
   ScanOptions options;
   options.kinds = std::set<FileEntry::Kind>{FileEntry::Kind::image, FileEntry::Kind::other};
   std::vector<std::string> images;
-  const double walk = median3([&] {
+  const double walk = median([&] {
     images.clear();
     for (const FileEntry& e : Scanner::walk({library}, options).files)
       if (e.kind == FileEntry::Kind::image) images.push_back(e.path);
   });
-  std::printf("second fetch: %.3f s; walk of the same folder: %.3f s; ratio %.2f (medians of 3)\n",
-              second, walk, second / walk);
+  std::printf("second fetch: %.4f s; walk of the same folder: %.4f s; ratio %.2f (medians of %d)\n",
+              second, walk, second / walk, kRepeats);
 
   const double prints = seconds([&] {
     PrintPool pool(PrintPool::workersFor(images.size()));

@@ -37,17 +37,22 @@ CREATE TABLE IF NOT EXISTS photos(
   favorite INTEGER NOT NULL,
   dhash INTEGER,
   grid BLOB,
-  thumb_width INTEGER NOT NULL,
-  thumb_height INTEGER NOT NULL,
-  thumb_alpha INTEGER NOT NULL,
-  thumb BLOB,
+  UNIQUE(device, inode));
+CREATE TABLE IF NOT EXISTS thumbnails(
+  device INTEGER NOT NULL,
+  inode INTEGER NOT NULL,
+  width INTEGER NOT NULL,
+  height INTEGER NOT NULL,
+  alpha INTEGER NOT NULL,
+  pixels BLOB NOT NULL,
   UNIQUE(device, inode));
 )";
 
 constexpr const char* kFactColumns =
     "id, path, filename, device, inode, size, modified, sidecar, created, width, height, favorite, "
     "dhash, grid";
-constexpr const char* kThumbColumns = ", thumb_width, thumb_height, thumb_alpha, thumb";
+// Thumbnails live in a table of their own: rows of facts stay small, so reading every photo's
+// facts touches a few pages instead of one per photo.
 
 bool broken(int rc) {
   const int primary = rc & 0xff;
@@ -165,10 +170,10 @@ void readFacts(const Statement& s, CataloguePhoto& p) {
 }
 
 void readThumb(const Statement& s, CataloguePhoto& p) {
-  p.thumbWidth = static_cast<int>(s.integer(14));
-  p.thumbHeight = static_cast<int>(s.integer(15));
-  p.thumbAlpha = s.integer(16) != 0;
-  p.thumb = s.blob(17);
+  p.thumbWidth = static_cast<int>(s.integer(0));
+  p.thumbHeight = static_cast<int>(s.integer(1));
+  p.thumbAlpha = s.integer(2) != 0;
+  p.thumb = s.blob(3);
 }
 
 // Little-endian 16-bit values; an empty grid is an empty blob, which is not NULL.
@@ -353,39 +358,50 @@ void PhotoCatalogue::apply(const std::string& library, const CatalogueChanges& c
       sqlite3* db = impl_->db;
       if (impl_->library() != library) {
         impl_->exec("DELETE FROM photos");
+        impl_->exec("DELETE FROM thumbnails");
         Statement set(db, "INSERT OR REPLACE INTO meta(key, value) VALUES('library', ?1)");
         set.bind(1, library).run();
       }
       Statement drop(db, "DELETE FROM photos WHERE device = ?1 AND inode = ?2");
-      for (const auto& [device, inode] : changes.removals)
+      Statement dropThumb(db, "DELETE FROM thumbnails WHERE device = ?1 AND inode = ?2");
+      for (const auto& [device, inode] : changes.removals) {
         drop.bind(1, device).bind(2, static_cast<int64_t>(inode)).run();
+        dropThumb.bind(1, device).bind(2, static_cast<int64_t>(inode)).run();
+      }
       Statement move(db, "UPDATE photos SET path = ?1, filename = ?2 WHERE device = ?3 AND inode = ?4");
       for (const CataloguePhoto& p : changes.renames)
         move.bind(1, p.path).bind(2, p.filename).bind(3, p.device).bind(4, static_cast<int64_t>(p.inode)).run();
       Statement put(db,
                     "INSERT INTO photos(id, path, filename, device, inode, size, modified, sidecar, "
-                    "created, width, height, favorite, thumb_width, thumb_height, thumb_alpha, thumb, "
-                    "dhash, grid) "
-                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18) "
+                    "created, width, height, favorite, dhash, grid) "
+                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14) "
                     "ON CONFLICT(device, inode) DO UPDATE SET path = excluded.path, "
                     "filename = excluded.filename, size = excluded.size, modified = excluded.modified, "
                     "sidecar = excluded.sidecar, created = excluded.created, width = excluded.width, "
-                    "height = excluded.height, favorite = excluded.favorite, "
-                    "thumb_width = excluded.thumb_width, thumb_height = excluded.thumb_height, "
-                    "thumb_alpha = excluded.thumb_alpha, thumb = excluded.thumb, dhash = excluded.dhash, "
+                    "height = excluded.height, favorite = excluded.favorite, dhash = excluded.dhash, "
                     "grid = excluded.grid");
+      Statement putThumb(db,
+                         "INSERT INTO thumbnails(device, inode, width, height, alpha, pixels) "
+                         "VALUES(?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(device, inode) DO UPDATE SET "
+                         "width = excluded.width, height = excluded.height, alpha = excluded.alpha, "
+                         "pixels = excluded.pixels");
       for (const CataloguePhoto& p : changes.upserts) {
         put.bindText(1, p.id).bind(2, p.path).bind(3, p.filename).bind(4, p.device);
         put.bind(5, static_cast<int64_t>(p.inode)).bind(6, p.size).bind(7, p.modifiedMillis);
         put.bind(8, p.sidecarMillis).bind(9, p.createdMillis).bind(10, p.width).bind(11, p.height);
-        put.bind(12, int64_t{p.favorite}).bind(13, int64_t{p.thumbWidth}).bind(14, int64_t{p.thumbHeight});
-        put.bind(15, int64_t{p.thumbAlpha}).bind(16, p.thumb);
-        if (p.dhash) put.bind(17, static_cast<int64_t>(*p.dhash));
-        else put.bindNull(17);
-        if (!p.grid) put.bindNull(18);
-        else if (p.grid->empty()) put.bindEmptyBlob(18);
-        else put.bind(18, gridBytes(*p.grid));
+        put.bind(12, int64_t{p.favorite});
+        if (p.dhash) put.bind(13, static_cast<int64_t>(*p.dhash));
+        else put.bindNull(13);
+        if (!p.grid) put.bindNull(14);
+        else if (p.grid->empty()) put.bindEmptyBlob(14);
+        else put.bind(14, gridBytes(*p.grid));
         put.run();
+        if (p.thumb.empty()) {
+          dropThumb.bind(1, p.device).bind(2, static_cast<int64_t>(p.inode)).run();
+        } else {
+          putThumb.bind(1, p.device).bind(2, static_cast<int64_t>(p.inode)).bind(3, int64_t{p.thumbWidth});
+          putThumb.bind(4, int64_t{p.thumbHeight}).bind(5, int64_t{p.thumbAlpha}).bind(6, p.thumb).run();
+        }
       }
       impl_->exec("COMMIT");
     } catch (...) {
@@ -407,15 +423,19 @@ std::vector<CataloguePhoto> PhotoCatalogue::photos() {
 std::vector<CataloguePhoto> PhotoCatalogue::byIds(const std::vector<std::string>& ids, bool withThumbnails) {
   return impl_->guarded([&] {
     std::vector<CataloguePhoto> out;
-    Statement s(impl_->db, (std::string("SELECT ") + kFactColumns + (withThumbnails ? kThumbColumns : "") +
-                            " FROM photos WHERE id = ?1")
-                               .c_str());
+    Statement s(impl_->db, (std::string("SELECT ") + kFactColumns + " FROM photos WHERE id = ?1").c_str());
+    Statement t(impl_->db,
+                "SELECT width, height, alpha, pixels FROM thumbnails WHERE device = ?1 AND inode = ?2");
     for (const std::string& id : ids) {
       s.bindText(1, id);
       if (s.step()) {
         CataloguePhoto& p = out.emplace_back();
         readFacts(s, p);
-        if (withThumbnails) readThumb(s, p);
+        if (withThumbnails) {
+          t.bind(1, p.device).bind(2, static_cast<int64_t>(p.inode));
+          if (t.step()) readThumb(t, p);
+          t.reset();
+        }
       }
       s.reset();
     }
@@ -427,8 +447,14 @@ void PhotoCatalogue::remove(const std::vector<std::string>& ids) {
   impl_->guarded([&] {
     impl_->exec("BEGIN IMMEDIATE");
     try {
+      Statement thumbs(impl_->db,
+                       "DELETE FROM thumbnails WHERE (device, inode) IN "
+                       "(SELECT device, inode FROM photos WHERE id = ?1)");
       Statement s(impl_->db, "DELETE FROM photos WHERE id = ?1");
-      for (const std::string& id : ids) s.bindText(1, id).run();
+      for (const std::string& id : ids) {
+        thumbs.bindText(1, id).run();
+        s.bindText(1, id).run();
+      }
       impl_->exec("COMMIT");
     } catch (...) {
       sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -154,13 +154,15 @@ void BrumoModel::setPhotoScan(std::optional<PhotoScanResult> value) {
   emit photoScanChanged();
 }
 
-void BrumoModel::resetSelection(const ScanResult& result) {
+std::set<std::string> BrumoModel::defaultSelection(const ScanResult& result) {
   std::set<std::string> ticked;
   for (const DupGroup& group : result.groups)
     if (group.kind == DupGroup::Kind::exact)
       for (const FileEntry& other : group.others) ticked.insert(other.path);
-  setRemove(std::move(ticked));
+  return ticked;
 }
+
+void BrumoModel::resetSelection(const ScanResult& result) { setRemove(defaultSelection(result)); }
 
 void BrumoModel::beep() const {
   if (prompts_.beep) prompts_.beep();

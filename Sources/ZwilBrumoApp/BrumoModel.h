@@ -194,7 +194,11 @@ class BrumoModel : public QObject {
   void setPhotoScan(std::optional<PhotoScanResult> value);
   void startBridge();
   void serveNextCommand();
-  void finishScan(std::shared_ptr<ScanResult> found, std::optional<std::string> failure);
+  // `found` and `ticked` (its default selection) are moved in; both null on failure.
+  void finishScan(std::shared_ptr<ScanResult> found, std::shared_ptr<std::set<std::string>> ticked,
+                  std::optional<std::string> failure);
+  // The others of every identical group of `result`; safe on any thread.
+  static std::set<std::string> defaultSelection(const ScanResult& result);
   void runCleanup(const ScanResult& result, const CleanOptions& options);
   void beep() const;
 

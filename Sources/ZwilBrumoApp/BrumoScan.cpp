@@ -2,6 +2,9 @@
 #include <QMetaObject>
 
 #include <exception>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "OstraCore/OstraL.h"
 #include "ZwilBrumoApp/BrumoModel.h"
@@ -13,6 +16,10 @@ namespace zwil {
 void BrumoModel::scan() {
   if (folders_.empty() || scanning_) return;
   setScanning(true);
+  // The previous result and selection are freed on the worker: for a large scan that takes a
+  // while, and the GUI thread must keep turning.
+  auto previous = std::make_shared<std::pair<std::optional<ScanResult>, std::set<std::string>>>(
+      std::move(result_), std::move(remove_));
   setResult(std::nullopt);
   setRemove({});
   setStatus(ostra::ostraL("Scanning…", "Đang quét…"));
@@ -22,7 +29,8 @@ void BrumoModel::scan() {
   if (scanWorker_.joinable()) scanWorker_.join();
 
   scanWorker_ = std::thread([this, roots = folders_, options = findOptions(similar(), minSizeMB()),
-                             flag = cancelFlag_] {
+                             flag = cancelFlag_, previous = std::move(previous)]() mutable {
+    previous.reset();
     const auto post = [this](auto call) {
       QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
     };
@@ -37,17 +45,21 @@ void BrumoModel::scan() {
       } catch (const std::exception&) {
         // Not saved: the result is still shown, it just will not come back at the next start.
       }
-      post([this, found] { finishScan(found, std::nullopt); });
+      // The default selection is made here too; the GUI thread only takes both in.
+      auto ticked = std::make_shared<std::set<std::string>>(defaultSelection(*found));
+      post([this, found, ticked] { finishScan(found, ticked, std::nullopt); });
     } catch (const std::exception& e) {
-      post([this, message = std::string(e.what())] { finishScan(nullptr, message); });
+      post([this, message = std::string(e.what())] { finishScan(nullptr, nullptr, message); });
     }
   });
 }
 
-void BrumoModel::finishScan(std::shared_ptr<ScanResult> found, std::optional<std::string> failure) {
+void BrumoModel::finishScan(std::shared_ptr<ScanResult> found, std::shared_ptr<std::set<std::string>> ticked,
+                            std::optional<std::string> failure) {
   if (found) {
-    setResult(*found);
-    resetSelection(*found);
+    // Moved, not copied: the worker made both and keeps neither.
+    setResult(std::move(*found));
+    setRemove(std::move(*ticked));
     setScanning(false);
     setStatus("");
   } else {

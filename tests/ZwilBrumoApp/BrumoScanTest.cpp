@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "AppFixtures.h"
 #include "support/Pattern.h"
@@ -69,6 +72,47 @@ TEST_F(BrumoScanTest, ProgressTextsAreTheEnginesInOrder) {
   EXPECT_EQ(seen.front(), "Scanning…");
   EXPECT_EQ(seen[1], "Listing files…");
   EXPECT_EQ(seen.back(), "");
+}
+
+TEST_F(BrumoScanTest, ASecondScanReplacesResultAndSelectionInTheSameOrderOfChanges) {
+  const std::string root = folder("tree");
+  file("tree/a1", pattern(700, 3));
+  file("tree/a2", pattern(700, 3));
+  file("tree/a3", pattern(700, 3));
+  auto model = makeModel();
+  model->setFolders({root});
+  scanToEnd(*model);
+  ASSERT_TRUE(model->result());
+  ASSERT_EQ(model->result()->groups.size(), 1u);
+  const zwil::DupGroup first = model->result()->groups[0];
+  model->keepOnly(first.others[0], first);  // the user's own choice, dropped by the next scan
+  file("tree/b1", pattern(900, 4));
+  file("tree/b2", pattern(900, 4));
+
+  // Each change as the views see it: the field's value at its signal.
+  std::vector<std::string> changes;
+  const auto record = [&](void (BrumoModel::*signal)(), std::string what, auto value) {
+    QObject::connect(model.get(), signal, [&changes, what, value] { changes.push_back(what + "=" + value()); });
+  };
+  record(&BrumoModel::resultChanged, "result",
+         [&] { return std::to_string(model->result() ? model->result()->groups.size() : 0); });
+  record(&BrumoModel::removeChanged, "remove", [&] { return std::to_string(model->remove().size()); });
+  record(&BrumoModel::scanningChanged, "scanning", [&] { return std::string(model->scanning() ? "yes" : "no"); });
+  record(&BrumoModel::statusChanged, "status", [&] { return std::string(model->status().empty() ? "-" : "text"); });
+  scanToEnd(*model);
+
+  ASSERT_TRUE(model->result());
+  ASSERT_EQ(model->result()->groups.size(), 2u);
+  std::set<std::string> expected;
+  for (const zwil::DupGroup& g : model->result()->groups)
+    for (const zwil::FileEntry& other : g.others) expected.insert(other.path);
+  EXPECT_EQ(model->remove(), expected) << "the new scan's default selection";
+  ASSERT_GE(changes.size(), 8u);
+  EXPECT_EQ(std::vector<std::string>(changes.begin(), changes.begin() + 4),
+            (std::vector<std::string>{"scanning=yes", "result=0", "remove=0", "status=text"}));
+  EXPECT_EQ(std::vector<std::string>(changes.end() - 4, changes.end()),
+            (std::vector<std::string>{"result=2", "remove=3", "scanning=no", "status=-"}));
+  for (auto it = changes.begin() + 4; it != changes.end() - 4; ++it) EXPECT_EQ(*it, "status=text");
 }
 
 TEST_F(BrumoScanTest, MinimumSizeIsTakenFromTheOptionInMebibytes) {

@@ -48,6 +48,7 @@ struct Bucket {
   std::vector<std::optional<std::string>> whole;  // by position in `files`
   size_t wholeLeft = 0;
   std::vector<Members> contentGroups;  // final, in order of formation
+  std::vector<DupGroup> groups;        // made of contentGroups as soon as the bucket is done
 };
 
 // Files of `members` (positions in a bucket) grouped by digest, groups in order of first
@@ -76,27 +77,60 @@ uint64_t tagOf(size_t bucket, bool whole, size_t pos) {
 // Size buckets of two or more files. Larger sizes first, so the longest reads start early and
 // the pool does not end on one big file while the others idle.
 std::vector<Bucket> sizeBuckets(const std::vector<FileEntry>& files) {
-  std::unordered_map<int64_t, Members> bySize;
-  for (size_t i = 0; i < files.size(); ++i) bySize[files[i].size].push_back(i);
+  // One sort of compact (size, index) pairs instead of a map of lists: largest size first,
+  // walk order within a size.
+  std::vector<std::pair<int64_t, size_t>> order(files.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = {files[i].size, i};
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
   std::vector<Bucket> buckets;
-  for (auto& [size, members] : bySize)
-    if (members.size() >= 2) {
-      buckets.emplace_back();
-      buckets.back().size = size;
-      buckets.back().files = std::move(members);
+  for (size_t start = 0; start < order.size();) {
+    size_t end = start + 1;
+    while (end < order.size() && order[end].first == order[start].first) ++end;
+    if (end - start >= 2) {
+      Bucket& bucket = buckets.emplace_back();
+      bucket.size = order[start].first;
+      bucket.files.reserve(end - start);
+      for (size_t i = start; i < end; ++i) bucket.files.push_back(order[i].second);
     }
-  std::sort(buckets.begin(), buckets.end(),
-            [](const Bucket& a, const Bucket& b) { return a.size > b.size; });
+    start = end;
+  }
   return buckets;
 }
 
+// Others in path order; composed forms decide, the exact bytes break ties between spellings.
+bool othersBefore(const FileEntry& a, const FileEntry& b) {
+  if (Scanner::pathLess(a.path, b.path)) return true;
+  if (Scanner::pathLess(b.path, a.path)) return false;
+  return a.path < b.path;
+}
+
+DupGroup exactGroup(const std::vector<FileEntry>& files, const Bucket& bucket,
+                    const Members& group, const std::vector<std::string>& keepFolders) {
+  std::vector<FileEntry> members;
+  members.reserve(group.size());
+  for (size_t pos : group) members.push_back(files[bucket.files[pos]]);
+  KeeperChoice choice = pickExactKeeper(members, keepFolders);
+  // Members are distinct files, so exactly one entry equals the keeper.
+  auto keeper = std::find(members.begin(), members.end(), choice.keeper);
+  members.erase(keeper);
+  std::sort(members.begin(), members.end(), othersBefore);
+  return DupGroup{.id = 0,
+                  .kind = DupGroup::Kind::exact,
+                  .keeper = std::move(choice.keeper),
+                  .others = std::move(members),
+                  .reason = std::move(choice.reason)};
+}
+
 // Digests every bucket on one pool of readers, many buckets at once, and leaves each bucket's
-// content groups in it. What the caller sees stays as if buckets were taken one by one in order:
+// groups in it, made as soon as the bucket is done while the readers work on the others. What the caller sees stays as if buckets were taken one by one in order:
 // the cancellation test and the progress text of bucket i come, on this thread, before any file
 // of bucket i is read, and a bucket is not read once cancellation was seen. The test is also
 // asked while the readers work; once it returns true each reader stops within one read chunk.
 void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buckets,
-                   const Progress& progress, const Cancelled& cancelled) {
+                   const std::vector<std::string>& keepFolders, const Progress& progress,
+                   const Cancelled& cancelled) {
   if (buckets.empty()) return;
   size_t toRead = 0;
   for (const Bucket& bucket : buckets) toRead += bucket.files.size();
@@ -109,6 +143,12 @@ void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buc
   size_t next = 0;
   size_t finished = 0;
 
+  auto makeGroups = [&](size_t b) {
+    Bucket& bucket = buckets[b];
+    for (const Members& group : bucket.contentGroups)
+      bucket.groups.push_back(exactGroup(files, bucket, group, keepFolders));
+    ++finished;
+  };
   auto headsDone = [&](size_t b) {
     Bucket& bucket = buckets[b];
     Members all(bucket.files.size());
@@ -163,40 +203,16 @@ void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buc
       bytesOut -= whole ? bucket.size : std::min(bucket.size, kHeadBytes);
       if (!whole) {
         bucket.heads[pos] = std::move(done.digest);
-        if (--bucket.headsLeft == 0 && headsDone(b)) ++finished;
+        if (--bucket.headsLeft == 0 && headsDone(b)) makeGroups(b);
       } else {
         bucket.whole[pos] = std::move(done.digest);
         if (--bucket.wholeLeft == 0) {
           wholeDone(b);
-          ++finished;
+          makeGroups(b);
         }
       }
     }
   }
-}
-
-// Others in path order; composed forms decide, the exact bytes break ties between spellings.
-bool othersBefore(const FileEntry& a, const FileEntry& b) {
-  if (Scanner::pathLess(a.path, b.path)) return true;
-  if (Scanner::pathLess(b.path, a.path)) return false;
-  return a.path < b.path;
-}
-
-DupGroup exactGroup(const std::vector<FileEntry>& files, const Bucket& bucket,
-                    const Members& group, const std::vector<std::string>& keepFolders) {
-  std::vector<FileEntry> members;
-  members.reserve(group.size());
-  for (size_t pos : group) members.push_back(files[bucket.files[pos]]);
-  KeeperChoice choice = pickExactKeeper(members, keepFolders);
-  // Members are distinct files, so exactly one entry equals the keeper.
-  auto keeper = std::find(members.begin(), members.end(), choice.keeper);
-  members.erase(keeper);
-  std::sort(members.begin(), members.end(), othersBefore);
-  return DupGroup{.id = 0,
-                  .kind = DupGroup::Kind::exact,
-                  .keeper = std::move(choice.keeper),
-                  .others = std::move(members),
-                  .reason = std::move(choice.reason)};
 }
 
 }  // namespace
@@ -219,12 +235,14 @@ ScanResult find(const std::vector<std::string>& roots, const FindOptions& option
   for (const std::string& folder : options.keepIn) keepFolders.push_back(Scanner::canonical(folder));
 
   std::vector<Bucket> buckets = sizeBuckets(walked.files);
-  digestBuckets(walked.files, buckets, progress, cancelled);
+  digestBuckets(walked.files, buckets, keepFolders, progress, cancelled);
 
   std::vector<DupGroup> groups;
-  for (const Bucket& bucket : buckets)
-    for (const Members& group : bucket.contentGroups)
-      groups.push_back(exactGroup(walked.files, bucket, group, keepFolders));
+  size_t groupCount = 0;
+  for (const Bucket& bucket : buckets) groupCount += bucket.groups.size();
+  groups.reserve(groupCount);
+  for (Bucket& bucket : buckets)
+    std::move(bucket.groups.begin(), bucket.groups.end(), std::back_inserter(groups));
   buckets.clear();
 
   if (options.similarImages) {

@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+
 #include "Platform/AtomicFile.h"
 #include "Platform/PhotoCatalogue.h"
 #include "ZwilCore/Engine/Photos/PhotoCatalogueAccess.h"
@@ -18,10 +20,11 @@ namespace {
 // Progress is reported after every this many photos.
 constexpr int64_t kProgressStep = 200;
 
-PhotoAsset assetOf(const platform::CataloguePhoto& p) {
+// Takes the row's texts and grid over: the rows are not needed after.
+PhotoAsset assetOf(platform::CataloguePhoto&& p) {
   PhotoAsset a;
-  a.id = p.id;
-  a.filename = p.filename.empty() ? std::string("photo") : p.filename;
+  a.id = std::move(p.id);
+  a.filename = p.filename.empty() ? std::string("photo") : std::move(p.filename);
   a.created = dateFromMillis(p.createdMillis);
   a.width = p.width;
   a.height = p.height;
@@ -29,7 +32,7 @@ PhotoAsset assetOf(const platform::CataloguePhoto& p) {
   a.favorite = p.favorite;
   // Made from the stored thumbnail when it was stored.
   a.dhash = p.dhash;
-  a.chroma = p.grid;
+  a.chroma = std::move(p.grid);
   return a;
 }
 
@@ -40,13 +43,12 @@ std::vector<PhotoAsset> fetch(std::optional<Date> from, std::optional<Date> to,
   const std::string library = libraryFolder();
   Scanner::validateRoot(library);
   std::vector<platform::CataloguePhoto> rows = withCatalogue([&](platform::PhotoCatalogue& c) {
-    PhotoIndex::refresh(c, library, cancelled);
-    return c.photos();
+    return PhotoIndex::refreshedPhotos(c, library, cancelled);
   });
 
-  std::vector<const platform::CataloguePhoto*> inRange;
+  std::vector<platform::CataloguePhoto*> inRange;
   inRange.reserve(rows.size());
-  for (const platform::CataloguePhoto& p : rows) {
+  for (platform::CataloguePhoto& p : rows) {
     const Date created = dateFromMillis(p.createdMillis);
     if ((!from || created >= *from) && (!to || created < *to)) inRange.push_back(&p);
   }
@@ -56,7 +58,7 @@ std::vector<PhotoAsset> fetch(std::optional<Date> from, std::optional<Date> to,
   out.reserve(inRange.size());
   for (int64_t i = 0; i < total; ++i) {
     if (isCancelled(cancelled)) throw ZwilError("Scan cancelled.");
-    out.push_back(assetOf(*inRange[static_cast<size_t>(i)]));
+    out.push_back(assetOf(std::move(*inRange[static_cast<size_t>(i)])));
     if (progress && i % kProgressStep == 0) progress(i, total);
   }
   return out;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -61,8 +62,12 @@ struct Job {
 
 }  // namespace
 
-Counts refresh(platform::PhotoCatalogue& catalogue, const std::string& library,
-               const Cancelled& cancelled) {
+namespace {
+
+// refresh; when it wrote nothing, `unchanged` receives the rows it read, which are then the
+// whole catalogue.
+Counts update(platform::PhotoCatalogue& catalogue, const std::string& library, const Cancelled& cancelled,
+              std::optional<std::vector<platform::CataloguePhoto>>* unchanged) {
   ScanOptions options;
   options.kinds = std::set<FileEntry::Kind>{FileEntry::Kind::image, FileEntry::Kind::other};
   const WalkResult walked = Scanner::walk({library}, options, cancelled);
@@ -164,9 +169,37 @@ Counts refresh(platform::PhotoCatalogue& catalogue, const std::string& library,
   if (wasCancelled) changes.removals.clear();  // keep what was read, judge the rest next time
   const bool nothingNew = changes.upserts.empty() && changes.renames.empty() && changes.removals.empty();
   // An unchanged library writes nothing (an empty catalogue still records its library).
-  if (!nothingNew || known.empty()) catalogue.apply(library, changes);
+  if (!nothingNew || known.empty()) {
+    catalogue.apply(library, changes);
+  } else if (unchanged) {
+    auto& rows = unchanged->emplace();
+    rows.reserve(known.size());
+    for (auto& entry : known) rows.push_back(std::move(entry.second));
+  }
   if (wasCancelled) throw ZwilError("Scan cancelled.");
   return counts;
+}
+
+}  // namespace
+
+Counts refresh(platform::PhotoCatalogue& catalogue, const std::string& library,
+               const Cancelled& cancelled) {
+  return update(catalogue, library, cancelled, nullptr);
+}
+
+std::vector<platform::CataloguePhoto> refreshedPhotos(platform::PhotoCatalogue& catalogue,
+                                                      const std::string& library,
+                                                      const Cancelled& cancelled) {
+  std::optional<std::vector<platform::CataloguePhoto>> unchanged;
+  update(catalogue, library, cancelled, &unchanged);
+  if (!unchanged) return catalogue.photos();
+  // The catalogue's own order: created date, then the path's bytes (paths are unique in it).
+  std::sort(unchanged->begin(), unchanged->end(),
+            [](const platform::CataloguePhoto& a, const platform::CataloguePhoto& b) {
+              if (a.createdMillis != b.createdMillis) return a.createdMillis < b.createdMillis;
+              return a.path < b.path;
+            });
+  return std::move(*unchanged);
 }
 
 }  // namespace zwil::PhotoIndex

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ZwilCore/Engine/Progress.h"
 
 namespace platform {
 class PhotoCatalogue;
+struct CataloguePhoto;
 }
 
 namespace zwil::PhotoIndex {
@@ -26,5 +28,11 @@ struct Counts {
 // the catalogue had to be rebuilt part way.
 Counts refresh(platform::PhotoCatalogue& catalogue, const std::string& library,
                const Cancelled& cancelled);
+
+// refresh, then every photo of the catalogue as PhotoCatalogue::photos() gives them. When nothing
+// had to be written, the rows refresh read already are the catalogue and it is not read again.
+std::vector<platform::CataloguePhoto> refreshedPhotos(platform::PhotoCatalogue& catalogue,
+                                                      const std::string& library,
+                                                      const Cancelled& cancelled);
 
 }  // namespace zwil::PhotoIndex

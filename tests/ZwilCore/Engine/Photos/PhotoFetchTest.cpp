@@ -139,6 +139,33 @@ TEST_F(PhotoFetchTest, BoundsAreFromInclusiveToExclusive) {
   EXPECT_EQ(calls, 0) << "an empty range reports nothing";
 }
 
+TEST_F(PhotoFetchTest, AnUnchangedLibraryFetchesTheSameAsTheFetchThatBuiltTheCatalogue) {
+  if (!canTag()) GTEST_SKIP() << "exiftool is not installed";
+  // One date for all but one, so the path decides, byte by byte (upper case, folders and
+  // non-ASCII names included); an older photo comes first whatever its name.
+  std::vector<std::pair<std::string, std::vector<std::string>>> dates;
+  int seed = 0;
+  for (const char* name : {"b.jpg", "B.jpg", "a/z.jpg", "a.jpg", "\xc3\xa9t\xc3\xa9.jpg", "Z.jpg"})
+    dates.push_back({writePhoto(photos.at(name), ++seed), {"-DateTimeOriginal=2023:05:01 10:20:30", "-OffsetTimeOriginal=Z"}});
+  dates.push_back({writePhoto(photos.at("zz-older.jpg"), ++seed), {"-DateTimeOriginal=2023:05:01 10:20:29", "-OffsetTimeOriginal=Z"}});
+  tag(dates);
+
+  const std::vector<PhotoAsset> built = fetchAll();
+  std::string order;
+  for (const PhotoAsset& a : built) order += a.filename + " ";
+  EXPECT_EQ(order, "zz-older.jpg B.jpg Z.jpg a.jpg z.jpg b.jpg \xc3\xa9t\xc3\xa9.jpg ");
+  EXPECT_EQ(fetchAll(), built) << "unchanged";
+
+  // A change is written, and the fetch after it reads the catalogue again.
+  fs::rename(photos.at("b.jpg"), photos.at("a/b2.jpg"));
+  const std::vector<PhotoAsset> moved = fetchAll();
+  ASSERT_EQ(moved.size(), built.size());
+  order.clear();
+  for (const PhotoAsset& a : moved) order += a.filename + " ";
+  EXPECT_EQ(order, "zz-older.jpg B.jpg Z.jpg a.jpg b2.jpg z.jpg \xc3\xa9t\xc3\xa9.jpg ");
+  EXPECT_EQ(fetchAll(), moved) << "unchanged after the move";
+}
+
 TEST_F(PhotoFetchTest, ProgressAfterEvery200thPhotoAndCancellationFirst) {
   for (int i = 0; i < 450; ++i) writePhoto(photos.at("many/" + std::to_string(i) + ".png"), i, 12, 8);
   std::vector<std::pair<int64_t, int64_t>> calls;
