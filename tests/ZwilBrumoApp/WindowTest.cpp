@@ -300,17 +300,24 @@ TEST_F(WindowTest, ScreensFollowScanningAndResult) {
   ASSERT_EQ(view().screen(), Screen::welcome);
 
   // Escape on the scanning screen stops the running scan; the welcome screen returns with why.
-  model->scan();
-  ASSERT_EQ(view().screen(), Screen::scanning);
-  auto* scanning = qobject_cast<zwil::ScanningView*>(view().screenWidget());
-  ASSERT_TRUE(scanning);
-  EXPECT_FALSE(window->toolBar()->isVisible());
-  QTest::keyClick(window.get(), Qt::Key_Escape);
-  EXPECT_TRUE(model->cancelFlag()->cancelled());
-  writeGalleryPng(window.get(), "scanning", false);
-  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
+  // On a busy machine the scan may end before the key is handled, which shows its result as it
+  // should: then start again, a few times at most.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (attempt > 0) view().newScanAction()->trigger();
+    model->scan();
+    ASSERT_EQ(view().screen(), Screen::scanning);
+    auto* scanning = qobject_cast<zwil::ScanningView*>(view().screenWidget());
+    ASSERT_TRUE(scanning);
+    EXPECT_FALSE(window->toolBar()->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(model->cancelFlag()->cancelled());
+    if (attempt == 0) writeGalleryPng(window.get(), "scanning", false);
+    ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
+    if (!model->result()) break;
+  }
   EXPECT_EQ(view().screen(), Screen::welcome);
   EXPECT_EQ(model->status(), "Scan cancelled.");
+  ASSERT_TRUE(welcome());
   ASSERT_TRUE(welcome()->statusBanner());
   EXPECT_EQ(welcome()->statusBanner()->titleLabel()->text(), "Scan cancelled.");
 
