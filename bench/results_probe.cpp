@@ -19,6 +19,7 @@
 #include <fstream>
 #include <string>
 
+#include "Platform/HeapTuning.h"
 #include "ZwilBrumoApp/BrumoModel.h"
 #include "ZwilBrumoApp/FileLine.h"
 #include "ZwilBrumoApp/ResultsGroupList.h"
@@ -95,6 +96,7 @@ zwil::ScanResult synthetic(const fs::path& root, long files, long groups) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::keepLargeFreedBlocks();  // as the application's main does
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const long files = argc > 1 ? std::atol(argv[1]) : 190000;
   const long groups = argc > 2 ? std::atol(argv[2]) : 31000;

@@ -3,22 +3,17 @@
 // sets the allocator up for large scans, switches the process to English and passes the driver's
 // exit code on.
 
-#include <malloc.h>
-
 #include <string>
 #include <vector>
 
 #include "OstraCore/ActionRegistry.h"
 #include "OstraCore/AgentCLI.h"
+#include "Platform/HeapTuning.h"
 #include "ZwilCore/Actions/ZwilActions.h"
 #include "ZwilCore/Engine/ZwilInfo.h"
 
 int main(int argc, char** argv) {
-  // A scan of many files builds large lists that grow and are freed one after another. Kept in
-  // the heap and reused, instead of mapped afresh each time, they cost a third fewer page faults,
-  // which on a virtual machine are a large part of a scan's time.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  platform::keepLargeFreedBlocks();
   // Normally replaces the process with a copy of itself marked for English; the marked copy
   // returns here with the marker removed from argc/argv.
   ostra::AgentCLI::useEnglishForAgents(argc, argv);
