@@ -14,16 +14,11 @@ namespace fs = std::filesystem;
 using testing_support::handOver;
 using testing_support::readFile;
 using testing_support::runAsUnprivileged;
+using testing_support::modeOf;
 using testing_support::TempHome;
 using testing_support::writeFile;
 
 namespace {
-
-mode_t modeOf(const fs::path& p) {
-  struct stat st {};
-  if (::lstat(p.c_str(), &st) != 0) return 0;
-  return st.st_mode & 07777;
-}
 
 std::size_t entries(const fs::path& folder) {
   return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));

@@ -11,16 +11,11 @@
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
+using testing_support::modeOf;
 using testing_support::TempHome;
 using testing_support::writeFile;
 
 namespace {
-
-mode_t modeOf(const fs::path& p) {
-  struct stat st {};
-  if (::lstat(p.c_str(), &st) != 0) return 0;
-  return st.st_mode & 07777;
-}
 
 // Sets the umask for one scope.
 class ScopedUmask {

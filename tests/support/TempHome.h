@@ -29,5 +29,7 @@ class TempHome {
 // Writes `content` to `path`, creating parent folders.
 void writeFile(const std::filesystem::path& path, const std::string& content);
 std::string readFile(const std::filesystem::path& path);
+// The permission bits of `path` itself (a link is not followed), or 0 when nothing is there.
+unsigned modeOf(const std::filesystem::path& path);
 
 }  // namespace testing_support

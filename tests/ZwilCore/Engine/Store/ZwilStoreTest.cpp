@@ -28,6 +28,7 @@ using nlohmann::json;
 using testing_support::handOver;
 using testing_support::readFile;
 using testing_support::runAsUnprivileged;
+using testing_support::modeOf;
 using testing_support::TempHome;
 using testing_support::writeFile;
 
@@ -79,11 +80,6 @@ std::vector<std::string> listing(const fs::path& folder) {
   }
   ::closedir(dir);
   return out;
-}
-
-mode_t modeOf(const fs::path& p) {
-  struct stat st {};
-  return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
 }  // namespace
