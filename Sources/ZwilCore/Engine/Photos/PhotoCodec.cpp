@@ -64,10 +64,7 @@ PhotoAsset decodePhotoAsset(const json& j) {
     std::vector<int16_t> grid;
     grid.reserve(c->size());
     for (const json& v : *c) {
-      int64_t n = 0;
-      if (v.is_number_unsigned() && v.get<uint64_t>() <= 32767) n = static_cast<int64_t>(v.get<uint64_t>());
-      else if (v.is_number_integer() && !v.is_number_unsigned()) n = v.get<int64_t>();
-      else throw CodecError("chroma values must be integers");
+      const int64_t n = intValue(v, "chroma");
       if (n < std::numeric_limits<int16_t>::min() || n > std::numeric_limits<int16_t>::max())
         throw CodecError("chroma value out of range");
       grid.push_back(static_cast<int16_t>(n));

@@ -9,6 +9,16 @@ namespace zwil::codec {
 
 using nlohmann::json;
 
+namespace {
+
+// Whole floats within the range of the integer they are read as; one rule for both forms.
+bool isWholeSigned(double d) { return std::trunc(d) == d && std::fabs(d) < 9.2e18; }
+bool isWholeUnsigned(double d) {
+  return std::trunc(d) == d && d >= 0 && d < 18446744073709551616.0;
+}
+
+}  // namespace
+
 json encodeDate(Date d) {
   double ms = millisOf(d);
   // Whole milliseconds are written as integers: the same number, shorter text.
@@ -40,19 +50,30 @@ std::string requiredString(const json& object, const char* key) {
 }
 
 int64_t requiredInt(const json& object, const char* key) {
-  const json& v = required(object, key);
+  return intValue(required(object, key), key);
+}
+
+int64_t intValue(const json& v, const char* what) {
   if (v.is_number_unsigned()) {
     // A count beyond the signed range would wrap round to a negative one.
     if (v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
-      throw CodecError(std::string("integer out of range: ") + key);
+      throw CodecError(std::string("integer out of range: ") + what);
     return static_cast<int64_t>(v.get<uint64_t>());
   }
   if (v.is_number_integer()) return v.get<int64_t>();
-  if (v.is_number_float()) {
-    double d = v.get<double>();
-    if (std::trunc(d) == d && std::fabs(d) < 9.2e18) return static_cast<int64_t>(d);
-  }
-  throw CodecError(std::string("not an integer: ") + key);
+  if (v.is_number_float() && isWholeSigned(v.get<double>()))
+    return static_cast<int64_t>(v.get<double>());
+  throw CodecError(std::string("not an integer: ") + what);
+}
+
+uint64_t requiredUnsigned(const json& object, const char* key) {
+  const json& v = required(object, key);
+  if (v.is_number_unsigned()) return v.get<uint64_t>();
+  if (v.is_number_integer() && v.get<int64_t>() >= 0)
+    return static_cast<uint64_t>(v.get<int64_t>());
+  if (v.is_number_float() && isWholeUnsigned(v.get<double>()))
+    return static_cast<uint64_t>(v.get<double>());
+  throw CodecError(std::string("not an unsigned integer: ") + key);
 }
 
 bool requiredBool(const json& object, const char* key) {
@@ -92,7 +113,7 @@ std::optional<int64_t> optInt(JsonReader& r) {
         r.fail("integer out of range");
       return static_cast<int64_t>(n.u);
     case JsonNumber::Kind::floating:
-      if (std::trunc(n.d) == n.d && std::fabs(n.d) < 9.2e18) return static_cast<int64_t>(n.d);
+      if (isWholeSigned(n.d)) return static_cast<int64_t>(n.d);
       r.fail("not an integer");
   }
   return std::nullopt;
@@ -103,6 +124,8 @@ std::optional<uint64_t> optUnsigned(JsonReader& r) {
   JsonNumber n = r.number();
   if (n.kind == JsonNumber::Kind::unsigned_) return n.u;
   if (n.kind == JsonNumber::Kind::integer && n.i >= 0) return static_cast<uint64_t>(n.i);
+  if (n.kind == JsonNumber::Kind::floating && isWholeUnsigned(n.d))
+    return static_cast<uint64_t>(n.d);
   r.fail("not an unsigned integer");
 }
 
@@ -133,10 +156,6 @@ std::vector<std::string> readStrings(JsonReader& r) {
 
 bool fitsInt32(int64_t v) {
   return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
-}
-
-bool isWholeUnsigned(double d) {
-  return std::trunc(d) == d && d >= 0 && d < 18446744073709551616.0;
 }
 
 }  // namespace zwil::codec

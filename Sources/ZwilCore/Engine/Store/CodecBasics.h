@@ -25,11 +25,16 @@ namespace zwil::codec {
 nlohmann::json encodeDate(Date d);
 Date decodeDate(const nlohmann::json& j);
 
-// Typed reads of a required member.
+// Typed reads of a required member. Numbers are read by value, not spelling: a float with no
+// fraction is the integer it names.
 const nlohmann::json& required(const nlohmann::json& object, const char* key);
 std::string requiredString(const nlohmann::json& object, const char* key);
 int64_t requiredInt(const nlohmann::json& object, const char* key);
+// Integers from 0 only.
+uint64_t requiredUnsigned(const nlohmann::json& object, const char* key);
 bool requiredBool(const nlohmann::json& object, const char* key);
+// The integer `v` names; `what` names it in the error.
+int64_t intValue(const nlohmann::json& v, const char* what);
 void requireObject(const nlohmann::json& j);
 
 // Compact text with non-ASCII written as it is; throws CodecError for text that is not UTF-8.
@@ -42,7 +47,7 @@ nlohmann::json parse(const std::string& text);
 std::optional<std::string> optString(JsonReader& r);
 // Whole numbers only; a float with no fraction is read as the integer it names.
 std::optional<int64_t> optInt(JsonReader& r);
-// Integers from 0 only; a float is refused.
+// Integers from 0 only; a float with no fraction is read as the integer it names.
 std::optional<uint64_t> optUnsigned(JsonReader& r);
 // Milliseconds since 1970.
 std::optional<double> optDate(JsonReader& r);
@@ -59,7 +64,5 @@ const T& need(const std::optional<T>& v, JsonReader& r, const char* what) {
 
 // True when a stored device number fits the 32 bits FileEntry keeps.
 bool fitsInt32(int64_t v);
-// True when `d` is a whole number that an unsigned 64-bit integer holds.
-bool isWholeUnsigned(double d);
 
 }  // namespace zwil::codec

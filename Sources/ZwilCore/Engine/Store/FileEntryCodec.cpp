@@ -1,6 +1,5 @@
 #include "ZwilCore/Engine/Store/FileEntryCodec.h"
 
-#include <cmath>
 #include <optional>
 #include <string>
 
@@ -45,16 +44,7 @@ FileEntry decodeFileEntry(const json& j) {
   FileEntry e;
   e.path = requiredString(j, kPath);
   e.size = requiredInt(j, kSize);
-  const json& inode = required(j, kInode);
-  if (inode.is_number_unsigned()) {
-    e.inode = inode.get<uint64_t>();
-  } else if (inode.is_number_integer() && inode.get<int64_t>() >= 0) {
-    e.inode = static_cast<uint64_t>(inode.get<int64_t>());
-  } else if (inode.is_number_float() && isWholeUnsigned(inode.get<double>())) {
-    e.inode = static_cast<uint64_t>(inode.get<double>());  // read as size and device read theirs
-  } else {
-    throw CodecError("inode must be an unsigned integer");
-  }
+  e.inode = requiredUnsigned(j, kInode);
   int64_t device = requiredInt(j, kDevice);
   if (!fitsInt32(device)) throw CodecError("device out of range");
   e.device = static_cast<int32_t>(device);
@@ -100,8 +90,7 @@ void writeFileEntry(JsonWriter& w, const FileEntry& e) {
 FileEntry readFileEntry(JsonReader& r) {
   std::optional<std::string> path, kind, cloud;
   std::optional<int64_t> size, device;
-  uint64_t inode = 0;
-  bool hasInode = false;
+  std::optional<uint64_t> inode;
   std::optional<double> created, modified;
   std::optional<bool> local;
   r.object([&](const std::string& k) {
@@ -110,14 +99,7 @@ FileEntry readFileEntry(JsonReader& r) {
     } else if (k == kSize) {
       size = optInt(r);
     } else if (k == kInode) {
-      hasInode = !r.isNull();
-      if (!hasInode) return;
-      JsonNumber n = r.number();
-      if (n.kind == JsonNumber::Kind::unsigned_) inode = n.u;
-      else if (n.kind == JsonNumber::Kind::integer && n.i >= 0) inode = static_cast<uint64_t>(n.i);
-      else if (n.kind == JsonNumber::Kind::floating && isWholeUnsigned(n.d))
-        inode = static_cast<uint64_t>(n.d);
-      else r.fail("inode must be an unsigned integer");
+      inode = optUnsigned(r);
     } else if (k == kDevice) {
       device = optInt(r);
     } else if (k == kCreated) {
@@ -138,8 +120,7 @@ FileEntry readFileEntry(JsonReader& r) {
   if (!path) r.fail("missing key path");
   e.path = std::move(*path);
   e.size = need(size, r, "missing key size");
-  if (!hasInode) r.fail("missing key inode");
-  e.inode = inode;
+  e.inode = need(inode, r, "missing key inode");
   int64_t dev = need(device, r, "missing key device");
   if (!fitsInt32(dev)) r.fail("device out of range");
   e.device = static_cast<int32_t>(dev);

@@ -45,11 +45,7 @@ ZwilStore::Move decodeMove(const json& j) {
     if (!fitsInt32(device)) throw CodecError("out of range: device");
     m.device = static_cast<int32_t>(device);
   }
-  if (auto i = j.find(kInode); i != j.end() && !i->is_null()) {
-    if (i->is_number_unsigned()) m.inode = i->get<uint64_t>();
-    else if (i->is_number_integer() && i->get<int64_t>() >= 0) m.inode = i->get<uint64_t>();
-    else throw CodecError("not an unsigned integer: inode");
-  }
+  if (auto i = j.find(kInode); i != j.end() && !i->is_null()) m.inode = requiredUnsigned(j, kInode);
   return m;
 }
 

@@ -3,11 +3,13 @@
 
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "../Store/CodecChecks.h"
 #include "ZwilCore/Engine/Photos/PhotoCodec.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
 #include "ZwilCore/Engine/Store/StoreCodec.h"
@@ -110,6 +112,32 @@ TEST_F(PhotoStoreTest, FilesThatBreakTheFormatDoNotDecode) {
   std::string unknownKeys = good;
   unknownKeys.insert(1, "\"extra\":[1,2],");
   EXPECT_NO_THROW(codec::readPhotoScanRecord(unknownKeys));
+}
+
+TEST(PhotoCodec, SizesAndGridValuesReadWholeNumbersAlike) {
+  // As the scan's numbers are read; only the hash keeps to integer digits, since a double
+  // cannot hold all its bits.
+  for (const auto& c : testing_support::integerSpellings()) {
+    for (const bool inGrid : {false, true}) {
+      const std::string spelling = c.spelling;
+      const std::string fields =
+          inGrid ? R"("width":1,"chroma":[)" + spelling + "]" : R"("width":)" + spelling;
+      const std::string text =
+          R"({"id":"photos-x","created":1,"scope":"s","scanned":1,"groups":[{"id":1,"kind":"exact",)"
+          R"("keeper":{"id":"a","filename":"a","height":1,"favorite":false,)" +
+          fields + R"(},"others":[]}]})";
+      const std::string name = (inGrid ? "chroma " : "width ") + spelling;
+      std::optional<PhotoScanResult> read;
+      try {
+        read = codec::readPhotoScanRecord(text);
+      } catch (const CodecError&) {
+      }
+      ASSERT_EQ(read.has_value(), c.value.has_value()) << name;
+      if (!read) continue;
+      const PhotoAsset& a = read->groups.at(0).keeper;
+      EXPECT_EQ(inGrid ? int64_t{a.chroma.value().at(0)} : a.width, *c.value) << name;
+    }
+  }
 }
 
 TEST_F(PhotoStoreTest, OldRulesAreReadOnlyByTheAnyRulesLoad) {

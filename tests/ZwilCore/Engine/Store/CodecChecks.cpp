@@ -18,6 +18,22 @@ bool decodes(const std::function<void()>& decode) {
   return true;
 }
 
+const std::vector<NumberSpelling>& integerSpellings() {
+  static const std::vector<NumberSpelling> spellings = {
+      {"2", 2},
+      {"2.0", 2},
+      {"2e0", 2},
+      {"0.2e1", 2},
+      {"-0", 0},
+      {"-1", -1},
+      {"-1.0", -1},
+      {"2.5", std::nullopt},
+      {"\"2\"", std::nullopt},
+      {"1e300", std::nullopt},
+  };
+  return spellings;
+}
+
 bool hasRepeatedKey(const std::string& text) {
   struct Sax : nlohmann::json::json_sax_t {
     std::vector<std::set<std::string>> keys;

@@ -1,8 +1,11 @@
 #pragma once
 // For the codec tables that edit an encoded record and ask whether it still reads.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -12,5 +15,17 @@ bool decodes(const std::function<void()>& decode);
 // True when some object of `text` names a key twice: the one case where the direct readers and
 // the document decoders may differ.
 bool hasRepeatedKey(const std::string& text);
+
+// A stored number is read by its value, not its spelling: each spelling with the integer it
+// names, absent where no integer key may accept it.
+struct NumberSpelling {
+  const char* spelling;
+  std::optional<int64_t> value;
+  // The value a key of that sign reads: an unsigned key refuses a negative one however spelled.
+  std::optional<int64_t> readAs(bool unsignedKey) const {
+    return unsignedKey && value && *value < 0 ? std::nullopt : value;
+  }
+};
+const std::vector<NumberSpelling>& integerSpellings();
 
 }  // namespace testing_support

@@ -16,21 +16,27 @@
 using namespace zwil;
 using testing_support::hasRepeatedKey;
 
+namespace {
+
+std::optional<ZwilStore::Journal> byDocumentJournal(const std::string& text) {
+  try {
+    return codec::decodeJournal(codec::parse(text));
+  } catch (const CodecError&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<ZwilStore::Journal> byReaderJournal(const std::string& text) {
+  try {
+    return codec::readJournalRecord(text);
+  } catch (const CodecError&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
 TEST(JournalReader, AgreesWithTheDocumentDecoder) {
-  auto byDocumentJournal = [](const std::string& text) -> std::optional<ZwilStore::Journal> {
-    try {
-      return codec::decodeJournal(codec::parse(text));
-    } catch (const CodecError&) {
-      return std::nullopt;
-    }
-  };
-  auto byReaderJournal = [](const std::string& text) -> std::optional<ZwilStore::Journal> {
-    try {
-      return codec::readJournalRecord(text);
-    } catch (const CodecError&) {
-      return std::nullopt;
-    }
-  };
   ZwilStore::Journal j{
       "20261216-150405-123-ab12",
       dateFromMillis(1781622245123.5),
@@ -48,6 +54,9 @@ TEST(JournalReader, AgreesWithTheDocumentDecoder) {
       R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b"}],"undone":false})",
       R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b","size":"1"}],"undone":false})",
       R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b","size":1.0}],"undone":false})",
+      R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b","size":1,"inode":2.0}],"undone":false})",
+      R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b","size":1,"inode":-1.0}],"undone":false})",
+      R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b","size":1,"device":2.0}],"undone":false})",
       R"({"id":"x","created":1,"moves":[null],"undone":false})",
       R"({"id":"x","created":"1","moves":[],"undone":false})",
       R"({"id":"x","created":1,"moves":[],"undone":"false"})",
@@ -73,5 +82,27 @@ TEST(JournalReader, AgreesWithTheDocumentDecoder) {
     }
     if (hasRepeatedKey(text)) continue;
     ASSERT_EQ(byReaderJournal(text), byDocumentJournal(text)) << text;
+  }
+}
+
+TEST(JournalReader, SizeInodeAndDeviceReadWholeNumbersAlike) {
+  for (const char* key : {"size", "inode", "device"}) {
+    for (const auto& c : testing_support::integerSpellings()) {
+      const std::optional<int64_t> expected = c.readAs(key == std::string("inode"));
+      std::string move = R"({"original":"a","trashed":"b","size":1,"device":1,"inode":1})";
+      const std::string from = "\"" + std::string(key) + "\":1";
+      move.replace(move.find(from), from.size(), "\"" + std::string(key) + "\":" + c.spelling);
+      const std::string text = R"({"id":"x","created":1,"moves":[)" + move + R"(],"undone":false})";
+      const std::string name = std::string(key) + " " + c.spelling;
+      for (const auto& read : {byReaderJournal(text), byDocumentJournal(text)}) {
+        ASSERT_EQ(read.has_value(), expected.has_value()) << name;
+        if (!read) continue;
+        const ZwilStore::Move& m = read->moves.at(0);
+        const int64_t got = key == std::string("size")    ? m.size
+                            : key == std::string("inode") ? static_cast<int64_t>(m.inode.value())
+                                                          : m.device.value();
+        EXPECT_EQ(got, *expected) << name;
+      }
+    }
   }
 }

@@ -238,21 +238,9 @@ TEST(ScanReader, EdgeTexts) {
 }
 
 TEST(ScanReader, SizeInodeAndDeviceReadWholeNumbersAlike) {
-  // A stored number is read by its value, not its spelling: "2.0" is 2 for each of the three.
-  struct Case {
-    const char* spelling;
-    std::optional<int64_t> value;  // absent: the scan does not load
-  } cases[] = {
-      {"2", 2},
-      {"2.0", 2},
-      {"2e0", 2},
-      {"0.2e1", 2},
-      {"-0", 0},
-      {"2.5", std::nullopt},
-      {"\"2\"", std::nullopt},
-  };
   for (const char* key : {"size", "inode", "device"}) {
-    for (const Case& c : cases) {
+    for (const auto& c : testing_support::integerSpellings()) {
+      const std::optional<int64_t> expected = c.readAs(key == std::string("inode"));
       std::string file =
           R"({"path":"/a","size":1,"inode":1,"device":1,"created":4,"modified":5,"kind":"other","localVolume":true})";
       const std::string from = "\"" + std::string(key) + "\":1";
@@ -262,24 +250,15 @@ TEST(ScanReader, SizeInodeAndDeviceReadWholeNumbersAlike) {
           file + "}]}";
       const std::string name = std::string(key) + " " + c.spelling;
       for (const auto& read : {byReader(text), byDocument(text)}) {
-        ASSERT_EQ(read.has_value(), c.value.has_value()) << name;
+        ASSERT_EQ(read.has_value(), expected.has_value()) << name;
         if (!read) continue;
         const FileEntry& e = read->groups.at(0).keeper;
         const int64_t got = key == std::string("size")    ? e.size
                             : key == std::string("inode") ? static_cast<int64_t>(e.inode)
                                                           : e.device;
-        EXPECT_EQ(got, *c.value) << name;
+        EXPECT_EQ(got, *expected) << name;
       }
     }
-  }
-  // An inode is unsigned: a negative one is refused however it is spelled.
-  for (const char* spelling : {"-1", "-1.0"}) {
-    const std::string text =
-        R"({"id":"x","created":1,"roots":[],"stats":{},"groups":[{"id":1,"kind":"exact","reason":"","others":[],"keeper":{"path":"/a","size":1,"inode":)" +
-        std::string(spelling) +
-        R"(,"device":1,"created":4,"modified":5,"kind":"other","localVolume":true}}]})";
-    EXPECT_FALSE(byReader(text).has_value()) << spelling;
-    EXPECT_FALSE(byDocument(text).has_value()) << spelling;
   }
 }
 
