@@ -1,7 +1,6 @@
 // Every symbol shows without an icon theme, and a theme's icon is used when it has one.
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 #include <QIcon>
@@ -72,8 +71,9 @@ TEST(Symbols, ThemeIconIsUsedAndRecoloured) {
   testing_support::TempHome home;
   const std::filesystem::path theme = home.root() / "icons" / "kittest";
   std::filesystem::create_directories(theme / "32x32" / "actions");
-  std::ofstream(theme / "index.theme") << "[Icon Theme]\nName=kittest\nDirectories=32x32/actions\n\n"
-                                          "[32x32/actions]\nSize=32\nType=Fixed\n";
+  testing_support::writeFile(theme / "index.theme",
+                             "[Icon Theme]\nName=kittest\nDirectories=32x32/actions\n\n"
+                             "[32x32/actions]\nSize=32\nType=Fixed\n");
   QImage square(32, 32, QImage::Format_ARGB32);
   square.fill(Qt::transparent);
   QPainter(&square).fillRect(8, 8, 16, 16, Qt::red);

@@ -1,7 +1,5 @@
 // Reduced motion: the ring jumps and the toast appears and goes without animation.
 
-#include <cstdlib>
-
 #include <QAbstractAnimation>
 #include <QTest>
 #include <QVariantAnimation>
@@ -9,19 +7,14 @@
 #include "Harness.h"
 #include "OstraUI/VelmRing.h"
 #include "OstraUI/VelmToast.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
 using namespace ostra;
 using namespace ostra_test;
 
-class Motion : public KitTest {
- protected:
-  void TearDown() override {
-    unsetenv("OSTRA_REDUCE_MOTION");
-    KitTest::TearDown();
-  }
-};
+class Motion : public KitTest {};
 
 struct Source {
   const char* name;
@@ -38,8 +31,7 @@ TEST_F(Motion, RingAnimatesUnlessMotionIsReduced) {
   for (const Source& s : kSources) {
     SCOPED_TRACE(s.name);
     setSystem(false, false, s.desktop);
-    if (s.forced) setenv("OSTRA_REDUCE_MOTION", s.forced, 1);
-    else unsetenv("OSTRA_REDUCE_MOTION");
+    testing_support::ScopedEnv reduce("OSTRA_REDUCE_MOTION", s.forced);
     Host host;
     auto* ring = new VelmRing(0.2, 128, 12, nullptr, &host);
     host.show();
@@ -62,8 +54,7 @@ TEST_F(Motion, ToastSlidesUnlessMotionIsReduced) {
   for (const Source& s : kSources) {
     SCOPED_TRACE(s.name);
     setSystem(false, false, s.desktop);
-    if (s.forced) setenv("OSTRA_REDUCE_MOTION", s.forced, 1);
-    else unsetenv("OSTRA_REDUCE_MOTION");
+    testing_support::ScopedEnv reduce("OSTRA_REDUCE_MOTION", s.forced);
     Host host;
     host.show();
     auto* toast = new VelmToast(&host);

@@ -1,36 +1,28 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "Platform/Locale.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
-// Sets the locale variables for one case and restores them afterwards.
+// Sets the locale variables for one case (a missing name is cleared) and restores them after.
 class LocaleEnv {
  public:
   explicit LocaleEnv(const std::map<std::string, std::optional<std::string>>& values) {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) {
-      const char* old = std::getenv(name);
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-      apply(name, values.contains(name) ? values.at(name) : std::nullopt);
+    for (std::size_t i = 0; i < std::size(kNames); ++i) {
+      const auto it = values.find(kNames[i]);
+      vars_[i].emplace(kNames[i], it != values.end() && it->second ? it->second->c_str() : nullptr);
     }
-  }
-  ~LocaleEnv() {
-    for (const auto& [name, value] : saved_) apply(name, value);
   }
 
  private:
-  static void apply(const std::string& name, const std::optional<std::string>& value) {
-    if (value)
-      setenv(name.c_str(), value->c_str(), 1);
-    else
-      unsetenv(name.c_str());
-  }
-  std::map<std::string, std::optional<std::string>> saved_;
+  static constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
+  std::optional<testing_support::ScopedEnv> vars_[std::size(kNames)];
 };
 
 TEST(Locale, IdentifierAndLanguages) {

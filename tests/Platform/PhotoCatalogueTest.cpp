@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,9 +74,7 @@ TEST_F(PhotoCatalogueTest, RowsComeBackAsWrittenInDateThenPathOrder) {
   EXPECT_TRUE(c.facts("/elsewhere").empty()) << "rows belong to the library they were made for";
   EXPECT_EQ(c.byIds({"B", "nope", "C"}), (std::vector<CataloguePhoto>{withoutThumb(b), withoutThumb(old)}));
 
-  struct stat st {};
-  ASSERT_EQ(::stat(file.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(testing_support::modeOf(file), 0600u);
 }
 
 TEST_F(PhotoCatalogueTest, AnExistingRowKeepsItsIdThroughUpdatesRenamesAndIsDroppedOnRequest) {

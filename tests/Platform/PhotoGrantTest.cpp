@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <string>
 
 #include <gtest/gtest.h>
@@ -45,11 +43,8 @@ TEST(PhotoGrant, AnswersAreWrittenWholeAndPrivate) {
     platform::writePhotoGrant(a);
     EXPECT_EQ(platform::readPhotoGrant(), a);
   }
-  struct stat st {};
-  ASSERT_EQ(::stat(platform::photoGrantFile().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  ASSERT_EQ(::stat((home.root() / "home/.config/app.velmora.zwilbrumo").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(testing_support::modeOf(platform::photoGrantFile()), 0600u);
+  EXPECT_EQ(testing_support::modeOf(home.root() / "home/.config/app.velmora.zwilbrumo"), 0700u);
   EXPECT_THROW(platform::writePhotoGrant(PhotoAccess::notDetermined), std::logic_error);
 }
 

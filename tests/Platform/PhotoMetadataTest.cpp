@@ -1,10 +1,9 @@
-#include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "Platform/PhotoMetadata.h"
+#include "support/ScopedZone.h"
 #include "support/Subprocess.h"
 #include "support/TempHome.h"
 
@@ -28,25 +27,8 @@ const unsigned char kTinyJpeg[] = {
     0x00, 0x04, 0x01, 0x01, 0x11, 0x00, 0xff, 0xcc, 0x00, 0x06, 0x00, 0x10, 0x10, 0x05, 0xff, 0xda,
     0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3f, 0x00, 0xd2, 0xcf, 0x20, 0xff, 0xd9};
 
-class LocalZone {
- public:
-  explicit LocalZone(const char* tz) {
-    if (const char* old = std::getenv("TZ")) saved_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~LocalZone() {
-    if (saved_.empty()) unsetenv("TZ");
-    else setenv("TZ", saved_.c_str(), 1);
-    tzset();
-  }
-
- private:
-  std::string saved_;
-};
-
 TEST(PhotoMetadata, ExifDatesReadTheirOffsetElseLocalTime) {
-  LocalZone zone("UTC+03");  // POSIX sign: three hours west of UTC
+  testing_support::ScopedZone zone("UTC+03");  // POSIX sign: three hours west of UTC
   struct Case {
     const char* name;
     const char* dateTime;
@@ -69,7 +51,7 @@ TEST(PhotoMetadata, ExifDatesReadTheirOffsetElseLocalTime) {
 }
 
 TEST(PhotoMetadata, XmpDatesTakeEveryPrecisionXmpAllows) {
-  LocalZone zone("UTC+03");
+  testing_support::ScopedZone zone("UTC+03");
   struct Case {
     const char* name;
     const char* text;

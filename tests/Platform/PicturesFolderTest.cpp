@@ -1,14 +1,15 @@
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "Platform/PicturesFolder.h"
+#include "support/ScopedEnv.h"
 #include "support/TempHome.h"
 
 namespace {
 
+using testing_support::ScopedEnv;
 using testing_support::TempHome;
 
 TEST(PicturesFolder, UserDirsLinesAreReadAsXdgUserDirsWritesThem) {
@@ -34,18 +35,20 @@ TEST(PicturesFolder, UserDirsLinesAreReadAsXdgUserDirsWritesThem) {
 
 TEST(PicturesFolder, TheOverrideThenUserDirsThenPictures) {
   TempHome home;
-  unsetenv("ZWILBRUMO_PHOTOS_LIBRARY");
+  const char* const variable = "ZWILBRUMO_PHOTOS_LIBRARY";
+  ScopedEnv unset(variable, nullptr);
   EXPECT_EQ(platform::photoLibraryFolder(), (home.root() / "home/Pictures").string());
 
   testing_support::writeFile(home.root() / "home/.config/user-dirs.dirs",
                              "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n");
   EXPECT_EQ(platform::photoLibraryFolder(), (home.root() / "home/Fotos").string());
 
-  setenv("ZWILBRUMO_PHOTOS_LIBRARY", "/srv/library", 1);
-  EXPECT_EQ(platform::photoLibraryFolder(), "/srv/library");
-  setenv("ZWILBRUMO_PHOTOS_LIBRARY", "", 1);
+  {
+    ScopedEnv set(variable, "/srv/library");
+    EXPECT_EQ(platform::photoLibraryFolder(), "/srv/library");
+  }
+  ScopedEnv empty(variable, "");
   EXPECT_EQ(platform::photoLibraryFolder(), (home.root() / "home/Fotos").string());
-  unsetenv("ZWILBRUMO_PHOTOS_LIBRARY");
 }
 
 }  // namespace

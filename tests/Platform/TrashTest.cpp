@@ -20,6 +20,7 @@
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
+using testing_support::modeOf;
 using testing_support::readFile;
 using testing_support::TempHome;
 using testing_support::writeFile;
@@ -39,11 +40,6 @@ std::string pathLine(const std::string& info) {
   std::smatch m;
   if (!std::regex_match(info, m, shape)) return "<malformed: " + info + ">";
   return m[1];
-}
-
-unsigned modeOf(const fs::path& p) {
-  struct stat st {};
-  return ::lstat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
 struct NameCase {

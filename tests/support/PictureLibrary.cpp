@@ -1,6 +1,5 @@
 #include "support/PictureLibrary.h"
 
-#include <cstdlib>
 #include <random>
 
 #include "Platform/PhotoGrant.h"
@@ -10,21 +9,13 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
-namespace {
-constexpr const char* kVariable = "ZWILBRUMO_PHOTOS_LIBRARY";
-}
-
-PictureLibrary::PictureLibrary(const fs::path& root) : folder_(root / "Pictures") {
-  if (const char* old = std::getenv(kVariable)) saved_ = old;
+PictureLibrary::PictureLibrary(const fs::path& root)
+    : folder_(root / "Pictures"), variable_("ZWILBRUMO_PHOTOS_LIBRARY", folder_.c_str()) {
   fs::create_directories(folder_);
-  setenv(kVariable, folder_.c_str(), 1);
   platform::writePhotoGrant(platform::PhotoAccess::authorized);
 }
 
-PictureLibrary::~PictureLibrary() {
-  if (saved_) setenv(kVariable, saved_->c_str(), 1);
-  else unsetenv(kVariable);
-}
+PictureLibrary::~PictureLibrary() = default;
 
 std::string PictureLibrary::picture(const std::string& name, int seed, int width, int height) const {
   // An 8 × 6 grid of blocks in colours drawn from the seed.

@@ -4,8 +4,9 @@
 // holding pictures written by libvips.
 
 #include <filesystem>
-#include <optional>
 #include <string>
+
+#include "support/ScopedEnv.h"
 
 namespace testing_support {
 
@@ -26,7 +27,7 @@ class PictureLibrary {
 
  private:
   std::filesystem::path folder_;
-  std::optional<std::string> saved_;
+  ScopedEnv variable_;
 };
 
 }  // namespace testing_support

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -13,34 +14,24 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
-namespace {
-const char* const kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME",
-                                  "XDG_CACHE_HOME", "ZWILBRUMO_HOME"};
-}
-
 TempHome::TempHome() {
   std::string pattern = (fs::temp_directory_path() / "zwiltest-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   root_ = fs::canonical(pattern);
-  for (const char* name : kVariables) {
-    const char* old = std::getenv(name);
-    saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-  }
   fs::create_directories(root_ / "home");
   fs::create_directories(work());
-  setenv("HOME", (root_ / "home").c_str(), 1);
-  setenv("XDG_DATA_HOME", (root_ / "home/.local/share").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (root_ / "home/.config").c_str(), 1);
-  setenv("XDG_STATE_HOME", (root_ / "home/.local/state").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (root_ / "home/.cache").c_str(), 1);
-  setenv("ZWILBRUMO_HOME", (root_ / "data").c_str(), 1);
+  const std::pair<const char*, fs::path> variables[] = {
+      {"HOME", root_ / "home"},
+      {"XDG_DATA_HOME", root_ / "home/.local/share"},
+      {"XDG_CONFIG_HOME", root_ / "home/.config"},
+      {"XDG_STATE_HOME", root_ / "home/.local/state"},
+      {"XDG_CACHE_HOME", root_ / "home/.cache"},
+      {"ZWILBRUMO_HOME", root_ / "data"},
+  };
+  for (const auto& [name, value] : variables) variables_.emplace_back(name, value.c_str());
 }
 
 TempHome::~TempHome() {
-  for (const auto& [name, value] : saved_) {
-    if (value) setenv(name.c_str(), value->c_str(), 1);
-    else unsetenv(name.c_str());
-  }
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   if (info && info->result() && info->result()->Failed()) {
     std::cerr << "kept test folder " << root_ << "\n";

@@ -4,9 +4,10 @@
 // The folder is removed afterwards unless the test failed (then its path is printed).
 
 #include <filesystem>
-#include <map>
-#include <optional>
+#include <list>
 #include <string>
+
+#include "support/ScopedEnv.h"
 
 namespace testing_support {
 
@@ -23,7 +24,7 @@ class TempHome {
 
  private:
   std::filesystem::path root_;
-  std::map<std::string, std::optional<std::string>> saved_;
+  std::list<ScopedEnv> variables_;
 };
 
 // Writes `content` to `path`, creating parent folders.

@@ -1,8 +1,8 @@
 #include "TestTree.h"
 
-#include <fstream>
 #include <random>
-#include <stdexcept>
+
+#include "support/TempHome.h"
 
 namespace testing_support {
 
@@ -22,13 +22,6 @@ std::string randomBytes(std::mt19937_64& rng, int64_t size) {
   return bytes;
 }
 
-void put(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
 int64_t between(std::mt19937_64& rng, int64_t low, int64_t high) {
   return std::uniform_int_distribution<int64_t>(low, high)(rng);
 }
@@ -37,7 +30,7 @@ int64_t between(std::mt19937_64& rng, int64_t low, int64_t high) {
 
 void writeRandomFile(const fs::path& path, uint64_t seed, int64_t size) {
   std::mt19937_64 rng(seed);
-  put(path, randomBytes(rng, size));
+  writeFile(path, randomBytes(rng, size));
 }
 
 TestTree makeTree(const fs::path& root, const TreeShape& shape) {
@@ -56,14 +49,14 @@ TestTree makeTree(const fs::path& root, const TreeShape& shape) {
       if (c % 2 == 1) set.push_back(root / "Downloads" / (stem + " (" + std::to_string(c) + ")" + ext));
       else set.push_back(root / "Pictures" / "old" / (stem + " copy " + std::to_string(c) + ext));
     }
-    for (const auto& p : set) put(p, bytes);
+    for (const auto& p : set) writeFile(p, bytes);
     tree.bytes += static_cast<int64_t>(bytes.size()) * copies;
     tree.groups.push_back(std::move(set));
   }
   for (int u = 0; u < shape.uniques; ++u) {
     fs::path p = root / "Documents" / "unique" / ("note-" + std::to_string(u + 1) + ".txt");
     std::string bytes = randomBytes(rng, between(rng, shape.minSize, shape.maxSize));
-    put(p, bytes);
+    writeFile(p, bytes);
     tree.bytes += static_cast<int64_t>(bytes.size());
     tree.uniques.push_back(p);
   }
@@ -72,9 +65,9 @@ TestTree makeTree(const fs::path& root, const TreeShape& shape) {
     std::string bytes = randomBytes(rng, kHead + 100);
     fs::path a = root / "Videos" / ("clip-" + std::to_string(h + 1) + "a.mov");
     fs::path b = root / "Videos" / ("clip-" + std::to_string(h + 1) + "b.mov");
-    put(a, bytes);
+    writeFile(a, bytes);
     bytes.back() = static_cast<char>(bytes.back() ^ 0x5a);
-    put(b, bytes);
+    writeFile(b, bytes);
     tree.bytes += 2 * static_cast<int64_t>(bytes.size());
     tree.uniques.push_back(a);
     tree.uniques.push_back(b);

@@ -1,8 +1,6 @@
 // The built zwilbrumo binary on a generated tree, the way a terminal user or an agent drives it:
 // find, review, trash, list, undo, with the files on disk and the Trash checked after each step.
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,13 +14,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "TestTree.h"
-#include "support/ImageFiles.h"
-#include "ToolRun.h"
 #include "Platform/Unicode.h"
+#include "TestTree.h"
+#include "ToolRun.h"
 #include "ZwilCore/Actions/ByteFormat.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "support/ImageFiles.h"
+#include "support/ScanFiles.h"
 #include "support/TempHome.h"
 
 using namespace testing_support;
@@ -280,38 +279,20 @@ TEST_F(ToolFlow, GetScanInParts) {
   EXPECT_EQ(missing.err, "error: Scan 20200101-000000-000-0000 not found (only the last 20 are kept).\n");
 }
 
-namespace {
-
-zwil::FileEntry entryOf(const fs::path& path, zwil::FileEntry::Kind kind) {
-  struct stat st {};
-  ::stat(path.c_str(), &st);
-  zwil::FileEntry e;
-  e.path = fs::canonical(path).string();
-  e.size = st.st_size;
-  e.inode = st.st_ino;
-  e.device = static_cast<int32_t>(static_cast<uint32_t>(st.st_dev));  // as the walk records it
-  e.modified = zwil::dateFromMillis(static_cast<double>(st.st_mtim.tv_sec) * 1000.0 +
-                                    static_cast<double>(st.st_mtim.tv_nsec) / 1e6);
-  e.kind = kind;
-  return e;
-}
-
-}  // namespace
-
 // Similar groups move only when the agent lists them or asks for every one.
 TEST_F(ToolFlow, SimilarGroupsNeedApproval) {
   const fs::path dir = home_.work() / "photos";
   using Kind = zwil::FileEntry::Kind;
   const char* names[] = {"a.txt", "a copy.txt", "p1.jpg", "p2.jpg", "q1.jpg", "q2.jpg"};
   for (int i = 0; i < 6; ++i) writeRandomFile(dir / names[i], i < 2 ? 1 : static_cast<uint64_t>(i + 10), 2000);
-  auto group = [&](int64_t id, zwil::DupGroup::Kind kind, const char* keeper, const char* other, Kind fileKind) {
-    zwil::DupGroup g;
-    g.id = id;
-    g.kind = kind;
-    g.keeper = entryOf(dir / keeper, fileKind);
-    g.others = {entryOf(dir / other, fileKind)};
-    g.reason = "Kept: in a folder you chose to keep.";
-    return g;
+  auto entry = [&](const char* name, Kind kind) {
+    zwil::FileEntry e = testing_support::entryFor(dir / name);
+    e.kind = kind;
+    return e;
+  };
+  auto group = [&](int64_t id, zwil::DupGroup::Kind kind, const char* keeper, const char* other,
+                   Kind fileKind) {
+    return testing_support::group(id, entry(keeper, fileKind), {entry(other, fileKind)}, kind);
   };
   zwil::ScanResult scan;
   scan.id = "20261216-120000-000-abcd";

@@ -5,7 +5,6 @@
 #include "ZwilCore/Actions/Bridge/AppBridge.h"
 
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -142,9 +141,7 @@ TEST_F(Bridge, ReplyTextBecomesTheResultOrTheError) {
     EXPECT_EQ(entries(bridge_.inbox()), 0u);
     EXPECT_EQ(entries(bridge_.outbox()), 0u);
   }
-  struct stat st {};
-  ASSERT_EQ(::stat(bridge_.base.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_EQ(testing_support::modeOf(bridge_.base), 0700u);
 }
 
 TEST_F(Bridge, AnUntakenCommandWithoutALiveHeartbeatEndsOnTheFirstPollAfterSixSeconds) {

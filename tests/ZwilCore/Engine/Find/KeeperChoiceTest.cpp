@@ -1,6 +1,4 @@
 #include <algorithm>
-#include <cstdlib>
-#include <ctime>
 #include <regex>
 #include <string>
 #include <vector>
@@ -9,6 +7,8 @@
 
 #include "ZwilCore/Engine/Find/KeeperChoice.h"
 #include "ZwilCore/Engine/ScanID.h"
+#include "support/FileEntries.h"
+#include "support/ScopedZone.h"
 
 using namespace zwil;
 namespace DF = zwil::DuplicateFinder;
@@ -18,9 +18,7 @@ namespace {
 constexpr double kDay = 86400000.0;
 
 FileEntry file(std::string path, double createdDays = 0) {
-  FileEntry e;
-  e.path = std::move(path);
-  e.size = 10;
+  FileEntry e = testing_support::fileEntry(std::move(path), 10);
   e.created = dateFromMillis(1.6e12 + createdDays * kDay);
   return e;
 }
@@ -168,8 +166,6 @@ TEST(KeeperChoice, MarkerCounts) {
 }
 
 TEST(ScanID, FormatLocalTimeAndRandomTail) {
-  const char* old = std::getenv("TZ");
-  std::string saved = old ? old : "";
   struct Case {
     const char* tz;
     double millis;
@@ -183,15 +179,11 @@ TEST(ScanID, FormatLocalTimeAndRandomTail) {
   };
   const std::regex shape("\\d{8}-\\d{6}-\\d{3}-[0-9a-f]{4}");
   for (const auto& c : cases) {
-    setenv("TZ", c.tz, 1);
-    tzset();
+    testing_support::ScopedZone zone(c.tz);
     std::string id = DF::newID(dateFromMillis(c.millis));
     EXPECT_EQ(id.substr(0, 20), c.prefix) << c.tz << " " << c.millis;
     EXPECT_TRUE(std::regex_match(id, shape)) << id;
   }
-  if (old) setenv("TZ", saved.c_str(), 1);
-  else unsetenv("TZ");
-  tzset();
 
   std::string a = DF::newID(), b = DF::newID();
   EXPECT_EQ(a.size(), 24u);

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -211,11 +210,7 @@ TEST_F(PhotoFetchTest, IdentifiersSurviveRenamesAndARebuiltCatalogue) {
 
   // Rewritten in place (same inode): read again, same identifier, new print.
   const auto before = byName(fetchAll()).at("b.png");
-  {
-    std::ofstream out(photos.at("b.png"), std::ios::binary | std::ios::trunc);
-    const std::string other = readFile(writePhoto(photos.at("tmp/other.png"), 77));
-    out << other;
-  }
+  writeFile(photos.at("b.png"), readFile(writePhoto(photos.at("tmp/other.png"), 77)));
   fs::remove_all(photos.at("tmp"));
   const auto changed = byName(fetchAll()).at("b.png");
   EXPECT_EQ(changed.id, before.id);

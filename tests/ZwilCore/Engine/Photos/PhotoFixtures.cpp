@@ -14,7 +14,6 @@ namespace testing_support {
 
 PhotoHome::PhotoHome() : library(home.root() / "home/Pictures") {
   std::filesystem::create_directories(library);
-  unsetenv("ZWILBRUMO_PHOTOS_LIBRARY");
   platform::writePhotoGrant(platform::PhotoAccess::authorized);
 }
 

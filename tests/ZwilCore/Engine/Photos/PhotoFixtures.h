@@ -9,6 +9,7 @@
 
 #include "ZwilCore/Engine/Photos/PhotoAsset.h"
 #include "ZwilCore/Engine/Similar/Bitmap.h"
+#include "support/ScopedEnv.h"
 #include "support/TempHome.h"
 
 namespace testing_support {
@@ -23,6 +24,8 @@ struct PhotoHome {
   std::string at(const std::string& relative) const { return (library / relative).string(); }
 
   TempHome home;
+  // The library is the home's Pictures folder, not one named by the override.
+  ScopedEnv noOverride{"ZWILBRUMO_PHOTOS_LIBRARY", nullptr};
   std::filesystem::path library;
 };
 

@@ -2,8 +2,9 @@
 
 #include <filesystem>
 
-#include "support/ImageFiles.h"
 #include "ZwilCore/Engine/Similar/SimilarKeeper.h"
+#include "support/FileEntries.h"
+#include "support/ImageFiles.h"
 #include "support/TempHome.h"
 
 using namespace zwil;
@@ -36,10 +37,7 @@ class Folder {
 
  private:
   static FileEntry entry(const fs::path& path, int64_t size, double created) {
-    FileEntry e;
-    e.path = path.string();
-    e.size = size;
-    e.kind = FileEntry::Kind::image;
+    FileEntry e = testing_support::fileEntry(path.string(), size, FileEntry::Kind::image);
     e.created = dateFromMillis(created);
     return e;
   }

@@ -6,12 +6,13 @@
 #include <random>
 #include <set>
 
-#include "support/ImageFiles.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/Find/DuplicateFinder.h"
 #include "ZwilCore/Engine/Similar/ImagePrint.h"
 #include "ZwilCore/Engine/Similar/SimilarStage.h"
 #include "ZwilCore/Engine/ZwilError.h"
+#include "support/FileEntries.h"
+#include "support/ImageFiles.h"
 #include "support/TempHome.h"
 
 using namespace zwil;
@@ -65,10 +66,8 @@ class Photos {
 
  private:
   static FileEntry entry(const fs::path& path, int age) {
-    FileEntry e;
-    e.path = path.string();
-    e.size = static_cast<int64_t>(fs::file_size(path));
-    e.kind = FileEntry::Kind::image;
+    FileEntry e = testing_support::fileEntry(
+        path.string(), static_cast<int64_t>(fs::file_size(path)), FileEntry::Kind::image);
     e.created = dateFromMillis(1.7e12 - age * 1000.0);
     return e;
   }

@@ -17,9 +17,10 @@
 #include "CodecChecks.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/Store/StoreCodec.h"
-#include "ZwilCore/Engine/ZwilError.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
+#include "support/ScopedEnv.h"
 #include "support/TempHome.h"
 
 using namespace zwil;
@@ -104,10 +105,8 @@ TEST(ZwilStoreBase, FromEnvironment) {
   };
   for (const auto& c : cases) {
     TempHome home;
-    if (c.zwilHome) setenv("ZWILBRUMO_HOME", c.zwilHome, 1);
-    else unsetenv("ZWILBRUMO_HOME");
-    if (c.dataHome) setenv("XDG_DATA_HOME", c.dataHome, 1);
-    else unsetenv("XDG_DATA_HOME");
+    testing_support::ScopedEnv zwilHome("ZWILBRUMO_HOME", c.zwilHome);
+    testing_support::ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
     fs::path expected = c.expected.front() == '/' ? fs::path(c.expected) : home.root() / c.expected;
     EXPECT_EQ(ZwilStore::defaultBase(), expected) << c.name;
     EXPECT_FALSE(fs::exists(expected)) << c.name << ": nothing is created";
