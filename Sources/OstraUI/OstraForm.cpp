@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 #include "OstraUI/VelmColor.h"
@@ -136,17 +138,18 @@ OstraLink::OstraLink(const QString& title, QUrl url, QWidget* parent)
   setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 0px; text-align: left; }"));
   setEnabled(url_.isValid() && !url_.isEmpty());
   connect(this, &QPushButton::clicked, this, [this] { QDesktopServices::openUrl(url_); });
-  refreshLook();
 }
 
-void OstraLink::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange) refreshLook();
-  QPushButton::changeEvent(event);
-}
-
-void OstraLink::refreshLook() {
+// Resolved here rather than when made: a window is usually marked with its brand after its
+// content is built, and a style-sheet widget is not told of its parents' palette changes.
+void OstraLink::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionButton option;
+  initStyleOption(&option);
   const QColor color = isEnabled() ? velmResolve(this).tint() : ostraTertiaryText(this);
-  if (palette().color(QPalette::ButtonText) != color) ostraSetTextColor(this, color, QPalette::ButtonText);
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    option.palette.setColor(group, QPalette::ButtonText, color);
+  painter.drawControl(QStyle::CE_PushButton, option);
 }
 
 }  // namespace ostra

@@ -67,6 +67,7 @@ QWidget* ostraLabelledRow(const QString& label, QWidget* value, QWidget* parent)
 QString ostraButtonText(QString text);
 
 // A link: opens its URL through QDesktopServices when clicked; disabled without a valid URL.
+// Drawn in the tint of its window's brand, read when painted.
 class OstraLink : public QPushButton {
   Q_OBJECT
 
@@ -75,10 +76,9 @@ class OstraLink : public QPushButton {
   const QUrl& url() const { return url_; }
 
  protected:
-  void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
-  void refreshLook();
   QUrl url_;
 };
 

@@ -1,11 +1,13 @@
 // Sampled pixels of the kit's fills, washes, borders and ring ends against the colour tokens.
 
 #include <cmath>
+#include <cstdlib>
 
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "Harness.h"
+#include "OstraUI/OstraForm.h"
 #include "OstraUI/VelmBanner.h"
 #include "OstraUI/VelmCard.h"
 #include "OstraUI/VelmColor.h"
@@ -229,6 +231,50 @@ TEST_F(Colours, BannerWashAndBorderPerKind) {
         for (int x = 12; x < 30 && !symbolColour; ++x)
           symbolColour = colorNear(image.pixelColor(x, y), status);
       EXPECT_TRUE(symbolColour);
+    }
+  }
+}
+
+// The pixel of `image` farthest from `background`: the core of a stroke drawn on it.
+QColor strongestInk(const QImage& image, const QColor& background) {
+  QColor strongest = background;
+  int farthest = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      const int d = std::abs(c.red() - background.red()) +
+                    std::abs(c.green() - background.green()) +
+                    std::abs(c.blue() - background.blue());
+      if (d > farthest) {
+        farthest = d;
+        strongest = c;
+      }
+    }
+  return strongest;
+}
+
+TEST_F(Colours, LinksTakeTheTintOfTheBrandTheirWindowIsMarkedWith) {
+  for (const Look& look : kLooks) {
+    SCOPED_TRACE(look.name);
+    setSystem(look.dark, look.highContrast);
+    const VelmSemanticColors c = VelmSemanticColors::of(look.dark, look.highContrast);
+    Host host;
+    // Made before the window is marked, as a window's content usually is.
+    auto* link = new OstraLink(QStringLiteral("Website"),
+                               QUrl(QStringLiteral("https://example.org")), &host);
+    auto* dead = new OstraLink(QStringLiteral("Website"), QUrl(), &host);
+    link->setGeometry(10, 10, 200, 30);
+    dead->setGeometry(10, 50, 200, 30);
+    for (const VelmBrand* brand :
+         {&VelmBrands::velmora(), &VelmBrands::zwilbrumo(), &VelmBrands::pembrix()}) {
+      SCOPED_TRACE(brand->name);
+      if (brand != &VelmBrands::velmora()) velmRoot(&host, *brand);
+      EXPECT_TRUE(colorNear(strongestInk(grabImage(link), c.window),
+                            velmColor(brand->palette(look.dark).tint)));
+      // Without a destination a link is faint text, whatever the brand.
+      EXPECT_TRUE(
+          colorNear(strongestInk(grabImage(dead), c.window),
+                    blend(velmWithOpacity(c.primary, look.highContrast ? 0.55 : 0.35), c.window)));
     }
   }
 }
