@@ -1,6 +1,7 @@
 #pragma once
 // Paths, roots, file kinds and the folder walk. Stateless free functions; all are safe to call
-// from any thread.
+// from any thread. The paths, roots and hidden names are defined in Paths.cpp, `kind` in
+// FileKinds.cpp, the walk in Walk.cpp.
 //
 // Paths on Linux are bytes: a path used to open, stat, list, move or trash a file is always the
 // exact path the file system gave (or the user typed). Composed Unicode (NFC) is used only to
