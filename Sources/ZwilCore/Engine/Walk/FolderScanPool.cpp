@@ -17,6 +17,9 @@ namespace {
 constexpr std::size_t kMaxReadAhead = 2048;
 // How often a walk waiting for a worker asks whether it was cancelled.
 constexpr auto kCancelPoll = std::chrono::milliseconds(20);
+// Folders a worker takes from the queue at a time: most folders of a tree of small files are
+// read in microseconds, and taking the queue's lock for each of them costs about as much.
+constexpr std::size_t kBatch = 4;
 
 enum State : int { queued, claimed, reading, done };
 
@@ -98,15 +101,16 @@ std::optional<FolderScan> FolderScanPool::take(Folder& folder, Folders& below,
   if (state == queued && folder.state.compare_exchange_strong(state, claimed)) return std::nullopt;
   if (state == reading) {
     std::unique_lock lock(mutex_);
-    while (folder.state.load(std::memory_order_acquire) == reading) {
-      walkWaits_ = true;
+    walkWaits_ = true;  // before the state is looked at again: a worker then sees it
+    while (folder.state.load() == reading) {
       done_.wait_for(lock, kCancelPoll);
-      walkWaits_ = false;
       if (isCancelled(cancelled)) {
+        walkWaits_ = false;
         wasCancelled = true;
         return std::nullopt;
       }
     }
+    walkWaits_ = false;
   }
   below = std::move(folder.below);
   std::optional<FolderScan> scan = std::move(folder.scan);
@@ -120,39 +124,49 @@ std::optional<FolderScan> FolderScanPool::take(Folder& folder, Folders& below,
 void FolderScanPool::work() {
   platform::FolderListing listing;
   const auto stopping = [this] { return stop_.load(std::memory_order_relaxed); };
+  std::vector<std::shared_ptr<Folder>> batch;
   std::unique_lock lock(mutex_);
   for (;;) {
     ++idle_;
     wake_.wait(lock, [this] { return stop_ || (!queue_.empty() && readAhead_ < kMaxReadAhead); });
     --idle_;
     if (stop_) return;
-    const std::shared_ptr<Folder> folder = queue_.top();
-    queue_.pop();
-    int state = queued;
-    if (!folder->state.compare_exchange_strong(state, reading)) continue;  // the walk took it
-    ++readAhead_;
+    batch.clear();
+    while (batch.size() < kBatch && !queue_.empty()) {
+      std::shared_ptr<Folder> folder = queue_.top();
+      queue_.pop();
+      int state = queued;
+      if (folder->state.compare_exchange_strong(state, reading)) batch.push_back(std::move(folder));
+    }
+    readAhead_ += batch.size();
     lock.unlock();
 
-    {
-      const Folder& f = *folder;
-      const platform::Descriptor fd(
-          platform::openFolderBeneath(f.base.fd->get(), f.key.c_str() + f.base.keyLength));
-      if (fd.open()) {
-        folder->scan.emplace();
-        folder->scan->read(fd.get(), root_ + "/" + f.key, rules_, /*statFiles=*/true, listing,
-                           stopping);
-        if (folder->scan->entersBelow(rules_))
-          folder->below = children(f.key, f.place, f.base, *folder->scan);
+    for (const std::shared_ptr<Folder>& folder : batch) {
+      read(*folder, listing, stopping);
+      if (!folder->below.empty()) {
+        std::lock_guard relock(mutex_);
+        queue(folder->below, 1);  // this worker goes on to the first of them itself
+      }
+      folder->state.store(done);
+      if (walkWaits_) {
+        std::lock_guard relock(mutex_);
+        done_.notify_one();
       }
     }
-
     lock.lock();
-    if (stop_) return;
-    // This worker goes on to the first of the folders it queues itself.
-    queue(folder->below, 1);
-    folder->state.store(done, std::memory_order_release);
-    if (walkWaits_) done_.notify_one();
   }
+}
+
+void FolderScanPool::read(Folder& folder, platform::FolderListing& listing,
+                          const std::function<bool()>& stopping) const {
+  const platform::Descriptor fd(
+      platform::openFolderBeneath(folder.base.fd->get(), folder.key.c_str() + folder.base.keyLength));
+  if (!fd.open()) return;
+  folder.scan.emplace();
+  folder.scan->read(fd.get(), root_ + "/" + folder.key, rules_, /*statFiles=*/true, listing,
+                    stopping);
+  if (folder.scan->entersBelow(rules_))
+    folder.below = children(folder.key, folder.place, folder.base, *folder.scan);
 }
 
 }  // namespace zwil

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "Platform/Descriptor.h"
+#include "Platform/FolderListing.h"
 #include "ZwilCore/Engine/Progress.h"
 #include "ZwilCore/Engine/Walk/FolderRules.h"
 #include "ZwilCore/Engine/Walk/FolderScan.h"
@@ -75,6 +77,9 @@ class FolderScanPool {
   };
 
   void work();
+  // Reads `folder` and lists the folders below it, on a worker.
+  void read(Folder& folder, platform::FolderListing& listing,
+            const std::function<bool()>& stopping) const;
   // The folders below `key` the walk enters.
   static Folders children(const std::string& key, const Place& place, const Base& base,
                           const FolderScan& scan);
@@ -84,13 +89,13 @@ class FolderScanPool {
   const std::string root_;
   const FolderRules& rules_;
   Base rootBase_;
-  std::mutex mutex_;  // guards the queue, idle_ and walkWaits_, and the wake-ups
+  std::mutex mutex_;  // guards the queue and idle_, and the wake-ups
   std::condition_variable wake_;  // for the workers: work, room or the end
   std::condition_variable done_;  // for the walk: a folder read
   std::priority_queue<std::shared_ptr<Folder>, Folders, Later> queue_;  // the nearest first
   // Waking a thread costs more than reading a small folder: only the waiting are woken.
   unsigned idle_ = 0;       // workers waiting
-  bool walkWaits_ = false;  // the walk waits for a scan
+  std::atomic<bool> walkWaits_ = false;  // the walk waits for a scan
   std::atomic<std::size_t> readAhead_ = 0;  // scans being read or done and not yet taken
   std::atomic<bool> stop_ = false;
   std::vector<std::jthread> threads_;
