@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Platform/HeapTuning.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
 
 namespace fs = std::filesystem;
@@ -72,6 +73,7 @@ BENCHMARK(BM_Walk)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::keepLargeFreedBlocks();  // as the tool's main does
   if (argc == 4 && std::strcmp(argv[1], "--make-tree") == 0) {
     makeTree(argv[2], std::atol(argv[3]));
     return 0;

@@ -53,3 +53,25 @@ TEST(FolderListing, ReadsLargeFoldersWholeWithTypes) {
   EXPECT_FALSE(missing.open());
   EXPECT_EQ(missing.error(), ENOENT);
 }
+
+TEST(FolderListing, OpensBeneathOnlyRealFoldersInsideTheRoot) {
+  testing_support::TempHome home;
+  const fs::path root = home.work() / "root";
+  fs::create_directories(root / "a" / "b");
+  fs::create_directories(home.work() / "outside" / "c");
+  fs::create_directory_symlink(root / "a", root / "link");
+  fs::create_directory_symlink("../outside", root / "out");
+  const platform::Descriptor rootFd(platform::openFolder(AT_FDCWD, root.c_str()));
+  ASSERT_TRUE(rootFd.open());
+  const struct {
+    std::string relative;
+    bool opens;
+  } cases[] = {
+      {"a", true},          {"a/b", true},   {"link", false},        {"link/b", false},
+      {"out", false},       {"out/c", false}, {"../outside", false}, {"a/../../outside", false},
+      {(home.work() / "outside").string(), false},                   {"missing", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::openFolderBeneath(rootFd.get(), c.relative.c_str()).open(), c.opens)
+        << c.relative;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Paths, roots, file kinds and the folder walk. Stateless free functions; all are safe to call
-// from any thread.
+// from any thread. The paths, roots and hidden names are defined in Paths.cpp, `kind` in
+// FileKinds.cpp, the walk in Walk.cpp.
 //
 // Paths on Linux are bytes: a path used to open, stat, list, move or trash a file is always the
 // exact path the file system gave (or the user typed). Composed Unicode (NFC) is used only to
@@ -61,8 +62,10 @@ bool isHiddenName(std::string_view name);
 // left out. Each root is walked in pre-order, as a directory enumerator goes: every entry in
 // listing order, a folder's subtree right where its entry comes. A root or folder that cannot be
 // opened or listed is counted in skippedUnreadable and named in unreadableFolders. Throws ZwilError for a refused root (before anything is listed) and
-// ZwilError("Scan cancelled.") when `cancelled` returns true; it is polled once per root and
-// after every item, on the calling thread.
+// ZwilError("Scan cancelled.") when `cancelled` returns true; it is polled once per root, after
+// every item, every few dozen entries of a folder being read and while the walk waits for a
+// folder another thread is reading, always on the calling thread. Several threads read folders
+// ahead of the walk; the result does not depend on them.
 WalkResult walk(const std::vector<std::string>& roots, const ScanOptions& options,
                 const Cancelled& cancelled = {});
 

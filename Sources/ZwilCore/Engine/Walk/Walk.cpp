@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <span>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string_view>
+#include <thread>
 #include <unordered_set>
 
 #include "Platform/Ascii.h"
@@ -16,9 +18,10 @@
 #include "Platform/FolderListing.h"
 #include "Platform/MountTable.h"
 #include "Platform/Unicode.h"
-#include "Platform/UserFolders.h"
 #include "ZwilCore/Engine/Walk/FileKinds.h"
-#include "ZwilCore/Engine/Walk/ListingPrefetch.h"
+#include "ZwilCore/Engine/Walk/FolderRules.h"
+#include "ZwilCore/Engine/Walk/FolderScan.h"
+#include "ZwilCore/Engine/Walk/FolderScanPool.h"
 #include "ZwilCore/Engine/Walk/SeenFiles.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
@@ -27,23 +30,7 @@ namespace zwil {
 namespace {
 
 using platform::FolderListing;
-using Clock = std::chrono::steady_clock;
-
-constexpr std::string_view kPackageExts[] = {
-    "app",          "photoslibrary", "bundle",        "framework", "plugin",   "kext",
-    "xcarchive",    "musiclibrary",  "tvlibrary",     "imovielibrary", "fcpbundle", "logicx",
-    "pkg",          "mpkg",          "aplibrary",     "lrlibrary", "lrdata",   "sparsebundle",
-    "xcodeproj",    "xcworkspace",   "playground"};
-
-constexpr std::string_view kDevFolderNames[] = {
-    "node_modules", "Pods", "Carthage", "DerivedData", ".build", "venv", ".venv", "__pycache__",
-    ".gradle", "site-packages", "bower_components", ".next", ".nuxt", ".tox", ".terraform"};
-
-// Tried in this order; ".xcodeproj" is matched as a name ending.
-constexpr std::string_view kProjectMarkers[] = {".git",         "Cargo.toml",  "go.mod",
-                                                "Package.swift", "pyproject.toml", "pom.xml",
-                                                "build.gradle", "Gemfile",     "composer.json"};
-constexpr std::string_view kXcodeProject = ".xcodeproj";
+using Base = FolderScanPool::Base;
 
 constexpr std::pair<std::string_view, std::string_view> kCloudMarkers[] = {
     {"/Library/CloudStorage/Dropbox", "Dropbox"},
@@ -59,57 +46,28 @@ constexpr std::pair<std::string_view, std::string_view> kCloudMarkers[] = {
 // closed and opened again (through their nearest open ancestor) when they are needed.
 constexpr std::size_t kMaxOpenFolders = 64;
 constexpr std::size_t kMaxListedPaths = 50;
+// Workers reading folders beside the walk; more stop paying off once the walk's own thread is
+// what the others wait for.
+constexpr unsigned kMaxReaders = 6;
 
-bool contains(const auto& table, std::string_view name) {
-  return std::find(std::begin(table), std::end(table), name) != std::end(table);
-}
-
-bool endsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-// A project marker of any kind, a linked one too (which only the walker checks further).
-bool mayBeProject(const std::vector<FolderListing::Entry>& entries) {
-  for (const auto& e : entries)
-    if (contains(kProjectMarkers, e.name) || endsWith(e.name, kXcodeProject)) return true;
-  return false;
-}
+constexpr const char* kCancelled = "Scan cancelled.";
 
 void throwIfCancelled(const Cancelled& cancelled) {
-  if (isCancelled(cancelled)) throw ZwilError("Scan cancelled.");
+  if (isCancelled(cancelled)) throw ZwilError(kCancelled);
 }
 
-
-
-// A folder being walked: its entries in listing order (copied, since the one listing buffer is
-// reused for the folders below), and the next one to take.
+// A folder being walked: its scan, and the next entry to take.
 struct Frame {
-  struct Entry {
-    uint32_t offset;  // of the name in `names`
-    uint32_t length;
-    FolderListing::Type type;
-  };
-  platform::Descriptor fd;
+  FolderScan scan;
+  Base base;                // what the pool's workers open the folders below it from
+  platform::Descriptor fd;  // open only while the walk needs the folder itself
   std::string path;
-  std::string name;   // its own name inside the parent, to open it again
-  std::string names;  // every entry's name, each followed by a NUL
-  std::vector<Entry> entries;
+  std::string name;  // its own name inside the parent, to open it again
+  FolderScanPool::Place place;
+  FolderScanPool::Folders below;  // handed to the pool's workers, in the walk's order
+  std::size_t nextBelow = 0;
   std::size_t next = 0;
   bool ascii = false;  // the path is plain ASCII, so its composed form is itself
-
-  void take(const std::vector<FolderListing::Entry>& listed) {
-    names.clear();
-    entries.clear();
-    next = 0;
-    for (const FolderListing::Entry& e : listed) {
-      entries.push_back({static_cast<uint32_t>(names.size()), static_cast<uint32_t>(e.name.size()),
-                         e.type});
-      names.append(e.name).push_back('\0');
-    }
-  }
-  std::string_view nameOf(const Entry& e) const {
-    return std::string_view(names).substr(e.offset, e.length);
-  }
 };
 
 // Folders of one root that could not be opened or read, each once, in the order found.
@@ -124,16 +82,14 @@ struct UnreadableBox {
 class Walker {
  public:
   Walker(const ScanOptions& options, const Cancelled& cancelled, const platform::MountTable& mounts,
-         ListingPrefetch::Start readAhead)
-      : options_(options), cancelled_(cancelled), mounts_(mounts), readAhead_(readAhead) {
-    for (const std::string& e : options.exclude) excluded_.push_back(Scanner::canonical(e));
-    appData_ = platform::appDataFolders(Scanner::canonical(platform::homeFolder()));
-    minSize_ = std::max<int64_t>(options.minSize, 1);
+         unsigned readers)
+      : options_(options), cancelled_(cancelled), mounts_(mounts), rules_(options, mounts),
+        readers_(readers) {
     if (options.kinds) {
       wantedKinds_.fill(false);
       for (FileEntry::Kind k : *options.kinds) wantedKinds_[static_cast<std::size_t>(k)] = true;
     }
-    realUid_ = getuid();
+    stopping_ = [this] { return isCancelled(cancelled_); };
   }
 
   WalkResult run(const std::vector<std::string>& roots) {
@@ -174,7 +130,8 @@ class Walker {
 
  private:
   // Pre-order, as a directory enumerator goes: each entry in listing order, and a folder's
-  // subtree right where the folder's entry comes.
+  // subtree right where the folder's entry comes. The pool reads folders ahead on other threads;
+  // every decision that depends on order (hard links, counts, the lists) is made here.
   void walkRoot(const std::string& root) {
     UnreadableBox box;
     box_ = &box;
@@ -193,35 +150,35 @@ class Walker {
       box_ = nullptr;
       return;
     }
-    rootExcluded_ = std::any_of(excluded_.begin(), excluded_.end(), [&](const std::string& e) {
-      return Scanner::isAtOrUnder(root, e);
-    });
+    rootExcluded_ = rules_.excludes(root);
 
-    ListingPrefetch prefetch(root, prefetchRules(), readAhead_);
-    prefetch_ = &prefetch;
-    const auto start = Clock::now();
-    if (listing_.read(fd.get()) != 0) box.add(root);
-    started_ = prefetch.listed(Clock::now() - start, listing_.entries().size());
-    push(std::move(fd), root, root);
+    FolderScanPool pool(root, rules_, readers_);
+    pool_ = &pool;
+    FolderScan scan;
+    // An excluded root is still listed, so its subfolders count as excluded, but none of its own
+    // files is taken.
+    if (!scan.read(fd.get(), root, rules_, /*statFiles=*/!rootExcluded_, listing_, stopping_))
+      throw ZwilError(kCancelled);
+    scan.project = false;  // a root is walked whatever it holds
+    if (scan.readError) box.add(root);
+    FolderScanPool::Folders below = pool.offer("", {}, pool.rootBase(), scan);
+    push(std::move(scan), std::move(fd), root, root, {}, pool.rootBase(), std::move(below));
 
     while (depth_ > 0) {
-      if (std::exchange(started_, false)) aheadOfStack();
       const std::size_t top = depth_ - 1;
       Frame& frame = stack_[top];
-      if (frame.next == frame.entries.size()) {
+      if (frame.next == frame.scan.entries.size()) {
         pop();
         continue;
       }
-      const Frame::Entry e = frame.entries[frame.next++];
-      const std::string_view name = frame.nameOf(e);
-      if (!options_.includeHidden && Scanner::isHiddenName(name)) continue;
-      item(top, name, e.type);
+      const std::size_t at = frame.next++;
+      if (!rules_.passesOver(frame.scan.nameOf(frame.scan.entries[at]))) item(top, at);
       throwIfCancelled(cancelled_);
     }
 
     countUnreadable(box);
     box_ = nullptr;
-    prefetch_ = nullptr;
+    pool_ = nullptr;
   }
 
   // The unreadable folders of the root just walked, each once.
@@ -234,61 +191,35 @@ class Walker {
     }
   }
 
-  // Makes the folder just listed (into listing_) the walk's current one. Frames are kept for
-  // reuse, with their buffers, as the walk goes up and down.
-  void push(platform::Descriptor fd, std::string path, std::string name) {
+  // Makes the folder just read the walk's current one. Frames are kept for reuse as the walk
+  // goes up and down.
+  void push(FolderScan scan, platform::Descriptor fd, std::string path, std::string name,
+            FolderScanPool::Place place, Base base, FolderScanPool::Folders below) {
     if (depth_ == stack_.size()) stack_.emplace_back();
     Frame& frame = stack_[depth_++];
+    frame.scan = std::move(scan);
     frame.fd = std::move(fd);
     frame.ascii = platform::isAscii(path);
     frame.path = std::move(path);
     frame.name = std::move(name);
-    frame.take(listing_.entries());
+    frame.place = std::move(place);
+    frame.base = std::move(base);
+    frame.below = std::move(below);
+    frame.nextBelow = 0;
+    frame.next = 0;
+    limitOpenFolders();
   }
 
   void pop() {
     Frame& frame = stack_[--depth_];
     frame.fd.reset();
-  }
-
-  // Every folder still to enter, the next first.
-  void aheadOfStack() {
-    for (std::size_t i = 0; i < depth_; ++i) handAhead(stack_[i]);
-  }
-
-  // The folders after the current entry of `frame` that the walk may enter, for the read-ahead.
-  void handAhead(const Frame& frame) {
-    std::vector<std::string> names;
-    for (std::size_t i = frame.next; i < frame.entries.size(); ++i) {
-      const Frame::Entry& e = frame.entries[i];
-      if (e.type != FolderListing::Type::directory) continue;
-      const std::string_view name = frame.nameOf(e);
-      if (!options_.includeHidden && Scanner::isHiddenName(name)) continue;
-      if (!options_.includeProjects && contains(kDevFolderNames, name)) continue;
-      if (folderRule(frame.path + "/" + std::string(name), name) == FolderRule::enter)
-        names.emplace_back(name);
-    }
-    prefetch_->ahead(frame.path, names);
-  }
-
-  // The folder rules that need no path, for the read-ahead: it may go further than the walk but
-  // not into what the walk leaves out by name or by project markers.
-  ListingPrefetch::Rules prefetchRules() const {
-    const bool projects = options_.includeProjects;
-    ListingPrefetch::Rules rules;
-    rules.includeHidden = options_.includeHidden;
-    rules.enters = [projects](std::string_view name) {
-      return platform::isValidUtf8(name) && !contains(kPackageExts, lowerExtension(name)) &&
-             (projects || !contains(kDevFolderNames, name));
-    };
-    rules.entersBelow = [projects](const std::vector<FolderListing::Entry>& entries) {
-      return projects || !mayBeProject(entries);
-    };
-    return rules;
+    frame.base = {};
+    frame.place.clear();
+    frame.below.clear();
   }
 
   // The open descriptor of stack_[i], opening it again through its nearest open ancestor when
-  // it was closed to save descriptors. -1 when that fails.
+  // it is not open. -1 when that fails.
   int descriptorOf(std::size_t i) {
     if (stack_[i].fd.open()) return stack_[i].fd.get();
     std::size_t j = i;
@@ -304,13 +235,14 @@ class Walker {
     for (; at.open() && j <= i; ++j)
       at = platform::openFolder(at.get(), stack_[j].name.c_str());
     stack_[i].fd = std::move(at);
+    limitOpenFolders();
     return stack_[i].fd.get();
   }
 
   void limitOpenFolders() {
     std::size_t open = 0;
     for (std::size_t i = 0; i < depth_; ++i) open += stack_[i].fd.open();
-    for (std::size_t i = 0; open > kMaxOpenFolders && i < depth_; ++i) {
+    for (std::size_t i = 0; open > kMaxOpenFolders && i + 1 < depth_; ++i) {
       if (stack_[i].fd.open()) {
         stack_[i].fd.reset();
         --open;
@@ -318,32 +250,60 @@ class Walker {
     }
   }
 
-  // The folder rules that need the folder itself (a dependency folder's name, project markers,
-  // whether it can be opened, searched and listed); a folder that passes becomes the current one.
-  void enter(int parentFd, std::string name, std::string path) {
-    if (!options_.includeProjects && contains(kDevFolderNames, name)) {
-      skipProject(std::move(path));  // by name alone: a dependency folder is not even opened
-      return;
+  // The rules that need the folder itself (project markers, whether it can be opened, searched
+  // and listed); a folder that passes becomes the current one. Its scan comes from the pool, or
+  // the walk reads it here: from the base the workers use, else (past a mount point, say) from
+  // the parent folder, which then becomes a base for the folders below it.
+  void enter(std::size_t at, std::size_t index, std::string name, std::string path) {
+    Frame& parent = stack_[at];
+    const FolderScan::Entry& e = parent.scan.entries[index];
+    const bool accessible = e.accessible;
+    FolderScanPool::Place place = parent.place;
+    place.push_back(static_cast<uint32_t>(index));
+    Base base = parent.base;
+    FolderScanPool::Folders below;
+    std::optional<FolderScan> scan;
+    if (e.enters && parent.nextBelow < parent.below.size()) {
+      std::shared_ptr<FolderScanPool::Folder> handed = std::move(parent.below[parent.nextBelow++]);
+      bool wasCancelled = false;
+      scan = pool_->take(*handed, below, cancelled_, wasCancelled);
+      if (wasCancelled) throw ZwilError(kCancelled);
     }
-    const auto start = Clock::now();
-    platform::Descriptor fd =
-        parentFd >= 0 ? platform::openFolder(parentFd, name.c_str()) : platform::Descriptor();
-    int readError = fd.open() ? listing_.read(fd.get()) : 0;
-    if (prefetch_->listed(Clock::now() - start, fd.open() ? listing_.entries().size() : 0))
-      started_ = true;
-    if (!options_.includeProjects && isProject(parentFd, fd.open(), name)) {
+    if (!scan) {
+      const std::string key = pool_->keyOf(path);
+      platform::Descriptor fd(
+          platform::openFolderBeneath(base.fd->get(), key.c_str() + base.keyLength));
+      int parentFd = -1;
+      if (!fd.open()) {
+        parentFd = descriptorOf(at);
+        fd = parentFd >= 0 ? platform::openFolder(parentFd, name.c_str()) : platform::Descriptor();
+        if (!fd.open()) {
+          if (!options_.includeProjects && FolderRules::isProjectByName(parentFd, name))
+            skipProject(std::move(path));
+          else
+            box_->add(path);
+          return;
+        }
+      }
+      scan.emplace();
+      if (!scan->read(fd.get(), path, rules_, /*statFiles=*/true, listing_, stopping_))
+        throw ZwilError(kCancelled);
+      if (parentFd >= 0)
+        base = Base{std::make_shared<const platform::Descriptor>(std::move(fd)), key.size() + 1};
+      below = pool_->offer(key, place, base, *scan);
+    }
+    if (!options_.includeProjects && scan->project) {
       skipProject(std::move(path));
       return;
     }
-    if (parentFd < 0 || faccessat(parentFd, name.c_str(), R_OK | X_OK, 0) != 0 || !fd.open()) {
+    if (!accessible) {
       box_->add(path);
       return;
     }
-    if (readError) box_->add(path);
-    if (listing_.entries().empty()) return;
-    push(std::move(fd), std::move(path), std::move(name));
-    if (!started_ && prefetch_->running()) handAhead(stack_[depth_ - 1]);
-    limitOpenFolders();
+    if (scan->readError) box_->add(path);
+    if (scan->entries.empty()) return;
+    push(std::move(*scan), platform::Descriptor(), std::move(path), std::move(name),
+         std::move(place), std::move(base), std::move(below));
   }
 
   void skipProject(std::string path) {
@@ -352,45 +312,17 @@ class Walker {
       result_.stats.projectFolders.push_back(std::move(path));
   }
 
-  // The project markers, found in the current listing when the folder could be opened, else
-  // probed by name.
-  bool isProject(int parentFd, bool listed, const std::string& name) {
-    if (listed) {
-      const auto& entries = listing_.entries();
-      for (std::string_view marker : kProjectMarkers) {
-        for (const auto& e : entries) {
-          if (e.name != marker) continue;
-          if (e.type != FolderListing::Type::symlink) return true;
-          std::string probe = name + "/" + std::string(marker);
-          platform::FileFacts facts;
-          if (platform::fileFacts(parentFd, probe.c_str(), facts, true) == 0) return true;
-        }
-      }
-      for (const auto& e : entries)
-        if (endsWith(e.name, kXcodeProject)) return true;
-      return false;
-    }
-    if (parentFd < 0) return false;
-    for (std::string_view marker : kProjectMarkers) {
-      std::string probe = name + "/" + std::string(marker);
-      platform::FileFacts facts;
-      if (platform::fileFacts(parentFd, probe.c_str(), facts, true) == 0) return true;
-    }
-    return false;  // an unlistable folder shows no .xcodeproj
-  }
-
-  // The item rules for entry `name` of stack_[at]; a folder that passes is entered.
-  void item(std::size_t at, std::string_view name, FolderListing::Type type) {
-    const int dirFd = descriptorOf(at);
-    platform::FileFacts facts;
-    bool haveFacts = false;
+  // The item rules for entry `index` of stack_[at]; a folder that passes is entered.
+  void item(std::size_t at, std::size_t index) {
+    const FolderScan& scan = stack_[at].scan;
+    const FolderScan::Entry& e = scan.entries[index];
+    FolderListing::Type type = e.type;
     if (type == FolderListing::Type::unknown) {
-      if (dirFd < 0 || platform::fileFacts(dirFd, name.data(), facts) != 0) {
+      if (!e.hasFacts) {
         ++result_.stats.skippedUnreadable;
         return;
       }
-      haveFacts = true;
-      switch (facts.type) {
+      switch (scan.facts[e.factsAt].type) {
         case platform::FileType::regular: type = FolderListing::Type::regular; break;
         case platform::FileType::directory: type = FolderListing::Type::directory; break;
         case platform::FileType::symlink: type = FolderListing::Type::symlink; break;
@@ -399,53 +331,36 @@ class Walker {
     }
     switch (type) {
       case FolderListing::Type::symlink: ++result_.stats.skippedSymlinks; return;
-      case FolderListing::Type::directory: folder(at, dirFd, name); return;
-      case FolderListing::Type::regular:
-        file(stack_[at], dirFd, name, haveFacts ? &facts : nullptr);
-        return;
+      case FolderListing::Type::directory: folder(at, index, e); return;
+      case FolderListing::Type::regular: file(stack_[at], e); return;
       default: return;
     }
   }
 
-  enum class FolderRule { enter, unreadable, package, excluded };
-
-  // The folder rules that need only the name and path (a name that is not UTF-8, application
-  // data, an excluded folder, a package).
-  FolderRule folderRule(const std::string& path, std::string_view name) const {
-    if (!platform::isValidUtf8(name)) return FolderRule::unreadable;  // nothing below it can be stored
-    for (const std::string& a : appData_)
-      if (Scanner::samePath(path, a)) return FolderRule::package;
-    for (const std::string& e : excluded_)
-      if (Scanner::isAtOrUnder(path, e)) return FolderRule::excluded;
-    if (contains(kPackageExts, lowerExtension(name))) return FolderRule::package;
-    return FolderRule::enter;
-  }
-
-  void folder(std::size_t at, int dirFd, std::string_view name) {
-    std::string path = stack_[at].path + "/" + std::string(name);
-    switch (folderRule(path, name)) {
-      case FolderRule::unreadable: ++result_.stats.skippedUnreadable; return;
-      case FolderRule::package: ++result_.stats.skippedPackages; return;
-      case FolderRule::excluded: ++result_.stats.skippedExcluded; return;
-      case FolderRule::enter: break;
+  void folder(std::size_t at, std::size_t index, const FolderScan::Entry& e) {
+    std::string name(stack_[at].scan.nameOf(e));
+    std::string path = stack_[at].path + "/" + name;
+    switch (e.rule) {
+      case FolderRules::Folder::unreadable: ++result_.stats.skippedUnreadable; return;
+      case FolderRules::Folder::package: ++result_.stats.skippedPackages; return;
+      case FolderRules::Folder::excluded: ++result_.stats.skippedExcluded; return;
+      case FolderRules::Folder::dependency: skipProject(std::move(path)); return;
+      case FolderRules::Folder::enter: break;
     }
-    prefetch_->entering(path);
-    enter(dirFd, std::string(name), std::move(path));
+    enter(at, index, std::move(name), std::move(path));
   }
 
-  void file(const Frame& frame, int dirFd, std::string_view name, const platform::FileFacts* known) {
-    // An excluded root is still listed, so its subfolders count as excluded, but none of its own
-    // files is taken.
+  void file(const Frame& frame, const FolderScan::Entry& e) {
     if (rootExcluded_) return;
-    platform::FileFacts facts;
-    if (known) facts = *known;
-    else if (dirFd < 0 || platform::fileFacts(dirFd, name.data(), facts) != 0) {
+    if (!e.hasFacts) {
       ++result_.stats.skippedUnreadable;
       return;
     }
+    const platform::FileFacts& facts = frame.scan.facts[e.factsAt];
     if (facts.type != platform::FileType::regular) return;  // changed since it was listed
     const int64_t size = static_cast<int64_t>(facts.size);
-    if (size < minSize_) return;
+    if (size < rules_.minSize()) return;
+    const std::string_view name = frame.scan.nameOf(e);
     const std::string ext = lowerExtension(name);
     const FileEntry::Kind kind = kindOfExtension(ext);
     if (options_.kinds && !wantedKinds_[static_cast<std::size_t>(kind)]) return;
@@ -458,7 +373,7 @@ class Walker {
       ++result_.stats.hardlinks;
       return;
     }
-    if (!readable(dirFd, name, facts)) {
+    if (!e.accessible) {
       ++result_.stats.skippedUnreadable;
       return;
     }
@@ -476,16 +391,6 @@ class Walker {
                           mounts_.isNetworkDevice(facts.deviceMajor, facts.deviceMinor));
     result_.files.push_back(std::move(entry));
     ++result_.stats.files;
-  }
-
-  // access(R_OK) for every file would double the system calls of the walk. The owner's read
-  // bit decides for the owner (ACLs keep it in step with the owner entry), so only other cases
-  // ask the kernel, and so does every file on a file system that checks access itself.
-  bool readable(int dirFd, std::string_view name, const platform::FileFacts& facts) const {
-    if (facts.uid == realUid_ && (facts.mode & S_IRUSR) &&
-        !mounts_.decidesAccessItself(facts.deviceMajor, facts.deviceMinor))
-      return true;
-    return faccessat(dirFd, name.data(), R_OK, 0) == 0;
   }
 
   static std::optional<std::string> cloudProvider(const std::string& path, bool ascii) {
@@ -513,34 +418,36 @@ class Walker {
   const ScanOptions& options_;
   const Cancelled& cancelled_;
   const platform::MountTable& mounts_;
-  const ListingPrefetch::Start readAhead_;
-  std::vector<std::string> excluded_;
-  std::vector<std::string> appData_;
-  int64_t minSize_ = 1;
+  const FolderRules rules_;
+  const unsigned readers_;
+  std::function<bool()> stopping_;
   std::array<bool, 4> wantedKinds_{true, true, true, true};
-  uid_t realUid_ = 0;
   SeenFiles seen_;
   FolderListing listing_;
   std::vector<Frame> stack_;  // [0, depth_) is the path from the root to the current folder
   std::size_t depth_ = 0;
   UnreadableBox* box_ = nullptr;
-  ListingPrefetch* prefetch_ = nullptr;
-  bool started_ = false;  // the read-ahead has just started: hand it the folders to come
+  FolderScanPool* pool_ = nullptr;
   bool rootExcluded_ = false;
   WalkResult result_;
 };
 
 }  // namespace
 
+unsigned defaultWalkReaders() {
+  return std::min(kMaxReaders, std::max(std::thread::hardware_concurrency(), 1u) - 1);
+}
+
 WalkResult walkWithMounts(const std::vector<std::string>& roots, const ScanOptions& options,
                           const Cancelled& cancelled, const platform::MountTable& mounts,
-                          ListingPrefetch::Start readAhead) {
-  return Walker(options, cancelled, mounts, readAhead).run(roots);
+                          unsigned readers) {
+  return Walker(options, cancelled, mounts, readers).run(roots);
 }
 
 WalkResult Scanner::walk(const std::vector<std::string>& roots, const ScanOptions& options,
                          const Cancelled& cancelled) {
-  return walkWithMounts(roots, options, cancelled, platform::MountTable::current());
+  return walkWithMounts(roots, options, cancelled, platform::MountTable::current(),
+                        defaultWalkReaders());
 }
 
 }  // namespace zwil

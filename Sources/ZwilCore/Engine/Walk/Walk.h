@@ -1,11 +1,11 @@
 #pragma once
-// The folder walk with its mount table given (internal: tests hand in a fixture table, since no
-// network file system can be mounted here). Scanner::walk uses the process's own table.
+// The folder walk with its mount table and its readers given (internal: tests hand in a fixture
+// table, since no network file system can be mounted here, and pin the number of readers).
+// Scanner::walk uses the process's own table and `defaultWalkReaders`.
 
 #include <string>
 #include <vector>
 
-#include "ZwilCore/Engine/Walk/ListingPrefetch.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
 
 namespace platform {
@@ -14,9 +14,13 @@ class MountTable;
 
 namespace zwil {
 
-// `readAhead` is pinned only by tests.
+// Threads that read folders ahead of the walk: one fewer than the CPUs, up to a limit.
+unsigned defaultWalkReaders();
+
+// `readers` threads read folders ahead of the walk; with none it reads every folder itself.
+// The result does not depend on them.
 WalkResult walkWithMounts(const std::vector<std::string>& roots, const ScanOptions& options,
                           const Cancelled& cancelled, const platform::MountTable& mounts,
-                          ListingPrefetch::Start readAhead = ListingPrefetch::Start::whenSlow);
+                          unsigned readers = defaultWalkReaders());
 
 }  // namespace zwil

@@ -1,4 +1,6 @@
-#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -7,11 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/FolderListing.h"
 #include "Platform/MountTable.h"
-#include "ZwilCore/Engine/Walk/ListingPrefetch.h"
 #include "ZwilCore/Engine/Walk/Walk.h"
 #include "support/AsUser.h"
+#include "support/InChild.h"
 #include "support/TempHome.h"
 
 using namespace zwil;
@@ -20,14 +21,14 @@ using testing_support::writeFile;
 
 namespace {
 
-// What differs between a walk with the read-ahead working from its first folder and one
-// without it; empty when nothing does.
+// What differs between a walk that reads every folder itself and one with readers working
+// ahead of it; empty when nothing does.
 std::string readAheadChanges(const fs::path& root, const ScanOptions& options) {
-  const auto walk = [&](ListingPrefetch::Start start) {
-    return walkWithMounts({root.string()}, options, {}, platform::MountTable::current(), start);
+  const auto walk = [&](unsigned readers) {
+    return walkWithMounts({root.string()}, options, {}, platform::MountTable::current(), readers);
   };
-  const WalkResult alone = walk(ListingPrefetch::Start::never);
-  const WalkResult ahead = walk(ListingPrefetch::Start::always);
+  const WalkResult alone = walk(0);
+  const WalkResult ahead = walk(3);
   if (!(alone.stats == ahead.stats)) return "stats differ";
   if (alone.files.size() != ahead.files.size()) return "file counts differ";
   for (std::size_t i = 0; i < alone.files.size(); ++i) {
@@ -40,34 +41,7 @@ std::string readAheadChanges(const fs::path& root, const ScanOptions& options) {
   return alone.files.empty() ? "nothing listed" : "";
 }
 
-TEST(ListingPrefetch, ReachesOnlyRealFoldersInsideTheRoot) {
-  testing_support::TempHome home;
-  const fs::path root = home.work() / "root";
-  fs::create_directories(root / "a" / "b");
-  fs::create_directories(home.work() / "outside" / "c");
-  fs::create_directory_symlink(root / "a", root / "link");
-  fs::create_directory_symlink("../outside", root / "out");
-  platform::Descriptor rootFd(platform::openFolder(AT_FDCWD, root.c_str()));
-  ASSERT_TRUE(rootFd.open());
-
-  const struct {
-    std::string relative;
-    bool listed;
-  } cases[] = {
-      {"a", true},          {"a/b", true},   {"link", false},        {"link/b", false},
-      {"out", false},       {"out/c", false}, {"../outside", false}, {"a/../../outside", false},
-      {(home.work() / "outside").string(), false},                   {"missing", false},
-  };
-  platform::FolderListing listing;
-  for (const auto& c : cases)
-    EXPECT_EQ(ListingPrefetch::warm(rootFd.get(), c.relative, true, listing), c.listed)
-        << c.relative;
-  ASSERT_TRUE(ListingPrefetch::warm(rootFd.get(), "a", true, listing));
-  ASSERT_EQ(listing.entries().size(), 1u);
-  EXPECT_EQ(listing.entries()[0].name, "b");
-}
-
-TEST(ListingPrefetch, WalkIsTheSameWithAndWithout) {
+TEST(FolderScanPool, WalkIsTheSameWithAndWithout) {
   testing_support::TempHome home;
   const fs::path w = home.work();
   const auto skips = [](const fs::path& r) {
@@ -96,6 +70,14 @@ TEST(ListingPrefetch, WalkIsTheSameWithAndWithout) {
       p /= "spine";
     }
   };
+  // More folders than the readers may hold ahead of the walk, so they stop and start again.
+  const auto many = [](const fs::path& r) {
+    for (int i = 0; i < 60; ++i)
+      for (int j = 0; j < 40; ++j)
+        fs::create_directories(r / ("p" + std::to_string(i)) / ("q" + std::to_string(j)));
+    writeFile(r / "p59/q39/last.txt", "z");
+    writeFile(r / "p0/q0/first.txt", "z");
+  };
   ScanOptions all;
   all.includeHidden = all.includeProjects = true;
   ScanOptions excluding;
@@ -106,7 +88,7 @@ TEST(ListingPrefetch, WalkIsTheSameWithAndWithout) {
     ScanOptions options;
   } cases[] = {
       {"skips", skips, {}}, {"skips", skips, all}, {"skips", skips, excluding},
-      {"comb", comb, {}},
+      {"comb", comb, {}},   {"many", many, {}},
   };
   for (const auto& c : cases) {
     const fs::path root = w / c.name;
@@ -115,7 +97,7 @@ TEST(ListingPrefetch, WalkIsTheSameWithAndWithout) {
   }
 }
 
-TEST(ListingPrefetch, WalkIsTheSameWithAndWithoutAsAnOrdinaryUser) {
+TEST(FolderScanPool, WalkIsTheSameWithAndWithoutAsAnOrdinaryUser) {
   testing_support::TempHome home;
   const fs::path root = home.work() / "tree";
   writeFile(root / "ok.txt", "ok");
@@ -131,6 +113,30 @@ TEST(ListingPrefetch, WalkIsTheSameWithAndWithoutAsAnOrdinaryUser) {
   fs::permissions(root / "secret.txt", fs::perms::none);
   fs::permissions(root / "searchOnly", fs::perms::owner_exec);
   EXPECT_EQ(testing_support::runAsUnprivileged([&] { return readAheadChanges(root, {}); }), "");
+}
+
+// Readers never cross a mount point from their base: the walk opens the folder there itself
+// and hands it to them as a new base, so what lies below is still read ahead and still listed.
+TEST(FolderScanPool, WalkCrossesAMountPointTheSameWay) {
+  if (getuid() != 0) GTEST_SKIP() << "mounting needs root";
+  testing_support::TempHome home;
+  const fs::path root = home.work() / "tree";
+  writeFile(root / "before/a.txt", "a");
+  fs::create_directories(root / "volume");
+  writeFile(root / "after/b.txt", "b");
+  const std::string result = testing_support::runInChild([&]() -> std::string {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", (root / "volume").c_str(), "tmpfs", 0, "mode=0755") != 0)
+      return "skip";
+    for (int i = 0; i < 30; ++i)
+      writeFile(root / "volume" / ("d" + std::to_string(i)) / "deeper" / "c.txt", std::to_string(i % 3));
+    const WalkResult ahead =
+        walkWithMounts({root.string()}, {}, {}, platform::MountTable::current(), 3);
+    if (ahead.files.size() != 32) return "listed " + std::to_string(ahead.files.size()) + " files";
+    return readAheadChanges(root, {});
+  });
+  if (result == "skip") GTEST_SKIP() << "no mount namespace here";
+  EXPECT_EQ(result, "");
 }
 
 }  // namespace

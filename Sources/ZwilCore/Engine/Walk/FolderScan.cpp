@@ -1,0 +1,71 @@
+#include "ZwilCore/Engine/Walk/FolderScan.h"
+
+#include <unistd.h>
+
+namespace zwil {
+
+namespace {
+
+using platform::FolderListing;
+
+// Entries read between checks for the end of the walk.
+constexpr std::size_t kStopCheck = 64;
+
+}  // namespace
+
+bool FolderScan::read(int fd, const std::string& path, const FolderRules& rules, bool statFiles,
+                      FolderListing& listing, const std::function<bool()>& stopping) {
+  opened = true;
+  readError = listing.read(fd);
+  const std::vector<FolderListing::Entry>& listed = listing.entries();
+  project = !rules.includeProjects() && FolderRules::isProject(fd, listed);
+  names.clear();
+  entries.clear();
+  facts.clear();
+  entries.reserve(listed.size());
+  std::string child;
+  std::size_t done = 0;
+  for (const FolderListing::Entry& l : listed) {
+    if (stopping && ++done % kStopCheck == 0 && stopping()) return false;
+    Entry e{static_cast<uint32_t>(names.size()), static_cast<uint32_t>(l.name.size()), l.type};
+    names.append(l.name).push_back('\0');
+    if (rules.passesOver(l.name)) {
+      entries.push_back(e);
+      continue;
+    }
+    const char* name = names.data() + e.offset;
+    FolderListing::Type type = l.type;
+    if (type == FolderListing::Type::unknown ||
+        (type == FolderListing::Type::regular && statFiles)) {
+      e.looked = true;
+      platform::FileFacts f;
+      if (platform::fileFacts(fd, name, f) == 0) {
+        e.hasFacts = true;
+        e.factsAt = static_cast<uint32_t>(facts.size());
+        if (type == FolderListing::Type::unknown) {
+          switch (f.type) {
+            case platform::FileType::regular: type = FolderListing::Type::regular; break;
+            case platform::FileType::directory: type = FolderListing::Type::directory; break;
+            case platform::FileType::symlink: type = FolderListing::Type::symlink; break;
+            case platform::FileType::other: type = FolderListing::Type::other; break;
+          }
+        }
+        if (f.type == platform::FileType::regular && static_cast<int64_t>(f.size) >= rules.minSize())
+          e.accessible = rules.readable(fd, name, f);
+        facts.push_back(f);
+      }
+    }
+    if (type == FolderListing::Type::directory) {
+      child.assign(path).append(1, '/').append(l.name);
+      e.rule = rules.folder(child, l.name);
+      if (e.rule == FolderRules::Folder::enter) {
+        e.accessible = faccessat(fd, name, R_OK | X_OK, 0) == 0;
+        e.enters = e.accessible;
+      }
+    }
+    entries.push_back(e);
+  }
+  return true;
+}
+
+}  // namespace zwil

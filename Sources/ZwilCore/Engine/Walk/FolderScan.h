@@ -1,0 +1,54 @@
+#pragma once
+// One folder as the walk needs it (internal): its entries in listing order, with the facts of
+// each file and the rules' verdict on each subfolder, so whichever thread reads a folder makes
+// every system call the walk needs of it, and the walk itself only decides in order.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/FileFacts.h"
+#include "Platform/FolderListing.h"
+#include "ZwilCore/Engine/Walk/FolderRules.h"
+
+namespace zwil {
+
+struct FolderScan {
+  struct Entry {
+    uint32_t offset;  // of the name in `names`
+    uint32_t length;
+    platform::FolderListing::Type type;  // as listed
+    FolderRules::Folder rule = FolderRules::Folder::enter;  // a folder's, by name and path
+    bool looked = false;      // its facts were asked for
+    bool hasFacts = false;    // and given: facts[factsAt]
+    bool accessible = false;  // a file the user can read; a folder they can list and search
+    bool enters = false;      // a folder the walk enters, if this folder is not a project
+    uint32_t factsAt = 0;
+  };
+
+  bool opened = false;
+  int readError = 0;     // of the listing, which keeps the entries read before it
+  bool project = false;  // looked for only when projects are skipped
+  std::string names;     // every entry's name, each followed by a NUL
+  std::vector<Entry> entries;
+  std::vector<platform::FileFacts> facts;
+
+  std::string_view nameOf(const Entry& e) const {
+    return std::string_view(names).substr(e.offset, e.length);
+  }
+  // The walk goes below this folder at all.
+  bool entersBelow(const FolderRules& rules) const {
+    return opened && (rules.includeProjects() || !project);
+  }
+
+  // Reads the open folder `fd` at `path`: lists it, takes the facts of its files (not of its
+  // own regular files when `statFiles` is false) and of entries of unknown type, and judges its
+  // subfolders. `listing` is the calling thread's buffer. Gives up early, with the scan
+  // incomplete, once `stopping` returns true (it is asked every few dozen entries): false then.
+  bool read(int fd, const std::string& path, const FolderRules& rules, bool statFiles,
+            platform::FolderListing& listing, const std::function<bool()>& stopping);
+};
+
+}  // namespace zwil
