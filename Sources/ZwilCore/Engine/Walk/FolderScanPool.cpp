@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 
 #include "Platform/FolderListing.h"
 
@@ -45,7 +46,11 @@ FolderScanPool::FolderScanPool(const std::string& root, const FolderRules& rules
     : root_(root), rules_(rules) {
   rootBase_.fd =
       std::make_shared<const platform::Descriptor>(platform::openFolder(AT_FDCWD, root.c_str()));
-  for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+  try {
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+  } catch (const std::system_error&) {
+    // Out of threads: the walk reads what the others do not.
+  }
 }
 
 FolderScanPool::~FolderScanPool() {

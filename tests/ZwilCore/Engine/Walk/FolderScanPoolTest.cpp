@@ -1,10 +1,13 @@
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -136,6 +139,29 @@ TEST(FolderScanPool, WalkCrossesAMountPointTheSameWay) {
     return readAheadChanges(root, {});
   });
   if (result == "skip") GTEST_SKIP() << "no mount namespace here";
+  EXPECT_EQ(result, "");
+}
+
+// A process that may start no more threads still walks everything: the walk reads every folder
+// itself.
+TEST(FolderScanPool, WalkWithoutThreadsToSpare) {
+  testing_support::TempHome home;
+  const fs::path root = home.work() / "tree";
+  for (int i = 0; i < 20; ++i) writeFile(root / ("d" + std::to_string(i)) / "e" / "f.txt", "x");
+  testing_support::handOver(root.string());
+  const std::string result = testing_support::runAsUnprivileged([&]() -> std::string {
+    const rlimit none{1, 1};
+    if (setrlimit(RLIMIT_NPROC, &none) != 0) return "setrlimit failed";
+    try {
+      std::thread([] {}).join();
+      return "skip";
+    } catch (const std::system_error&) {
+    }
+    const WalkResult r = walkWithMounts({root.string()}, {}, {}, platform::MountTable::current(), 3);
+    if (r.files.size() != 20) return "listed " + std::to_string(r.files.size()) + " files";
+    return readAheadChanges(root, {});
+  });
+  if (result == "skip") GTEST_SKIP() << "threads are not limited here";
   EXPECT_EQ(result, "");
 }
 
