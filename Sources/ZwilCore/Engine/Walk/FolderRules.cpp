@@ -18,19 +18,20 @@ namespace {
 using platform::FolderListing;
 
 constexpr std::string_view kPackageExts[] = {
-    "app",          "photoslibrary", "bundle",        "framework", "plugin",   "kext",
-    "xcarchive",    "musiclibrary",  "tvlibrary",     "imovielibrary", "fcpbundle", "logicx",
-    "pkg",          "mpkg",          "aplibrary",     "lrlibrary", "lrdata",   "sparsebundle",
-    "xcodeproj",    "xcworkspace",   "playground"};
+    "app",       "photoslibrary", "bundle",    "framework",     "plugin",    "kext",
+    "xcarchive", "musiclibrary",  "tvlibrary", "imovielibrary", "fcpbundle", "logicx",
+    "pkg",       "mpkg",          "aplibrary", "lrlibrary",     "lrdata",    "sparsebundle",
+    "xcodeproj", "xcworkspace",   "playground"};
 
 constexpr std::string_view kDevFolderNames[] = {
-    "node_modules", "Pods", "Carthage", "DerivedData", ".build", "venv", ".venv", "__pycache__",
-    ".gradle", "site-packages", "bower_components", ".next", ".nuxt", ".tox", ".terraform"};
+    "node_modules", "Pods",        "Carthage",  "DerivedData",   ".build",           "venv",
+    ".venv",        "__pycache__", ".gradle",   "site-packages", "bower_components", ".next",
+    ".nuxt",        ".tox",        ".terraform"};
 
 // Tried in this order; ".xcodeproj" is matched as a name ending.
-constexpr std::string_view kProjectMarkers[] = {".git",         "Cargo.toml",  "go.mod",
+constexpr std::string_view kProjectMarkers[] = {".git",          "Cargo.toml",     "go.mod",
                                                 "Package.swift", "pyproject.toml", "pom.xml",
-                                                "build.gradle", "Gemfile",     "composer.json"};
+                                                "build.gradle",  "Gemfile",        "composer.json"};
 constexpr std::string_view kXcodeProject = ".xcodeproj";
 
 bool contains(const auto& table, std::string_view name) {

@@ -50,7 +50,8 @@ bool FolderScan::read(int fd, const std::string& path, const FolderRules& rules,
             case platform::FileType::other: type = FolderListing::Type::other; break;
           }
         }
-        if (f.type == platform::FileType::regular && static_cast<int64_t>(f.size) >= rules.minSize())
+        if (f.type == platform::FileType::regular &&
+            static_cast<int64_t>(f.size) >= rules.minSize())
           e.accessible = rules.readable(fd, name, f);
         facts.push_back(f);
       }

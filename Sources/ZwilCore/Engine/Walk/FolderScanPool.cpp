@@ -95,7 +95,8 @@ FolderScanPool::Folders FolderScanPool::children(const std::string& key, const P
 
 void FolderScanPool::queue(const Folders& folders, std::size_t keep) {
   for (const auto& f : folders) queue_.push(f);
-  const std::size_t wake = std::min<std::size_t>(folders.size() - std::min(keep, folders.size()), idle_);
+  const std::size_t wake =
+      std::min<std::size_t>(folders.size() - std::min(keep, folders.size()), idle_);
   for (std::size_t i = 0; i < wake; ++i) wake_.notify_one();
 }
 
@@ -121,7 +122,8 @@ std::optional<FolderScan> FolderScanPool::take(Folder& folder, Folders& below,
   std::optional<FolderScan> scan = std::move(folder.scan);
   if (readAhead_.fetch_sub(1) - 1 == kMaxReadAhead / 2) {
     std::lock_guard lock(mutex_);
-    for (std::size_t i = 0; i < std::min<std::size_t>(idle_, queue_.size()); ++i) wake_.notify_one();
+    for (std::size_t i = 0; i < std::min<std::size_t>(idle_, queue_.size()); ++i)
+      wake_.notify_one();
   }
   return scan;
 }
@@ -164,8 +166,8 @@ void FolderScanPool::work() {
 
 void FolderScanPool::read(Folder& folder, platform::FolderListing& listing,
                           const std::function<bool()>& stopping) const {
-  const platform::Descriptor fd(
-      platform::openFolderBeneath(folder.base.fd->get(), folder.key.c_str() + folder.base.keyLength));
+  const platform::Descriptor fd(platform::openFolderBeneath(
+      folder.base.fd->get(), folder.key.c_str() + folder.base.keyLength));
   if (!fd.open()) return;
   folder.scan.emplace();
   folder.scan->read(fd.get(), root_ + "/" + folder.key, rules_, /*statFiles=*/true, listing,

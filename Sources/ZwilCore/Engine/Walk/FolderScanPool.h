@@ -89,13 +89,13 @@ class FolderScanPool {
   const std::string root_;
   const FolderRules& rules_;
   Base rootBase_;
-  std::mutex mutex_;  // guards the queue and idle_, and the wake-ups
+  std::mutex mutex_;              // guards the queue and idle_, and the wake-ups
   std::condition_variable wake_;  // for the workers: work, room or the end
   std::condition_variable done_;  // for the walk: a folder read
   std::priority_queue<std::shared_ptr<Folder>, Folders, Later> queue_;  // the nearest first
   // Waking a thread costs more than reading a small folder: only the waiting are woken.
-  unsigned idle_ = 0;       // workers waiting
-  std::atomic<bool> walkWaits_ = false;  // the walk waits for a scan
+  unsigned idle_ = 0;                       // workers waiting
+  std::atomic<bool> walkWaits_ = false;     // the walk waits for a scan
   std::atomic<std::size_t> readAhead_ = 0;  // scans being read or done and not yet taken
   std::atomic<bool> stop_ = false;
   std::vector<std::jthread> threads_;

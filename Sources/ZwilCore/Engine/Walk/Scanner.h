@@ -61,11 +61,11 @@ bool isHiddenName(std::string_view name);
 // Lists the regular files under `roots` that a duplicate search considers, and counts what it
 // left out. Each root is walked in pre-order, as a directory enumerator goes: every entry in
 // listing order, a folder's subtree right where its entry comes. A root or folder that cannot be
-// opened or listed is counted in skippedUnreadable and named in unreadableFolders. Throws ZwilError for a refused root (before anything is listed) and
-// ZwilError("Scan cancelled.") when `cancelled` returns true; it is polled once per root, after
-// every item, every few dozen entries of a folder being read and while the walk waits for a
-// folder another thread is reading, always on the calling thread. Several threads read folders
-// ahead of the walk; the result does not depend on them.
+// opened or listed is counted in skippedUnreadable and named in unreadableFolders. Throws ZwilError
+// for a refused root (before anything is listed) and ZwilError("Scan cancelled.") when `cancelled`
+// returns true; it is polled once per root, after every item, every few dozen entries of a folder
+// being read and while the walk waits for a folder another thread is reading, always on the calling
+// thread. Several threads read folders ahead of the walk; the result does not depend on them.
 WalkResult walk(const std::vector<std::string>& roots, const ScanOptions& options,
                 const Cancelled& cancelled = {});
 

@@ -83,7 +83,10 @@ class Walker {
  public:
   Walker(const ScanOptions& options, const Cancelled& cancelled, const platform::MountTable& mounts,
          unsigned readers)
-      : options_(options), cancelled_(cancelled), mounts_(mounts), rules_(options, mounts),
+      : options_(options),
+        cancelled_(cancelled),
+        mounts_(mounts),
+        rules_(options, mounts),
         readers_(readers) {
     if (options.kinds) {
       wantedKinds_.fill(false);
@@ -280,8 +283,7 @@ class Walker {
         if (!fd.open()) {
           if (!options_.includeProjects && FolderRules::isProjectByName(parentFd, name))
             skipProject(std::move(path));
-          else
-            box_->add(path);
+          else box_->add(path);
           return;
         }
       }

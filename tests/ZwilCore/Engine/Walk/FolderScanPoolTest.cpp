@@ -104,15 +104,18 @@ TEST(FolderScanPool, WalkIsTheSameWithAndWithoutAsAnOrdinaryUser) {
   testing_support::TempHome home;
   const fs::path root = home.work() / "tree";
   writeFile(root / "ok.txt", "ok");
-  for (int i = 0; i < 8; ++i) writeFile(root / ("locked" + std::to_string(i)) / "in" / "x.txt", "x");
+  for (int i = 0; i < 8; ++i)
+    writeFile(root / ("locked" + std::to_string(i)) / "in" / "x.txt", "x");
   writeFile(root / "noSearch/sub/inside.txt", "x");
   writeFile(root / "secret.txt", "s");
   writeFile(root / "searchOnly/.git/HEAD", "x");
   writeFile(root / "searchOnly/sub/y.txt", "y");
   writeFile(root / "open/deeper/z.txt", "z");
   testing_support::handOver(root.string());
-  for (int i = 0; i < 8; ++i) fs::permissions(root / ("locked" + std::to_string(i)), fs::perms::none);
-  fs::permissions(root / "noSearch", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  for (int i = 0; i < 8; ++i)
+    fs::permissions(root / ("locked" + std::to_string(i)), fs::perms::none);
+  fs::permissions(root / "noSearch",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(root / "secret.txt", fs::perms::none);
   fs::permissions(root / "searchOnly", fs::perms::owner_exec);
   EXPECT_EQ(testing_support::runAsUnprivileged([&] { return readAheadChanges(root, {}); }), "");
@@ -128,11 +131,13 @@ TEST(FolderScanPool, WalkCrossesAMountPointTheSameWay) {
   fs::create_directories(root / "volume");
   writeFile(root / "after/b.txt", "b");
   const std::string result = testing_support::runInChild([&]() -> std::string {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount("tmpfs", (root / "volume").c_str(), "tmpfs", 0, "mode=0755") != 0)
       return "skip";
     for (int i = 0; i < 30; ++i)
-      writeFile(root / "volume" / ("d" + std::to_string(i)) / "deeper" / "c.txt", std::to_string(i % 3));
+      writeFile(root / "volume" / ("d" + std::to_string(i)) / "deeper" / "c.txt",
+                std::to_string(i % 3));
     const WalkResult ahead =
         walkWithMounts({root.string()}, {}, {}, platform::MountTable::current(), 3);
     if (ahead.files.size() != 32) return "listed " + std::to_string(ahead.files.size()) + " files";
@@ -157,7 +162,8 @@ TEST(FolderScanPool, WalkWithoutThreadsToSpare) {
       return "skip";
     } catch (const std::system_error&) {
     }
-    const WalkResult r = walkWithMounts({root.string()}, {}, {}, platform::MountTable::current(), 3);
+    const WalkResult r =
+        walkWithMounts({root.string()}, {}, {}, platform::MountTable::current(), 3);
     if (r.files.size() != 20) return "listed " + std::to_string(r.files.size()) + " files";
     return readAheadChanges(root, {});
   });
