@@ -11,6 +11,16 @@ using platform::FolderListing;
 // Entries read between checks for the end of the walk.
 constexpr std::size_t kStopCheck = 64;
 
+FolderListing::Type listingType(platform::FileType type) {
+  switch (type) {
+    case platform::FileType::regular: return FolderListing::Type::regular;
+    case platform::FileType::directory: return FolderListing::Type::directory;
+    case platform::FileType::symlink: return FolderListing::Type::symlink;
+    case platform::FileType::other: break;
+  }
+  return FolderListing::Type::other;
+}
+
 }  // namespace
 
 bool FolderScan::read(int fd, const std::string& path, const FolderRules& rules, bool statFiles,
@@ -34,29 +44,20 @@ bool FolderScan::read(int fd, const std::string& path, const FolderRules& rules,
       continue;
     }
     const char* name = names.data() + e.offset;
-    FolderListing::Type type = l.type;
-    if (type == FolderListing::Type::unknown ||
-        (type == FolderListing::Type::regular && statFiles)) {
-      e.looked = true;
+    if (e.type == FolderListing::Type::unknown ||
+        (e.type == FolderListing::Type::regular && statFiles)) {
       platform::FileFacts f;
       if (platform::fileFacts(fd, name, f) == 0) {
         e.hasFacts = true;
         e.factsAt = static_cast<uint32_t>(facts.size());
-        if (type == FolderListing::Type::unknown) {
-          switch (f.type) {
-            case platform::FileType::regular: type = FolderListing::Type::regular; break;
-            case platform::FileType::directory: type = FolderListing::Type::directory; break;
-            case platform::FileType::symlink: type = FolderListing::Type::symlink; break;
-            case platform::FileType::other: type = FolderListing::Type::other; break;
-          }
-        }
+        if (e.type == FolderListing::Type::unknown) e.type = listingType(f.type);
         if (f.type == platform::FileType::regular &&
             static_cast<int64_t>(f.size) >= rules.minSize())
           e.accessible = rules.readable(fd, name, f);
         facts.push_back(f);
       }
     }
-    if (type == FolderListing::Type::directory) {
+    if (e.type == FolderListing::Type::directory) {
       child.assign(path).append(1, '/').append(l.name);
       e.rule = rules.folder(child, l.name);
       if (e.rule == FolderRules::Folder::enter) {

@@ -19,9 +19,9 @@ struct FolderScan {
   struct Entry {
     uint32_t offset;  // of the name in `names`
     uint32_t length;
-    platform::FolderListing::Type type;                     // as listed
+    // As listed, or as looked up when the listing did not say: unknown only when that failed.
+    platform::FolderListing::Type type;
     FolderRules::Folder rule = FolderRules::Folder::enter;  // a folder's, by name and path
-    bool looked = false;                                    // its facts were asked for
     bool hasFacts = false;                                  // and given: facts[factsAt]
     bool accessible = false;  // a file the user can read; a folder they can list and search
     bool enters = false;      // a folder the walk enters, if this folder is not a project

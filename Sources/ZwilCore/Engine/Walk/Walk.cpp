@@ -318,20 +318,8 @@ class Walker {
   void item(std::size_t at, std::size_t index) {
     const FolderScan& scan = stack_[at].scan;
     const FolderScan::Entry& e = scan.entries[index];
-    FolderListing::Type type = e.type;
-    if (type == FolderListing::Type::unknown) {
-      if (!e.hasFacts) {
-        ++result_.stats.skippedUnreadable;
-        return;
-      }
-      switch (scan.facts[e.factsAt].type) {
-        case platform::FileType::regular: type = FolderListing::Type::regular; break;
-        case platform::FileType::directory: type = FolderListing::Type::directory; break;
-        case platform::FileType::symlink: type = FolderListing::Type::symlink; break;
-        case platform::FileType::other: type = FolderListing::Type::other; break;
-      }
-    }
-    switch (type) {
+    switch (e.type) {
+      case FolderListing::Type::unknown: ++result_.stats.skippedUnreadable; return;  // no facts
       case FolderListing::Type::symlink: ++result_.stats.skippedSymlinks; return;
       case FolderListing::Type::directory: folder(at, index, e); return;
       case FolderListing::Type::regular: file(stack_[at], e); return;
