@@ -37,6 +37,10 @@ struct FolderScanPool::Folder {
   Folders below;
 };
 
+platform::Descriptor FolderScanPool::Base::open(const std::string& key) const {
+  return platform::openFolderBeneath(fd->get(), key.c_str() + keyLength);
+}
+
 bool FolderScanPool::Later::operator()(const std::shared_ptr<Folder>& a,
                                        const std::shared_ptr<Folder>& b) const {
   return a->place > b->place;
@@ -166,8 +170,7 @@ void FolderScanPool::work() {
 
 void FolderScanPool::read(Folder& folder, platform::FolderListing& listing,
                           const std::function<bool()>& stopping) const {
-  const platform::Descriptor fd(platform::openFolderBeneath(
-      folder.base.fd->get(), folder.key.c_str() + folder.base.keyLength));
+  const platform::Descriptor fd = folder.base.open(folder.key);
   if (!fd.open()) return;
   folder.scan.emplace();
   folder.scan->read(fd.get(), root_ + "/" + folder.key, rules_, /*statFiles=*/true, listing,

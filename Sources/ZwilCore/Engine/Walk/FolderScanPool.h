@@ -37,6 +37,9 @@ class FolderScanPool {
   struct Base {
     std::shared_ptr<const platform::Descriptor> fd;
     std::size_t keyLength = 0;  // of the folder's key plus its "/", 0 for the root
+
+    // Opens the folder `key` below this base.
+    platform::Descriptor open(const std::string& key) const;
   };
   // Where a folder comes in the walk: the index of its entry in each folder from the root down.
   // Compared as sequences, they order folders as the walk reaches them.

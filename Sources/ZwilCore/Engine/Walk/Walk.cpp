@@ -274,8 +274,7 @@ class Walker {
     }
     if (!scan) {
       const std::string key = pool_->keyOf(path);
-      platform::Descriptor fd(
-          platform::openFolderBeneath(base.fd->get(), key.c_str() + base.keyLength));
+      platform::Descriptor fd = base.open(key);
       int parentFd = -1;
       if (!fd.open()) {
         parentFd = descriptorOf(at);
