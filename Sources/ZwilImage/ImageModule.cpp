@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include <vips/vips.h>
+// After vips.h, which it needs; vips.h leaves it out.
+#include <vips/vector.h>
 
 namespace {
 
@@ -24,12 +26,19 @@ void copyError(const char* text, char* error, size_t capacity) {
 // Many small jobs run on the engine's own threads, so libvips keeps no operation cache and
 // starts no threads of its own. Its warnings about damaged files would only clutter standard
 // error: a damaged file simply gives no print.
+//
+// Its vector path is switched off before any operation is built. With no cache, every shrink
+// compiles its own liborc program on the reader thread and frees it when done; liborc before
+// 0.4.34 (0.4.33 in Debian 12) frees and merges code chunks without its lock while another
+// thread splits them, which corrupts its chunk list and the heap. For 64-pixel prints the plain
+// C path is also faster than compiling a program per picture.
 int start(char* error, size_t capacity) {
   if (vips_init("zwilbrumo") != 0) {
     copyError(vips_error_buffer(), error, capacity);
     vips_error_clear();
     return 1;
   }
+  vips_vector_set_enabled(FALSE);
   vips_concurrency_set(1);
   vips_cache_set_max(0);
   g_log_set_handler("VIPS", static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
