@@ -36,6 +36,8 @@ void nudge() {
   bus.interface()->call(QStringLiteral("GetId"));  // waits until the signal has left
 }
 
+bool connected() { return QDBusConnection::sessionBus().isConnected(); }
+
 bool listen(QObject* receiver, const char* slot) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return false;

@@ -16,6 +16,9 @@ Claim claimName();
 // Sends the command signal, so the running application serves its inbox now.
 void nudge();
 
+// Whether the application's session bus connection is up.
+bool connected();
+
 // Calls `slot` (a SLOT() text) of `receiver` on every command signal, whatever its arguments.
 // False without a bus.
 bool listen(QObject* receiver, const char* slot);

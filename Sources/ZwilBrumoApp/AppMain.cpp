@@ -9,6 +9,7 @@
 #include "ZwilBrumoApp/BrumoModel.h"
 #include "OstraUI/UpdaterModel.h"
 #include "OstraUI/VelmAppearance.h"
+#include "Platform/Display.h"
 #include "ZwilBrumoApp/AppIcon.h"
 #include "ZwilBrumoApp/GuiHop.h"
 #include "ZwilBrumoApp/MainWindow.h"
@@ -21,11 +22,7 @@ int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dia
   bool background = false;
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--background") == 0) background = true;
-  const auto unset = [](const char* name) {
-    const char* value = std::getenv(name);
-    return !value || !*value;
-  };
-  if (background && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (background && !platform::Display::answers()) qputenv("QT_QPA_PLATFORM", "offscreen");
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(

@@ -1,6 +1,7 @@
 // BrumoModel: the application's side of the bridge. The pump runs once at start, on every
 // command signal of the session bus and every 2 s; it serves the inbox one command at a time, in
 // the order sent, and answers each exactly once.
+#include <QGuiApplication>
 #include <QTimer>
 
 #include "OstraCore/OstraL.h"
@@ -16,7 +17,8 @@ AppBridge bridge() { return AppBridge(ZwilStore(ZwilStore::defaultBase()), true)
 }  // namespace
 
 void BrumoModel::startBridge() {
-  AppBus::listen(this, SLOT(pumpBridge()));
+  linger_ = BridgeLinger(QGuiApplication::platformName() == QLatin1String("offscreen"),
+                         AppBus::listen(this, SLOT(pumpBridge())), now());
   bridgeTimer_ = new QTimer(this);
   bridgeTimer_->setInterval(2000);
   connect(bridgeTimer_, &QTimer::timeout, this, &BrumoModel::pumpBridge);
@@ -33,9 +35,14 @@ void BrumoModel::pumpBridge() {
   // behind it conclude that the application stopped responding.
   const AppBridge here = bridge();
   here.heartbeat();
-  if (bridgeBusy_) return;
-  std::vector<AppBridge::Command> commands = here.takeCommands();
-  if (commands.empty()) return;
+  std::vector<AppBridge::Command> commands;
+  if (!bridgeBusy_) commands = here.takeCommands();
+  if (commands.empty()) {
+    if (linger_.shouldQuit(now(), bridgeBusy_ || photoBusy_, AppBus::connected()))
+      QCoreApplication::quit();
+    return;
+  }
+  linger_.activity(now());
   bridgeBusy_ = true;
   batch_.assign(std::make_move_iterator(commands.begin()), std::make_move_iterator(commands.end()));
   serveNextCommand();
@@ -52,9 +59,10 @@ void BrumoModel::serveNextCommand() {
   setPhotoStatus(ostra::ostraL("Working on a request from your AI assistant…", "Đang làm theo yêu cầu từ trợ lý AI…"));
   actions_.run(command.name, std::move(command.arguments), [this, id = command.id](bool ok, const std::string& text) {
     const AppBridge here = bridge();
-    here.reply({id, ok, text});
+    const std::optional<std::string> unanswered = here.reply({id, ok, text});
     here.heartbeat();
-    setPhotoStatus(ok ? text.substr(0, text.find('\n')) : text);
+    linger_.activity(now());
+    setPhotoStatus(unanswered ? *unanswered : ok ? text.substr(0, text.find('\n')) : text);
     serveNextCommand();
   });
 }

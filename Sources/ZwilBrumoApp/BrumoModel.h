@@ -39,8 +39,9 @@ class ActionRegistry;
 #include "ZwilBrumoApp/ActionRunner.h"
 #include "ZwilBrumoApp/CancelFlag.h"
 #include "ZwilBrumoApp/Prompts.h"
-#include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Actions/Bridge/AppBridge.h"
+#include "ZwilCore/Actions/Bridge/BridgeLinger.h"
+#include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/FileEntry.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
 #include "ZwilCore/Engine/ScanResult.h"
@@ -157,6 +158,7 @@ class BrumoModel : public QObject {
  public:
   // The period of the inbox timer; 2 s unless changed.
   void setBridgeInterval(std::chrono::milliseconds interval);
+  void setBridgeQuietPeriod(std::chrono::milliseconds period) { linger_.setPeriod(period); }
 
  signals:
   void foldersChanged();
@@ -225,6 +227,7 @@ class BrumoModel : public QObject {
   QTimer* bridgeTimer_ = nullptr;
   bool bridgeBusy_ = false;
   std::deque<AppBridge::Command> batch_;  // the rest of the batch being served
+  BridgeLinger linger_;
   ActionRunner actions_;
 };
 

@@ -1,9 +1,11 @@
 // The desktop application as the end-to-end tests run it: the real application, except that the
 // questions a person would answer in a dialog are answered by ZWIL_TEST_ANSWER ("yes", else no),
-// and ZWIL_TEST_APP_PUMP_SECONDS may slow its inbox timer, to show that the bus signal alone
-// brings a command in. Built as a program named exactly ZwilBrumoApp beside a copy of the tool,
-// in the test build only.
+// or "die" kills it when a deletion asks; ZWIL_TEST_APP_PUMP_SECONDS may slow its inbox timer, to
+// show that the bus signal alone brings a command in, and ZWIL_TEST_APP_QUIET_SECONDS shortens
+// the quiet period after which an unseen application quits. Built as a program named exactly
+// ZwilBrumoApp beside a copy of the tool, in the test build only.
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string_view>
 
@@ -16,12 +18,23 @@ int main(int argc, char** argv) {
     const bool yes = answer && std::string_view(answer) == "yes";
     zwil::AppDialogs dialogs;
     dialogs.prompts.confirm = [yes](const zwil::Confirmation&) { return yes; };
-    dialogs.photoAccess = [yes] { return yes ? platform::PhotoAccess::authorized : platform::PhotoAccess::denied; };
-    dialogs.photoDeletion = [yes](const std::vector<std::string>&) { return yes; };
+    // "die": the application is killed while the deletion waits for its answer.
+    const bool die = answer && std::string_view(answer) == "die";
+    dialogs.photoAccess = [yes, die] {
+      return yes || die ? platform::PhotoAccess::authorized : platform::PhotoAccess::denied;
+    };
+    dialogs.photoDeletion = [yes, die](const std::vector<std::string>&) {
+      if (die) ::raise(SIGKILL);
+      return yes;
+    };
     return dialogs;
   }, [](zwil::BrumoModel& model) {
     const char* seconds = std::getenv("ZWIL_TEST_APP_PUMP_SECONDS");
     if (seconds && std::atof(seconds) > 0)
       model.setBridgeInterval(std::chrono::milliseconds(static_cast<long>(std::atof(seconds) * 1000)));
+    const char* quiet = std::getenv("ZWIL_TEST_APP_QUIET_SECONDS");
+    if (quiet && std::atof(quiet) > 0)
+      model.setBridgeQuietPeriod(
+          std::chrono::milliseconds(static_cast<long>(std::atof(quiet) * 1000)));
   });
 }

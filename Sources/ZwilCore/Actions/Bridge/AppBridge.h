@@ -2,9 +2,13 @@
 // The bridge by which a process without access to the photo library (the command-line tool) has
 // the desktop application run one action and hand back its text. The two share only files in the
 // data folder's "bridge" folder and one session-bus signal:
-//   inbox/<id>.json   one Command, written by send, taken (read and removed) by takeCommands
+//   inbox/<id>.json   one Command, written by send, claimed by takeCommands
+//   claimed/<id>.json a Command one application took by an atomic rename out of the inbox, so
+//                     that of two applications on one data folder exactly one runs it; read
+//                     and removed at once
 //   outbox/<id>.json  one Reply, written by reply, read and removed by send
 //   alive             the application's heartbeat line, replaced by heartbeat
+//   set-aside/        files over maxFileBytes, moved out of the way and never read
 // Every file is written whole and atomically. The requesting side is send (with launchApp and
 // lastHeartbeat); the application side, called from the application's pump, is heartbeat,
 // takeCommands and reply (AppBridge.cpp; the launch and the running test in AppLaunch.cpp).
@@ -14,6 +18,7 @@
 // refused (BridgeFiles.h).
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -62,6 +67,11 @@ struct AppBridge {
   static constexpr std::chrono::milliseconds liveness{6000};
   // takeCommands drops commands sent this long ago or earlier.
   static constexpr std::chrono::milliseconds staleness{1800 * 1000};
+  // No bridge file is read when larger. A command is an action name and a few short arguments
+  // (well under 1 KB), a reply one action's text (a photo scan's summary: a few KB; the longest
+  // texts of the tool page at 50,000 characters), a heartbeat one line: 16 MiB is hundreds of
+  // times any of them, yet reading one whole costs either side only a moment and little memory.
+  static constexpr std::size_t maxFileBytes = std::size_t{16} << 20;
 
   std::filesystem::path base;  // the store's base folder + "bridge"
   bool autoLaunch = false;
@@ -75,32 +85,41 @@ struct AppBridge {
   // running, posts the signal, then polls every 0.3 s for the reply until `timeoutSeconds`. The
   // reply's text is the result (no data); a reply with ok false throws ActionError with its
   // text. Fails with ActionError when the command cannot be written, the application cannot be
-  // started, it does not take the command within 6 s while its heartbeat is missing or older
-  // than 6 s, no reply comes in time, or the reply cannot be read or answers another id. A failed
-  // send removes its command when it is still queued, so it can never run later.
+  // started, 6 s after the start its heartbeat is missing or older than 6 s (whether or not it
+  // took the command: an application that died while working stops beating), no reply comes in
+  // time, the outbox is not a folder of ours (no reply can come), or the reply cannot be read, is
+  // over maxFileBytes (set aside) or answers another id. A failed send removes its command when
+  // it is still queued, so it can never run later.
   ostra::ActionResult send(const std::string& name, const ostra::JSONValue::Object& arguments,
                            double timeoutSeconds) const;
 
   // Starts ZwilBrumoApp --background from the tool's own folder, detached; with no display, on
   // Qt's offscreen platform. Throws ActionError (the needs-app message when it cannot run).
   static void launchApp();
-  // The application's bus name has an owner, else a process of ours runs under its name.
+  // Whether the application runs in this session: a session bus that answers decides (its name
+  // has an owner); only without a bus, a process of ours running under its name.
   static bool appRunning();
 
   // The moment in the heartbeat file; nothing when it is missing or unreadable. Never throws.
   std::optional<Date> lastHeartbeat() const;
 
-  // Application side; none of them throws, failures are skipped silently.
+  // Application side; none of them throws.
   void heartbeat() const;
-  // Every decodable command of the inbox sent less than 30 minutes ago, oldest first; each
-  // ".json" entry read is removed. Entries that are not regular files of the current user are
-  // neither read nor removed.
+  // Every decodable command of the inbox sent less than 30 minutes ago, oldest first. Each
+  // ".json" entry is first claimed (renamed into claimed/), so a command another application
+  // claimed first is left to it; then read and removed. A command over maxFileBytes is set
+  // aside unread and answered with an error. Entries that are not regular files of the current
+  // user are neither read nor moved.
   std::vector<Command> takeCommands() const;
-  // Writes outbox/<id>.json; nothing for an id that names no file.
-  void reply(const Reply& answer) const;
+  // Writes outbox/<id>.json; nothing for an id that names no file. When the reply cannot be
+  // written (the outbox is a link, the disk is full), says why in the application's log and
+  // returns that text, for the application to show.
+  std::optional<std::string> reply(const Reply& answer) const;
 
   std::filesystem::path inbox() const { return base / "inbox"; }
+  std::filesystem::path claimed() const { return base / "claimed"; }
   std::filesystem::path outbox() const { return base / "outbox"; }
+  std::filesystem::path setAsideFolder() const { return base / "set-aside"; }
   std::filesystem::path aliveFile() const { return base / "alive"; }
 };
 

@@ -1,12 +1,11 @@
 // AppBridge::launchApp and AppBridge::appRunning: finding and starting the desktop application.
 
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <system_error>
 
 #include "Platform/DetachedLaunch.h"
+#include "Platform/Display.h"
 #include "Platform/Process.h"
 #include "Platform/SessionBus.h"
 #include "ZwilCore/Actions/Bridge/AppBridge.h"
@@ -14,17 +13,11 @@
 
 namespace zwil {
 
-namespace {
-
-bool isSet(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value;
-}
-
-}  // namespace
-
 bool AppBridge::appRunning() {
-  if (platform::SessionBus::nameHasOwner(std::string(busName)).value_or(false)) return true;
+  // An application of another session (another login, another bus) serves another bus and
+  // perhaps another data folder: when this session's bus answers, it alone decides.
+  if (const std::optional<bool> owned = platform::SessionBus::nameHasOwner(std::string(busName)))
+    return *owned;
   return platform::userRunsProgram(appProgram);
 }
 
@@ -33,9 +26,10 @@ void AppBridge::launchApp() {
   if (!self) throw ostra::ActionError(std::string(BridgeTexts::needsApp));
   const std::string program = (std::filesystem::path(*self).parent_path() / appProgram).string();
   std::map<std::string, std::string> env;
-  // Without a display the application still serves the bridge, on Qt's offscreen platform; a
-  // question that needs a person is then answered no.
-  if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) env["QT_QPA_PLATFORM"] = "offscreen";
+  // Without a display that answers the application still serves the bridge, on Qt's offscreen
+  // platform (on a named display that is gone it would exit at once); a question that needs a
+  // person is then answered no.
+  if (!platform::Display::answers()) env["QT_QPA_PLATFORM"] = "offscreen";
   int error = 0;
   try {
     error = platform::launchDetached(program, {program, "--background"}, env);

@@ -5,12 +5,26 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <system_error>
 
 #include "OstraCore/AgentAction.h"
 #include "Platform/AtomicFile.h"
+#include "Platform/Descriptor.h"
 
 namespace zwil::BridgeFiles {
+
+std::optional<std::string> folderProblem(const std::string& folder) {
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0) return std::nullopt;
+  if (!S_ISDIR(st.st_mode))
+    return "The bridge folder " + folder +
+           " is not a folder (a file or a link is in its place). Remove it, then try again.";
+  if (st.st_uid != ::getuid())
+    return "The bridge folder " + folder + " belongs to another user. Remove it, then try again.";
+  return std::nullopt;
+}
 
 void prepareFolder(const std::string& folder) {
   struct stat st {};
@@ -23,38 +37,51 @@ void prepareFolder(const std::string& folder) {
     if (::lstat(folder.c_str(), &st) != 0)
       throw ostra::ActionError("Could not create the folder " + folder);
   }
-  if (!S_ISDIR(st.st_mode))
-    throw ostra::ActionError("The bridge folder " + folder +
-                             " is not a folder (a file or a link is in its place). Remove it, then try again.");
-  if (st.st_uid != ::getuid())
-    throw ostra::ActionError("The bridge folder " + folder +
-                             " belongs to another user. Remove it, then try again.");
+  if (const std::optional<std::string> problem = folderProblem(folder))
+    throw ostra::ActionError(*problem);
   if ((st.st_mode & 07777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
     throw ostra::ActionError("Could not make the bridge folder " + folder + " private.");
 }
 
-std::optional<std::string> readOwnFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
+FileRead readOwnFile(const std::string& path, std::size_t maxBytes) {
+  FileRead result;
+  const platform::Descriptor fd(
+      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (!fd.open()) return result;
   struct stat st {};
-  std::optional<std::string> content;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()) {
-    // Read through the descriptor just checked, so a file swapped in meanwhile is never read.
-    content.emplace();
-    char buffer[16384];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        content.reset();
-        break;
-      }
-      if (n == 0) break;
-      content->append(buffer, static_cast<std::size_t>(n));
-    }
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) return result;
+  if (static_cast<std::size_t>(st.st_size) > maxBytes) {
+    result.tooLarge = true;
+    return result;
   }
-  ::close(fd);
-  return content;
+  // Read through the descriptor just checked, so a file swapped in meanwhile is never read; one
+  // that grows past the bound while read is still refused.
+  std::string content;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return result;
+    if (n == 0) break;
+    if (content.size() + static_cast<std::size_t>(n) > maxBytes) {
+      result.tooLarge = true;
+      return result;
+    }
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+  result.content = std::move(content);
+  return result;
+}
+
+std::optional<std::string> setAside(const std::string& path, const std::string& folder) {
+  try {
+    prepareFolder(folder);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  const std::string target = folder + "/" + std::filesystem::path(path).filename().string();
+  if (std::rename(path.c_str(), target.c_str()) != 0) return std::nullopt;
+  return target;
 }
 
 bool exists(const std::string& path) {

@@ -18,6 +18,10 @@ inline constexpr std::string_view unreadableReply =
     "ZwilBrumo's answer could not be read. Try again.";
 inline constexpr std::string_view foreignReply =
     "ZwilBrumo's answer belongs to another request. Try again.";
+inline constexpr std::string_view oversizedReply =
+    "ZwilBrumo's answer is too large to read (over 16 MB) and was set aside. Try again.";
+inline constexpr std::string_view oversizedCommand =
+    "The request is too large to read (over 16 MB) and was set aside without running.";
 inline constexpr std::string_view unencodable =
     "The request could not be handed to ZwilBrumo: it holds a number that is not finite.";
 

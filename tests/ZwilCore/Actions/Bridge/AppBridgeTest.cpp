@@ -11,12 +11,14 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "ZwilCore/Actions/Bridge/BridgeCodec.h"
+#include "ZwilCore/Actions/Bridge/BridgeFiles.h"
 #include "ZwilCore/Actions/Bridge/BridgeTexts.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "support/AsUser.h"
@@ -166,24 +168,128 @@ TEST_F(Bridge, AnUntakenCommandWithoutALiveHeartbeatEndsOnTheFirstPollAfterSixSe
   }
 }
 
-TEST_F(Bridge, AFreshHeartbeatOrATakenCommandWaitsUntilTheTimeOut) {
+TEST_F(Bridge, AFreshHeartbeatWaitsUntilTheTimeOutWhetherOrNotTheCommandWasTaken) {
   // The application beats but never takes the command. It beats in step with the fake time: a
   // thread of its own falls behind it on a busy machine and looks like an application gone silent.
   bridge_.heartbeat();
   clock_->onSleep = [this] { bridge_.heartbeat(); };
   EXPECT_EQ(sendError({}, 30), zwil::BridgeTexts::notInTime);
-  clock_->onSleep = nullptr;
   EXPECT_GE(elapsedSeconds(), 30.0);
   EXPECT_LT(elapsedSeconds(), 30.4);
 
-  // The application took the command and works on without a heartbeat.
+  // The application took the command and works on, beating.
   clock_ = std::make_shared<FakeClock>(kStart);
   bridge_.clock = clock_;
-  fs::remove(bridge_.aliveFile());
+  clock_->onSleep = [this] { bridge_.heartbeat(); };
   done_ = false;
   serve([](const AppBridge::Command&) {});
   EXPECT_EQ(sendError({}, 60), zwil::BridgeTexts::notInTime);
+  clock_->onSleep = nullptr;
   EXPECT_GE(elapsedSeconds(), 60.0);
+}
+
+TEST_F(Bridge, AnApplicationThatStopsBeatingWhileItWorksIsNotRespondingSixSecondsLater) {
+  struct Case {
+    const char* name;
+    bool removeHeartbeat;  // the file goes too, as when the data folder is cleaned
+  };
+  for (const Case& c :
+       {Case{"the heartbeat goes stale", false}, Case{"the heartbeat file goes", true}}) {
+    SCOPED_TRACE(c.name);
+    clock_ = std::make_shared<FakeClock>(kStart);
+    bridge_.clock = clock_;
+    // It beats for the first 20 seconds of the request, then dies.
+    clock_->onSleep = [this, c] {
+      if (clock_->now() - kStart <= 20s) bridge_.heartbeat();
+      else if (c.removeHeartbeat) fs::remove(bridge_.aliveFile());
+    };
+    bridge_.heartbeat();
+    done_ = false;
+    serve([](const AppBridge::Command&) {});
+    EXPECT_EQ(sendError({}, 1200), zwil::BridgeTexts::notResponding);
+    clock_->onSleep = nullptr;
+    EXPECT_GT(elapsedSeconds(), 20.0);
+    EXPECT_LT(elapsedSeconds(), 27.0);  // not the 1,200 s of the time-out
+  }
+}
+
+TEST_F(Bridge, AnOutboxThatIsALinkEndsTheWaitWithAClearError) {
+  const fs::path target = home_.work() / "elsewhere";
+  fs::create_directories(target);
+  const std::string expected =
+      "The bridge folder " + bridge_.outbox().string() +
+      " is not a folder (a file or a link is in its place). Remove it, then try again.";
+
+  // There before the request: nothing is sent at all.
+  fs::create_directories(bridge_.base);
+  fs::create_symlink(target, bridge_.outbox());
+  EXPECT_EQ(sendError(), expected);
+  EXPECT_EQ(elapsedSeconds(), 0.0);
+  EXPECT_EQ(entries(bridge_.inbox()), 0u);
+  fs::remove(bridge_.outbox());
+
+  // Planted while the application works: it cannot reply, says why in its log and to its
+  // caller, and the requester ends on its next poll.
+  std::optional<std::string> unanswered;
+  done_ = false;
+  serve([&](const AppBridge::Command& command) {
+    fs::remove_all(bridge_.outbox());
+    fs::create_symlink(target, bridge_.outbox());
+    unanswered = bridge_.reply({command.id, true, "done"});
+  });
+  EXPECT_EQ(sendError(), expected);
+  EXPECT_LT(elapsedSeconds(), 1.0);
+  EXPECT_EQ(entries(target), 0u);
+  ASSERT_TRUE(unanswered);
+  EXPECT_NE(
+      unanswered->find("Could not answer a request from your AI assistant: The bridge folder " +
+                       bridge_.outbox().string() + " is not a folder"),
+      std::string::npos)
+      << *unanswered;
+  const std::string log =
+      readFile(home_.root() / "home/.local/state/app.velmora.zwilbrumo/app.log");
+  EXPECT_NE(log.find(*unanswered), std::string::npos) << log;
+}
+
+TEST_F(Bridge, FilesOverTheBoundAreSetAsideUnreadWithAClearError) {
+  // Sparse files: the size is there, the disk is not used.
+  const auto oversized = [](const fs::path& path) {
+    writeFile(path, "{");
+    fs::resize_file(path, AppBridge::maxFileBytes + 1);
+  };
+  // A reply over the bound.
+  done_ = false;
+  std::string id;
+  serve([&](const AppBridge::Command& command) {
+    id = command.id;
+    fs::create_directories(bridge_.outbox());
+    oversized(bridge_.outbox() / (command.id + ".json"));
+  });
+  EXPECT_EQ(sendError(), zwil::BridgeTexts::oversizedReply);
+  EXPECT_EQ(entries(bridge_.outbox()), 0u);
+  EXPECT_EQ(fs::file_size(bridge_.setAsideFolder() / (id + ".json")), AppBridge::maxFileBytes + 1);
+
+  // A reply exactly at the bound is read.
+  const std::string reply = zwil::BridgeCodec::encode(AppBridge::Reply{"R", true, "x"});
+  writeFile(bridge_.outbox() / "R.json",
+            reply + std::string(AppBridge::maxFileBytes - reply.size(), ' '));
+  EXPECT_EQ(zwil::BridgeFiles::readOwnFile((bridge_.outbox() / "R.json").string(),
+                                           AppBridge::maxFileBytes)
+                .content->size(),
+            AppBridge::maxFileBytes);
+
+  // A command over the bound is answered with an error, never run, and never read again.
+  fs::create_directories(bridge_.inbox());
+  oversized(bridge_.inbox() / "BIG.json");
+  EXPECT_TRUE(bridge_.takeCommands().empty());
+  EXPECT_FALSE(fs::exists(bridge_.inbox() / "BIG.json"));
+  EXPECT_TRUE(fs::exists(bridge_.setAsideFolder() / "BIG.json"));
+  EXPECT_EQ(zwil::BridgeCodec::decodeReply(readFile(bridge_.outbox() / "BIG.json")),
+            (AppBridge::Reply{"BIG", false, std::string(zwil::BridgeTexts::oversizedCommand)}));
+
+  // A heartbeat over the bound is no heartbeat.
+  oversized(bridge_.aliveFile());
+  EXPECT_EQ(bridge_.lastHeartbeat(), std::nullopt);
 }
 
 TEST_F(Bridge, AReplyThatCannotBeTrustedIsAClearErrorAndLeavesNothingBehind) {
@@ -302,6 +408,29 @@ TEST_F(Inbox, TakesOurCommandsOldestFirstAndLeavesTheRestAlone) {
   EXPECT_TRUE(bridge_.takeCommands().empty());
 }
 
+TEST_F(Inbox, TwoApplicationsOnOneInboxTakeEachCommandExactlyOnce) {
+  constexpr int kCommands = 400;
+  fs::create_directories(bridge_.inbox());
+  for (int i = 0; i < kCommands; ++i)
+    command("C" + std::to_string(i) + ".json", "C" + std::to_string(i), clock_->now());
+  std::mutex mutex;
+  std::map<std::string, int> runs;
+  std::vector<std::thread> applications;
+  for (int a = 0; a < 4; ++a)
+    applications.emplace_back([&] {
+      for (int pass = 0; pass < 50; ++pass)
+        for (const auto& c : bridge_.takeCommands()) {
+          std::lock_guard lock(mutex);
+          ++runs[c.id];
+        }
+    });
+  for (auto& t : applications) t.join();
+  EXPECT_EQ(runs.size(), static_cast<std::size_t>(kCommands));
+  for (const auto& [id, n] : runs) EXPECT_EQ(n, 1) << id;
+  EXPECT_EQ(entries(bridge_.inbox()), 0u);
+  EXPECT_EQ(entries(bridge_.claimed()), 0u);
+}
+
 TEST_F(Inbox, ACommandPlantedByAnotherUserIsNeitherRunNorRemoved) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can plant a file owned by another user";
   command("X.json", "X", clock_->now());
@@ -328,8 +457,14 @@ TEST_F(Bridge, RepliesAndHeartbeats) {
     std::string line;
     std::optional<double> seconds;
   };
-  for (const Case& c : {Case{"", std::nullopt}, Case{"   ", std::nullopt}, Case{"soon 1 v1.0.0", std::nullopt},
-                        Case{"  1700000000.25 9 v1.0.0", 1700000000.25}, Case{"12.5", 12.5}}) {
+  for (const Case& c :
+       {Case{"", std::nullopt}, Case{"   ", std::nullopt}, Case{"soon 1 v1.0.0", std::nullopt},
+        // Garbage right after the seconds: not a heartbeat.
+        Case{"1700000000.25abc 9 v1.0.0", std::nullopt}, Case{"1700000000.25x", std::nullopt},
+        Case{"1700000000.25e 9 v1.0.0", std::nullopt},
+        Case{"1700000000.25\t9 v1.0.0", std::nullopt}, Case{"0x10 9 v1.0.0", std::nullopt},
+        Case{"inf 9 v1.0.0", std::nullopt}, Case{"  1700000000.25 9 v1.0.0", 1700000000.25},
+        Case{"12.5", 12.5}}) {
     SCOPED_TRACE(c.line);
     writeFile(bridge_.aliveFile(), c.line);
     const auto beat = bridge_.lastHeartbeat();
