@@ -9,18 +9,22 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "Platform/DetachedLaunch.h"
+#include "Platform/Display.h"
 #include "Platform/LinuxWording.h"
 #include "Platform/SessionBus.h"
 #include "Platform/Trash.h"
+#include "ZwilCore/Actions/Bridge/BridgeTexts.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "support/PictureLibrary.h"
+#include "support/ScopedEnv.h"
 #include "support/SessionBusDaemon.h"
 #include "support/Subprocess.h"
 #include "support/TempHome.h"
@@ -224,6 +228,106 @@ TEST_F(BridgeFlow, AnApplicationThatNeverAnswersIsNotRespondingAfterSixSeconds) 
   // The command nobody took is gone, so a later start cannot run it.
   EXPECT_EQ(fs::directory_iterator(bridge() / "inbox"), fs::directory_iterator());
   if (fs::exists(pidFile)) ::kill(std::stoi(readFile(pidFile)), SIGTERM);
+}
+
+TEST_F(BridgeFlow, AnApplicationThatDiesDuringARequestEndsTheWaitWithinSeconds) {
+  ProcessResult found =
+      tool({kPairedTool, "find_photo_duplicates"}, environment({{"ZWIL_TEST_ANSWER", "yes"}}));
+  ASSERT_EQ(found.exitCode, 0) << found.err;
+  const auto scan = latestScan();
+  ASSERT_TRUE(scan);
+  stopApp();
+
+  // The application takes the deletion, beats while it asks, and is killed at the question.
+  const auto start = std::chrono::steady_clock::now();
+  ProcessResult deleted = tool({kPairedTool, "delete_photo_duplicates", "--scan_id", scan->id},
+                               environment({{"ZWIL_TEST_ANSWER", "die"}}));
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(deleted.exitCode, 1);
+  EXPECT_EQ(deleted.err, "error: " + std::string(zwil::BridgeTexts::notResponding) + "\n");
+  // The heartbeat's six seconds and a few polls, not the deletion's twenty minutes.
+  EXPECT_LT(took, std::chrono::seconds(60));
+  for (const char* name : {"a.jpg", "a copy.jpg", "b.png", "b copy.png", "b copy 2.png", "c.jpg"})
+    EXPECT_TRUE(fs::exists(library_.folder() / name)) << name;
+}
+
+TEST_F(BridgeFlow, AnApplicationOnAnotherSessionBusDoesNotCountAsRunning) {
+  SessionBusDaemon otherBus, ourBus;
+  ASSERT_FALSE(otherBus.address().empty())
+      << "dbus-daemon could not be started; scripts/setup.sh installs it";
+  ASSERT_FALSE(ourBus.address().empty());
+  // The same user's application in another login session: another bus, another data folder.
+  const fs::path otherData = home_.root() / "other-data";
+  ProcessOptions options;
+  options.env = environment(
+      {{"DBUS_SESSION_BUS_ADDRESS", otherBus.address()}, {"ZWILBRUMO_HOME", otherData.string()}});
+  options.timeoutSeconds = 30;
+  ASSERT_EQ(
+      runProcess({"/bin/sh", "-c", "setsid \"$0\" --background </dev/null >/dev/null 2>&1 &", kApp},
+                 options)
+          .exitCode,
+      0);
+  for (int i = 0; i < 1000 && !fs::exists(otherData / "bridge/alive"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(fs::exists(otherData / "bridge/alive"));
+  const pid_t other = static_cast<pid_t>(
+      std::stol(readFile(otherData / "bridge/alive")
+                    .substr(readFile(otherData / "bridge/alive").find(' ') + 1)));
+
+  // Our bus says nobody serves this session: the tool starts our own application.
+  ProcessResult found = tool({kPairedTool, "find_photo_duplicates", "--similar_images", "false"},
+                             environment({{"DBUS_SESSION_BUS_ADDRESS", ourBus.address()}}));
+  EXPECT_EQ(found.exitCode, 0) << found.err;
+  EXPECT_TRUE(found.out.starts_with("Photo scan ")) << found.out;
+  EXPECT_NE(appPid(), other);
+  EXPECT_TRUE(alive(appPid()));
+  ::kill(other, SIGTERM);
+}
+
+TEST_F(BridgeFlow, ADisplayThatDoesNotAnswerStillServesTheRequest) {
+  int number = 900;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+  const std::string display = ":" + std::to_string(number);
+  {
+    ScopedEnv named("DISPLAY", display.c_str());
+    ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+    if (platform::Display::answers()) GTEST_SKIP() << "a display answers at " << display;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  ProcessResult found = tool({kPairedTool, "find_photo_duplicates", "--similar_images", "false"},
+                             environment({{"DISPLAY", display}}));
+  EXPECT_EQ(found.exitCode, 0) << found.err;
+  EXPECT_TRUE(found.out.starts_with("Photo scan ")) << found.out;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_TRUE(alive(appPid()));
+}
+
+TEST_F(BridgeFlow, AnUnseenApplicationQuitsWhenQuietOrWhenItsBusEnds) {
+  // Quiet: with the period cut to three seconds, it goes soon after its reply.
+  ProcessResult found = tool({kPairedTool, "find_photo_duplicates", "--similar_images", "false"},
+                             environment({{"ZWIL_TEST_APP_QUIET_SECONDS", "3"}}));
+  ASSERT_EQ(found.exitCode, 0) << found.err;
+  pid_t pid = appPid();
+  ASSERT_TRUE(alive(pid));
+  for (int i = 0; i < 3000 && alive(pid); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(alive(pid)) << "still running 30 s after a three-second quiet period";
+
+  // Its session bus ends: it goes at once, though its quiet period (five minutes) is not over.
+  auto bus = std::make_unique<SessionBusDaemon>();
+  ASSERT_FALSE(bus->address().empty())
+      << "dbus-daemon could not be started; scripts/setup.sh installs it";
+  found = tool({kPairedTool, "find_photo_duplicates", "--similar_images", "false"},
+               environment({{"DBUS_SESSION_BUS_ADDRESS", bus->address()}}));
+  ASSERT_EQ(found.exitCode, 0) << found.err;
+  pid = appPid();
+  ASSERT_TRUE(alive(pid));
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  EXPECT_TRUE(alive(pid));
+  bus.reset();
+  for (int i = 0; i < 3000 && alive(pid); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(alive(pid)) << "still running 30 s after its session bus ended";
 }
 
 TEST_F(BridgeFlow, ArgumentErrorsComeBeforeAnythingIsWrittenToTheBridge) {
