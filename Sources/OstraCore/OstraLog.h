@@ -1,7 +1,7 @@
 #pragma once
 // A minimal text log: where an application's log file lives, and appending one time-stamped
-// line to it. No levels, no rotation, no size limit; neither of our programs writes to it,
-// the settings window only shows its folder. Stateless and lock-free: two writers appending at
+// line to it. No levels, no rotation, no size limit; the application notes there what it could
+// not do for a request of the tool, and the settings window shows its folder. Stateless and lock-free: two writers appending at
 // once may interleave their lines.
 
 #include <filesystem>
