@@ -281,7 +281,9 @@ TEST_F(BridgeFlow, AnApplicationOnAnotherSessionBusDoesNotCountAsRunning) {
   EXPECT_TRUE(found.out.starts_with("Photo scan ")) << found.out;
   EXPECT_NE(appPid(), other);
   EXPECT_TRUE(alive(appPid()));
+  // Gone before the next test, which without a bus would take it for its own.
   ::kill(other, SIGTERM);
+  for (int i = 0; i < 500 && alive(other); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 TEST_F(BridgeFlow, ADisplayThatDoesNotAnswerStillServesTheRequest) {
