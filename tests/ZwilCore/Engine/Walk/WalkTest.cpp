@@ -1,8 +1,11 @@
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/MountTable.h"
+#include "Platform/Unicode.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
 #include "ZwilCore/Engine/Walk/Walk.h"
 #include "ZwilCore/Engine/ZwilError.h"
@@ -331,6 +335,8 @@ TEST_F(WalkTest, UnreadableRootsAsAnOrdinaryUser) {
       {"search only (0311)", fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_exec |
                                  fs::perms::others_exec},
       {"no rights at all", fs::perms::none},
+      // Listed, but no entry's facts can be read: not entered.
+      {"list only (0444)", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
   };
   for (const auto& c : cases) {
     TempHome home;
@@ -532,4 +538,109 @@ TEST_F(WalkTest, DeepTreesAreWalkedWhole) {
   std::set<std::string> seen;
   for (const FileEntry& f : r.files) seen.insert(readFile(f.path));
   EXPECT_EQ(seen.size(), 300u);
+}
+
+// A folder whose name cannot be stored is never entered; when the user may not even open it, it
+// is named with the folders that could not be read (its name made readable), not only counted.
+TEST_F(WalkTest, UnreadableFolderWithAnInvalidName) {
+  const fs::path root = w_ / "tree";
+  writeFile(root / "ok.txt", "ok");
+  writeFile(root / "shut\xFE/inside.txt", "x");
+  writeFile(root / "open\xFD/inside.txt", "x");
+  testing_support::handOver(root.string());
+  fs::permissions(root / "shut\xFE", fs::perms::none);
+  const std::string outcome = testing_support::runAsUnprivileged([&]() -> std::string {
+    const WalkResult r = Scanner::walk({root.string()}, {});
+    std::string problems;
+    if (r.files.size() != 1) problems += "files " + std::to_string(r.files.size()) + "; ";
+    if (r.stats.skippedUnreadable != 2)
+      problems += "skippedUnreadable " + std::to_string(r.stats.skippedUnreadable) + "; ";
+    if (r.stats.unreadableFolders != Paths{(root / "shut\xEF\xBF\xBD").string()})
+      problems += "unreadableFolders; ";
+    return problems;
+  });
+  EXPECT_EQ(outcome, "");
+}
+
+namespace {
+
+// Folders below `parent` one name at a time, each opened through the last, so the chain may grow
+// longer than any path the system accepts whole. Returns the last folder, open.
+int makeChain(const fs::path& parent, const std::vector<std::string>& names) {
+  int dir = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (const std::string& name : names) {
+    if (dir < 0) break;
+    ::mkdirat(dir, name.c_str(), 0755);
+    const int next = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(dir);
+    dir = next;
+  }
+  return dir;
+}
+
+void writeAt(int dir, const std::string& name, const std::string& content) {
+  const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0) << name;
+  ASSERT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+  ::close(fd);
+}
+
+// Removes `name` below the open folder `dir` and all it holds, whatever the length of the paths.
+void removeBelow(int dir, const std::string& name) {
+  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    ::unlinkat(dir, name.c_str(), 0);
+    return;
+  }
+  std::vector<std::string> names;
+  if (DIR* listing = ::fdopendir(::dup(fd))) {
+    while (const dirent* e = ::readdir(listing))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+        names.push_back(e->d_name);
+    ::closedir(listing);
+  }
+  for (const std::string& n : names) removeBelow(fd, n);
+  ::close(fd);
+  ::unlinkat(dir, name.c_str(), AT_REMOVEDIR);
+}
+
+}  // namespace
+
+// No later step can open a path of PATH_MAX bytes or more: such a file is neither listed (it would
+// be counted and never grouped) nor left unmentioned; the folder that holds it is named.
+TEST_F(WalkTest, PathsTooLongToOpenNameTheirFolder) {
+  const fs::path root = w_ / "deep";
+  fs::create_directories(root);
+  // 16 folders of 250 bytes: the last one's path is a little short of PATH_MAX.
+  std::vector<std::string> names;
+  for (int i = 0; i < 16; ++i) names.push_back(std::string(249, static_cast<char>('a' + i)) + "d");
+  std::string last = root.string();
+  for (const std::string& n : names) last += "/" + n;
+  ASSERT_LT(last.size() + 20, static_cast<std::size_t>(PATH_MAX));
+  const std::size_t room = PATH_MAX - last.size() - 1;  // bytes left for a name
+  ASSERT_GT(room, 20u);
+  ASSERT_LT(room, 240u);
+  const int dir = makeChain(root, names);
+  ASSERT_GE(dir, 0);
+  writeAt(dir, "short.txt", "same");                 // path within PATH_MAX: listed
+  writeAt(dir, std::string(room - 1, 's'), "same");  // PATH_MAX - 1 bytes: the longest listed
+  writeAt(dir, std::string(room, 'l'), "same");      // exactly PATH_MAX bytes: too long
+  ::mkdirat(dir, std::string(room + 5, 'f').c_str(), 0755);  // a folder too long to enter
+  ::close(dir);
+  writeFile(root / "near.txt", "same");
+
+  const WalkResult r = Scanner::walk({root.string()}, {});
+  std::set<std::string> listed;
+  for (const FileEntry& f : r.files) {
+    EXPECT_LT(f.path.size(), static_cast<std::size_t>(PATH_MAX)) << f.path.size();
+    listed.insert(f.path.substr(f.path.rfind('/') + 1));
+  }
+  EXPECT_EQ(listed, (std::set<std::string>{"near.txt", "short.txt", std::string(room - 1, 's')}));
+  EXPECT_EQ(r.stats.files, 3);
+  EXPECT_EQ(r.stats.unreadableFolders, Paths{last});
+  EXPECT_EQ(r.stats.skippedUnreadable, 1);
+
+  const int w = ::open(w_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  removeBelow(w, "deep");
+  ::close(w);
 }
