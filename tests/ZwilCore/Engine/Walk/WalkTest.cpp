@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -21,6 +20,7 @@
 #include "ZwilCore/Engine/Walk/Walk.h"
 #include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
+#include "support/DeepFolders.h"
 #include "support/TempHome.h"
 
 using namespace zwil;
@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 using testing_support::readFile;
 using testing_support::TempHome;
 using testing_support::writeFile;
+using testing_support::writeFileAt;
 
 namespace {
 
@@ -562,50 +563,6 @@ TEST_F(WalkTest, UnreadableFolderWithAnInvalidName) {
   EXPECT_EQ(outcome, "");
 }
 
-namespace {
-
-// Folders below `parent` one name at a time, each opened through the last, so the chain may grow
-// longer than any path the system accepts whole. Returns the last folder, open.
-int makeChain(const fs::path& parent, const std::vector<std::string>& names) {
-  int dir = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  for (const std::string& name : names) {
-    if (dir < 0) break;
-    ::mkdirat(dir, name.c_str(), 0755);
-    const int next = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ::close(dir);
-    dir = next;
-  }
-  return dir;
-}
-
-void writeAt(int dir, const std::string& name, const std::string& content) {
-  const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  ASSERT_GE(fd, 0) << name;
-  ASSERT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
-  ::close(fd);
-}
-
-// Removes `name` below the open folder `dir` and all it holds, whatever the length of the paths.
-void removeBelow(int dir, const std::string& name) {
-  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) {
-    ::unlinkat(dir, name.c_str(), 0);
-    return;
-  }
-  std::vector<std::string> names;
-  if (DIR* listing = ::fdopendir(::dup(fd))) {
-    while (const dirent* e = ::readdir(listing))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-        names.push_back(e->d_name);
-    ::closedir(listing);
-  }
-  for (const std::string& n : names) removeBelow(fd, n);
-  ::close(fd);
-  ::unlinkat(dir, name.c_str(), AT_REMOVEDIR);
-}
-
-}  // namespace
-
 // No later step can open a path of PATH_MAX bytes or more: such a file is neither listed (it would
 // be counted and never grouped) nor left unmentioned; the folder that holds it is named.
 TEST_F(WalkTest, PathsTooLongToOpenNameTheirFolder) {
@@ -620,11 +577,12 @@ TEST_F(WalkTest, PathsTooLongToOpenNameTheirFolder) {
   const std::size_t room = PATH_MAX - last.size() - 1;  // bytes left for a name
   ASSERT_GT(room, 20u);
   ASSERT_LT(room, 240u);
-  const int dir = makeChain(root, names);
+  const int dir = testing_support::makeFolderChain(root, names);
   ASSERT_GE(dir, 0);
-  writeAt(dir, "short.txt", "same");                 // path within PATH_MAX: listed
-  writeAt(dir, std::string(room - 1, 's'), "same");  // PATH_MAX - 1 bytes: the longest listed
-  writeAt(dir, std::string(room, 'l'), "same");      // exactly PATH_MAX bytes: too long
+  ASSERT_TRUE(writeFileAt(dir, "short.txt", "same"));  // path within PATH_MAX: listed
+  // PATH_MAX - 1 bytes: the longest listed; exactly PATH_MAX bytes: too long.
+  ASSERT_TRUE(writeFileAt(dir, std::string(room - 1, 's'), "same"));
+  ASSERT_TRUE(writeFileAt(dir, std::string(room, 'l'), "same"));
   ::mkdirat(dir, std::string(room + 5, 'f').c_str(), 0755);  // a folder too long to enter
   ::close(dir);
   writeFile(root / "near.txt", "same");
@@ -641,6 +599,6 @@ TEST_F(WalkTest, PathsTooLongToOpenNameTheirFolder) {
   EXPECT_EQ(r.stats.skippedUnreadable, 1);
 
   const int w = ::open(w_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  removeBelow(w, "deep");
+  testing_support::removeBelow(w, "deep");
   ::close(w);
 }
