@@ -160,6 +160,8 @@ TEST_F(ToolFlow, FindTrashListUndo) {
   EXPECT_EQ(countOf(shown.out, " identical — keep "), 3u);
   EXPECT_EQ(ok({"get_scan", "--scan_id", scanID, "--offset", "-5"}).out, shown.out);
   const zwil::DupGroup g1 = scan.groups[0], g2 = scan.groups[1], g3 = scan.groups[2];
+  ASSERT_GE(g1.others.size(), 2u);
+  ASSERT_GE(g2.others.size(), 2u);
 
   // Trash groups 1 and 2 of the first scan; in group 1 keep one of the others (so the proposed
   // keeper goes), in group 2 skip one other.

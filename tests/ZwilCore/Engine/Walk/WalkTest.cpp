@@ -76,6 +76,7 @@ TEST_F(WalkTest, NestedOverlappingMissingAndRefusedRoots) {
   fs::create_directory_symlink(w_ / "A", w_ / "linkToA");
   r = Scanner::walk({(w_ / "linkToA").string(), (w_ / "A").string()}, {});
   EXPECT_EQ(r.stats.files, 2);
+  ASSERT_EQ(r.files.size(), 2u);
   EXPECT_EQ(r.files.front().path.rfind((w_ / "A").string(), 0), 0u);
 
   EXPECT_EQ(walkError({(w_ / "Gone1").string(), (w_ / "Gone2").string()}),
