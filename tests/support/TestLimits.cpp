@@ -7,13 +7,11 @@
 #include "support/Sanitizers.h"
 
 #if ZWIL_TEST_SANITIZED
-// Read by the sanitizer before main (this file is linked wherever limitTestProcess is called), so
-// the text is a literal: kTestMemoryMiB and half again for the sanitizer's own bookkeeping, on
-// resident memory. Options given in the environment win.
+// Read by AddressSanitizer before main (this file is linked wherever limitTestProcess is called),
+// so the text is a literal: kTestMemoryMiB and half again for the sanitizer's own bookkeeping, on
+// resident memory. Options given in the environment win. ThreadSanitizer has no limit that stops
+// the process; there the time limit alone applies.
 extern "C" __attribute__((used, visibility("default"))) const char* __asan_default_options() {
-  return "hard_rss_limit_mb=6144";
-}
-extern "C" __attribute__((used, visibility("default"))) const char* __tsan_default_options() {
   return "hard_rss_limit_mb=6144";
 }
 #endif

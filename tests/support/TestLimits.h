@@ -13,8 +13,8 @@ inline constexpr std::size_t kTestMemoryMiB = 4096;
 
 // Caps the data the process can allocate (RLIMIT_DATA: heap, private mappings and thread stacks)
 // at kTestMemoryMiB. Under AddressSanitizer or ThreadSanitizer it does nothing: their shadow
-// memory alone is terabytes of address space, so there the sanitizer's own limit on resident
-// memory applies instead (set in the test main).
+// memory alone is terabytes of address space, so there AddressSanitizer's own limit on resident
+// memory applies instead.
 void limitTestProcess();
 
 }  // namespace testing_support
