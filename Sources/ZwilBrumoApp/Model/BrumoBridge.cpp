@@ -1,10 +1,9 @@
 // BrumoModel: the application's side of the bridge. The pump runs once at start, on every
-// command signal of the session bus and every 2 s; it serves the inbox one command at a time, in
+// command signal of the session bus (connected by the application) and every 2 s; it serves the inbox one command at a time, in
 // the order sent, and answers each exactly once.
 #include <QTimer>
 
 #include "OstraCore/OstraL.h"
-#include "ZwilBrumoApp/Desktop/AppBus.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
 
 namespace zwil {
@@ -16,7 +15,6 @@ AppBridge bridge() { return AppBridge(ZwilStore(ZwilStore::defaultBase()), true)
 }  // namespace
 
 void BrumoModel::startBridge() {
-  AppBus::listen(this, SLOT(pumpBridge()));
   bridgeTimer_ = new QTimer(this);
   bridgeTimer_->setInterval(2000);
   connect(bridgeTimer_, &QTimer::timeout, this, &BrumoModel::pumpBridge);
