@@ -360,8 +360,13 @@ TEST_F(PhotoLocal, ScansAndSelectionsThatNeedNoLibraryNeverAskForAccess) {
   store().savePhotos(favorites);
   EXPECT_EQ(PhotoActions::deleteLocal(args({{"scan_id", "photos-favorites"}})).text, kNothingToDelete);
   // With extras to collect, the denied access is what stops the album.
-  EXPECT_EQ(errorOf([] { PhotoActions::albumLocal(args({{"scan_id", "photos-similar"}})); }),
-            "ZwilBrumo needs access to your photo library: ZwilBrumo's Photos access dialog \u2192 Allow Full Access.");
+  EXPECT_EQ(errorOf([] {
+              PhotoActions::albumLocal(args({{"scan_id", "photos-similar"}}));
+            }),
+            "ZwilBrumo needs access to your photo library: ZwilBrumo's Photos access dialog \u2192 "
+            "Allow Full Access "
+            "(with no display: write the word authorized into "
+            "~/.config/app.velmora.zwilbrumo/photos-access).");
 
   // The newest scan was made by older rules: "latest" finds nothing, though older scans are current.
   PhotoScanResult old = scanOf({group(1, DupGroup::Kind::exact, 1)}, 1);
