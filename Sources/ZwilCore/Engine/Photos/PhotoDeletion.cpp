@@ -21,7 +21,6 @@
 #include "Platform/PhotoMetadata.h"
 #include "Platform/Trash.h"
 #include "ZwilCore/Engine/Clean/ScannedFile.h"
-#include "ZwilCore/Engine/FileEntry.h"
 #include "ZwilCore/Engine/Photos/PhotoAlbumLinks.h"
 #include "ZwilCore/Engine/Photos/PhotoCatalogueAccess.h"
 #include "ZwilCore/Engine/Photos/PhotoHooks.h"
@@ -55,12 +54,6 @@ bool inLibrary(const std::string& path, const std::string& library) {
   }
 }
 
-bool onNetwork(int folder, const std::string& name, const platform::MountTable& mounts) {
-  platform::FileFacts facts;
-  return platform::fileFacts(folder, name.c_str(), facts) != 0 ||
-         mounts.isNetworkDevice(facts.deviceMajor, facts.deviceMinor);
-}
-
 // Five stars now, even if the catalogue has not seen the new rating yet.
 bool favouriteNow(const platform::CataloguePhoto& p) {
   const auto rating = platform::readPhotoMetadata(p.path, platform::sidecarsOf(p.path)).rating;
@@ -68,20 +61,19 @@ bool favouriteNow(const platform::CataloguePhoto& p) {
 }
 
 // The photo as it is now, looked at through its folder; false when it is not the file the
-// catalogue saw (device, inode, size, modification time) or lies outside the library.
+// catalogue saw (a regular file with its device, inode, size and modification time to the
+// nanosecond: a file rewritten at once may get the same inode back) or lies outside the library.
 bool lookUp(FolderCache& folders, const std::string& library, const platform::CataloguePhoto& p,
-            int& folder, std::string& name, struct stat& st) {
+            int& folder, std::string& name, platform::FileFacts& facts) {
   if (!inLibrary(p.path, library)) return false;
-  FileEntry entry;
-  entry.path = p.path;
-  entry.size = p.size;
-  entry.inode = p.inode;
-  entry.device = static_cast<int32_t>(p.device);
-  entry.modified = dateFromMillis(p.modifiedMillis);
   name = platform::lastName(p.path);
   folder = folders.open(platform::parentFolder(p.path));
-  return folder >= 0 && ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-         isScannedFile(st, entry);
+  // The catalogue keeps the device as the walk gives it: the low 32 bits of st_dev.
+  return folder >= 0 && platform::fileFacts(folder, name.c_str(), facts) == 0 &&
+         facts.type == platform::FileType::regular &&
+         static_cast<int32_t>(static_cast<uint32_t>(facts.device)) == p.device &&
+         facts.inode == p.inode && static_cast<int64_t>(facts.size) == p.size &&
+         facts.modifiedMillis && *facts.modifiedMillis == p.modifiedMillis;
 }
 
 struct Moved {
@@ -156,7 +148,7 @@ DeletionOutcome deletePhotos(const std::vector<DeletionGroup>& groups) {
   FolderCache folders;
   int folder = -1;
   std::string name;
-  struct stat st {};
+  platform::FileFacts st;
   std::vector<Planned> plan;
   for (const DeletionGroup& g : groups) {
     if (g.extras.empty()) continue;
@@ -170,8 +162,8 @@ DeletionOutcome deletePhotos(const std::vector<DeletionGroup>& groups) {
       const auto it = found.find(id);
       if (it == found.end() || it->second.favorite || id == g.keeper) continue;
       const platform::CataloguePhoto& p = it->second;
-      if (!lookUp(folders, library, p, folder, name, st) || onNetwork(folder, name, mounts) ||
-          favouriteNow(p))
+      if (!lookUp(folders, library, p, folder, name, st) ||
+          mounts.isNetworkDevice(st.deviceMajor, st.deviceMinor) || favouriteNow(p))
         continue;
       planned.doomed.push_back(p);
     }
@@ -209,9 +201,7 @@ DeletionOutcome deletePhotos(const std::vector<DeletionGroup>& groups) {
     for (const platform::CataloguePhoto& p : g.doomed) {
       // Changed since the look above: left where it is, not counted.
       if (!lookUp(folders, library, p, folder, name, st)) continue;
-      Moved m{
-          p.path, "", static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), nullptr,
-          0,      0};
+      Moved m{p.path, "", st.device, st.inode, nullptr, 0, 0};
       struct stat folderSt {};
       if (::fstat(folder, &folderSt) == 0) {
         m.folderDevice = static_cast<uint64_t>(folderSt.st_dev);

@@ -57,9 +57,12 @@ void ZwilStore::savePhotos(const PhotoScanResult& scan) const {
     throw ZwilError("Could not encode the photo scan " + scan.id + ": " + e.what());
   }
   try {
-    platform::createFolders(photoScansFolder().string());
-    DataFolder::requireTrusted(base, true);
-    DataFolder::requireTrusted(photoScansFolder(), false);
+    // Before creating anything (another user's folder may not even open) and after.
+    for (int pass = 0; pass < 2; ++pass) {
+      DataFolder::requireTrusted(base, true);
+      DataFolder::requireTrusted(photoScansFolder(), false);
+      if (pass == 0) platform::createFolders(photoScansFolder().string());
+    }
     platform::writeFileAtomically((photoScansFolder() / (scan.id + ".json")).string(), text);
   } catch (const std::system_error& e) {
     throw ZwilError(e.what());
