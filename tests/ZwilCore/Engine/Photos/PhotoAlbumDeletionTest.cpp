@@ -158,6 +158,49 @@ TEST_F(PhotoDeletionTest, ARatingGivenAfterTheScanStillProtectsThePhoto) {
   EXPECT_TRUE(fs::exists(photos.at("p2.jpg")));
 }
 
+TEST_F(PhotoDeletionTest, EverySidecarTheCatalogueReadsProtectsThePhotoAtDeletionToo) {
+  const std::pair<const char*, const char*> sidecars[] = {{"p1.jpg", "p1.jpg.XMP"},
+                                                          {"p2.jpg", "p2.XMP"},
+                                                          {"p3.jpg", "p3.xmp"},
+                                                          {"p4.jpg", "p4.jpg.xmp"}};
+  for (const auto& [photo, sidecar] : sidecars) {
+    writeSidecar(photos.at(sidecar), 5);  // written after the scan, not fetched since
+    EXPECT_EQ(extras({id(photo)}), 0) << sidecar;
+    EXPECT_TRUE(fs::exists(photos.at(photo))) << sidecar;
+  }
+  EXPECT_TRUE(asked.empty());
+  // The catalogue reads the same sidecars.
+  for (const PhotoAsset& a : PhotoLibrary::fetch(std::nullopt, std::nullopt))
+    EXPECT_EQ(a.favorite, a.filename != "p5.jpg" && a.id != id("sub/p1.jpg")) << a.filename;
+}
+
+TEST_F(PhotoDeletionTest, AFavouriteInTheCatalogueStaysWhenItsRatingCannotBeReadNow) {
+  favour("p2.jpg");
+  fs::rename(photos.at("p2.jpg.xmp"), photos.home.root() / "p2.jpg.xmp");  // its sidecar set aside
+  EXPECT_EQ(extras({id("p2.jpg"), id("p3.jpg")}), 1);
+  EXPECT_TRUE(fs::exists(photos.at("p2.jpg")));
+  EXPECT_EQ(asked, (std::vector<std::vector<std::string>>{{photos.at("p3.jpg")}}));
+}
+
+TEST_F(PhotoDeletionTest, APhotoChangedWhileTheUserIsAskedStopsTheWholeDeletion) {
+  PhotoLibrary::installDeletionConfirmation([this](const std::vector<std::string>&) {
+    writeFile(photos.at("p2.jpg") + ".new", "an edit");
+    fs::rename(photos.at("p2.jpg") + ".new", photos.at("p2.jpg"));
+    return true;
+  });
+  try {
+    extras({id("p1.jpg"), id("p2.jpg"), id("p3.jpg")});
+    FAIL();
+  } catch (const ZwilError& e) {
+    EXPECT_EQ(std::string(e.what()), "Photos could not delete: " + photos.at("p2.jpg") +
+                                         " changed while you were asked; nothing was moved.");
+  }
+  EXPECT_TRUE(fs::exists(photos.at("p1.jpg")));
+  EXPECT_TRUE(fs::exists(photos.at("p3.jpg")));
+  EXPECT_EQ(readFile(photos.at("p2.jpg")), "an edit");
+  EXPECT_FALSE(fs::exists(trash() / "info")) << "nothing went near the Trash";
+}
+
 TEST_F(PhotoDeletionTest, DecliningOrNobodyToAskMovesNothing) {
   answer = false;
   EXPECT_EQ(extras({id("p1.jpg"), id("p2.jpg")}), 0);

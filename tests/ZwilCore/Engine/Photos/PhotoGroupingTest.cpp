@@ -55,6 +55,9 @@ TEST(PhotoGrouping, PairRulesAsAtable) {
   unhashed.dhash.reset();
   PhotoAsset bigger = photo("B");
   bigger.width = 8000;
+  PhotoAsset smaller = photo("B");
+  smaller.width = 2000;
+  smaller.height = 1500;
 
   struct Case {
     const char* name;
@@ -67,21 +70,49 @@ TEST(PhotoGrouping, PairRulesAsAtable) {
       {"a single photo", {photo("A")}, true, 5, ""},
       {"nothing shared", {photo("A"), photo("B", ~kHash, kNoon + 1e7)}, true, 5, ""},
       {"imported twice", {photo("A"), photo("B")}, true, 5, "1:exact:A>B"},
-      {"1.0 s apart, 2 bits: exact", {photo("A"), photo("B", flip(kHash, 2), kNoon + 1000)}, false, 0,
+      {"1.0 s apart, 2 bits: exact",
+       {photo("A"), photo("B", flip(kHash, 2), kNoon + 1000)},
+       false,
+       0,
        "1:exact:A>B"},
-      {"1.001 s apart: near pair only", {photo("A"), photo("B", flip(kHash, 2), kNoon + 1001)}, true, 5,
+      {"1.001 s apart: near pair only",
+       {photo("A"), photo("B", flip(kHash, 2), kNoon + 1001)},
+       true,
+       5,
        "1:similar:A>B"},
-      {"1.001 s apart, similar off", {photo("A"), photo("B", flip(kHash, 2), kNoon + 1001)}, false, 5, ""},
-      {"1.001 s apart, similarity 1", {photo("A"), photo("B", flip(kHash, 2), kNoon + 1001)}, true, 1, ""},
+      {"1.001 s apart, similar off",
+       {photo("A"), photo("B", flip(kHash, 2), kNoon + 1001)},
+       false,
+       5,
+       ""},
+      {"1.001 s apart, similarity 1",
+       {photo("A"), photo("B", flip(kHash, 2), kNoon + 1001)},
+       true,
+       1,
+       ""},
       {"one size unknown: similar", {photo("A"), unknownSize}, true, 5, "1:similar:A>B"},
       {"one size unknown, similar off", {photo("A"), unknownSize}, false, 5, ""},
       {"undated pair is never one shot", {photo("A"), undated}, false, 5, ""},
       {"other pixel size is never one shot", {photo("A"), bigger}, false, 5, ""},
+      // Joined as one shot, the smaller copy would break the keeper test and drop the pair.
+      {"another pixel size stays out of an exact pair",
+       {photo("A"), smaller, photo("C")},
+       false,
+       5,
+       "1:exact:A>C"},
       {"chroma above 18 keeps them apart", {photo("A"), farColour}, true, 5, ""},
       {"no grid joins", {photo("A"), noGrid}, true, 5, "1:similar:A>B"},
       {"empty grid joins", {photo("A"), emptyGrid}, true, 5, "1:similar:A>B"},
-      {"similarity 0 needs equal hashes", {photo("A"), photo("B", flip(kHash, 1), kNoon + 1e6)}, true, 0, ""},
-      {"similarity 0, equal hashes", {photo("A"), photo("B", kHash, kNoon + 1e6)}, true, 0, "1:similar:A>B"},
+      {"similarity 0 needs equal hashes",
+       {photo("A"), photo("B", flip(kHash, 1), kNoon + 1e6)},
+       true,
+       0,
+       ""},
+      {"similarity 0, equal hashes",
+       {photo("A"), photo("B", kHash, kNoon + 1e6)},
+       true,
+       0,
+       "1:similar:A>B"},
       {"no hash takes no part", {photo("A"), unhashed}, true, 64, ""},
   };
   for (const Case& c : cases)
