@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../Clean/CleanFixtures.h"
 #include "PhotoFixtures.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
@@ -24,15 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace zwil;
 using namespace testing_support;
-
-std::string errorOf(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
 
 TEST(PhotoTrust, PhotoScansAndACatalogueAnotherUserCouldWriteAreNeverUsed) {
   struct Case {
@@ -109,8 +101,10 @@ TEST(PhotoTrust, PhotoScansAndACatalogueAnotherUserCouldWriteAreNeverUsed) {
           return "a scan was read";
         // A scan file of another user in the user's own folder is simply replaced.
         const std::string saveError = errorOf([&] { store.savePhotos(scan); });
+        const std::string noError = errorOf([] {});
         const bool mayWrite = std::string(c.name) == "a scan of another user";
-        if (mayWrite ? !saveError.empty() : saveError.rfind("Cannot use the data folder: ", 0) != 0)
+        if (mayWrite ? saveError != noError
+                     : saveError.rfind("Cannot use the data folder: ", 0) != 0)
           return "saved: " + saveError;
       } else if (!store.loadPhotos("latest")) {
         return "the user's own scan was not read";
@@ -123,7 +117,7 @@ TEST(PhotoTrust, PhotoScansAndACatalogueAnotherUserCouldWriteAreNeverUsed) {
         PhotoLibrary::deletePhotos({PhotoLibrary::DeletionGroup{1, assets[0].id, {assets[1].id}}});
       });
       PhotoLibrary::installDeletionConfirmation({});
-      if (refusal.empty()) return fetchError.empty() ? "" : "fetch: " + fetchError;
+      if (refusal.empty()) return fetchError == errorOf([] {}) ? "" : "fetch: " + fetchError;
       const std::string start = "Cannot use the data folder: " + refusal;
       if (fetchError.rfind(start, 0) != 0) return "fetch: " + fetchError;
       if (deleteError.rfind(start, 0) != 0) return "delete: " + deleteError;
