@@ -13,8 +13,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
+#include "Platform/FileFacts.h"
 #include "Platform/LinkFreePath.h"
 #include "Platform/MountTable.h"
 #include "Platform/PathText.h"
@@ -192,7 +194,8 @@ DeletionOutcome deletePhotos(const std::vector<DeletionGroup>& groups) {
   platform::Trash trash(mounts);
   std::vector<Moved> moved;
   std::vector<std::string> movedIds;
-  std::size_t held = 0;
+  // The folders photos left, by identity.
+  std::map<std::pair<uint64_t, uint64_t>, std::shared_ptr<platform::Descriptor>> held;
   for (const Planned& g : plan) {
     if (!lookUp(folders, library, g.keeper, folder, name, st)) {
       outcome.skippedGroups.push_back(g.number);
@@ -215,17 +218,10 @@ DeletionOutcome deletePhotos(const std::vector<DeletionGroup>& groups) {
           if (!putBack(trash, *it)) stuck += " " + it->original + " stays in the Trash.";
         throw ZwilError(kFailed + e.what() + stuck);
       }
-      if (held < kHeldFolders) {
-        const auto same = std::find_if(moved.rbegin(), moved.rend(), [&](const Moved& o) {
-          return o.folder && o.folderDevice == m.folderDevice && o.folderInode == m.folderInode;
-        });
-        if (same != moved.rend()) {
-          m.folder = same->folder;
-        } else {
-          m.folder = std::make_shared<platform::Descriptor>(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
-          ++held;
-        }
-      }
+      auto& shared = held[{m.folderDevice, m.folderInode}];
+      if (!shared && held.size() <= kHeldFolders)
+        shared = std::make_shared<platform::Descriptor>(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+      m.folder = shared;
       moved.push_back(std::move(m));
       movedIds.push_back(p.id);
     }
