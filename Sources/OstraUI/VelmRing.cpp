@@ -22,7 +22,10 @@ VelmRing::VelmRing(double progress, int size, double lineWidth, QWidget* center,
       center_(center),
       animation_(new QVariantAnimation(this)) {
   velmInstallAccessibility();
-  setFixedSize(size, size);
+  // The stroke is centred on the circle of `size`: half of it lies outside that circle, so the
+  // widget is wider by the line width to show it whole.
+  const int side = size + static_cast<int>(std::ceil(lineWidth));
+  setFixedSize(side, side);
   auto* layout = new QGridLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   if (center_) layout->addWidget(center_, 0, 0, Qt::AlignCenter);
@@ -60,8 +63,8 @@ std::optional<long long> VelmRing::percent(double progress) {
 }
 
 double VelmRing::arcEnd(double progress) {
-  if (std::isnan(progress)) return 0.001;
-  return std::max(std::min(progress, 1.0), 0.001);
+  if (std::isnan(progress)) return 0;
+  return std::clamp(progress, 0.0, 1.0);
 }
 
 QString VelmRing::accessibleLabel() const {
@@ -84,15 +87,19 @@ void VelmRing::paintEvent(QPaintEvent*) {
   const VelmPalette& p = r.palette();
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  // The stroke lies inside the ring's square.
-  const double inset = lineWidth_ / 2;
-  const QRectF circle = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+  // The circle of `size` across, centred; the strokes are centred on it.
+  const double diameter = width() - std::ceil(lineWidth_);
+  const QRectF circle(QPointF(width() - diameter, height() - diameter) / 2,
+                      QSizeF(diameter, diameter));
 
   painter.setPen(QPen(velmWithOpacity(r.semantic().secondary, kTrackOpacity), lineWidth_,
                       Qt::SolidLine, Qt::FlatCap));
   painter.setBrush(Qt::NoBrush);
   painter.drawEllipse(circle);
 
+  // Nothing shown is nothing drawn: rounded caps would leave a dot at the top.
+  const double end = arcEnd(shown_);
+  if (end <= 0) return;
   QBrush paint;
   if (r.highContrast) {
     paint = QBrush(velmColor(p.fillEnd));
@@ -107,7 +114,6 @@ void VelmRing::paintEvent(QPaintEvent*) {
   QPen arcPen(paint, lineWidth_, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
   arcPen.setMiterLimit(10);
   painter.setPen(arcPen);
-  const double end = arcEnd(shown_);
   if (end >= 1.0) {
     painter.drawEllipse(circle);
   } else {
