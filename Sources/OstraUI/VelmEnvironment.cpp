@@ -20,8 +20,7 @@ VelmEnvironment& VelmEnvironment::instance() {
 }
 
 VelmEnvironment::VelmEnvironment() : QObject(qApp) {
-  if (!qobject_cast<VelmStyle*>(QApplication::style()))
-    QApplication::setStyle(new VelmStyle(QApplication::style()->name()));
+  velmStyleScrollBars();
   applyPalette();
 }
 

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include <QApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QScrollBar>
 #include <QStyleOptionSlider>
 
 #include "OstraUI/VelmResolved.h"
@@ -16,7 +20,43 @@ namespace {
 constexpr double kAcross = 3;
 constexpr double kAlong = 1;
 
+// Gives each scroll bar the kit's style when it is polished.
+class ScrollBarStyler : public QObject {
+ public:
+  explicit ScrollBarStyler(QObject* parent) : QObject(parent) {}
+
+  void style(QWidget* widget) {
+    auto* bar = qobject_cast<QScrollBar*>(widget);
+    if (!bar || qobject_cast<VelmStyle*>(bar->style())) return;
+    // One style for all bars, over the application's style of the moment.
+    if (!style_ || style_->baseStyle()->name() != QApplication::style()->name()) {
+      style_ = new VelmStyle(QApplication::style()->name());
+      style_->setParent(this);
+    }
+    bar->setStyle(style_);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Polish && watched->isWidgetType())
+      style(static_cast<QWidget*>(watched));
+    return false;
+  }
+
+ private:
+  QPointer<VelmStyle> style_;
+};
+
 }  // namespace
+
+void velmStyleScrollBars() {
+  static QPointer<ScrollBarStyler> installed;
+  if (installed) return;
+  auto* styler = new ScrollBarStyler(qApp);
+  installed = styler;
+  qApp->installEventFilter(styler);
+  for (QWidget* widget : QApplication::allWidgets()) styler->style(widget);
+}
 
 VelmStyle::VelmStyle(const QString& key) : QProxyStyle(key) {}
 

@@ -1,8 +1,8 @@
 #pragma once
-// The application style with the kit's scroll-bar handle: the desktop's style draws the groove
-// and the buttons, the kit draws the handle in the secondary colour, so it stands out from the
-// groove in every appearance (the stock handle is a lighter shade of the groove's own colour).
-// VelmEnvironment installs it over whatever style the application runs. Main thread.
+// The kit's scroll bars: the application's style draws the groove and the buttons, the kit draws
+// the handle in the secondary colour, so it stands out from the groove in every appearance (the
+// stock handle is a lighter shade of the groove's own colour). VelmEnvironment gives every
+// scroll bar this style as it is polished, whatever style the application sets. Main thread.
 
 #include <QProxyStyle>
 
@@ -21,5 +21,9 @@ class VelmStyle : public QProxyStyle {
   // The handle's colour for a widget's appearance.
   static QColor scrollHandleColor(const QWidget* widget);
 };
+
+// From now on every scroll bar of the application, existing or new, is drawn in a VelmStyle over
+// the application's style. Needs a QApplication; repeated calls change nothing.
+void velmStyleScrollBars();
 
 }  // namespace ostra

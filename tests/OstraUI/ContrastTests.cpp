@@ -1,9 +1,11 @@
 // Sampled pixels of standard controls and panels in the kit's palettes: what tells a disabled
 // button from a live one, a scroll bar's handle from its groove, a panel from the window.
 
+#include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QStyleOptionSlider>
 
 #include "Harness.h"
@@ -84,6 +86,9 @@ std::pair<QColor, QColor> handleAndGroove(QScrollBar* bar) {
 TEST_F(Contrast, ScrollBarHandlesStandOutFromTheirGroove) {
   for (const Look& look : kLooks) {
     SCOPED_TRACE(look.name);
+    // Also after the application sets a style of its own, as the application's tests do.
+    if (look.dark && look.highContrast)
+      QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     setSystem(look.dark, look.highContrast);
     Host host({600, 240});
     // A settings page and a plain list, as the results list is.
