@@ -34,14 +34,6 @@ QColor gradientAt(const VelmRGB& start, const VelmRGB& end, QRectF bounds, QPoin
 
 class Colours : public KitTest {};
 
-struct Look {
-  const char* name;
-  bool dark;
-  bool highContrast;
-};
-constexpr Look kLooks[] = {{"light", false, false}, {"dark", true, false},
-                           {"light high contrast", false, true}, {"dark high contrast", true, true}};
-
 TEST_F(Colours, PrimaryButtonFillFollowsBrandSchemeAndContrast) {
   for (const VelmBrand* brand : {static_cast<const VelmBrand*>(nullptr), &VelmBrands::zwilbrumo()}) {
     for (const Look& look : kLooks) {

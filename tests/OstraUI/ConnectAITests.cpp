@@ -238,16 +238,7 @@ TEST_F(ConnectAITab, DrawnTextsAndBlockedButtonsInEveryAppearance) {
   // disabled, Disconnect is live.
   writeFile(cursorConfig(),
             "{\"mcpServers\": {\"zwilbrumo\": {\"command\": \"/opt/x\", \"args\": [\"mcp\"]}}}");
-  struct Look {
-    const char* name;
-    bool dark;
-    bool highContrast;
-  };
-  const Look looks[] = {{"light", false, false},
-                        {"dark", true, false},
-                        {"light high contrast", false, true},
-                        {"dark high contrast", true, true}};
-  for (const Look& look : looks) {
+  for (const ostra_test::Look& look : ostra_test::kLooks) {
     SCOPED_TRACE(look.name);
     setSystem(look.dark, look.highContrast);
     const VelmSemanticColors c = VelmSemanticColors::of(look.dark, look.highContrast);

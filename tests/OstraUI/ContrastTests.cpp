@@ -22,16 +22,6 @@ using namespace ostra_test;
 
 class Contrast : public KitTest {};
 
-struct Look {
-  const char* name;
-  bool dark;
-  bool highContrast;
-};
-constexpr Look kLooks[] = {{"light", false, false},
-                           {"dark", true, false},
-                           {"light high contrast", false, true},
-                           {"dark high contrast", true, true}};
-
 // The minimum contrast for the parts of a control a user must see.
 constexpr double kControlMinimum = 3.0;
 

@@ -79,6 +79,17 @@ class AccessibilityRecorder {
   std::vector<Event> events_;
 };
 
+// The four appearance forms a look is checked in.
+struct Look {
+  const char* name;
+  bool dark;
+  bool highContrast;
+};
+inline constexpr Look kLooks[] = {{"light", false, false},
+                                  {"dark", true, false},
+                                  {"light high contrast", false, true},
+                                  {"dark high contrast", true, true}};
+
 // Puts the desktop's appearance back to the fallbacks when a test ends.
 class KitTest : public ::testing::Test {
  protected:
