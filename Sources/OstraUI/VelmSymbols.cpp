@@ -283,13 +283,8 @@ const std::unordered_map<std::string, std::pair<const char*, Drawing>>& table() 
           const QPainterPath hammer = fromGrid(QTransform::fromScale(kGrid, kGrid)
                                                    .map(block.united(neck).united(handle))
                                                    .simplified());
-          // Tilted, as a hammer lies.
-          return QTransform()
-              .translate(0.5, 0.5)
-              .rotate(-20)
-              .scale(0.9, 0.9)
-              .translate(-0.5, -0.5)
-              .map(hammer);
+          // Upright: its straight edges stay sharp at caption sizes, where a tilt blurs them.
+          return QTransform().translate(0.5, 0.5).scale(0.9, 0.9).translate(-0.5, -0.5).map(hammer);
         }}},
       {"lock.shield",
        {"security-high-symbolic",
