@@ -38,10 +38,15 @@ class VelmToastCapsule : public QWidget {
     text_ = text;
     const QFontMetrics metrics(font());
     const int lead = kSide + metrics.height() + kGap;
-    const int room = std::max(metrics.height(), maxWidth - lead - kSide);
-    textWidth_ = std::min(metrics.horizontalAdvance(text_), room);
-    const int textHeight = static_cast<int>(std::ceil(layOut(textWidth_)->boundingRect().height()));
-    setFixedSize(lead + textWidth_ + kSide, 2 * kTop + std::max(metrics.height(), textHeight));
+    room_ = std::max(metrics.height(), maxWidth - lead - kSide);
+    // Measured as laid out: whole-pixel advances may fall short of the fractional line.
+    const std::unique_ptr<QTextLayout> layout = layOut(room_);
+    double widest = 0;
+    for (int i = 0; i < layout->lineCount(); ++i)
+      widest = std::max(widest, layout->lineAt(i).naturalTextWidth());
+    const int textWidth = static_cast<int>(std::ceil(widest));
+    const int textHeight = static_cast<int>(std::ceil(layout->boundingRect().height()));
+    setFixedSize(lead + textWidth + kSide, 2 * kTop + std::max(metrics.height(), textHeight));
     update();
   }
 
@@ -68,7 +73,7 @@ class VelmToastCapsule : public QWidget {
     VelmSymbols::paint(painter, QRectF(kSide, kTop, side, side).adjusted(1, 1, -1, -1),
                        "checkmark.circle.fill", Qt::white);
     painter.setPen(Qt::white);
-    layOut(textWidth_)->draw(&painter, QPointF(kSide + side + kGap, kTop));
+    layOut(room_)->draw(&painter, QPointF(kSide + side + kGap, kTop));
   }
 
  private:
@@ -93,7 +98,7 @@ class VelmToastCapsule : public QWidget {
   static constexpr int kTop = 8;
   static constexpr int kGap = 6;
   QString text_;
-  int textWidth_ = 0;
+  int room_ = 0;  // the widest a line of text may be
   double fade_ = 1;
 };
 

@@ -71,6 +71,8 @@ TEST_F(ToastLook, ATextWiderThanItsWindowWraps) {
   };
   const Case cases[] = {
       {"Restored 3 files.", 480, false},
+      {"Moved 1 files to the Trash (14 bytes). Undo with Ctrl+Z.", 900, false},
+      {"Đã chuyển 1 file vào Thùng rác (14 bytes). Hoàn tác bằng Ctrl+Z.", 900, false},
       {"Moved 1,204 files to the Trash (3.2 GB, freed once the Trash is emptied). Ctrl+Z puts them "
        "back.",
        480, true},
