@@ -63,8 +63,9 @@ std::optional<long long> VelmRing::percent(double progress) {
 }
 
 double VelmRing::arcEnd(double progress) {
-  if (std::isnan(progress)) return 0;
-  return std::clamp(progress, 0.0, 1.0);
+  // Even nothing shows a dot-sized arc at the top, so the ring reads as a gauge at 0 %.
+  if (std::isnan(progress)) return 0.001;
+  return std::max(std::min(progress, 1.0), 0.001);
 }
 
 QString VelmRing::accessibleLabel() const {
@@ -97,9 +98,7 @@ void VelmRing::paintEvent(QPaintEvent*) {
   painter.setBrush(Qt::NoBrush);
   painter.drawEllipse(circle);
 
-  // Nothing shown is nothing drawn: rounded caps would leave a dot at the top.
   const double end = arcEnd(shown_);
-  if (end <= 0) return;
   QBrush paint;
   if (r.highContrast) {
     paint = QBrush(velmColor(p.fillEnd));

@@ -221,11 +221,10 @@ TEST_F(Colours, RingEndsAndTrack) {
     // centre at (70, 70), each stroke 6 to either side of it, reaching the widget's edges.
     ASSERT_EQ(ring->size(), QSize(140, 140));
     const QColor top = image.pixelColor(70, 6);
-    if (k.progress > 0) EXPECT_TRUE(colorNear(top, start));
-    else EXPECT_TRUE(colorNear(top, track));  // nothing shown, not even a dot
+    EXPECT_TRUE(colorNear(top, start));  // at 0 a dot-sized arc still marks the top
     const QColor bottom = image.pixelColor(70, 134);
     const QColor left = image.pixelColor(6, 70);
-    EXPECT_TRUE(colorNear(image.pixelColor(70, 0), k.progress > 0 ? start : track, 3));
+    EXPECT_TRUE(colorNear(image.pixelColor(70, 0), start, 3));
     EXPECT_TRUE(colorNear(image.pixelColor(13, 70), c.window));  // just inside the track
     if (k.progress >= 1) {
       EXPECT_TRUE(colorNear(bottom, end));
