@@ -98,6 +98,7 @@ TEST_F(PhotoFetchTest, EveryImageWithItsDateSizeRatingAndPrintsButNeverVideosOrH
     EXPECT_TRUE(got[unreadable].created) << unreadable;
   }
   // Oldest first: the three dated photos lead (the others carry today's file dates).
+  ASSERT_GE(assets.size(), 3u);
   EXPECT_EQ(assets[0].filename, "offset.jpg");
   EXPECT_EQ(assets[1].filename, "turned.jpg");
   EXPECT_EQ(assets[2].filename, "xmp.png");
@@ -264,7 +265,12 @@ TEST_F(PhotoFetchTest, ALibraryThatIsMissingOrAFileIsAClearError) {
     fetchAll();
     FAIL();
   } catch (const ZwilError& e) {
-    EXPECT_EQ(std::string(e.what()), "Folder not found: " + photos.library.string());
+    // It says which folder is the library and what sets it.
+    EXPECT_EQ(
+        std::string(e.what()),
+        "Photo library not found: " + photos.library.string() +
+            " (the Pictures folder: XDG_PICTURES_DIR in ~/.config/user-dirs.dirs, else ~/Pictures; "
+            "ZWILBRUMO_PHOTOS_LIBRARY names another folder).");
   }
   writeFile(photos.library, "a file");
   try {
