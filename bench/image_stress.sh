@@ -2,8 +2,9 @@
 # The image reader under stress, one process per run so that libvips starts anew each time:
 # RUNS cold indexes of a photo library (bench/make_photo_library.cpp writes one) and RUNS
 # file scans with similar images of the image benchmark set (bench/make_print_images.sh).
-# A run that ends on a signal or prints a heap complaint counts as a crash; its standard error
-# is kept under $LOGS. Prints runs, crashes, failures, median seconds and the load.
+# A run that ends on a signal or prints a heap complaint, a sanitizer report or an
+# undefined-behaviour "runtime error" counts as a crash; its standard error is kept under $LOGS.
+# Prints runs, crashes, failures, median seconds and the load.
 #
 # usage: bench/image_stress.sh BUILD LIBRARY PRINTS [RUNS]
 #   BUILD    a build folder (build, or build-asan for the sanitizer build)
@@ -31,7 +32,7 @@ stress() {
     "$@" >"$logs/$name-$i.out" 2>"$logs/$name-$i.err"
     rc=$?
     end=$(date +%s.%N)
-    if ((rc > 128)) || grep -qE 'AddressSanitizer|malloc\(\)|free\(\)|corrupted|fastbin' "$logs/$name-$i.err"; then
+    if ((rc > 128)) || grep -qE 'Sanitizer|runtime error|malloc\(\)|free\(\)|corrupted|fastbin' "$logs/$name-$i.err"; then
       crashes=$((crashes + 1))
       echo "$name run $i: crash (exit $rc), see $logs/$name-$i.err" >&2
     elif ((rc != 0)); then

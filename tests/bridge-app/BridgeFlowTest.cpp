@@ -231,8 +231,13 @@ TEST_F(BridgeFlow, AnApplicationThatNeverAnswersIsNotRespondingAfterSixSeconds) 
 }
 
 TEST_F(BridgeFlow, AnApplicationThatDiesDuringARequestEndsTheWaitWithinSeconds) {
+  // A bus of its own, so that no application of another test on this machine counts as ours.
+  SessionBusDaemon bus;
+  ASSERT_FALSE(bus.address().empty())
+      << "dbus-daemon could not be started; scripts/setup.sh installs it";
   ProcessResult found =
-      tool({kPairedTool, "find_photo_duplicates"}, environment({{"ZWIL_TEST_ANSWER", "yes"}}));
+      tool({kPairedTool, "find_photo_duplicates"},
+           environment({{"ZWIL_TEST_ANSWER", "yes"}, {"DBUS_SESSION_BUS_ADDRESS", bus.address()}}));
   ASSERT_EQ(found.exitCode, 0) << found.err;
   const auto scan = latestScan();
   ASSERT_TRUE(scan);
@@ -240,8 +245,9 @@ TEST_F(BridgeFlow, AnApplicationThatDiesDuringARequestEndsTheWaitWithinSeconds) 
 
   // The application takes the deletion, beats while it asks, and is killed at the question.
   const auto start = std::chrono::steady_clock::now();
-  ProcessResult deleted = tool({kPairedTool, "delete_photo_duplicates", "--scan_id", scan->id},
-                               environment({{"ZWIL_TEST_ANSWER", "die"}}));
+  ProcessResult deleted =
+      tool({kPairedTool, "delete_photo_duplicates", "--scan_id", scan->id},
+           environment({{"ZWIL_TEST_ANSWER", "die"}, {"DBUS_SESSION_BUS_ADDRESS", bus.address()}}));
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(deleted.exitCode, 1);
   EXPECT_EQ(deleted.err, "error: " + std::string(zwil::BridgeTexts::notResponding) + "\n");
@@ -295,9 +301,13 @@ TEST_F(BridgeFlow, ADisplayThatDoesNotAnswerStillServesTheRequest) {
     ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
     if (platform::Display::answers()) GTEST_SKIP() << "a display answers at " << display;
   }
+  SessionBusDaemon bus;
+  ASSERT_FALSE(bus.address().empty())
+      << "dbus-daemon could not be started; scripts/setup.sh installs it";
   const auto start = std::chrono::steady_clock::now();
-  ProcessResult found = tool({kPairedTool, "find_photo_duplicates", "--similar_images", "false"},
-                             environment({{"DISPLAY", display}}));
+  ProcessResult found =
+      tool({kPairedTool, "find_photo_duplicates", "--similar_images", "false"},
+           environment({{"DISPLAY", display}, {"DBUS_SESSION_BUS_ADDRESS", bus.address()}}));
   EXPECT_EQ(found.exitCode, 0) << found.err;
   EXPECT_TRUE(found.out.starts_with("Photo scan ")) << found.out;
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
@@ -306,8 +316,12 @@ TEST_F(BridgeFlow, ADisplayThatDoesNotAnswerStillServesTheRequest) {
 
 TEST_F(BridgeFlow, AnUnseenApplicationQuitsWhenQuietOrWhenItsBusEnds) {
   // Quiet: with the period cut to three seconds, it goes soon after its reply.
+  SessionBusDaemon quietBus;
+  ASSERT_FALSE(quietBus.address().empty())
+      << "dbus-daemon could not be started; scripts/setup.sh installs it";
   ProcessResult found = tool({kPairedTool, "find_photo_duplicates", "--similar_images", "false"},
-                             environment({{"ZWIL_TEST_APP_QUIET_SECONDS", "3"}}));
+                             environment({{"ZWIL_TEST_APP_QUIET_SECONDS", "3"},
+                                          {"DBUS_SESSION_BUS_ADDRESS", quietBus.address()}}));
   ASSERT_EQ(found.exitCode, 0) << found.err;
   pid_t pid = appPid();
   ASSERT_TRUE(alive(pid));
