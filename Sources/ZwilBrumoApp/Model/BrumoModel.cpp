@@ -40,7 +40,10 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
       prompts_(std::move(setup.prompts)),
       store_(std::move(setup.dataFolder)),
       actions_(setup.actions ? *setup.actions : ZwilActions::registry()),
+      results_(new ResultsModel(*this)),
+      shownResults_(new ResultsFilterModel(this)),
       jobs_(this) {
+  shownResults_->setSourceModel(results_);
   history_ = journalsOf(store_);
 
   // Saved folders that no longer exist are left out, but stay saved until the list next changes.
@@ -90,6 +93,9 @@ std::string BrumoModel::savedFolders() const { return AppOptions::savedFolders()
 
 void BrumoModel::setFilter(int value) {
   filter_ = value;
+  shownResults_->setFilter(value == 1   ? GroupFilter::identical
+                           : value == 2 ? GroupFilter::similar
+                                        : GroupFilter::all);
   emit filterChanged();
 }
 
@@ -124,7 +130,9 @@ void BrumoModel::setStatus(std::string value) {
 }
 
 void BrumoModel::setResult(std::optional<ScanResult> value) {
+  results_->resultAboutToChange();
   result_ = std::move(value);
+  results_->resultChanged();
   indexSizes();
   emit resultChanged();
 }
@@ -147,6 +155,7 @@ void BrumoModel::indexSizes() {
 void BrumoModel::setRemove(std::set<std::string> value) {
   remove_ = std::move(value);
   selectedBytes_.reset();
+  results_->ticksReset();
   emit removeChanged();
 }
 

@@ -42,6 +42,8 @@ class ActionRegistry;
 #include "ZwilBrumoApp/Model/CancelFlag.h"
 #include "ZwilBrumoApp/Model/Jobs.h"
 #include "ZwilBrumoApp/Model/Prompts.h"
+#include "ZwilBrumoApp/Model/ResultsFilterModel.h"
+#include "ZwilBrumoApp/Model/ResultsModel.h"
 #include "ZwilCore/Actions/Bridge/AppBridge.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/FileEntry.h"
@@ -102,9 +104,12 @@ class BrumoModel : public QObject {
   bool scanning() const { return scanning_; }
   const std::string& status() const { return status_; }
   const std::optional<ScanResult>& result() const { return result_; }
-  // 0 every group, 1 identical groups only, 2 similar groups only.
+  // 0 every group, 1 identical groups only, 2 similar groups only (GroupFilter's values).
   int filter() const { return filter_; }
   void setFilter(int value);
+  // The result as a tree of groups and files, and the groups the filter shows.
+  ResultsModel& results() const { return *results_; }
+  ResultsFilterModel& shownResults() const { return *shownResults_; }
   // The paths ticked for removal.
   const std::set<std::string>& remove() const { return remove_; }
   // Cleanups, newest first.
@@ -148,7 +153,6 @@ class BrumoModel : public QObject {
   void newScan();
 
   // Selection.
-  std::vector<DupGroup> visibleGroups() const;
   int64_t selectedBytes() const;
   void toggle(const FileEntry& file, const DupGroup& group);
   void keepOnly(const FileEntry& file, const DupGroup& group);
@@ -202,7 +206,8 @@ class BrumoModel : public QObject {
   void setResult(std::optional<ScanResult> value);
   // Rebuilds sizeByPath_ for the current result.
   void indexSizes();
-  // Ticks or unticks one path in place, keeping a known byte sum in step; emits nothing.
+  // Ticks or unticks one path in place, keeping a known byte sum in step; the
+  // results tree hears of the one path, the model emits nothing.
   void tick(const std::string& path, bool on);
   void setRemove(std::set<std::string> value);
   void reloadHistory();
@@ -250,6 +255,8 @@ class BrumoModel : public QObject {
   bool busy_ = false;
   ZwilStore store_;
   const ostra::ActionRegistry& actions_;
+  ResultsModel* results_;
+  ResultsFilterModel* shownResults_;
   QTimer* bridgeTimer_ = nullptr;
   bool bridgeBusy_ = false;
   std::deque<AppBridge::Command> batch_;  // the rest of the batch being served
