@@ -79,13 +79,14 @@ void BrumoModel::trashSelected() {
   question.confirmButton = ostraL("Move to Trash", "Chuyển vào Thùng rác");
   question.cancelButton = ostraL("Cancel", "Huỷ");
   if (!prompts_.confirm || !prompts_.confirm(question)) return;
+  if (busy_ || scanning_ || !result_ || remove_.empty()) return;
 
-  // The selection as confirmed; the cleanup itself starts once the dialog has closed.
+  // From here until the cleanup has answered, nothing writes the result or the selection (the
+  // model is busy), so its worker reads them in place, as confirmed. The files move once the
+  // dialog has closed.
+  setBusy(true);
   QMetaObject::invokeMethod(
-      this,
-      [this, options = cleanOptions(*result_, remove_),
-       shown = std::make_shared<const ScanResult>(*result_)] { runCleanup(shown, options); },
-      Qt::QueuedConnection);
+      this, [this] { runCleanup(); }, Qt::QueuedConnection);
 }
 
 namespace {
@@ -100,20 +101,16 @@ struct Finished {
 
 }  // namespace
 
-void BrumoModel::runCleanup(std::shared_ptr<const ScanResult> shown, CleanOptions options) {
-  // The confirmation was asked while nothing moved; a scan or another cleanup may have started
-  // since the dialog closed.
-  if (busy_ || scanning_) return;
-  setBusy(true);
-  // The files move on a worker, where the history is read too (a large journal takes a while to
-  // read); the fields are written on the GUI thread once the engine has returned, in order.
+void BrumoModel::runCleanup() {
+  // The files move on a worker, where the options are built and the history is read too (a
+  // large journal takes a while to read); the fields are written on the GUI thread once the
+  // engine has returned, in order.
   auto history = std::make_shared<std::vector<ZwilStore::Journal>>();
   jobs_.run(
-      [shown = std::move(shown), options = std::move(options), store = store_,
-       history](const CancelFlag&) {
+      [shown = &*result_, ticked = &remove_, store = store_, history](const CancelFlag&) {
         Finished<Cleaner::Outcome> finished;
         try {
-          finished.outcome = Cleaner::trash(*shown, options, store);
+          finished.outcome = Cleaner::trash(*shown, cleanOptions(*shown, *ticked), store);
         } catch (const std::exception&) {
           *history = journalsOf(store);
           throw;

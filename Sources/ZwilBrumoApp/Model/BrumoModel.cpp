@@ -39,7 +39,7 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
     : QObject(parent),
       prompts_(std::move(setup.prompts)),
       store_(std::move(setup.dataFolder)),
-      actions_(setup.actions ? *setup.actions : ZwilActions::registry()),
+      actions_(setup.actions ? *setup.actions : ZwilActions::appRegistry()),
       results_(new ResultsModel(*this)),
       shownResults_(new ResultsFilterModel(this)),
       jobs_(this) {
@@ -131,10 +131,17 @@ void BrumoModel::setStatus(std::string value) {
 
 void BrumoModel::setResult(std::optional<ScanResult> value) {
   results_->resultAboutToChange();
-  result_ = std::move(value);
+  auto previous = std::make_shared<std::optional<ScanResult>>(std::move(value));
+  previous->swap(result_);
   results_->resultChanged();
   indexSizes();
   emit resultChanged();
+  release(std::move(previous));
+}
+
+void BrumoModel::release(std::shared_ptr<void> held) {
+  jobs_.run([held = std::move(held)](const CancelFlag&) mutable { held.reset(); }, [] {},
+            [](const std::string&) {});
 }
 
 void BrumoModel::indexSizes() {
@@ -166,8 +173,10 @@ std::vector<ZwilStore::Journal> BrumoModel::journalsOf(const ZwilStore& store) {
 }
 
 void BrumoModel::setHistory(std::vector<ZwilStore::Journal> value) {
-  history_ = std::move(value);
+  auto previous = std::make_shared<std::vector<ZwilStore::Journal>>(std::move(value));
+  previous->swap(history_);
   emit historyChanged();
+  release(std::move(previous));
 }
 
 void BrumoModel::reloadHistory() { setHistory(journalsOf(store_)); }

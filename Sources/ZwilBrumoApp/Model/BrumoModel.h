@@ -53,17 +53,8 @@ class ActionRegistry;
 
 namespace zwil {
 
-struct CleanOptions;
-
 class BrumoModel : public QObject {
   Q_OBJECT
-  Q_PROPERTY(bool similar READ similar WRITE setSimilar NOTIFY similarChanged)
-  Q_PROPERTY(double minSizeMB READ minSizeMB WRITE setMinSizeMB NOTIFY minSizeMBChanged)
-  Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
-  Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY filterChanged)
-  Q_PROPERTY(bool includePhotos READ includePhotos WRITE setIncludePhotos NOTIFY includePhotosChanged)
-  Q_PROPERTY(bool photoBusy READ photoBusy NOTIFY photoBusyChanged)
-  Q_PROPERTY(bool photoNeedsAccess READ photoNeedsAccess NOTIFY photoNeedsAccessChanged)
 
  public:
   // One of the standard folders offered as a quick choice.
@@ -76,7 +67,8 @@ class BrumoModel : public QObject {
   // What the model is built with.
   struct Setup {
     Prompts prompts;
-    // The product's registry unless given; it must outlive the model.
+    // The application's registry (photo actions working here) unless given; it must outlive
+    // the model.
     const ostra::ActionRegistry* actions = nullptr;
     // The data folder of every store the model uses.
     std::filesystem::path dataFolder = ZwilStore::defaultBase();
@@ -225,7 +217,9 @@ class BrumoModel : public QObject {
                   std::optional<std::string> failure);
   // The others of every identical group of `result`; safe on any thread.
   static std::set<std::string> defaultSelection(const ScanResult& result);
-  void runCleanup(std::shared_ptr<const ScanResult> shown, CleanOptions options);
+  void runCleanup();
+  // Drops `held` on a worker: a large result or history takes a while to free.
+  void release(std::shared_ptr<void> held);
   void setBusy(bool value);
   // Runs the action on a worker; `done` gets ok with the result's text, or not ok with the
   // error's message, on the GUI thread.
