@@ -99,6 +99,24 @@ struct Finished {
   std::vector<ZwilStore::Journal> history;
 };
 
+// The worker's part of a cleanup or undo: the engine's call, then the history. After a failure
+// the history is read too, into `afterFailure`, and the failure goes on to the GUI thread.
+template <class Engine>
+auto thenHistory(Engine engine, ZwilStore store,
+                 std::shared_ptr<std::vector<ZwilStore::Journal>> afterFailure) {
+  return [engine = std::move(engine), store = std::move(store), afterFailure](const CancelFlag&) {
+    Finished<decltype(engine(store))> finished;
+    try {
+      finished.outcome = engine(store);
+    } catch (const std::exception&) {
+      *afterFailure = BrumoModel::journalsOf(store);
+      throw;
+    }
+    finished.history = BrumoModel::journalsOf(store);
+    return finished;
+  };
+}
+
 }  // namespace
 
 void BrumoModel::runCleanup() {
@@ -107,17 +125,11 @@ void BrumoModel::runCleanup() {
   // engine has returned, in order.
   auto history = std::make_shared<std::vector<ZwilStore::Journal>>();
   jobs_.run(
-      [shown = &*result_, ticked = &remove_, store = store_, history](const CancelFlag&) {
-        Finished<Cleaner::Outcome> finished;
-        try {
-          finished.outcome = Cleaner::trash(*shown, cleanOptions(*shown, *ticked), store);
-        } catch (const std::exception&) {
-          *history = journalsOf(store);
-          throw;
-        }
-        finished.history = journalsOf(store);
-        return finished;
-      },
+      thenHistory(
+          [shown = &*result_, ticked = &remove_](const ZwilStore& store) {
+            return Cleaner::trash(*shown, cleanOptions(*shown, *ticked), store);
+          },
+          store_, history),
       [this](Finished<Cleaner::Outcome> finished) {
         const Cleaner::Outcome& outcome = finished.outcome;
         setStatus("");
@@ -138,9 +150,7 @@ void BrumoModel::runCleanup() {
         setBusy(false);
       },
       [this, history](const std::string& message) {
-        setStatus(message);
-        setHistory(std::move(*history));
-        setBusy(false);
+        failedFileWork(message, std::move(*history));
       });
 }
 
@@ -149,17 +159,8 @@ void BrumoModel::undo(const std::optional<std::string>& id) {
   setBusy(true);
   auto history = std::make_shared<std::vector<ZwilStore::Journal>>();
   jobs_.run(
-      [id, store = store_, history](const CancelFlag&) {
-        Finished<Cleaner::UndoOutcome> finished;
-        try {
-          finished.outcome = Cleaner::undoDetailed(id, store);
-        } catch (const std::exception&) {
-          *history = journalsOf(store);
-          throw;
-        }
-        finished.history = journalsOf(store);
-        return finished;
-      },
+      thenHistory([id](const ZwilStore& store) { return Cleaner::undoDetailed(id, store); }, store_,
+                  history),
       [this](Finished<Cleaner::UndoOutcome> finished) {
         const Cleaner::UndoOutcome& outcome = finished.outcome;
         setToast(ostraL("Restored %@ files.", "Đã khôi phục %1$@ file.", outcome.restored));
@@ -172,10 +173,15 @@ void BrumoModel::undo(const std::optional<std::string>& id) {
         setBusy(false);
       },
       [this, history](const std::string& message) {
-        setStatus(message);
-        setHistory(std::move(*history));
-        setBusy(false);
+        failedFileWork(message, std::move(*history));
       });
+}
+
+void BrumoModel::failedFileWork(const std::string& message,
+                                std::vector<ZwilStore::Journal> history) {
+  setStatus(message);
+  setHistory(std::move(history));
+  setBusy(false);
 }
 
 }  // namespace zwil

@@ -162,6 +162,8 @@ class BrumoModel : public QObject {
   // The line to show for a failed photo operation's message, given the access recorded now.
   std::string photoError(const std::string& message);
   static std::string photoSummary(const PhotoScanResult& scan);
+  // The store's journals, newest first; safe on any thread.
+  static std::vector<ZwilStore::Journal> journalsOf(const ZwilStore& store);
 
  public slots:
   // Heartbeat, then the inbox's commands, run one at a time.
@@ -204,8 +206,8 @@ class BrumoModel : public QObject {
   void setRemove(std::set<std::string> value);
   void reloadHistory();
   void setHistory(std::vector<ZwilStore::Journal> value);
-  // The store's journals, newest first; safe on any thread.
-  static std::vector<ZwilStore::Journal> journalsOf(const ZwilStore& store);
+  // A cleanup or undo failed: its message, the history read after it, and the busy state ends.
+  void failedFileWork(const std::string& message, std::vector<ZwilStore::Journal> history);
   void setPhotoStatus(std::string value);
   void setPhotoNeedsAccess(bool value);
   void setPhotoBusy(bool value);

@@ -9,11 +9,11 @@ namespace {
 // A file row's internal id is its group's row + 1; a group row's is 0.
 constexpr quintptr kGroupRow = 0;
 
-const FileEntry& member(const DupGroup& group, int file) {
+}  // namespace
+
+const FileEntry& ResultsModel::member(const DupGroup& group, int file) {
   return file == 0 ? group.keeper : group.others[static_cast<size_t>(file - 1)];
 }
-
-}  // namespace
 
 ResultsModel::ResultsModel(BrumoModel& owner) : QAbstractItemModel(&owner), owner_(owner) {}
 

@@ -38,6 +38,8 @@ class ResultsModel : public QAbstractItemModel {
   // The group of a top-level row, and the file of a row below it; null when out of range.
   const DupGroup* group(int row) const;
   const FileEntry* file(const QModelIndex& index) const;
+  // A group's file by its row below the group: 0 the keeper, 1... the others.
+  static const FileEntry& member(const DupGroup& group, int file);
 
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QModelIndex parent(const QModelIndex& child) const override;

@@ -20,10 +20,6 @@ namespace {
 // Widgets are made this far beyond the visible part, so a small scroll finds them ready.
 constexpr int kOverscan = 240;
 
-const FileEntry& member(const DupGroup& group, int file) {
-  return file == 0 ? group.keeper : group.others[static_cast<size_t>(file - 1)];
-}
-
 }  // namespace
 
 ResultsGroupList::ResultsGroupList(BrumoModel& model, ThumbnailLoader* loader, QWidget* parent)
@@ -128,7 +124,8 @@ size_t ResultsGroupList::firstItemAt(int y) const {
 
 QWidget* ResultsGroupList::make(const Item& item) {
   if (item.file < 0) return new GroupRow(model_, *item.group, viewport());
-  return new FileLine(model_, member(*item.group, item.file), *item.group, loader_, viewport());
+  return new FileLine(model_, ResultsModel::member(*item.group, item.file), *item.group, loader_,
+                      viewport());
 }
 
 void ResultsGroupList::place() {
