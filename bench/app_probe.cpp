@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
       StallProbe probe;
       start();
       QApplication::exec();
+      std::printf("  (longest gap ended %.0f ms in)\n", probe.worstEndMs());
       return std::pair{static_cast<double>(took.elapsed()), probe.worstMs()};
     };
     QObject::connect(&model, &zwil::BrumoModel::scanningChanged, [&] {
