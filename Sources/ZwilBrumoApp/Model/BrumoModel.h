@@ -166,7 +166,8 @@ class BrumoModel : public QObject {
   static std::vector<ZwilStore::Journal> journalsOf(const ZwilStore& store);
 
  public slots:
-  // Heartbeat, then the inbox's commands, run one at a time.
+  // Heartbeat, then the inbox's commands, run one at a time; the files are written and read on
+  // a worker.
   void pumpBridge();
 
  public:
@@ -213,6 +214,7 @@ class BrumoModel : public QObject {
   void setPhotoBusy(bool value);
   void setPhotoScan(std::optional<PhotoScanResult> value);
   void startBridge();
+  void serveBatch(std::vector<AppBridge::Command> commands);
   void serveNextCommand();
   // `found` and `ticked` (its default selection) are moved in; both null on failure.
   void finishScan(std::shared_ptr<ScanResult> found, std::shared_ptr<std::set<std::string>> ticked,
@@ -255,6 +257,7 @@ class BrumoModel : public QObject {
   ResultsFilterModel* shownResults_;
   QTimer* bridgeTimer_ = nullptr;
   bool bridgeBusy_ = false;
+  bool pumping_ = false;                  // a pump's files are being written and read
   std::deque<AppBridge::Command> batch_;  // the rest of the batch being served
   // Last: destroyed first, so every worker has ended before the fields go.
   Jobs jobs_;
