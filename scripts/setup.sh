@@ -13,10 +13,13 @@ packages=(
   jdupes fdupes rdfind hyperfine time
   imagemagick libheif-examples webp
   libimage-exiftool-perl sqlite3
+  xvfb python3 python3-xlib python3-pyatspi at-spi2-core
 )
 # dbus brings dbus-run-session and dbus-daemon, for the bridge tests over a real session bus.
 # exiftool tags the photo-library test pictures; sqlite3 makes a database of another program.
 # libglib2.0-bin brings gio, which checks that our Trash and the desktop's share one layout.
+# Xvfb, python3-xlib and the accessibility bus (at-spi2-core, python3-pyatspi) run the
+# real window on a virtual display and read where its controls are, as a screen reader does.
 # Node.js runs the end-to-end checks with the official MCP client.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
