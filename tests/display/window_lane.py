@@ -78,9 +78,10 @@ def write(path, data):
         out.write(data)
 
 
-def picture(path, colours):
+def picture(path, colours, seed):
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    subprocess.run(["convert", "-size", "160x120", "gradient:" + colours, path], check=True)
+    subprocess.run(["convert", "-seed", str(seed), "-size", "1200x900", "plasma:" + colours,
+                    "-quality", "90", path], check=True)
 
 
 def make_home(root, user):
@@ -118,7 +119,7 @@ def welcome_home(args, root):
     home = make_home(root, "ana")
     write(os.path.join(home, "Downloads", "setup.deb"), b"d" * 4000)
     write(os.path.join(home, "Downloads", "notes.txt"), b"n" * 300)
-    picture(os.path.join(home, "Pictures", "beach.jpg"), "orange-purple")
+    picture(os.path.join(home, "Pictures", "beach.jpg"), "orange-purple", 1)
     return home
 
 
@@ -131,21 +132,24 @@ def results_home(args, root):
     tool(args, home, "find_duplicates", "--folders", d("Downloads"), d("Documents"))
     tool(args, home, "trash_duplicates", "--scan_id", "latest")
     # What the latest scan finds: photos, documents, music and a code project it skips.
-    picture(d("Pictures", "Holidays", "beach.jpg"), "orange-purple")
+    picture(d("Pictures", "Holidays", "beach.jpg"), "orange-purple", 1)
     shutil.copy(d("Pictures", "Holidays", "beach.jpg"), d("Downloads", "beach.jpg"))
-    picture(d("Pictures", "Holidays", "sunset.jpg"), "gold-firebrick")
+    picture(d("Pictures", "Holidays", "sunset.jpg"), "gold-firebrick", 2)
+    os.makedirs(d("Pictures", "Edited"))
+    subprocess.run(["convert", d("Pictures", "Holidays", "beach.jpg"), "-resize", "800x600",
+                    d("Pictures", "Edited", "beach small.jpg")], check=True)
     shutil.copy(d("Pictures", "Holidays", "sunset.jpg"), d("Pictures", "sunset copy.jpg"))
-    report = os.urandom(300_000)
+    report = os.urandom(90_000)
     write(d("Documents", "Report 2025.pdf"), report)
     write(d("Downloads", "Report 2025 (1).pdf"), report)
     write(d("Downloads", "Report 2025 copy.pdf"), report)
-    song = os.urandom(120_000)
+    song = os.urandom(60_000)
     write(d("Music", "song.mp3"), song)
     write(d("Downloads", "song.mp3"), song)
     os.makedirs(d("Documents", "website", ".git"))
     write(d("Documents", "website", "logo.txt"), b"x" * 500)
-    tool(args, home, "find_duplicates", "--folders", d("Downloads"), d("Pictures"), d("Documents"),
-         d("Music"))
+    tool(args, home, "find_duplicates", "--similar_images", "true", "--folders", d("Downloads"),
+         d("Pictures"), d("Documents"), d("Music"))
     return home
 
 
@@ -156,7 +160,20 @@ def empty_home(args, root):
     return home
 
 
-SCREENS = (("welcome", welcome_home), ("results", results_home), ("empty", empty_home))
+def scanning_home(args, root):
+    home = make_home(root, "ana")
+    # Two large files of the same size and no content on disk: comparing them whole holds the
+    # scanning screen for a while.
+    for name in ("disk image.img", "disk image (1).img"):
+        with open(os.path.join(home, "Downloads", name), "wb") as out:
+            out.truncate(16 << 30)
+    return home
+
+
+SCREENS = (("welcome", welcome_home), ("results", results_home), ("empty", empty_home),
+           ("scanning", scanning_home))
+SCAN = {"en": "Scan", "vi": "Quét"}
+STOP = {"en": "Stop", "vi": "Dừng"}
 
 # ---- the window on the display ------------------------------------------------------------------
 
@@ -200,6 +217,14 @@ class Display:
 
     def focus(self):
         return self.x.get_input_focus().focus
+
+    def text_property(self, window, name):
+        from Xlib import X
+        prop = window.get_full_property(self.x.intern_atom(name), X.AnyPropertyType)
+        if not prop:
+            return None
+        value = prop.value
+        return value.decode() if isinstance(value, bytes) else str(value)
 
     def server_time(self, window):
         from Xlib import X, Xatom
@@ -316,6 +341,29 @@ def describe(control):
     return "%s %r at %s" % (role, name, extents)
 
 
+def named(app, role, name):
+    if app is None:
+        return None
+    try:
+        found = controls(app)
+    except Exception:
+        return None  # the tree changed while it was read
+    for control in found:
+        if control[1] == role and control[2] == name:
+            return control[0][-1]
+    return None
+
+
+def press(app, role, name):
+    node = wait_for("%s %r" % (role, name), lambda: named(app, role, name))
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) in ("Press", "press", "click"):
+            action.doAction(i)
+            return
+    action.doAction(0)
+
+
 def layout_faults(app, frame):
     faults = []
     items = controls(app)
@@ -367,7 +415,10 @@ def settle(display, window, app_pid, size):
     while time.monotonic() < end:
         time.sleep(0.5)
         app = find_app(app_pid)
-        now = [(c[1], c[2], c[3]) for c in controls(app)] if app else None
+        try:
+            now = [(c[1], c[2], c[3]) for c in controls(app)] if app else None
+        except Exception:
+            now = None  # the tree changed while it was read
         if now and now == last:
             return app
         last = now
@@ -380,6 +431,12 @@ def check_screen(args, display, screen, language, home):
     try:
         window = wait_for("the window", lambda: display.app_window(app.process.pid))
         default = display.geometry(window)[2:]
+        if screen == "scanning":
+            # Downloads is chosen on the first start; Scan is pressed as a screen reader would.
+            acc = settle(display, window, app.process.pid, default)
+            press(acc, "push button", SCAN[language])
+            wait_for("the scanning screen",
+                     lambda: named(find_app(app.process.pid), "push button", STOP[language]))
         width, height = display.minimum(window)
         if width < 720 or height < 600:
             faults.append("minimum %dx%d is below 720x600" % (width, height))
@@ -425,9 +482,8 @@ def check_second_start(args, display, home):
         stack = display.stacking()
         if stack.index(window.id) > stack.index(cover.id) or display.focus() == window:
             return ["the cover did not go over the window"], ""
-        stamp = display.server_time(cover)
-        second = subprocess.run([args.app], env=dict(first.env, DESKTOP_STARTUP_ID="zwiltest-%d_TIME%d"
-                                                     % (os.getpid(), stamp)),
+        token = "zwiltest-%d_TIME%d" % (os.getpid(), display.server_time(cover))
+        second = subprocess.run([args.app], env=dict(first.env, DESKTOP_STARTUP_ID=token),
                                 capture_output=True, text=True, timeout=60)
         if second.returncode != 0:
             faults.append("the second start ended with %d: %s" % (second.returncode, second.stderr))
@@ -444,6 +500,9 @@ def check_second_start(args, display, home):
             s = display.stacking()
             faults.append("%s (stacked above the cover: %s, focus: %s)" % (
                 error, s.index(window.id) > s.index(cover.id), display.focus()))
+        startup = display.text_property(window, "_NET_STARTUP_ID")
+        if startup != token:
+            faults.append("the window carries the startup id %r, not %r" % (startup, token))
         if first.process.poll() is not None:
             faults.append("the first instance ended")
         cover.destroy()
@@ -458,6 +517,7 @@ def main():
     parser.add_argument("--app", required=True)
     parser.add_argument("--tool", required=True)
     parser.add_argument("--out", required=True)
+    parser.add_argument("--only", help="one screen, or \"second\" for the second start")
     args = parser.parse_args()
 
     if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
@@ -471,23 +531,28 @@ def main():
         display = Display(name)
         with tempfile.TemporaryDirectory(prefix="zwil-display-") as scratch:
             for screen, make in SCREENS:
-                for language in ("en", "vi"):
+                for language in ("en", "vi") if args.only in (None, screen) else ():
                     root = os.path.join(scratch, "%s-%s" % (screen, language))
                     home = make(args, root)
                     found, output = check_screen(args, display, screen, language, home)
-                    faults += ["%s/%s: %s" % (screen, language, f) for f in found]
+                    for f in found:
+                        faults.append("%s/%s: %s" % (screen, language, f))
+                        print("FAIL: " + faults[-1], flush=True)
                     if found:
                         print(output)
-            found, output = check_second_start(args, display,
-                                               welcome_home(args, os.path.join(scratch, "second")))
-            faults += ["second start: " + f for f in found]
+            found, output = [], ""
+            if args.only in (None, "second"):
+                found, output = check_second_start(
+                    args, display, welcome_home(args, os.path.join(scratch, "second")))
+            for f in found:
+                faults.append("second start: " + f)
+                print("FAIL: " + faults[-1], flush=True)
             if found:
                 print(output)
     finally:
         xvfb.terminate()
         xvfb.wait()
-    for f in faults:
-        print("FAIL: " + f)
+    print("%d fault(s)" % len(faults))
     return 1 if faults else 0
 
 
