@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include "ZwilBrumoApp/AppOptions.h"
+#include "ZwilBrumoApp/Model/AppOptions.h"
 #include "ZwilCore/Actions/Photos/PhotoActions.h"
 
 namespace testing_support {

@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "OstraCore/ActionRegistry.h"
-#include "ZwilBrumoApp/BrumoModel.h"
-#include "ZwilBrumoApp/Prompts.h"
+#include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Model/Prompts.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/FileEntry.h"
 #include "ZwilCore/Engine/ScanResult.h"
