@@ -8,15 +8,19 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ControlOverlap.h"
+#include "OstraUI/UpdaterModel.h"
 #include "OstraUI/VelmPrimaryPushButton.h"
+#include "OstraUI/VelmRing.h"
 #include "ResultsFixtures.h"
 #include "ZwilBrumoApp/Views/FileLine.h"
 #include "ZwilBrumoApp/Views/GroupRow.h"
+#include "ZwilBrumoApp/Views/MainView.h"
+#include "ZwilBrumoApp/Views/MainWindow.h"
 #include "ZwilBrumoApp/Views/ResultsFilter.h"
 #include "ZwilBrumoApp/Views/ResultsGroupList.h"
 #include "ZwilBrumoApp/Views/SummaryCard.h"
 #include "ZwilBrumoApp/Views/ThumbnailLoader.h"
-#include "OstraUI/VelmRing.h"
 #include "support/ImageFiles.h"
 
 namespace testing_support {
@@ -154,6 +158,35 @@ TEST_F(ResultsLayoutTest, TheMinimumWindowKeepsEveryActionWholeWithoutGroups) {
   settle();
   expectActionsWhole();
   picture("results-empty.png");
+}
+
+// The real window, resized to the minimum it gives the window manager, with every bar the results
+// screen can show below its list (selection, skipped notes, last cleanup): nothing is drawn over
+// anything else and nothing is cut off, with groups and without.
+TEST_F(ResultsLayoutTest, TheWindowsOwnMinimumHoldsTheResultsScreen) {
+  zwil::ZwilStore::Journal journal;
+  journal.created = zwil::dateFromMillis(1'800'000'000'000.0);
+  journal.moves = {{"/a", "/t/a", 1}};
+  store().record(journal);
+  zwil::ScanResult empty = scanOf({});
+  empty.stats.unreadableFolders = {"/srv/locked"};
+  empty.stats.skippedProjects = 2;
+  for (const zwil::ScanResult& scan : {richScan(), empty}) {
+    SCOPED_TRACE(scan.groups.empty() ? "without groups" : "with groups");
+    store().save(scan);
+    model = makeModel();
+    ostra::UpdaterModel updater;
+    zwil::MainWindow main(*model, updater);
+    main.show();
+    settle();
+    ASSERT_EQ(main.mainView()->screen(), zwil::MainView::Screen::results);
+    main.resize(main.minimumSize());
+    settle();
+    EXPECT_EQ(main.size(), main.minimumSize());
+    EXPECT_GE(main.mainView()->width(), zwil::MainView::kMinimumSize.width());
+    EXPECT_GE(main.mainView()->height(), zwil::MainView::kMinimumSize.height());
+    for (const std::string& fault : layoutFaults(&main)) ADD_FAILURE() << fault;
+  }
 }
 
 }  // namespace

@@ -102,7 +102,9 @@ TEST_F(WindowTest, TheWindowHasItsTitleSizesAndBrand) {
   EXPECT_EQ(window->objectName(), "main");
   EXPECT_EQ(window->windowTitle(), "ZwilBrumo");
   EXPECT_EQ(window->size(), QSize(900, 720));
-  EXPECT_EQ(window->minimumSize(), QSize(720, 600));
+  // The content keeps at least 720 x 600; the window adds its menu bar to that.
+  EXPECT_GE(window->minimumSize().width(), 720);
+  EXPECT_GE(window->minimumSize().height(), 600 + window->menuBar()->height());
   EXPECT_EQ(view().screen(), Screen::welcome);
   EXPECT_FALSE(window->toolBar()->isVisible());
   // A forced appearance holds from the first show.
@@ -488,7 +490,7 @@ TEST_F(WindowTest, TheSmallestWindowCutsNoControl) {
   EXPECT_TRUE(welcome()->optionsShown());
   window->resize(window->minimumSize());
   QApplication::processEvents();
-  ASSERT_EQ(window->size(), QSize(720, 600));
+  ASSERT_EQ(window->size(), window->minimumSize());
   const QWidget* content = welcome()->scrollArea()->widget();
   for (QAbstractButton* button : content->findChildren<QAbstractButton*>()) {
     if (!button->isVisibleTo(content)) continue;
