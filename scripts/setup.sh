@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libssl-dev libvips-dev libutf8proc-dev nlohmann-json3-dev libsqlite3-dev libdbus-1-dev libexiv2-dev
   dbus
-  qt6-base-dev fonts-dejavu-core dbus-daemon
+  qt6-base-dev libxcb1-dev fonts-dejavu-core dbus-daemon
   libgtest-dev libgmock-dev libbenchmark-dev libglib2.0-bin
   clang libclang-rt-14-dev
   jdupes fdupes rdfind hyperfine time
