@@ -119,6 +119,7 @@ TEST_F(WindowTest, TheWindowHasItsTitleSizesAndBrand) {
 }
 
 TEST_F(WindowTest, MenusOfferTheCommandsWithCtrlShortcutsAndFollowTheModel) {
+  fs::create_directories(BrumoModel::quickFolders()[0].folder);
   open();
   zwil::AppMenus& menus = *window->menus();
   const struct {
@@ -429,9 +430,10 @@ TEST_F(WindowTest, CountTextsAndOptions) {
   zwil::WelcomeView* w = welcome();
   if (english()) {
     EXPECT_EQ(w->cards()[0]->subtitleLabel()->text(), "1 items");
-    EXPECT_EQ(w->cards()[1]->subtitleLabel()->text(), "No permission to read");
     EXPECT_EQ(w->cards()[3]->titleLabel()->text(), "Photo library");
   }
+  // A quick folder that is not there is not offered.
+  EXPECT_FALSE(w->cards()[1]->isVisibleTo(w));
 
   EXPECT_FALSE(w->optionsPanel()->isVisible());
   w->optionsLink()->click();
@@ -461,6 +463,66 @@ TEST_F(WindowTest, CountTextsAndOptions) {
 
   w->optionsLink()->click();
   EXPECT_FALSE(w->optionsPanel()->isVisible());
+}
+
+// The cards count what is in their folders now: after an undo puts files back, after the user
+// worked elsewhere and came back to the window.
+TEST_F(WindowTest, CardCountsFollowTheFilesACleanupAndItsUndoMove) {
+  const auto quick = BrumoModel::quickFolders();
+  for (const auto& q : quick) fs::create_directories(q.folder);
+  const fs::path downloads = quick[0].folder;
+  writeFile(downloads / "report.pdf", "the same bytes");
+  writeFile(downloads / "report (1).pdf", "the same bytes");
+  writeFile(downloads / "notes.txt", "notes");
+  open();
+  const auto count = [&] {
+    return welcome()->cards()[0]->subtitleLabel()->text().section(' ', 0, 0);
+  };
+  EXPECT_EQ(count(), "3");
+  ASSERT_EQ(model->folders(), std::vector<std::string>{downloads.string()});
+
+  model->scan();
+  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
+  ASSERT_EQ(model->remove().size(), 1u) << model->status();
+  model->trashSelected();
+  settle();
+  ASSERT_EQ(view().screen(), Screen::welcome);
+  EXPECT_EQ(count(), "2");
+
+  ctrl(Qt::Key_Z);
+  settle();
+  ASSERT_EQ(inTrash(), 0u);
+  EXPECT_EQ(count(), "3");
+
+  // Changed behind the window's back, counted again when the window is active again.
+  writeFile(downloads / "new.txt", "new");
+  QEvent activation(QEvent::ActivationChange);
+  QApplication::sendEvent(welcome(), &activation);
+  EXPECT_EQ(count(), "4");
+}
+
+// Without user-dirs.dirs and without the usual folders, the system still names them: none of
+// them is offered, chosen or called unreadable, and one made later appears.
+TEST_F(WindowTest, AHomeWithoutTheUsualFoldersOffersOnlyWhatIsThere) {
+  const auto quick = BrumoModel::quickFolders();
+  for (const auto& q : quick) ASSERT_FALSE(fs::exists(q.folder)) << q.folder;
+  open();
+  zwil::WelcomeView* w = welcome();
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(w->cards()[i]->isVisibleTo(w)) << i;
+  EXPECT_TRUE(w->cards()[3]->isVisibleTo(w));
+  EXPECT_TRUE(model->folders().empty());
+  EXPECT_TRUE(makeModel()->folders().empty());  // nothing saved
+  EXPECT_FALSE(w->scanButton()->button()->isEnabled());
+
+  fs::create_directories(quick[1].folder);
+  QEvent activation(QEvent::ActivationChange);
+  QApplication::sendEvent(w, &activation);
+  EXPECT_TRUE(w->cards()[1]->isVisibleTo(w));
+  EXPECT_FALSE(w->cards()[0]->isVisibleTo(w));
+  EXPECT_EQ(w->cards()[1]->subtitleLabel()->text().section(' ', 0, 0), "0");
+  // Nothing is chosen behind the user's back while the screen stays.
+  EXPECT_TRUE(model->folders().empty());
+  writeGalleryPng(window.get(), "welcome-bare-home");
 }
 
 // At the smallest size, in the longest language, every control of the welcome screen is whole
