@@ -160,6 +160,35 @@ TEST_F(ResultsLayoutTest, TheMinimumWindowKeepsEveryActionWholeWithoutGroups) {
   picture("results-empty.png");
 }
 
+// The chosen segment stands out by its fill as well as its bold title, in every appearance: the
+// colours are sampled from the drawn filter, beside the titles.
+TEST_F(ResultsLayoutTest, TheChosenFilterSegmentStandsOutByFillAndBold) {
+  open(richScan(), {900, 720});
+  zwil::ResultsFilter* filter = view->filter();
+  ASSERT_TRUE(filter);
+  const auto sample = [&](const QImage& image, int value) {
+    const QRect at = filter->segment(value)->geometry();
+    return image.pixelColor(at.left() + 5, at.center().y());
+  };
+  const auto distance = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
+  };
+  for (int chosen = 0; chosen < 3; ++chosen) {
+    SCOPED_TRACE("chosen " + std::to_string(chosen));
+    filter->segment(chosen)->click();
+    settle();
+    const QImage image = filter->grab().toImage();
+    for (int other = 0; other < 3; ++other) {
+      EXPECT_EQ(filter->segment(other)->font().bold(), other == chosen) << other;
+      if (other == chosen) continue;
+      EXPECT_GE(distance(sample(image, chosen), sample(image, other)), 120)
+          << sample(image, chosen).name().toStdString() << " against "
+          << sample(image, other).name().toStdString();
+    }
+  }
+}
+
 // The real window, resized to the minimum it gives the window manager, with every bar the results
 // screen can show below its list (selection, skipped notes, last cleanup): nothing is drawn over
 // anything else and nothing is cut off, with groups and without.
