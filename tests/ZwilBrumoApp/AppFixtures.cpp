@@ -73,6 +73,11 @@ void settle() {
   QCoreApplication::processEvents();
 }
 
+void finish(zwil::BrumoModel& model) {
+  settle();
+  EXPECT_TRUE(waitUntil([&] { return !model.busy(); }));
+}
+
 void saveFoldersText(const std::string& text) { zwil::AppOptions::setSavedFolders(text); }
 
 }  // namespace testing_support

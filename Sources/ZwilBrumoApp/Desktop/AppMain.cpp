@@ -52,6 +52,7 @@ int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dia
     // Owned for the whole run, in this order: the update model, then the model.
     ostra::UpdaterModel updater;
     BrumoModel model(std::move(answers.prompts));
+    AppBus::listen(&model, SLOT(pumpBridge()));
     if (adjust) adjust(model);
     MainWindow window(model, updater);
     // Started for the tool's sake: on screen, but the user's focus stays where it is.

@@ -1,22 +1,14 @@
 // BrumoModel: the application's side of the bridge. The pump runs once at start, on every
-// command signal of the session bus and every 2 s; it serves the inbox one command at a time, in
-// the order sent, and answers each exactly once.
+// command signal of the session bus (connected by the application) and every 2 s; it serves the
+// inbox one command at a time, in the order sent, and answers each exactly once.
 #include <QTimer>
 
 #include "OstraCore/OstraL.h"
-#include "ZwilBrumoApp/Desktop/AppBus.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
 
 namespace zwil {
 
-namespace {
-
-AppBridge bridge() { return AppBridge(ZwilStore(ZwilStore::defaultBase()), true); }
-
-}  // namespace
-
 void BrumoModel::startBridge() {
-  AppBus::listen(this, SLOT(pumpBridge()));
   bridgeTimer_ = new QTimer(this);
   bridgeTimer_->setInterval(2000);
   connect(bridgeTimer_, &QTimer::timeout, this, &BrumoModel::pumpBridge);
@@ -31,7 +23,7 @@ void BrumoModel::setBridgeInterval(std::chrono::milliseconds interval) {
 void BrumoModel::pumpBridge() {
   // The heartbeat goes on while a batch runs: a long action must not make the tool waiting
   // behind it conclude that the application stopped responding.
-  const AppBridge here = bridge();
+  const AppBridge here(store_, true);
   here.heartbeat();
   if (bridgeBusy_) return;
   std::vector<AppBridge::Command> commands = here.takeCommands();
@@ -43,20 +35,21 @@ void BrumoModel::pumpBridge() {
 
 void BrumoModel::serveNextCommand() {
   if (batch_.empty()) {
-    setPhotoScan(ZwilStore(ZwilStore::defaultBase()).loadPhotos("latest"));
+    setPhotoScan(store_.loadPhotos("latest"));
     bridgeBusy_ = false;
     return;
   }
   AppBridge::Command command = std::move(batch_.front());
   batch_.pop_front();
   setPhotoStatus(ostra::ostraL("Working on a request from your AI assistant…", "Đang làm theo yêu cầu từ trợ lý AI…"));
-  actions_.run(command.name, std::move(command.arguments), [this, id = command.id](bool ok, const std::string& text) {
-    const AppBridge here = bridge();
-    here.reply({id, ok, text});
-    here.heartbeat();
-    setPhotoStatus(ok ? text.substr(0, text.find('\n')) : text);
-    serveNextCommand();
-  });
+  runAction(command.name, std::move(command.arguments),
+            [this, id = command.id](bool ok, const std::string& text) {
+              const AppBridge here(store_, true);
+              here.reply({id, ok, text});
+              here.heartbeat();
+              setPhotoStatus(ok ? text.substr(0, text.find('\n')) : text);
+              serveNextCommand();
+            });
 }
 
 }  // namespace zwil

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 
 #include <exception>
+#include <memory>
 
 #include "OstraCore/OstraL.h"
 #include "ZwilBrumoApp/Model/AppWording.h"
@@ -60,7 +61,7 @@ std::string joined(const std::vector<std::string>& texts, std::string_view separ
 }  // namespace
 
 void BrumoModel::trashSelected() {
-  if (!result_ || remove_.empty()) return;
+  if (busy_ || !result_ || remove_.empty()) return;
 
   Confirmation question;
   question.message = ostraL("Move %@ files (%@) to the Trash?", "Chuyển %1$@ file (%2$@) vào Thùng rác?",
@@ -79,50 +80,105 @@ void BrumoModel::trashSelected() {
   question.cancelButton = ostraL("Cancel", "Huỷ");
   if (!prompts_.confirm || !prompts_.confirm(question)) return;
 
-  // The selection as confirmed; the cleanup itself runs once the dialog has closed.
+  // The selection as confirmed; the cleanup itself starts once the dialog has closed.
   QMetaObject::invokeMethod(
       this,
-      [this, options = cleanOptions(*result_, remove_), shown = *result_] { runCleanup(shown, options); },
+      [this, options = cleanOptions(*result_, remove_),
+       shown = std::make_shared<const ScanResult>(*result_)] { runCleanup(shown, options); },
       Qt::QueuedConnection);
 }
 
-void BrumoModel::runCleanup(const ScanResult& shown, const CleanOptions& options) {
-  const ZwilStore store(ZwilStore::defaultBase());
-  try {
-    const Cleaner::Outcome outcome = Cleaner::trash(shown, options, store);
-    setStatus("");
-    if (outcome.moved > 0) {
-      std::string text = wording(platform::LinuxWording::kWindowMovedToast, {outcome.moved, formatBytes(outcome.bytes)});
-      if (!outcome.skipped.empty())
-        text += " " + ostraL("Skipped %@ (changed since the scan or not movable).",
-                             "Bỏ qua %1$@ file (đã đổi sau khi quét hoặc không chuyển được).",
-                             outcome.skipped.size());
-      setToast(std::move(text));
-    } else {
-      setToast(ostraL("Nothing was moved.", "Không có file nào được chuyển."));
-    }
-    setResult(std::nullopt);
-    setRemove({});
-  } catch (const std::exception& e) {
-    setStatus(e.what());
-  }
-  reloadHistory();
+namespace {
+
+// What a cleanup or undo brings back from its worker: the engine's outcome and the history read
+// after it.
+template <class Outcome>
+struct Finished {
+  Outcome outcome;
+  std::vector<ZwilStore::Journal> history;
+};
+
+}  // namespace
+
+void BrumoModel::runCleanup(std::shared_ptr<const ScanResult> shown, CleanOptions options) {
+  // The confirmation was asked while nothing moved; a scan or another cleanup may have started
+  // since the dialog closed.
+  if (busy_ || scanning_) return;
+  setBusy(true);
+  // The files move on a worker, where the history is read too (a large journal takes a while to
+  // read); the fields are written on the GUI thread once the engine has returned, in order.
+  auto history = std::make_shared<std::vector<ZwilStore::Journal>>();
+  jobs_.run(
+      [shown = std::move(shown), options = std::move(options), store = store_,
+       history](const CancelFlag&) {
+        Finished<Cleaner::Outcome> finished;
+        try {
+          finished.outcome = Cleaner::trash(*shown, options, store);
+        } catch (const std::exception&) {
+          *history = journalsOf(store);
+          throw;
+        }
+        finished.history = journalsOf(store);
+        return finished;
+      },
+      [this](Finished<Cleaner::Outcome> finished) {
+        const Cleaner::Outcome& outcome = finished.outcome;
+        setStatus("");
+        if (outcome.moved > 0) {
+          std::string text = wording(platform::LinuxWording::kWindowMovedToast,
+                                     {outcome.moved, formatBytes(outcome.bytes)});
+          if (!outcome.skipped.empty())
+            text += " " + ostraL("Skipped %@ (changed since the scan or not movable).",
+                                 "Bỏ qua %1$@ file (đã đổi sau khi quét hoặc không chuyển được).",
+                                 outcome.skipped.size());
+          setToast(std::move(text));
+        } else {
+          setToast(ostraL("Nothing was moved.", "Không có file nào được chuyển."));
+        }
+        setResult(std::nullopt);
+        setRemove({});
+        setHistory(std::move(finished.history));
+        setBusy(false);
+      },
+      [this, history](const std::string& message) {
+        setStatus(message);
+        setHistory(std::move(*history));
+        setBusy(false);
+      });
 }
 
 void BrumoModel::undo(const std::optional<std::string>& id) {
-  try {
-    const Cleaner::UndoOutcome outcome = Cleaner::undoDetailed(id, ZwilStore(ZwilStore::defaultBase()));
-    setToast(ostraL("Restored %@ files.", "Đã khôi phục %1$@ file.", outcome.restored));
-    if (outcome.problems.empty())
-      setStatus("");
-    else
-      setStatus(ostraL("%@ could not be restored (Trash emptied, or a new file is in the way).",
-                       "%1$@ file không khôi phục được (đã đổ Thùng rác, hoặc chỗ cũ đã có file mới).",
-                       outcome.problems.size()));
-  } catch (const std::exception& e) {
-    setStatus(e.what());
-  }
-  reloadHistory();
+  if (busy_) return;
+  setBusy(true);
+  auto history = std::make_shared<std::vector<ZwilStore::Journal>>();
+  jobs_.run(
+      [id, store = store_, history](const CancelFlag&) {
+        Finished<Cleaner::UndoOutcome> finished;
+        try {
+          finished.outcome = Cleaner::undoDetailed(id, store);
+        } catch (const std::exception&) {
+          *history = journalsOf(store);
+          throw;
+        }
+        finished.history = journalsOf(store);
+        return finished;
+      },
+      [this](Finished<Cleaner::UndoOutcome> finished) {
+        const Cleaner::UndoOutcome& outcome = finished.outcome;
+        setToast(ostraL("Restored %@ files.", "Đã khôi phục %1$@ file.", outcome.restored));
+        setStatus(outcome.problems.empty()
+                      ? std::string()
+                      : ostraL("%@ could not be restored (Trash emptied, or a new file is in the way).",
+                               "%1$@ file không khôi phục được (đã đổ Thùng rác, hoặc chỗ cũ đã có file mới).",
+                               outcome.problems.size()));
+        setHistory(std::move(finished.history));
+        setBusy(false);
+      },
+      [this, history](const std::string& message) {
+        setStatus(message);
+        setHistory(std::move(*history));
+        setBusy(false);
+      });
 }
 
 }  // namespace zwil

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "OstraCore/ActionRegistry.h"
 #include "ZwilBrumoApp/Model/AppOptions.h"
 #include "ZwilCore/Actions/ZwilActions.h"
 
@@ -21,31 +22,54 @@ std::vector<std::string> existing(const std::vector<std::string>& paths) {
   return kept;
 }
 
+// A cleanup that has not been undone and finished after the scan was saved moved files of that
+// scan: the window then starts as it was left right after the cleanup, without the result.
+bool cleanedSince(const ScanResult& scan, const std::vector<ZwilStore::Journal>& history) {
+  for (const ZwilStore::Journal& journal : history)
+    if (!journal.undone) return journal.created > scan.created;  // newest first
+  return false;
+}
+
 }  // namespace
 
 BrumoModel::BrumoModel(Prompts prompts, const ostra::ActionRegistry* actions, QObject* parent)
+    : BrumoModel(Setup{std::move(prompts), actions}, parent) {}
+
+BrumoModel::BrumoModel(Setup setup, QObject* parent)
     : QObject(parent),
-      prompts_(std::move(prompts)),
-      actions_(actions ? *actions : ZwilActions::registry(), this) {
-  const ZwilStore store(ZwilStore::defaultBase());
-  for (auto& entry : store.journals()) history_.push_back(std::move(entry.second));
+      prompts_(std::move(setup.prompts)),
+      store_(std::move(setup.dataFolder)),
+      actions_(setup.actions ? *setup.actions : ZwilActions::registry()),
+      jobs_(this) {
+  history_ = journalsOf(store_);
 
   // Saved folders that no longer exist are left out, but stay saved until the list next changes.
   folders_ = existing(AppOptions::splitFolders(AppOptions::savedFolders()));
 
-  result_ = store.load("latest");
+  result_ = store_.load("latest");
+  if (result_ && cleanedSince(*result_, history_)) result_.reset();
   indexSizes();
   if (result_) {
     resetSelection(*result_);
     if (folders_.empty()) folders_ = existing(result_->roots);
   }
-  photoScan_ = store.loadPhotos("latest");
+  photoScan_ = store_.loadPhotos("latest");
   startBridge();
 }
 
-BrumoModel::~BrumoModel() {
-  cancelFlag_->cancel();
-  if (scanWorker_.joinable()) scanWorker_.join();
+BrumoModel::~BrumoModel() = default;
+
+void BrumoModel::setBusy(bool value) {
+  busy_ = value;
+  emit busyChanged();
+}
+
+void BrumoModel::runAction(std::string name, ostra::JSONValue::Object arguments,
+                           std::function<void(bool ok, const std::string& text)> done) {
+  jobs_.run([&registry = actions_, name = std::move(name), arguments = std::move(arguments)](
+                const CancelFlag&) { return registry.run(name, arguments).text; },
+            [done](std::string text) { done(true, text); },
+            [done](const std::string& message) { done(false, message); });
 }
 
 bool BrumoModel::similar() const { return AppOptions::similar(); }
@@ -126,13 +150,18 @@ void BrumoModel::setRemove(std::set<std::string> value) {
   emit removeChanged();
 }
 
-void BrumoModel::reloadHistory() {
+std::vector<ZwilStore::Journal> BrumoModel::journalsOf(const ZwilStore& store) {
   std::vector<ZwilStore::Journal> journals;
-  for (auto& entry : ZwilStore(ZwilStore::defaultBase()).journals())
-    journals.push_back(std::move(entry.second));
-  history_ = std::move(journals);
+  for (auto& entry : store.journals()) journals.push_back(std::move(entry.second));
+  return journals;
+}
+
+void BrumoModel::setHistory(std::vector<ZwilStore::Journal> value) {
+  history_ = std::move(value);
   emit historyChanged();
 }
+
+void BrumoModel::reloadHistory() { setHistory(journalsOf(store_)); }
 
 void BrumoModel::setPhotoStatus(std::string value) {
   photoStatus_ = std::move(value);
@@ -162,7 +191,9 @@ std::set<std::string> BrumoModel::defaultSelection(const ScanResult& result) {
   return ticked;
 }
 
-void BrumoModel::resetSelection(const ScanResult& result) { setRemove(defaultSelection(result)); }
+void BrumoModel::resetSelection(const ScanResult& result) {
+  if (!busy_) setRemove(defaultSelection(result));
+}
 
 void BrumoModel::beep() const {
   if (prompts_.beep) prompts_.beep();

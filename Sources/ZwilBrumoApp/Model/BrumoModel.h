@@ -4,12 +4,13 @@
 // the transient message. Views read its fields, listen to its change signals and act only through
 // its operations; questions to the user go through its Prompts.
 //
-// Lives on the GUI thread: every field is read and written there. The file scan runs on one
-// worker thread that touches only its CancelFlag and sends progress and result back as queued
-// calls; the destructor stops that worker and waits for it.
+// Lives on the GUI thread: every field is read and written there. Work on files and the data
+// folder (the file scan, cleanup and undo, actions for photo work and bridge requests) runs as
+// Jobs on worker threads and comes back as queued calls; the destructor stops the workers and
+// waits for them. While a cleanup or undo moves files, `busy` is true and the operations that
+// would start another scan, cleanup or undo or change the selection do nothing.
 //
-// Actions (photo work, requests that arrive over the bridge) run through the registry on worker
-// threads of an ActionRunner and come back as queued calls too.
+// Every store the model reads or writes is the one data folder it was given.
 //
 // Operations are spread by concern: BrumoModel.cpp (start-up, fields, default selection),
 // BrumoFolders.cpp (folders), BrumoScan.cpp (file scan), BrumoSelection.cpp (selection),
@@ -27,20 +28,22 @@ class ActionRegistry;
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
-#include "ZwilBrumoApp/Model/ActionRunner.h"
+#include "OstraCore/JSONValue.h"
 #include "ZwilBrumoApp/Model/CancelFlag.h"
+#include "ZwilBrumoApp/Model/Jobs.h"
 #include "ZwilBrumoApp/Model/Prompts.h"
-#include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Actions/Bridge/AppBridge.h"
+#include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/FileEntry.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
 #include "ZwilCore/Engine/ScanResult.h"
@@ -68,9 +71,19 @@ class BrumoModel : public QObject {
     bool operator==(const QuickFolder&) const = default;
   };
 
-  // Restores the options, folders, cleanup history, latest scan (with its default selection) and
-  // latest photo scan, then starts the bridge service. `actions` is the product's registry
-  // unless given; it must outlive the model.
+  // What the model is built with.
+  struct Setup {
+    Prompts prompts;
+    // The product's registry unless given; it must outlive the model.
+    const ostra::ActionRegistry* actions = nullptr;
+    // The data folder of every store the model uses.
+    std::filesystem::path dataFolder = ZwilStore::defaultBase();
+  };
+
+  // Restores the options, folders, cleanup history, latest scan (with its default selection,
+  // unless a cleanup not undone came after it) and latest photo scan, then starts the bridge
+  // service.
+  explicit BrumoModel(Setup setup, QObject* parent = nullptr);
   explicit BrumoModel(Prompts prompts = {}, const ostra::ActionRegistry* actions = nullptr,
                       QObject* parent = nullptr);
   ~BrumoModel() override;
@@ -107,6 +120,10 @@ class BrumoModel : public QObject {
   // The transient message at the bottom of the window; the view clears it when it has shown it.
   const std::optional<std::string>& toast() const { return toast_; }
   void setToast(std::optional<std::string> value);
+  // A cleanup or undo is moving files.
+  bool busy() const { return busy_; }
+  // The data folder the model reads and writes.
+  const ZwilStore& store() const { return store_; }
   // The flag of the current (or last) scan: the Scanning view's Stop cancels it.
   const std::shared_ptr<CancelFlag>& cancelFlag() const { return cancelFlag_; }
 
@@ -175,6 +192,7 @@ class BrumoModel : public QObject {
   void includePhotosChanged();
   void toastChanged();
   void photoScanChanged();
+  void busyChanged();
 
  private:
   void setFoldersList(std::vector<std::string> folders);
@@ -188,6 +206,9 @@ class BrumoModel : public QObject {
   void tick(const std::string& path, bool on);
   void setRemove(std::set<std::string> value);
   void reloadHistory();
+  void setHistory(std::vector<ZwilStore::Journal> value);
+  // The store's journals, newest first; safe on any thread.
+  static std::vector<ZwilStore::Journal> journalsOf(const ZwilStore& store);
   void setPhotoStatus(std::string value);
   void setPhotoNeedsAccess(bool value);
   void setPhotoBusy(bool value);
@@ -199,7 +220,12 @@ class BrumoModel : public QObject {
                   std::optional<std::string> failure);
   // The others of every identical group of `result`; safe on any thread.
   static std::set<std::string> defaultSelection(const ScanResult& result);
-  void runCleanup(const ScanResult& result, const CleanOptions& options);
+  void runCleanup(std::shared_ptr<const ScanResult> shown, CleanOptions options);
+  void setBusy(bool value);
+  // Runs the action on a worker; `done` gets ok with the result's text, or not ok with the
+  // error's message, on the GUI thread.
+  void runAction(std::string name, ostra::JSONValue::Object arguments,
+                 std::function<void(bool ok, const std::string& text)> done);
   void beep() const;
 
   Prompts prompts_;
@@ -221,11 +247,14 @@ class BrumoModel : public QObject {
   std::optional<std::string> toast_;
   std::optional<PhotoScanResult> photoScan_;
   std::shared_ptr<CancelFlag> cancelFlag_ = std::make_shared<CancelFlag>();
-  std::thread scanWorker_;
+  bool busy_ = false;
+  ZwilStore store_;
+  const ostra::ActionRegistry& actions_;
   QTimer* bridgeTimer_ = nullptr;
   bool bridgeBusy_ = false;
   std::deque<AppBridge::Command> batch_;  // the rest of the batch being served
-  ActionRunner actions_;
+  // Last: destroyed first, so every worker has ended before the fields go.
+  Jobs jobs_;
 };
 
 }  // namespace zwil

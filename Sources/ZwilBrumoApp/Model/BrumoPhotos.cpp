@@ -37,16 +37,17 @@ void BrumoModel::scanPhotos() {
   setPhotoScan(std::nullopt);
   ostra::JSONValue::Object arguments;
   if (const auto year = typedYear(photoYear_)) arguments["year"] = ostra::JSONValue(*year);
-  actions_.run("find_photo_duplicates", std::move(arguments), [this](bool ok, const std::string& text) {
-    if (ok) {
-      setPhotoScan(ZwilStore(ZwilStore::defaultBase()).loadPhotos("latest"));
-      // Without a saved scan to show, the action's own first line says what happened.
-      setPhotoStatus(photoScan_ ? photoSummary(*photoScan_) : text.substr(0, text.find('\n')));
-    } else {
-      setPhotoStatus(photoError(text));
-    }
-    setPhotoBusy(false);
-  });
+  runAction(
+      "find_photo_duplicates", std::move(arguments), [this](bool ok, const std::string& text) {
+        if (ok) {
+          setPhotoScan(store_.loadPhotos("latest"));
+          // Without a saved scan to show, the action's own first line says what happened.
+          setPhotoStatus(photoScan_ ? photoSummary(*photoScan_) : text.substr(0, text.find('\n')));
+        } else {
+          setPhotoStatus(photoError(text));
+        }
+        setPhotoBusy(false);
+      });
 }
 
 void BrumoModel::photoAction(const std::string& name) {
@@ -54,17 +55,15 @@ void BrumoModel::photoAction(const std::string& name) {
   setPhotoBusy(true);
   ostra::JSONValue::Object arguments;
   arguments["scan_id"] = ostra::JSONValue(photoScan_->id);
-  actions_.run(name, std::move(arguments),
-               [this, name, extras = photoScan_->duplicateCount()](bool ok, const std::string& text) {
-                 if (!ok)
-                   setPhotoStatus(photoError(text));
-                 else if (name == "album_photo_duplicates")
-                   setPhotoStatus(wording(platform::LinuxWording::kWindowPhotosCollected,
-                                                   {extras, std::string(PhotoLibrary::albumName)}));
-                 else
-                   setPhotoStatus(wording(platform::LinuxWording::kWindowPhotosDeleted));
-                 setPhotoBusy(false);
-               });
+  runAction(name, std::move(arguments),
+            [this, name, extras = photoScan_->duplicateCount()](bool ok, const std::string& text) {
+              if (!ok) setPhotoStatus(photoError(text));
+              else if (name == "album_photo_duplicates")
+                setPhotoStatus(wording(platform::LinuxWording::kWindowPhotosCollected,
+                                       {extras, std::string(PhotoLibrary::albumName)}));
+              else setPhotoStatus(wording(platform::LinuxWording::kWindowPhotosDeleted));
+              setPhotoBusy(false);
+            });
 }
 
 std::string BrumoModel::photoError(const std::string& message) {

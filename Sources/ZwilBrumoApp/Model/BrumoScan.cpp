@@ -1,4 +1,4 @@
-// BrumoModel: the file scan, run by one worker thread per scan.
+// BrumoModel: the file scan, run as a job (one worker per scan).
 #include <QMetaObject>
 
 #include <exception>
@@ -14,7 +14,7 @@
 namespace zwil {
 
 void BrumoModel::scan() {
-  if (folders_.empty() || scanning_) return;
+  if (folders_.empty() || scanning_ || busy_) return;
   setScanning(true);
   // The previous result and selection are freed on the worker: for a large scan that takes a
   // while, and the GUI thread must keep turning.
@@ -24,34 +24,33 @@ void BrumoModel::scan() {
   setRemove({});
   setStatus(ostra::ostraL("Scanning…", "Đang quét…"));
 
-  cancelFlag_ = std::make_shared<CancelFlag>();
-  // The previous worker has already sent its result (scanning was false); joining only reaps it.
-  if (scanWorker_.joinable()) scanWorker_.join();
-
-  scanWorker_ = std::thread([this, roots = folders_, options = findOptions(similar(), minSizeMB()),
-                             flag = cancelFlag_, previous = std::move(previous)]() mutable {
-    previous.reset();
-    const auto post = [this](auto call) {
-      QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
-    };
-    const Progress progress = [&post, this](const std::string& text) {
-      post([this, text] { setStatus(text); });
-    };
-    const Cancelled cancelled = [&flag] { return flag->cancelled(); };
-    try {
-      auto found = std::make_shared<ScanResult>(DuplicateFinder::find(roots, options, progress, cancelled));
-      try {
-        ZwilStore(ZwilStore::defaultBase()).save(*found);
-      } catch (const std::exception&) {
-        // Not saved: the result is still shown, it just will not come back at the next start.
-      }
-      // The default selection is made here too; the GUI thread only takes both in.
-      auto ticked = std::make_shared<std::set<std::string>>(defaultSelection(*found));
-      post([this, found, ticked] { finishScan(found, ticked, std::nullopt); });
-    } catch (const std::exception& e) {
-      post([this, message = std::string(e.what())] { finishScan(nullptr, nullptr, message); });
-    }
-  });
+  // Progress lines come back as queued calls of their own; the result, its default selection
+  // (made on the worker too, so the GUI thread only takes both in) or the failure as the job's
+  // answer.
+  const auto progress = [this](const std::string& text) {
+    QMetaObject::invokeMethod(
+        this, [this, text] { setStatus(text); }, Qt::QueuedConnection);
+  };
+  struct Found {
+    std::shared_ptr<ScanResult> result;
+    std::shared_ptr<std::set<std::string>> ticked;
+  };
+  cancelFlag_ = jobs_.run(
+      [roots = folders_, options = findOptions(similar(), minSizeMB()), store = store_,
+       previous = std::move(previous), progress](const CancelFlag& stop) mutable {
+        previous.reset();
+        const Cancelled cancelled = [&stop] { return stop.cancelled(); };
+        auto found = std::make_shared<ScanResult>(
+            DuplicateFinder::find(roots, options, progress, cancelled));
+        try {
+          store.save(*found);
+        } catch (const std::exception&) {
+          // Not saved: the result is still shown, it just will not come back at the next start.
+        }
+        return Found{found, std::make_shared<std::set<std::string>>(defaultSelection(*found))};
+      },
+      [this](Found found) { finishScan(found.result, found.ticked, std::nullopt); },
+      [this](const std::string& message) { finishScan(nullptr, nullptr, message); });
 }
 
 void BrumoModel::finishScan(std::shared_ptr<ScanResult> found, std::shared_ptr<std::set<std::string>> ticked,
@@ -74,6 +73,7 @@ void BrumoModel::scanSelected() {
 }
 
 void BrumoModel::newScan() {
+  if (busy_) return;
   setResult(std::nullopt);
   setRemove({});
   setStatus("");

@@ -57,6 +57,7 @@ void BrumoModel::tick(const std::string& path, bool on) {
 // The selection is changed in place: a result of a few hundred thousand files must not copy its
 // whole selection for one tick.
 void BrumoModel::toggle(const FileEntry& file, const DupGroup& group) {
+  if (busy_) return;  // the selection stays as confirmed while its files move
   if (!remove_.contains(file.path)) {
     bool anotherStays = false;
     for (const FileEntry* member : members(group))
@@ -73,17 +74,20 @@ void BrumoModel::toggle(const FileEntry& file, const DupGroup& group) {
 }
 
 void BrumoModel::keepOnly(const FileEntry& file, const DupGroup& group) {
+  if (busy_) return;  // the selection stays as confirmed while its files move
   for (const FileEntry* member : members(group)) tick(member->path, member->path != file.path);
   emit removeChanged();
 }
 
 void BrumoModel::selectAll(const DupGroup& group) {
+  if (busy_) return;  // the selection stays as confirmed while its files move
   for (const FileEntry& other : group.others) tick(other.path, true);
   tick(group.keeper.path, false);
   emit removeChanged();
 }
 
 void BrumoModel::selectNone(const DupGroup& group) {
+  if (busy_) return;  // the selection stays as confirmed while its files move
   for (const FileEntry* member : members(group)) tick(member->path, false);
   emit removeChanged();
 }

@@ -67,13 +67,16 @@ AppMenus::AppMenus(BrumoModel& model, ostra::UpdaterModel& updater, QMainWindow*
   connect(&model_, &BrumoModel::foldersChanged, this, &AppMenus::refresh);
   connect(&model_, &BrumoModel::scanningChanged, this, &AppMenus::refresh);
   connect(&model_, &BrumoModel::historyChanged, this, &AppMenus::refresh);
+  connect(&model_, &BrumoModel::busyChanged, this, &AppMenus::refresh);
   refresh();
 }
 
 void AppMenus::refresh() {
-  scan_->setEnabled(!model_.folders().empty() && !model_.scanning());
+  const bool busy = model_.busy();
+  scan_->setEnabled(!model_.folders().empty() && !model_.scanning() && !busy);
   const auto& history = model_.history();
-  undo_->setEnabled(std::any_of(history.begin(), history.end(), [](const auto& j) { return !j.undone; }));
+  undo_->setEnabled(!busy && std::any_of(history.begin(), history.end(),
+                                         [](const auto& j) { return !j.undone; }));
 }
 
 }  // namespace zwil

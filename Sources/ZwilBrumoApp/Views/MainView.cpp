@@ -71,6 +71,7 @@ MainView::MainView(BrumoModel& model, QWidget* parent) : QWidget(parent), model_
 
   connect(&model_, &BrumoModel::scanningChanged, this, &MainView::refreshScreen);
   connect(&model_, &BrumoModel::resultChanged, this, &MainView::refreshScreen);
+  connect(&model_, &BrumoModel::busyChanged, this, &MainView::showBusy);
   refreshScreen();
   showToast();
 }
@@ -106,6 +107,17 @@ void MainView::refreshScreen() {
   newScan_->setVisible(next == Screen::results);
   toast_->raise();
   frame_->raise();
+  showBusy();
+}
+
+void MainView::showBusy() {
+  // While files move the screen stays painted but takes no input, so nothing can change the
+  // selection or start another scan, cleanup or undo; the busy pointer says why.
+  const bool busy = model_.busy();
+  current_->setEnabled(!busy);
+  newScan_->setEnabled(!busy);
+  if (busy) setCursor(Qt::BusyCursor);
+  else unsetCursor();
 }
 
 void MainView::setDropTarget(bool value) {

@@ -3,7 +3,8 @@
 // while no result is shown, else the results screen; the "New Scan" action while results are on
 // screen; the model's toast over every screen; and drops of files and folders, each added to the
 // folders to check, with an accent frame while a drag with files hovers. Every change goes
-// through the model. Main thread.
+// through the model. While a cleanup or undo moves files, the screen shows a busy pointer and
+// takes no input. Main thread.
 
 #include <QWidget>
 
@@ -50,6 +51,7 @@ class MainView : public QWidget {
 
  private:
   void refreshScreen();
+  void showBusy();
   void setDropTarget(bool value);
 
   BrumoModel& model_;

@@ -13,6 +13,7 @@
 #include "OstraCore/Schema.h"
 #include "Platform/Uuid.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
+#include "ZwilCore/Engine/Store/DataFolder.h"
 
 namespace testing_support {
 namespace {
@@ -219,6 +220,32 @@ TEST_F(BrumoBridgeTest, AVanishedOutboxIsMadeAgainAndThePhotoScanReloaded) {
   model->pumpBridge();
   ASSERT_TRUE(waitUntil([&] { return answered(two) && model->photoScan().has_value(); }));
   EXPECT_EQ(model->photoScan()->id, "photos-test");
+}
+
+// A cleanup waiting for the data folder, which another process's cleanup holds, waits on its
+// worker: the heartbeat stays fresh and requests are still served meanwhile.
+TEST_F(BrumoBridgeTest, TheHeartbeatAndRequestsGoOnWhileACleanupWaitsForTheDataFolder) {
+  auto k = file("k", "same"), x = file("x", "same");
+  store().save(scanOf({group(1, k, {x})}));
+  auto model = makeBridgeModel();
+  model->setBridgeInterval(std::chrono::milliseconds(50));
+  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+  model->trashSelected();
+  settle();
+  ASSERT_TRUE(model->busy());
+
+  const zwil::AppBridge bridge(store(), false);
+  const zwil::Date waiting = zwil::now();
+  EXPECT_TRUE(waitUntil(
+      [&] { return bridge.lastHeartbeat() > waiting + std::chrono::milliseconds(300); }, 10000));
+  const std::string id = echo("while waiting");
+  EXPECT_TRUE(waitUntil([&] { return answered(id); }, 10000));
+  EXPECT_TRUE(fs::exists(x.path));
+  EXPECT_TRUE(model->busy());
+
+  other.reset();
+  finish(*model);
+  EXPECT_FALSE(fs::exists(x.path));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "AppFixtures.h"
+#include "ZwilCore/Engine/Store/DataFolder.h"
 #include "support/TrashFiles.h"
 
 namespace testing_support {
@@ -26,7 +27,7 @@ class BrumoCleanupTest : public AppTest {
   // Asks, and lets the cleanup that follows a yes run.
   static void clean(BrumoModel& model) {
     model.trashSelected();
-    settle();
+    finish(model);
   }
   static bool there(const FileEntry& f, const std::string& content) {
     return fs::exists(f.path) && readFile(f.path) == content;
@@ -55,6 +56,8 @@ TEST_F(BrumoCleanupTest, ConfirmedCleanupMovesTheTickedCopiesAndUndoPutsThemBack
   EXPECT_FALSE(model->history()[0].undone);
 
   model->undo(std::nullopt);
+
+  finish(*model);
   EXPECT_EQ(model->toast(), "Restored 3 files.");
   EXPECT_EQ(model->status(), "");
   EXPECT_TRUE(there(a2, "alpha") && there(a3, "alpha") && there(b2, "bravo!"));
@@ -170,9 +173,11 @@ TEST_F(BrumoCleanupTest, UndoFailuresAndProblemsGoToTheStatusLine) {
 
   model->setToast("earlier");
   model->undo(std::nullopt);
+  finish(*model);
   EXPECT_EQ(model->status(), "Nothing to undo.");
   EXPECT_EQ(model->toast(), "earlier");
   model->undo("no-such-cleanup");
+  finish(*model);
   EXPECT_EQ(model->status(), "Cleanup no-such-cleanup not found. Use list_cleanups.");
 
   clean(*model);
@@ -183,6 +188,7 @@ TEST_F(BrumoCleanupTest, UndoFailuresAndProblemsGoToTheStatusLine) {
   fs::rename(trashFiles() / "x", x.path);
   fs::remove_all(trashFiles());
   model->undo(std::nullopt);
+  finish(*model);
   EXPECT_EQ(model->toast(), "Restored 0 files.");
   // The file the file manager put back is recognised as that very file: only the emptied one counts.
   EXPECT_EQ(model->status(), "1 could not be restored (Trash emptied, or a new file is in the way).");
@@ -191,6 +197,7 @@ TEST_F(BrumoCleanupTest, UndoFailuresAndProblemsGoToTheStatusLine) {
 
   // Undone already (by this window or by the tool): the engine's message.
   model->undo(id);
+  finish(*model);
   EXPECT_EQ(model->status(), "Cleanup " + id + " was already undone.");
 }
 
@@ -209,6 +216,119 @@ TEST_F(BrumoCleanupTest, HistoryIncludesCleanupsRecordedByTheTool) {
   ASSERT_EQ(model->history().size(), 2u);
   EXPECT_NE(model->history()[0].id, fromTool.id);  // newest first
   EXPECT_EQ(model->history()[1].id, fromTool.id);
+}
+
+// Another cleanup of the same data folder holds its lock: this one waits on its worker while the
+// GUI thread goes on, and nothing the user does meanwhile reaches the files or the selection.
+TEST_F(BrumoCleanupTest, WhileFilesMoveTheSelectionAndEveryOtherFileOperationWait) {
+  auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
+  auto b1 = file("keep/b", "bravo!"), b2 = file("copies/b", "bravo!");
+  auto model = showing(scanOf({group(1, a1, {a2}), group(2, b1, {b2})}));
+  model->setFolders({folder("keep")});
+  const std::set<std::string> confirmed = model->remove();
+  QSignalSpy busy(model.get(), &BrumoModel::busyChanged);
+
+  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+  model->trashSelected();
+  settle();
+  ASSERT_TRUE(model->busy());
+  ASSERT_EQ(answers.asked.size(), 1u);
+
+  const DupGroup shown = model->result()->groups[0];
+  model->toggle(shown.keeper, shown);
+  model->keepOnly(shown.keeper, shown);
+  model->selectAll(shown);
+  model->selectNone(model->result()->groups[1]);
+  model->resetSelection(*model->result());
+  model->trashSelected();
+  model->undo(std::nullopt);
+  model->scan();
+  model->newScan();
+  settle();
+  EXPECT_EQ(model->remove(), confirmed);
+  EXPECT_EQ(answers.asked.size(), 1u);
+  EXPECT_FALSE(model->scanning());
+  EXPECT_TRUE(model->result());
+  EXPECT_TRUE(fs::exists(a2.path) && fs::exists(b2.path));
+  EXPECT_TRUE(model->busy());
+
+  other.reset();
+  finish(*model);
+  EXPECT_EQ(model->toast(), "Moved 2 files to the Trash (11 bytes). Undo with Ctrl+Z.");
+  EXPECT_FALSE(fs::exists(a2.path) || fs::exists(b2.path));
+  EXPECT_EQ(inTrash(), 2u);
+  EXPECT_EQ(model->history().size(), 1u);
+  EXPECT_EQ(busy.count(), 2);
+}
+
+// The fields are written once the engine has returned, in order: status, toast, result,
+// selection, history, and only then does the busy state end.
+TEST_F(BrumoCleanupTest, TheFieldsAreWrittenInOrderOnceTheFilesHaveMoved) {
+  auto k = file("k", "order"), x = file("x", "order");
+  auto model = showing(scanOf({group(1, k, {x})}));
+  std::vector<std::string> written;
+  bool moved = false;  // where the copy lies once the engine has returned: in the Trash, or back
+  const auto note = [&](const char* name) {
+    return [&written, &moved, name, &x] {
+      written.push_back(name);
+      EXPECT_EQ(fs::exists(x.path), !moved) << name << " written before the engine returned";
+    };
+  };
+  QObject::connect(model.get(), &BrumoModel::statusChanged, note("status"));
+  QObject::connect(model.get(), &BrumoModel::toastChanged, note("toast"));
+  QObject::connect(model.get(), &BrumoModel::resultChanged, note("result"));
+  QObject::connect(model.get(), &BrumoModel::removeChanged, note("remove"));
+  QObject::connect(model.get(), &BrumoModel::historyChanged, note("history"));
+  QObject::connect(model.get(), &BrumoModel::busyChanged,
+                   [&] { written.push_back(model->busy() ? "busy" : "idle"); });
+  moved = true;
+  clean(*model);
+  EXPECT_EQ(written, (std::vector<std::string>{"busy", "status", "toast", "result", "remove",
+                                               "history", "idle"}));
+
+  written.clear();
+  moved = false;
+  model->undo(std::nullopt);
+  finish(*model);
+  EXPECT_EQ(written, (std::vector<std::string>{"busy", "toast", "status", "history", "idle"}));
+}
+
+// The window starts as it was left: right after a cleanup that is the welcome screen, not the
+// scan whose copies are now in the Trash; once that cleanup is undone, the scan again.
+TEST_F(BrumoCleanupTest, ARestartAfterACleanupStartsWithoutTheCleanedResult) {
+  auto k = file("k", "restart"), x = file("x", "restart");
+  auto model = showing(scanOf({group(1, k, {x})}));
+  clean(*model);
+  ASSERT_FALSE(fs::exists(x.path));
+
+  model.reset();
+  model = makeModel();
+  EXPECT_FALSE(model->result());
+  EXPECT_TRUE(model->remove().empty());
+  EXPECT_EQ(model->history().size(), 1u);
+  // Nothing ticked, nothing to move: no question is asked.
+  model->trashSelected();
+  settle();
+  EXPECT_EQ(answers.asked.size(), 1u);
+
+  model->undo(std::nullopt);
+  finish(*model);
+  ASSERT_TRUE(fs::exists(x.path));
+  model.reset();
+  model = makeModel();
+  ASSERT_TRUE(model->result());
+  EXPECT_EQ(model->remove(), std::set<std::string>{x.path});
+
+  // A scan saved after the cleanup is shown again.
+  clean(*model);
+  model.reset();
+  auto y = file("y", "restart");
+  auto rescanned = scanOf({group(2, k, {y})});
+  rescanned.created = zwil::now();
+  store().save(rescanned);
+  model = makeModel();
+  ASSERT_TRUE(model->result());
+  EXPECT_EQ(model->result()->id, rescanned.id);
 }
 
 }  // namespace

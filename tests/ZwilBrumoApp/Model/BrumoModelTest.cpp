@@ -109,8 +109,9 @@ TEST_F(BrumoModelTest, DamagedFilesInTheDataFolderAreSkipped) {
   // A newer scan file that does not decode, and a journal that does not either.
   writeFile(store().scansFolder() / "zzz-newest.json", "{\"id\": \"zzz\", \"created\": 9e12, \"gro");
   writeFile(store().undoFolder() / "broken.json", "not json");
+  // A cleanup from before the scan, so the scan is still the one to show.
   zwil::ZwilStore::Journal journal;
-  journal.created = zwil::now();
+  journal.created = zwil::dateFromMillis(500.0);
   zwil::ZwilStore::Move move;
   move.original = x2.path;
   move.trashed = x2.path + ".trashed";

@@ -133,6 +133,7 @@ TEST_F(ResultsLayoutTest, TheMinimumWindowKeepsEveryActionWholeWithGroups) {
   expectActionsWhole();
   picture("results.png");  // the application's default size, as the README shows it
   model->undo(std::nullopt);  // a status line below the findings
+  finish(*model);
   window->resize(kMinimum);
   settle();
   expectActionsWhole();
@@ -155,6 +156,7 @@ TEST_F(ResultsLayoutTest, TheMinimumWindowKeepsEveryActionWholeWithoutGroups) {
   scan.stats.skippedCloudOnly = 3;
   open(scan, kMinimum);
   model->undo(std::nullopt);
+  finish(*model);
   settle();
   expectActionsWhole();
   picture("results-empty.png");

@@ -157,7 +157,7 @@ TEST_F(ResultsViewTest, MoveSelectedToTrashAsksThenMovesAndTheLastCleanupCanBeUn
   open(scanOf({group(1, a1, {a2, a3})}));
   EXPECT_FALSE(view->undoBar()->isVisibleTo(view));
   view->trashButton()->click();
-  settle();
+  finish(*model);
   ASSERT_EQ(answers.asked.size(), 1u);
   EXPECT_FALSE(fs::exists(a2.path) || fs::exists(a3.path));
   EXPECT_TRUE(fs::exists(a1.path));
@@ -166,7 +166,7 @@ TEST_F(ResultsViewTest, MoveSelectedToTrashAsksThenMovesAndTheLastCleanupCanBeUn
   ASSERT_TRUE(view->undoBar()->isVisibleTo(view));
   EXPECT_TRUE(view->undoText()->text().startsWith("Last cleanup: 2 files, "));
   view->undoButton()->click();
-  settle();
+  finish(*model);
   EXPECT_TRUE(fs::exists(a2.path) && fs::exists(a3.path));
   EXPECT_FALSE(view->undoBar()->isVisibleTo(view));
 }
@@ -215,6 +215,7 @@ TEST_F(ResultsViewTest, AScanOfNoFilesShowsTheEmptyStateWithTheNotesAndTheStatus
 
   EXPECT_EQ(view->statusBanner(), nullptr);
   model->undo(std::nullopt);  // nothing to undo: the model says so in its status
+  finish(*model);
   ASSERT_FALSE(model->status().empty());
   ASSERT_NE(view->statusBanner(), nullptr);
   EXPECT_EQ(view->statusBanner()->titleLabel()->text().toStdString(), model->status());

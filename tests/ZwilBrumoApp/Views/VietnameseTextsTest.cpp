@@ -22,7 +22,7 @@ TEST_F(VietnameseTextsTest, CleanupAndUndoSpeakVietnamese) {
     return makeModel();
   }();
   model->trashSelected();
-  settle();
+  finish(*model);
   ASSERT_EQ(answers.asked.size(), 1u);
   EXPECT_EQ(answers.asked[0].message, "Chuyển 2 file (14 bytes) vào Thùng rác?");
   EXPECT_EQ(answers.asked[0].confirmButton, "Chuyển vào Thùng rác");
@@ -31,6 +31,7 @@ TEST_F(VietnameseTextsTest, CleanupAndUndoSpeakVietnamese) {
 
   std::filesystem::remove_all(std::filesystem::path(home.root() / "home/.local/share/Trash/files"));
   model->undo(std::nullopt);
+  finish(*model);
   EXPECT_EQ(model->toast(), "Đã khôi phục 0 file.");
   EXPECT_EQ(model->status(), "2 file không khôi phục được (đã đổ Thùng rác, hoặc chỗ cũ đã có file mới).");
   EXPECT_EQ(zwil::BrumoModel::quickFolders()[0].label, "Tải về");

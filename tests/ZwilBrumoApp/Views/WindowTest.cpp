@@ -209,13 +209,15 @@ TEST_F(WindowTest, CtrlZUndoesTheNewestCleanupOnlyWhileOneIsLeft) {
   QAction* undo = window->menus()->undo();
   EXPECT_FALSE(undo->isEnabled());
   model->trashSelected();
-  settle();
+  finish(*model);
   ASSERT_FALSE(fs::exists(a2.path));
   EXPECT_TRUE(undo->isEnabled());
   ctrl(Qt::Key_Z);
+  finish(*model);
   EXPECT_TRUE(fs::exists(a2.path));
   EXPECT_FALSE(undo->isEnabled());
   ctrl(Qt::Key_Z);  // nothing left to undo: nothing happens
+  finish(*model);
   EXPECT_TRUE(fs::exists(a1.path) && fs::exists(a2.path));
 }
 
@@ -611,7 +613,7 @@ TEST_F(WindowTest, TheRoadFromAFolderToAnUndoneCleanup) {
 
   // Move to the Trash, confirmed: the copy leaves, the toast says so, the welcome screen returns.
   model->trashSelected();
-  settle();
+  finish(*model);
   ASSERT_EQ(answers.asked.size(), 1u);
   EXPECT_FALSE(fs::exists(ticked.path));
   EXPECT_TRUE(fs::exists(other.path));
@@ -628,6 +630,7 @@ TEST_F(WindowTest, TheRoadFromAFolderToAnUndoneCleanup) {
 
   // Undo with Ctrl+Z: the file is back with its bytes, the Trash empty.
   ctrl(Qt::Key_Z);
+  finish(*model);
   EXPECT_TRUE(fs::exists(keep.path) && fs::exists(copy.path));
   EXPECT_EQ(readFile(ticked.path), "the same bytes");
   EXPECT_EQ(inTrash(), 0u);
