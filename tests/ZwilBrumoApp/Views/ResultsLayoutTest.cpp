@@ -196,7 +196,7 @@ TEST_F(ResultsLayoutTest, TheChosenFilterSegmentStandsOutByFillAndBold) {
 // anything else and nothing is cut off, with groups and without.
 TEST_F(ResultsLayoutTest, TheWindowsOwnMinimumHoldsTheResultsScreen) {
   zwil::ZwilStore::Journal journal;
-  journal.created = zwil::dateFromMillis(1'800'000'000'000.0);
+  journal.created = zwil::dateFromMillis(1'600'000'000'000.0);  // before the scan
   journal.moves = {{"/a", "/t/a", 1}};
   store().record(journal);
   zwil::ScanResult empty = scanOf({});
@@ -209,7 +209,7 @@ TEST_F(ResultsLayoutTest, TheWindowsOwnMinimumHoldsTheResultsScreen) {
     ostra::UpdaterModel updater;
     zwil::MainWindow main(*model, updater);
     main.show();
-    settle();
+    finish(*model);
     ASSERT_EQ(main.mainView()->screen(), zwil::MainView::Screen::results);
     main.resize(main.minimumSize());
     settle();

@@ -487,12 +487,12 @@ TEST_F(WindowTest, CardCountsFollowTheFilesACleanupAndItsUndoMove) {
   ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
   ASSERT_EQ(model->remove().size(), 1u) << model->status();
   model->trashSelected();
-  settle();
+  finish(*model);
   ASSERT_EQ(view().screen(), Screen::welcome);
   EXPECT_EQ(count(), "2");
 
   ctrl(Qt::Key_Z);
-  settle();
+  finish(*model);
   ASSERT_EQ(inTrash(), 0u);
   EXPECT_EQ(count(), "3");
 
