@@ -521,6 +521,13 @@ TEST_F(WindowTest, AHomeWithoutTheUsualFoldersOffersOnlyWhatIsThere) {
   QApplication::sendEvent(w, &activation);
   EXPECT_TRUE(w->cards()[1]->isVisibleTo(w));
   EXPECT_FALSE(w->cards()[0]->isVisibleTo(w));
+  // Laid out and on screen, the new card beside the photo library's.
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        return !w->cards()[1]->visibleRegion().isEmpty() &&
+               !w->cards()[3]->visibleRegion().isEmpty();
+      },
+      5000));
   EXPECT_EQ(w->cards()[1]->subtitleLabel()->text().section(' ', 0, 0), "0");
   // Nothing is chosen behind the user's back while the screen stays.
   EXPECT_TRUE(model->folders().empty());
