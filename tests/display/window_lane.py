@@ -226,6 +226,33 @@ class Display:
         value = prop.value
         return value.decode() if isinstance(value, bytes) else str(value)
 
+    def listen_to_root(self):
+        from Xlib import X
+        self.root.change_attributes(event_mask=X.PropertyChangeMask)
+        self.x.sync()
+
+    def startup_messages(self, seconds):
+        """The startup-notification messages sent to the root window within `seconds`."""
+        from Xlib import X
+        begin = self.x.intern_atom("_NET_STARTUP_INFO_BEGIN")
+        more = self.x.intern_atom("_NET_STARTUP_INFO")
+        messages, current = [], b""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if not self.x.pending_events():
+                time.sleep(0.05)
+                continue
+            event = self.x.next_event()
+            if event.type != X.ClientMessage or event.client_type not in (begin, more):
+                continue
+            if event.client_type == begin:
+                current = b""
+            current += bytes(event.data[1])
+            if b"\0" in current:
+                messages.append(current.split(b"\0")[0].decode())
+                current = b""
+        return messages
+
     def server_time(self, window):
         from Xlib import X, Xatom
         window.change_attributes(event_mask=X.PropertyChangeMask)
@@ -482,6 +509,7 @@ def check_second_start(args, display, home):
         stack = display.stacking()
         if stack.index(window.id) > stack.index(cover.id) or display.focus() == window:
             return ["the cover did not go over the window"], ""
+        display.listen_to_root()
         token = "zwiltest-%d_TIME%d" % (os.getpid(), display.server_time(cover))
         second = subprocess.run([args.app], env=dict(first.env, DESKTOP_STARTUP_ID=token),
                                 capture_output=True, text=True, timeout=60)
@@ -500,6 +528,11 @@ def check_second_start(args, display, home):
             s = display.stacking()
             faults.append("%s (stacked above the cover: %s, focus: %s)" % (
                 error, s.index(window.id) > s.index(cover.id), display.focus()))
+        # The launch feedback the desktop began for the second start is ended.
+        removal = 'remove: ID="%s"' % token
+        messages = display.startup_messages(3)
+        if removal not in messages:
+            faults.append("no %r among the startup messages %r" % (removal, messages))
         startup = display.text_property(window, "_NET_STARTUP_ID")
         if startup != token:
             faults.append("the window carries the startup id %r, not %r" % (startup, token))

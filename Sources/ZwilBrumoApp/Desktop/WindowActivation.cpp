@@ -45,6 +45,30 @@ bool managerActivates(xcb_connection_t* x, xcb_window_t root, xcb_atom_t active)
   return found;
 }
 
+// Ends the launch feedback (the busy pointer) the desktop began for the second start, which
+// shows no window of its own: the startup-notification "remove" message for its id, sent to the
+// root window in pieces of 20 bytes, the first as _NET_STARTUP_INFO_BEGIN.
+void endLaunchFeedback(xcb_connection_t* x, xcb_window_t root, xcb_window_t window,
+                       const QString& token) {
+  QByteArray quoted = token.toUtf8();
+  quoted.replace('\\', "\\\\").replace('"', "\\\"");
+  const QByteArray text = "remove: ID=\"" + quoted + "\"";
+  const QByteArray message(text.constData(), text.size() + 1);  // with its terminating NUL
+  const xcb_atom_t begin = atom(x, "_NET_STARTUP_INFO_BEGIN");
+  const xcb_atom_t more = atom(x, "_NET_STARTUP_INFO");
+  for (qsizetype at = 0; at < message.size(); at += 20) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 8;
+    event.window = window;
+    event.type = at == 0 ? begin : more;
+    const QByteArray piece = message.mid(at, 20);
+    std::memcpy(event.data.data8, piece.constData(), static_cast<std::size_t>(piece.size()));
+    xcb_send_event(x, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE,
+                   reinterpret_cast<const char*>(&event));
+  }
+}
+
 void activateOnX11(xcb_connection_t* x, xcb_window_t window, const QString& token) {
   const xcb_window_t root = rootOf(x, window);
   if (root == XCB_WINDOW_NONE) return;
@@ -74,6 +98,7 @@ void activateOnX11(xcb_connection_t* x, xcb_window_t window, const QString& toke
     xcb_configure_window(x, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     xcb_set_input_focus(x, XCB_INPUT_FOCUS_PARENT, window, time);
   }
+  if (!token.isEmpty()) endLaunchFeedback(x, root, window, token);
   xcb_flush(x);
 }
 
