@@ -3,7 +3,8 @@
 // over to it. The second start passes on the desktop's activation token: an xdg-activation token
 // on Wayland (XDG_ACTIVATION_TOKEN), a startup-notification id on X11 (DESKTOP_STARTUP_ID), whose
 // "_TIME<n>" ending is the X server time of the user's click, so the window manager's
-// focus-stealing rules see the request as the user's own. GUI thread only.
+// focus-stealing rules see the request as the user's own; the launch feedback begun for that id
+// is ended there too. GUI thread only.
 
 #include <QObject>
 #include <QString>
