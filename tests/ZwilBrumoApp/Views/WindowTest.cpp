@@ -264,6 +264,7 @@ TEST_F(WindowTest, DropsAddEachLocalPathOnceAndAreAlwaysAccepted) {
   ASSERT_EQ(view().screen(), Screen::results);
   const std::string d = folder("d");
   EXPECT_TRUE(drop({url(d)}));
+  ASSERT_FALSE(model->folders().empty());
   EXPECT_EQ(model->folders().back(), d);
 }
 
@@ -373,10 +374,12 @@ TEST_F(WindowTest, StopTwiceCancelsOnceAndALongStatusIsCutAtTwoLines) {
 
 TEST_F(WindowTest, WelcomeChoosesDownloadsOnceAndTheScanButtonFollowsWhatIsChosen) {
   const auto quick = BrumoModel::quickFolders();
+  ASSERT_EQ(quick.size(), 4u);
   for (const auto& q : quick) fs::create_directories(q.folder);
   open();
   zwil::WelcomeView* w = welcome();
   ASSERT_TRUE(w);
+  ASSERT_EQ(w->cards().size(), 4u);
   EXPECT_EQ(model->folders(), std::vector<std::string>{quick[0].folder});
   EXPECT_TRUE(w->cards()[0]->selected());
   EXPECT_TRUE(w->scanButton()->button()->isEnabled());
@@ -424,12 +427,15 @@ TEST_F(WindowTest, WelcomeChoosesDownloadsOnceAndTheScanButtonFollowsWhatIsChose
 
 TEST_F(WindowTest, CountTextsAndOptions) {
   const auto quick = BrumoModel::quickFolders();
+  ASSERT_EQ(quick.size(), 4u);
   fs::create_directories(quick[0].folder);
   writeFile(fs::path(quick[0].folder) / "one", "1");
   writeFile(fs::path(quick[0].folder) / ".hidden", "1");
   fs::remove_all(quick[1].folder);
   open();
   zwil::WelcomeView* w = welcome();
+  ASSERT_TRUE(w);
+  ASSERT_EQ(w->cards().size(), 4u);
   if (english()) {
     EXPECT_EQ(w->cards()[0]->subtitleLabel()->text(), "1 items");
     EXPECT_EQ(w->cards()[3]->titleLabel()->text(), "Photo library");
