@@ -230,7 +230,13 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   scan_ = new ostra::VelmPrimaryButton(textL("Scan", "Quét"), std::string("magnifyingglass"), std::nullopt, false,
                                        [this] { model_.scanSelected(); }, content);
   scan_->setObjectName(QStringLiteral("scan"));
-  column_->addWidget(scan_, 0, Qt::AlignHCenter);
+  // Centred by equal stretches: an aligned item would lose the wrapped height of the reason
+  // shown below the button while nothing is chosen.
+  auto* scanLine = new QHBoxLayout;
+  scanLine->addStretch(1);
+  scanLine->addWidget(scan_);
+  scanLine->addStretch(1);
+  column_->addLayout(scanLine);
   for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
     auto* shortcut = new QShortcut(QKeySequence(key), this);
     shortcut->setContext(Qt::WindowShortcut);

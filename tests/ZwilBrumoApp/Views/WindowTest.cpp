@@ -9,13 +9,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTest>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QUrl>
 
@@ -521,6 +522,11 @@ TEST_F(WindowTest, AHomeWithoutTheUsualFoldersOffersOnlyWhatIsThere) {
   EXPECT_TRUE(model->folders().empty());
   EXPECT_TRUE(makeModel()->folders().empty());  // nothing saved
   EXPECT_FALSE(w->scanButton()->button()->isEnabled());
+  // The reason below Scan keeps every line it wraps to.
+  const QLabel* reason = w->scanButton()->reasonLabel();
+  ASSERT_TRUE(waitUntil([&] { return reason->isVisible() && reason->width() > 0; }, 5000));
+  EXPECT_GE(reason->height(), reason->heightForWidth(reason->width()))
+      << reason->text().toStdString();
 
   fs::create_directories(quick[1].folder);
   QEvent activation(QEvent::ActivationChange);
