@@ -16,8 +16,6 @@ using zwil::BrumoModel;
 
 class BrumoPhotosTest : public AppTest {
  protected:
-  ostra::ActionRegistry actions = localPhotoActions();
-
   void SetUp() override {
     fs::create_directories(pictures());
     zwil::PhotoLibrary::installDeletionConfirmation([this](const std::vector<std::string>& paths) {
@@ -28,7 +26,9 @@ class BrumoPhotosTest : public AppTest {
   void TearDown() override { zwil::PhotoLibrary::installDeletionConfirmation({}); }
 
   fs::path pictures() const { return home.root() / "home/Pictures"; }
-  std::unique_ptr<BrumoModel> photoModel() { return std::make_unique<BrumoModel>(answers.prompts(), &actions); }
+  std::unique_ptr<BrumoModel> photoModel() {
+    return std::make_unique<BrumoModel>(answers.prompts());
+  }
   // A picture of its own: blocks of pseudo-random shades, unlike any other seed's.
   void picture(const std::string& name, int seed) {
     saveImage(paint(64, 48,
@@ -87,7 +87,9 @@ TEST_F(BrumoPhotosTest, TheYearTypedIsUsedWhenItIsAWholeNumber) {
   const struct {
     std::string typed;
     bool yearUsed;
-  } cases[] = {{" \t2024 ", true}, {"2024x", false}, {"20.5", false}, {"", false}, {"+2024", true}};
+  } cases[] = {{" \t2024 ", true}, {"2024x", false},  {"20.5", false},   {"", false},
+               {"+2024", true},    {"+-2024", false}, {"-+2024", false}, {"--2024", false},
+               {"++2024", false},  {"+", false}};
   std::string wholeScope;
   for (const auto& c : cases) {
     model->setPhotoYear(c.typed);
