@@ -116,6 +116,7 @@ TEST(CleanerFault, OrdinaryFaultsLoseNothing) {
          return Cleaner::systemTrash();
        },
        true, 0},
+      // The journal goes on through its open file and is written whole where it is at the end.
       {"the journal folder turns read-only at the 40th move",
        [](Cleanup&, const ZwilStore& store) -> Cleaner::Trasher {
          fs::create_directories(store.undoFolder());
@@ -126,7 +127,7 @@ TEST(CleanerFault, OrdinaryFaultsLoseNothing) {
            return system(item, before);
          };
        },
-       true, 39},
+       true, 100},
       {"a file changed between scan and cleanup",
        [](Cleanup& c, const ZwilStore&) -> Cleaner::Trasher {
          testing_support::writeFile(c.other(29).path, "changed since");

@@ -1,3 +1,5 @@
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -283,17 +285,25 @@ TEST_F(CleanerTest, JournalOnDiskKeepsUpWithTheMoves) {
   EXPECT_EQ(outcome.moved, 100);
 }
 
+// The journal is written move by move through a file opened once: a journal folder that turns
+// read-only after the first move does not stop it (the complete journal is then written where it
+// is), while a journal that cannot grow (a full disk) stops the cleanup at once.
 TEST_F(CleanerTest, UnwritableJournalStopsTheCleanupAndPutsBackWhatItCannotRecord) {
+  enum class Fault { folderReadOnly, noRoom };
   struct Case {
     const char* name;
     int files;
-    int lockBeforeMove;  // the journal folder turns read-only before this move (1-based)
-    size_t recorded;     // moves the journal keeps
+    Fault fault;
+    int faultBeforeMove;  // the fault starts before this move (1-based)
+    size_t recorded;      // moves the journal keeps
+    const char* reason;   // of the error; empty when the cleanup finishes
   };
   const Case cases[] = {
-      {"from the first move", 3, 1, 0},
-      {"from the second move", 3, 2, 1},
-      {"from the sixty-sixth move", 70, 66, 65},
+      {"read-only from the first move", 3, Fault::folderReadOnly, 1, 0, "Permission denied"},
+      {"read-only from the second move", 3, Fault::folderReadOnly, 2, 3, ""},
+      {"read-only from the sixty-sixth move", 70, Fault::folderReadOnly, 66, 70, ""},
+      {"no room from the second move", 3, Fault::noRoom, 2, 1, "File too large"},
+      {"no room from the sixty-sixth move", 70, Fault::noRoom, 66, 65, "File too large"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -308,22 +318,41 @@ TEST_F(CleanerTest, UnwritableJournalStopsTheCleanupAndPutsBackWhatItCannotRecor
     const std::string result = testing_support::runAsUnprivileged([&]() -> std::string {
       int calls = 0;
       const Cleaner::Trasher system = Cleaner::systemTrash();
-      const Cleaner::Trasher mover = [&](const platform::TrashItem& item, const platform::Trash::BeforeMove& before) {
-        if (++calls == c.lockBeforeMove)
-          fs::permissions(ownStore.undoFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+      const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
+                                         const platform::Trash::BeforeMove& before) {
+        if (++calls == c.faultBeforeMove) {
+          if (c.fault == Fault::folderReadOnly) {
+            fs::permissions(ownStore.undoFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+          } else {
+            // Files of this process may not grow past the journal's present size: its next
+            // record finds no room, as on a full disk, while the small .trashinfo files still fit.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const auto size = static_cast<rlim_t>(fs::file_size(ownStore.journals().at(0).first));
+            const rlimit limit{size, size};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+          }
+        }
         return system(item, before);
       };
-      std::string id;
       try {
-        Cleaner::trash(scanOf({group(1, keeper, others)}), {}, ownStore, mover);
-        return "no error";
+        const Cleaner::Outcome outcome =
+            Cleaner::trash(scanOf({group(1, keeper, others)}), {}, ownStore, mover);
+        if (*c.reason) return "no error";
+        const auto journals = ownStore.journals();
+        if (journals.size() != 1 || journals[0].second != *outcome.journal)
+          return "journal not as recorded";
+        if (testing_support::readFile(journals[0].first) !=
+            codec::dump(codec::encode(journals[0].second)))
+          return "journal not in its stored form";
       } catch (const ZwilError& e) {
+        if (!*c.reason) return std::string("error: ") + e.what();
         const auto journals = ownStore.journals();
         if (journals.size() != (c.recorded ? 1u : 0u)) return "journals: " + std::to_string(journals.size());
         const std::string tail =
-            c.recorded == 0 ? ": Permission denied. Cleanup stopped: nothing was moved."
-                            : ": Permission denied. Cleanup stopped after " + std::to_string(c.recorded) +
-                                  " file(s); undo " + journals[0].second.id + " puts them back.";
+            c.recorded == 0 ? std::string(": ") + c.reason + ". Cleanup stopped: nothing was moved."
+                            : std::string(": ") + c.reason + ". Cleanup stopped after " +
+                                  std::to_string(c.recorded) + " file(s); undo " +
+                                  journals[0].second.id + " puts them back.";
         const std::string start = "Could not write " + ownStore.undoFolder().string() + "/";
         const std::string m = e.what();
         if (m.rfind(start, 0) != 0 || m.size() < tail.size() || m.substr(m.size() - tail.size()) != tail)
