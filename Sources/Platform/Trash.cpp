@@ -409,8 +409,14 @@ bool Trash::forgetUnmoved(const std::string& trashed, const std::string& origina
   if (::fstatat(trash->files.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
     return false;
   const std::string infoName = name + std::string(kInfoSuffix);
-  const auto named = infoPath(trash->info.get(), infoName);
-  if (!named || *named != trash->shown(original)) return false;
+  // Empty: killed between creating it and writing it.
+  if (::fstatat(trash->info.get(), infoName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(st.st_mode))
+    return false;
+  if (st.st_size != 0) {
+    const auto named = infoPath(trash->info.get(), infoName);
+    if (!named || *named != trash->shown(original)) return false;
+  }
   return ::unlinkat(trash->info.get(), infoName.c_str(), 0) == 0;
 }
 

@@ -86,7 +86,8 @@ class Trash {
 
   // Removes the .trashinfo that a move to `trashed` left without moving (a process killed
   // between the two), or that a restore left after moving the item back: only when files/
-  // holds nothing of that name and the .trashinfo names `original`. Returns whether it did.
+  // holds nothing of that name and the .trashinfo names `original` (or is empty: its write was
+  // cut short). Returns whether it did.
   bool forgetUnmoved(const std::string& trashed, const std::string& original);
 
   // Moves a found item back into the open folder `folder` as `name` and removes its .trashinfo.

@@ -165,6 +165,40 @@ TEST_F(CleanerTest, KeepPathsReplaceTheProposedKeeper) {
   }
 }
 
+// With several files to keep, the group goes ahead only when every one of them is still the
+// file the scan saw: the user chose each of them.
+TEST_F(CleanerTest, EveryKeeperDecides) {
+  struct Case {
+    const char* name;
+    std::vector<int> changed;  // which of the two keepers changed since the scan
+    bool cleaned;
+  };
+  const Case cases[] = {
+      {"none changed", {}, true},
+      {"the first changed, the last not", {0}, false},
+      {"the last changed, the first not", {1}, false},
+      {"both changed", {0, 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileEntry keepers[2] = {file("a/k1", "same"), file("a/k2", "same")};
+    const FileEntry other = file("b/o", "same");
+    for (int i : c.changed) testing_support::writeFile(keepers[i].path, "edited");
+    CleanOptions options;
+    options.keepPaths = {keepers[0].path, keepers[1].path};
+    const Cleaner::Outcome outcome =
+        Cleaner::trash(scanOf({group(7, keepers[0], {keepers[1], other})}), options, store);
+    EXPECT_EQ(outcome.moved, c.cleaned ? 1 : 0);
+    EXPECT_EQ(there(other.path), !c.cleaned);
+    if (!c.cleaned) {
+      EXPECT_EQ(outcome.skipped,
+                std::vector<std::string>{"group 7: the file to keep changed or is gone " + kDash +
+                                         " skipped whole group"});
+    }
+    for (const auto& f : {keepers[0], keepers[1], other}) fs::remove(f.path);
+  }
+}
+
 TEST_F(CleanerTest, KeeperModificationTimeWithinOneSecond) {
   struct Case {
     double shift;
