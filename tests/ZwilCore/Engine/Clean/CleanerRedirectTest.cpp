@@ -1,12 +1,14 @@
 // Moves that a change on disk after the scan must not redirect: folders swapped for links,
 // files swapped for folders, Trash names taken by other files, cleanups run side by side.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "ZwilCore/Engine/Clean/Cleaner.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/ZwilError.h"
+#include "support/AsUser.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -274,4 +277,71 @@ TEST(CleanerRedirect, TwoCleanupsAtOnceKeepACopyOfEveryGroup) {
   int restored = 0;
   for (const auto& entry : store.journals()) restored += static_cast<int>(Cleaner::undo(entry.second.id, store).restored);
   EXPECT_EQ(restored, kGroups);
+}
+
+// Two cleanups of one tree with opposite keepers from two data folders, so that the data
+// folder's lock does not keep them apart: of one user, or of two users (which takes root).
+// Each holds its keepers while it moves the others, so every group keeps a copy in place.
+TEST(CleanerRedirect, CleanupsFromTwoDataFoldersKeepACopyOfEveryGroup) {
+  constexpr int kGroups = 300;
+  for (const bool twoUsers : {false, true}) {
+    SCOPED_TRACE(twoUsers ? "two users" : "one user");
+    if (twoUsers && ::geteuid() != 0) {
+      std::cout << "[ skipped  ] two users: acting as a second user takes root\n";
+      continue;
+    }
+    TempHome home;
+    std::vector<DupGroup> keepA, keepB;
+    for (int i = 0; i < kGroups; ++i) {
+      const std::string name = "f" + std::to_string(i);
+      const FileEntry a = makeFile(home.work() / "a" / name, name);
+      const FileEntry b = makeFile(home.work() / "b" / name, name);
+      keepA.push_back(group(i + 1, a, {b}));
+      keepB.push_back(group(i + 1, b, {a}));
+    }
+    const ScanResult scans[2] = {scanOf(keepA), scanOf(keepB)};
+    // The second cleanup's own home, Trash and data folder.
+    const fs::path other = home.root() / "other";
+    if (twoUsers) testing_support::handOver(home.root().string());
+    const ZwilStore stores[2] = {ZwilStore(home.root() / "data-a"), ZwilStore(other / "data")};
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+      children[c] = fork();
+      if (children[c] == 0) {
+        close(go[1]);
+        if (c == 1) {
+          ::setenv("HOME", other.c_str(), 1);
+          ::setenv("XDG_DATA_HOME", (other / "share").c_str(), 1);
+          if (twoUsers &&
+              (::setgroups(0, nullptr) != 0 || ::setgid(testing_support::unprivilegedUid()) != 0 ||
+               ::setuid(testing_support::unprivilegedUid()) != 0))
+            _exit(4);
+        }
+        char byte;
+        if (read(go[0], &byte, 1) != 1) _exit(3);
+        try {
+          Cleaner::trash(scans[c], {}, stores[c]);
+        } catch (...) {
+          _exit(2);
+        }
+        _exit(0);
+      }
+    }
+    close(go[0]);
+    EXPECT_EQ(write(go[1], "gg", 2), 2);
+    close(go[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    int without = 0;
+    for (int i = 0; i < kGroups; ++i) {
+      const std::string name = "f" + std::to_string(i);
+      if (!there(home.work() / "a" / name) && !there(home.work() / "b" / name)) ++without;
+    }
+    EXPECT_EQ(without, 0) << "groups with no copy in place";
+  }
 }
