@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -12,11 +14,12 @@
 #include <nlohmann/json.hpp>
 
 #include "CleanFixtures.h"
+#include "Platform/Descriptor.h"
 #include "Platform/Trash.h"
 #include "ZwilCore/Engine/Clean/Cleaner.h"
 #include "ZwilCore/Engine/Store/StoreCodec.h"
-#include "ZwilCore/Engine/ZwilError.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
 #include "support/MountInfo.h"
 #include "support/TempHome.h"
@@ -196,6 +199,44 @@ TEST_F(CleanerTest, EveryKeeperDecides) {
                                          " skipped whole group"});
     }
     for (const auto& f : {keepers[0], keepers[1], other}) fs::remove(f.path);
+  }
+}
+
+// Another cleanup (from any data folder) holds the files it keeps shared and the file it is
+// moving exclusively: this one leaves the first alone and counts the second as gone.
+TEST_F(CleanerTest, FilesHeldByAnotherCleanupAreLeftAlone) {
+  struct Case {
+    const char* name;
+    bool heldIsKeeper;
+    int lock;
+    std::vector<std::string> skipped;
+  };
+  const Case cases[] = {
+      {"an other copy kept by another cleanup",
+       false,
+       LOCK_SH,
+       {"@o: in use by another cleanup " + kDash + " not touched"}},
+      {"the keeper being moved by another cleanup",
+       true,
+       LOCK_EX,
+       {"group 3: the file to keep changed or is gone " + kDash + " skipped whole group"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileEntry keeper = file("k", "same");
+    const FileEntry other = file("o", "same");
+    const platform::Descriptor held(
+        ::open((c.heldIsKeeper ? keeper : other).path.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(held.get(), c.lock | LOCK_NB), 0);
+    const Cleaner::Outcome outcome = Cleaner::trash(scanOf({group(3, keeper, {other})}), {}, store);
+    std::vector<std::string> expected;
+    for (std::string line : c.skipped)
+      expected.push_back(line[0] == '@' ? at(line.substr(1, 1)) + line.substr(2) : line);
+    EXPECT_EQ(outcome.skipped, expected);
+    EXPECT_EQ(outcome.moved, 0);
+    EXPECT_TRUE(there(keeper.path) && there(other.path));
+    fs::remove(keeper.path);
+    fs::remove(other.path);
   }
 }
 
