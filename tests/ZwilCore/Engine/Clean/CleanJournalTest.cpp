@@ -40,12 +40,6 @@ class CleanJournalTest : public ::testing::Test, protected testing_support::Clea
   ScanResult scanWith(const std::vector<FileEntry>& moved) const {
     return scanOf({group(1, makeFile(home.work() / "k", "same"), moved)});
   }
-  std::vector<fs::path> undoFiles() const {
-    std::vector<fs::path> out;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(store.undoFolder(), ec)) out.push_back(e.path());
-    return out;
-  }
   // The journal file's text, or "" when there is none.
   std::string journalText() const {
     const auto files = undoFiles();

@@ -41,12 +41,6 @@ class CleanerTest : public ::testing::Test, protected testing_support::CleanHome
   FileEntry file(const std::string& relative, const std::string& content) const {
     return makeFile(home.work() / relative, content);
   }
-  std::vector<fs::path> undoFiles() const {
-    std::vector<fs::path> out;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(store.undoFolder(), ec)) out.push_back(e.path());
-    return out;
-  }
   static std::vector<std::string> originals(const Cleaner::Outcome& outcome) {
     std::vector<std::string> out;
     if (outcome.journal)
