@@ -49,9 +49,10 @@ struct Outcome {
 };
 
 // Moves one item to the Trash and returns where it now lies; throws on failure (the exception's
-// what() becomes the file's line). `beforeMove` must be called with that place once it is known
-// and before the item moves (the journal records the move there); a mover that does not call it
-// has its move recorded afterwards.
+// what() becomes the file's line). `beforeMove` must be called with that place before anything
+// is written for it in the Trash and before the item moves, and again whenever the place changes
+// (the journal records the move there); a mover that does not call it has its move recorded
+// afterwards.
 using Trasher = std::function<std::string(const platform::TrashItem& item,
                                           const platform::Trash::BeforeMove& beforeMove)>;
 
