@@ -17,7 +17,7 @@
 #include <string>
 
 #include "Platform/Uuid.h"
-#include "ZwilBrumoApp/BrumoModel.h"
+#include "ZwilBrumoApp/Model/BrumoModel.h"
 #include "ZwilCore/Engine/Date.h"
 
 namespace {

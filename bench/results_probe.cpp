@@ -20,11 +20,11 @@
 #include <string>
 
 #include "Platform/HeapTuning.h"
-#include "ZwilBrumoApp/BrumoModel.h"
-#include "ZwilBrumoApp/FileLine.h"
-#include "ZwilBrumoApp/ResultsGroupList.h"
-#include "ZwilBrumoApp/ResultsView.h"
-#include "ZwilBrumoApp/ThumbnailLoader.h"
+#include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Views/FileLine.h"
+#include "ZwilBrumoApp/Views/ResultsGroupList.h"
+#include "ZwilBrumoApp/Views/ResultsView.h"
+#include "ZwilBrumoApp/Views/ThumbnailLoader.h"
 #include "ZwilCore/Engine/Find/DuplicateFinder.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libssl-dev libvips-dev libutf8proc-dev nlohmann-json3-dev libsqlite3-dev libdbus-1-dev libexiv2-dev
   dbus
-  qt6-base-dev fonts-dejavu-core dbus-daemon
+  qt6-base-dev fonts-dejavu-core fonts-noto-color-emoji dbus-daemon desktop-file-utils
   libgtest-dev libgmock-dev libbenchmark-dev libglib2.0-bin
   clang libclang-rt-14-dev
   jdupes fdupes rdfind hyperfine time
@@ -17,6 +17,8 @@ packages=(
 # dbus brings dbus-run-session and dbus-daemon, for the bridge tests over a real session bus.
 # exiftool tags the photo-library test pictures; sqlite3 makes a database of another program.
 # libglib2.0-bin brings gio, which checks that our Trash and the desktop's share one layout.
+# fonts-noto-color-emoji draws the emoji of the window's texts (🎉), which would otherwise be boxes;
+# desktop-file-utils checks the installed menu entry.
 # Node.js runs the end-to-end checks with the official MCP client.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -27,10 +27,11 @@ QString named(const platform::LinuxWording::InterfaceReplacement& text, const QS
   return ostraText(text.linuxText.english, text.linuxText.vietnamese, {arg.toStdString(), arg.toStdString()});
 }
 
+// The system font at caption size, in its monospaced design.
 QFont commandFont() {
   QFont font(QStringLiteral("DejaVu Sans Mono"));
   font.setStyleHint(QFont::Monospace);
-  font.setPixelSize(11);
+  font.setPixelSize(velmFont(VelmTextStyle::caption).pixelSize());
   return font;
 }
 
@@ -47,11 +48,11 @@ ConnectAIView::ConnectAIView(OstraAppInfo info, std::filesystem::path appFolder,
   form_ = new OstraForm(this);
   layout->addWidget(form_);
 
-  auto* intro = new QLabel(named(platform::LinuxWording::kSettingsAIIntro, info_.appName));
-  intro->setObjectName(QStringLiteral("aiIntro"));
-  intro->setWordWrap(true);
-  intro->setFont(velmFont(VelmTextStyle::callout));
-  form_->addSection()->addRow(intro);
+  intro_ = new QLabel(named(platform::LinuxWording::kSettingsAIIntro, info_.appName));
+  intro_->setObjectName(QStringLiteral("aiIntro"));
+  intro_->setWordWrap(true);
+  intro_->setFont(velmFont(VelmTextStyle::callout));
+  form_->addSection()->addRow(intro_);
 
   location_ = form_->addSection();
   location_->setObjectName(QStringLiteral("aiLocation"));
@@ -143,6 +144,7 @@ void ConnectAIView::reevaluate() {
       row.row->setObjectName(QString::fromStdString(row.id + "-" + std::to_string(refresh_)));
     }
   }
+  ostraSetTextColor(intro_, resolved.semantic().secondary);
   const bool blocked = blocksConnect();
   command_->setText(command());
   command_->setTextInteractionFlags(blocked ? Qt::NoTextInteraction : Qt::TextSelectableByMouse);

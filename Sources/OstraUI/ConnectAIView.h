@@ -73,6 +73,7 @@ class ConnectAIView : public QWidget {
   int refresh_ = 0;
 
   OstraForm* form_;
+  QLabel* intro_;
   OstraFormSection* location_;
   std::vector<ClientRow> rows_;
   QLabel* command_;

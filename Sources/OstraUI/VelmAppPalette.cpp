@@ -4,15 +4,27 @@
 
 namespace ostra {
 
+namespace {
+
+// How much of the primary colour a disabled text keeps over the window in high contrast.
+constexpr double kHighContrastDisabledStrength = 0.45;
+
+}  // namespace
+
 QPalette velmApplicationPalette(bool dark, bool highContrast, const VelmBrand& brand) {
   const VelmSemanticColors c = VelmSemanticColors::of(dark, highContrast);
   QPalette p;
   const QColor button = dark ? c.controlBackground.lighter(125) : c.controlBackground;
   // Borders of standard controls: strong in high contrast, soft otherwise.
   const QColor edge = highContrast ? c.primary : (dark ? QColor(0x55, 0x55, 0x5A) : QColor(0xB8, 0xB8, 0xBE));
+  // Disabled text: the secondary colour, except where contrast is raised and secondary text is
+  // nearly as strong as primary text; there it fades toward the window, so a disabled control
+  // stands clearly apart from a live one and stays readable.
+  const QColor disabledText =
+      highContrast ? velmMix(c.primary, c.window, kHighContrastDisabledStrength) : c.secondary;
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     const bool disabled = group == QPalette::Disabled;
-    const QColor text = disabled ? c.secondary : c.primary;
+    const QColor text = disabled ? disabledText : c.primary;
     p.setColor(group, QPalette::Window, c.window);
     p.setColor(group, QPalette::WindowText, text);
     p.setColor(group, QPalette::Base, c.controlBackground);
@@ -26,8 +38,8 @@ QPalette velmApplicationPalette(bool dark, bool highContrast, const VelmBrand& b
     p.setColor(group, QPalette::ToolTipText, c.primary);
     p.setColor(group, QPalette::Light, dark ? button.lighter(130) : QColor(Qt::white));
     p.setColor(group, QPalette::Midlight, dark ? button.lighter(115) : c.window);
-    p.setColor(group, QPalette::Mid, edge);
-    p.setColor(group, QPalette::Dark, edge);
+    p.setColor(group, QPalette::Mid, disabled && highContrast ? disabledText : edge);
+    p.setColor(group, QPalette::Dark, disabled && highContrast ? disabledText : edge);
     p.setColor(group, QPalette::Shadow, highContrast ? c.primary : edge.darker(150));
     p.setColor(group, QPalette::HighlightedText, QColor(Qt::white));
   }

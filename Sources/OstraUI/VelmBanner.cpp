@@ -14,6 +14,39 @@
 
 namespace ostra {
 
+namespace {
+
+constexpr QChar kWordJoiner(0x2060);
+
+// `text` as it should wrap in `width`: a path (a word holding "/") that fits on a line is kept
+// on one, since line breaking would otherwise split it after any "/" or "-". Words are joined
+// only where the text wraps at all, and a path longer than a line keeps its breaks.
+QString keepPathsWhole(const QString& text, const QFontMetrics& metrics, int width) {
+  if (width <= 0 || metrics.horizontalAdvance(text) <= width) return text;
+  QString shown;
+  shown.reserve(text.size() + 16);
+  qsizetype start = 0;
+  while (start < text.size()) {
+    qsizetype end = start;
+    while (end < text.size() && !text.at(end).isSpace()) ++end;
+    const QString word = text.mid(start, end - start);
+    if (word.contains(QLatin1Char('/')) && metrics.horizontalAdvance(word) <= width) {
+      for (qsizetype i = 0; i < word.size(); ++i) {
+        shown += word.at(i);
+        const bool breaksAfter = word.at(i) == QLatin1Char('/') || word.at(i) == QLatin1Char('-');
+        if (breaksAfter && i + 1 < word.size()) shown += kWordJoiner;
+      }
+    } else {
+      shown += word;
+    }
+    while (end < text.size() && text.at(end).isSpace()) shown += text.at(end++);
+    start = end;
+  }
+  return shown;
+}
+
+}  // namespace
+
 VelmBanner::VelmBanner(VelmStatusKind kind, const QString& title, std::optional<QString> detail,
                        std::optional<QString> actionTitle, std::function<void()> action,
                        QWidget* parent)
@@ -70,6 +103,20 @@ QString VelmBanner::accessibleLabel() const {
 QList<QWidget*> VelmBanner::accessibleChildren() const {
   if (button_) return {button_};
   return {};
+}
+
+void VelmBanner::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitTexts();
+}
+
+void VelmBanner::fitTexts() {
+  // The labels have their new widths by now: the layout places them before this handler runs.
+  title_->setText(
+      keepPathsWhole(titleText_, title_->fontMetrics(), title_->contentsRect().width()));
+  if (detail_ && detailText_)
+    detail_->setText(
+        keepPathsWhole(*detailText_, detail_->fontMetrics(), detail_->contentsRect().width()));
 }
 
 void VelmBanner::changeEvent(QEvent* event) {

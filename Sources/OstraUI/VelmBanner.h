@@ -3,7 +3,8 @@
 // kind's colour, a semibold title, an optional secondary detail line, and an action button when
 // both a caption and an action are given; on a rounded wash of the kind's colour with a border
 // (stronger in high contrast). Read as one sentence: kind word, colon, title, full stop,
-// detail. Shows its texts unchanged. Main thread.
+// detail. Shows its texts unchanged, except that a path that fits on a line is not broken
+// across two. Main thread.
 
 #include <functional>
 #include <optional>
@@ -48,9 +49,11 @@ class VelmBanner : public QWidget, public VelmAccessibleElement {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void refreshLook();
+  void fitTexts();
 
   VelmStatusKind kind_;
   QString titleText_;

@@ -170,7 +170,7 @@ void VelmCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
 
-  velmPaintSurface(painter, bounds, kCornerRadius, r);
+  velmFillSurface(painter, bounds, kCornerRadius, r);
   if (selected_) painter.fillPath(roundedShape(bounds), velmWithOpacity(tint, kWashOpacity));
 
   // The border lies inside the edge.

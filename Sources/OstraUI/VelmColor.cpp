@@ -18,6 +18,13 @@ QColor velmWithOpacity(QColor color, double opacity) {
   return color;
 }
 
+QColor velmMix(const QColor& over, const QColor& under, double amount) {
+  const double t = std::clamp(amount, 0.0, 1.0);
+  const auto mix = [t](double o, double u) { return static_cast<float>(o * t + u * (1 - t)); };
+  return QColor::fromRgbF(mix(over.redF(), under.redF()), mix(over.greenF(), under.greenF()),
+                          mix(over.blueF(), under.blueF()));
+}
+
 VelmSemanticColors VelmSemanticColors::of(bool dark, bool highContrast) {
   // Opaque neutrals close to the desktop's own; high contrast pushes text to pure black or
   // white and backgrounds to the extremes.

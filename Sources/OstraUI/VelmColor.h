@@ -14,6 +14,8 @@ QColor velmColor(const VelmRGB& rgb);
 // The same colour with an opacity (0 to 1).
 QColor velmColor(const VelmRGB& rgb, double opacity);
 QColor velmWithOpacity(QColor color, double opacity);
+// `over` at `amount` (0 to 1) laid on `under`, as one opaque colour.
+QColor velmMix(const QColor& over, const QColor& under, double amount);
 
 // The semantic colours of one appearance form.
 struct VelmSemanticColors {

@@ -9,6 +9,7 @@
 #include "OstraCore/VelmBrand.h"
 #include "OstraUI/VelmAppPalette.h"
 #include "OstraUI/VelmPortalSettings.h"
+#include "OstraUI/VelmStyle.h"
 
 namespace ostra {
 
@@ -18,7 +19,10 @@ VelmEnvironment& VelmEnvironment::instance() {
   return *environment;
 }
 
-VelmEnvironment::VelmEnvironment() : QObject(qApp) { applyPalette(); }
+VelmEnvironment::VelmEnvironment() : QObject(qApp) {
+  velmStyleScrollBars();
+  applyPalette();
+}
 
 void VelmEnvironment::setSystemAppearance(const VelmSystemAppearance& appearance) {
   if (appearance == system_) return;
@@ -37,7 +41,9 @@ void VelmEnvironment::forceAppearance(const VelmForcedAppearance& appearance) {
 bool VelmEnvironment::dark() const { return forced_ ? forced_->dark : system_.dark; }
 
 bool VelmEnvironment::contrastIncreased() const {
-  return forced_ ? forced_->highContrast : system_.highContrast;
+  // A forced light or dark scheme replaces the desktop's scheme only: the desktop's raised
+  // contrast is an accessibility need and stays in force.
+  return system_.highContrast || (forced_ && forced_->highContrast);
 }
 
 bool VelmEnvironment::reduceMotion() const {

@@ -1,7 +1,8 @@
 #pragma once
 // What the kit's views are drawn for: the colour scheme, the contrast, reduced motion and
 // reduced transparency, combining what the desktop reports (see VelmPortalSettings) with the
-// appearance forced by OSTRA_APPEARANCE. Keeps the application palette in step with it.
+// appearance forced by OSTRA_APPEARANCE. Keeps the application palette in step with it and draws
+// the scroll bars' handles in the kit's way (VelmStyle).
 // One per process; main thread only; needs a QApplication.
 
 #include <optional>

@@ -10,6 +10,7 @@ int pixelSize(VelmTextStyle style) {
   switch (style) {
     case VelmTextStyle::body: return 13;
     case VelmTextStyle::callout: return 12;
+    case VelmTextStyle::caption: return 10;
     case VelmTextStyle::headline: return 13;
     case VelmTextStyle::title2: return 17;
     case VelmTextStyle::title3: return 15;

@@ -10,10 +10,15 @@ VelmLabel::VelmLabel(const QString& text, const QFont& font, QWidget* parent) : 
 
 void VelmLabel::setColor(const QColor& color) {
   QPalette p = palette();
-  if (p.color(QPalette::WindowText) == color && p.isBrushSet(QPalette::Active, QPalette::WindowText))
+  if (p.color(QPalette::WindowText) == color && p.color(QPalette::ButtonText) == color &&
+      p.isBrushSet(QPalette::Active, QPalette::WindowText) &&
+      p.isBrushSet(QPalette::Active, QPalette::ButtonText))
     return;
+  // A label takes its parent's text role: WindowText in a plain widget, ButtonText inside a
+  // button. Both carry the colour, so it holds wherever the label sits.
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-    p.setColor(group, QPalette::WindowText, color);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText})
+      p.setColor(group, role, color);
   setPalette(p);
 }
 

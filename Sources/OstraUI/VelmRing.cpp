@@ -22,7 +22,10 @@ VelmRing::VelmRing(double progress, int size, double lineWidth, QWidget* center,
       center_(center),
       animation_(new QVariantAnimation(this)) {
   velmInstallAccessibility();
-  setFixedSize(size, size);
+  // The stroke is centred on the circle of `size`: half of it lies outside that circle, so the
+  // widget is wider by the line width to show it whole.
+  const int side = size + static_cast<int>(std::ceil(lineWidth));
+  setFixedSize(side, side);
   auto* layout = new QGridLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   if (center_) layout->addWidget(center_, 0, 0, Qt::AlignCenter);
@@ -60,6 +63,7 @@ std::optional<long long> VelmRing::percent(double progress) {
 }
 
 double VelmRing::arcEnd(double progress) {
+  // Even nothing shows a dot-sized arc at the top, so the ring reads as a gauge at 0 %.
   if (std::isnan(progress)) return 0.001;
   return std::max(std::min(progress, 1.0), 0.001);
 }
@@ -84,15 +88,17 @@ void VelmRing::paintEvent(QPaintEvent*) {
   const VelmPalette& p = r.palette();
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  // The stroke lies inside the ring's square.
-  const double inset = lineWidth_ / 2;
-  const QRectF circle = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+  // The circle of `size` across, centred; the strokes are centred on it.
+  const double diameter = width() - std::ceil(lineWidth_);
+  const QRectF circle(QPointF(width() - diameter, height() - diameter) / 2,
+                      QSizeF(diameter, diameter));
 
   painter.setPen(QPen(velmWithOpacity(r.semantic().secondary, kTrackOpacity), lineWidth_,
                       Qt::SolidLine, Qt::FlatCap));
   painter.setBrush(Qt::NoBrush);
   painter.drawEllipse(circle);
 
+  const double end = arcEnd(shown_);
   QBrush paint;
   if (r.highContrast) {
     paint = QBrush(velmColor(p.fillEnd));
@@ -107,7 +113,6 @@ void VelmRing::paintEvent(QPaintEvent*) {
   QPen arcPen(paint, lineWidth_, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
   arcPen.setMiterLimit(10);
   painter.setPen(arcPen);
-  const double end = arcEnd(shown_);
   if (end >= 1.0) {
     painter.drawEllipse(circle);
   } else {

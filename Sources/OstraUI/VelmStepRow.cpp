@@ -70,6 +70,26 @@ class StepBadge : public QWidget, public VelmAccessibleElement {
   bool current_ = false;
 };
 
+// The explanation's window: opaque in the control background, edged with a line inside its
+// border, since a window of its own gets no shadow from every desktop and would otherwise melt
+// into the window below it.
+class WhyPopover : public QFrame {
+ public:
+  explicit WhyPopover(QWidget* parent) : QFrame(parent, Qt::Popup) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const VelmResolved r = velmResolve(parentWidget());
+    const VelmSemanticColors c = r.semantic();
+    QPainter painter(this);
+    painter.fillRect(rect(), c.controlBackground);
+    painter.setPen(QPen(
+        velmWithOpacity(c.secondary, r.highContrast ? VelmSurface::kOutlineOpacity : 0.22), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+  }
+};
+
 }  // namespace
 
 VelmStepRow::VelmStepRow(int index, const VelmStep& step, bool isCurrent, QWidget* parent)
@@ -141,7 +161,7 @@ void VelmStepRow::toggleWhy() {
     return;
   }
   if (!popover_) {
-    popover_ = new QFrame(this, Qt::Popup);
+    popover_ = new WhyPopover(this);
     popover_->setFixedWidth(kPopoverWidth);
     auto* layout = new QVBoxLayout(popover_);
     layout->setContentsMargins(14, 14, 14, 14);
@@ -152,12 +172,12 @@ void VelmStepRow::toggleWhy() {
   }
   showWhy_ = true;
   popover_->show();
-  // 300 wide, as tall as the whole text needs once laid out; above the link, its pointing
-  // edge at the bottom.
+  // 300 wide, as tall as the whole text needs once laid out; hanging from the link's bottom
+  // edge, where its pointer is anchored.
   popover_->layout()->activate();
   popover_->resize(kPopoverWidth, popover_->heightForWidth(kPopoverWidth));
-  const QPoint anchor = why_->mapToGlobal(QPoint(why_->width() / 2, 0));
-  popover_->move(anchor.x() - popover_->width() / 2, anchor.y() - popover_->height());
+  const QPoint anchor = why_->mapToGlobal(QPoint(why_->width() / 2, why_->height()));
+  popover_->move(anchor.x() - popover_->width() / 2, anchor.y());
 }
 
 void VelmStepRow::changeEvent(QEvent* event) {

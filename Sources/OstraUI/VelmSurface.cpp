@@ -8,8 +8,8 @@
 
 namespace ostra {
 
-void velmPaintSurface(QPainter& painter, const QRectF& shape, double cornerRadius,
-                      const VelmResolved& resolved) {
+void velmFillSurface(QPainter& painter, const QRectF& shape, double cornerRadius,
+                     const VelmResolved& resolved) {
   const QColor background = resolved.semantic().controlBackground;
   QPainterPath path;
   path.addRoundedRect(shape, cornerRadius, cornerRadius);
@@ -19,6 +19,22 @@ void velmPaintSurface(QPainter& painter, const QRectF& shape, double cornerRadiu
   painter.fillPath(path, VelmEnvironment::instance().reduceTransparency()
                              ? background
                              : velmWithOpacity(background, VelmSurface::kMaterialOpacity));
+  painter.restore();
+}
+
+void velmPaintSurface(QPainter& painter, const QRectF& shape, double cornerRadius,
+                      const VelmResolved& resolved) {
+  velmFillSurface(painter, shape, cornerRadius, resolved);
+  if (!resolved.highContrast) return;
+  QPainterPath outline;
+  outline.addRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5,
+                         cornerRadius - 0.5);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(
+      QPen(velmWithOpacity(resolved.semantic().secondary, VelmSurface::kOutlineOpacity), 1));
+  painter.drawPath(outline);
   painter.restore();
 }
 

@@ -159,7 +159,9 @@ const std::unordered_map<std::string, std::pair<const char*, Drawing>>& table() 
        {"dialog-information-symbolic", [] { return ring().united(infoMark(true)); }}},
       {"exclamationmark.triangle.fill",
        {"dialog-warning-symbolic",
-        [] { return stroked(triangle(), 0.08).united(triangle()).subtracted(exclamation(0.36, 0.8)); }}},
+        [] {
+          return stroked(triangle(), 0.08).united(triangle()).subtracted(exclamation(0.36, 0.8));
+        }}},
       {"exclamationmark.triangle",
        {"dialog-warning-symbolic",
         [] { return stroked(triangle(), 0.08).united(exclamation(0.38, 0.78)); }}},
@@ -265,16 +267,24 @@ const std::unordered_map<std::string, std::pair<const char*, Drawing>>& table() 
       {"hammer",
        {"applications-engineering-symbolic",
         [] {
-          QPainterPath head;
-          head.moveTo(0.22, 0.16);
-          head.lineTo(0.7, 0.16);
-          head.lineTo(0.8, 0.26);
-          head.lineTo(0.8, 0.34);
-          head.lineTo(0.22, 0.34);
-          head.closeSubpath();
-          const QPainterPath hammer = head.united(stroked(polyline({{0.45, 0.32}, {0.45, 0.9}}), 0.13));
-          // Tilted, as a hammer lies.
-          return QTransform().translate(0.5, 0.5).rotate(-35).translate(-0.5, -0.5).map(hammer);
+          // A squat striking block, a narrower neck and a claw bending down, square to a
+          // stout handle: at caption sizes a thin or pointed head reads as an arrow.
+          QPainterPath block;
+          block.addRect(QRectF(0.6, 0.04, 0.32, 0.42));
+          QPainterPath neck;
+          neck.moveTo(0.62, 0.12);
+          neck.lineTo(0.26, 0.12);
+          neck.quadTo(0.1, 0.16, 0.04, 0.44);
+          neck.quadTo(0.2, 0.34, 0.3, 0.36);
+          neck.lineTo(0.62, 0.36);
+          neck.closeSubpath();
+          QPainterPath handle;
+          handle.addRect(QRectF(0.4, 0.3, 0.2, 0.66));
+          const QPainterPath hammer = fromGrid(QTransform::fromScale(kGrid, kGrid)
+                                                   .map(block.united(neck).united(handle))
+                                                   .simplified());
+          // Upright: its straight edges stay sharp at caption sizes, where a tilt blurs them.
+          return QTransform().translate(0.5, 0.5).scale(0.9, 0.9).translate(-0.5, -0.5).map(hammer);
         }}},
       {"lock.shield",
        {"security-high-symbolic",

@@ -1,12 +1,16 @@
 #include "OstraUI/VelmToast.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
+#include <QTextLayout>
 
 #include "OstraUI/VelmEnvironment.h"
 #include "OstraUI/VelmFonts.h"
@@ -15,7 +19,9 @@
 
 namespace ostra {
 
-// The capsule itself: drawn, not laid out, so its size follows the text exactly.
+// The capsule itself: drawn, not laid out, so its size follows the text exactly. It carries the
+// one graphics effect of the toast, its shadow; the fade is painted by the capsule itself (two
+// effects stacked would paint one device twice).
 class VelmToastCapsule : public QWidget {
  public:
   explicit VelmToastCapsule(QWidget* parent) : QWidget(parent) {
@@ -27,42 +33,79 @@ class VelmToastCapsule : public QWidget {
     setGraphicsEffect(shadow);
   }
 
-  void setText(const QString& text) {
+  // The text, wrapped to at most `maxWidth` for the whole capsule.
+  void setText(const QString& text, int maxWidth) {
     text_ = text;
     const QFontMetrics metrics(font());
-    setFixedSize(2 * kSide + metrics.height() + kGap + metrics.horizontalAdvance(text_),
-                 2 * kTop + metrics.height());
+    const int lead = kSide + metrics.height() + kGap;
+    room_ = std::max(metrics.height(), maxWidth - lead - kSide);
+    // Measured as laid out: whole-pixel advances may fall short of the fractional line.
+    const std::unique_ptr<QTextLayout> layout = layOut(room_);
+    double widest = 0;
+    for (int i = 0; i < layout->lineCount(); ++i)
+      widest = std::max(widest, layout->lineAt(i).naturalTextWidth());
+    const int textWidth = static_cast<int>(std::ceil(widest));
+    const int textHeight = static_cast<int>(std::ceil(layout->boundingRect().height()));
+    setFixedSize(lead + textWidth + kSide, 2 * kTop + std::max(metrics.height(), textHeight));
     update();
   }
+
+  void setFade(double fade) {
+    fade_ = fade;
+    update();
+  }
+  double fade() const { return fade_; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     const VelmResolved r = velmResolve(this);
     const QRectF bounds(rect());
     QPainter painter(this);
+    painter.setOpacity(fade_);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath capsule;
-    capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
-    painter.fillPath(capsule, r.fill(bounds));
     const QFontMetrics metrics(font());
     const double side = metrics.height();
+    // A capsule on one line; taller, it keeps the ends of a one-line capsule.
+    const double radius = std::min(bounds.height(), side + 2 * kTop) / 2;
+    QPainterPath capsule;
+    capsule.addRoundedRect(bounds, radius, radius);
+    painter.fillPath(capsule, r.fill(bounds));
     VelmSymbols::paint(painter, QRectF(kSide, kTop, side, side).adjusted(1, 1, -1, -1),
                        "checkmark.circle.fill", Qt::white);
     painter.setPen(Qt::white);
-    painter.drawText(QRectF(kSide + side + kGap, kTop, bounds.width(), side),
-                     Qt::AlignLeft | Qt::AlignVCenter, text_);
+    layOut(room_)->draw(&painter, QPointF(kSide + side + kGap, kTop));
   }
 
  private:
+  // Lines broken between words, or anywhere in a word longer than a line.
+  std::unique_ptr<QTextLayout> layOut(int width) const {
+    auto layout = std::make_unique<QTextLayout>(text_, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    double y = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+      line.setLineWidth(width);
+      line.setPosition(QPointF(0, y));
+      y += line.height();
+    }
+    layout->endLayout();
+    return layout;
+  }
+
   static constexpr int kSide = 14;
   static constexpr int kTop = 8;
   static constexpr int kGap = 6;
   QString text_;
+  int room_ = 0;  // the widest a line of text may be
+  double fade_ = 1;
 };
 
 namespace {
 constexpr int kShadowRoom = 8;  // room around the capsule for its shadow
 constexpr int kSlide = 24;
+constexpr int kWindowMargin = 8;  // least space between the capsule and the host's sides
 }  // namespace
 
 VelmToast::VelmToast(QWidget* host) : QWidget(host), host_(host), capsule_(new VelmToastCapsule(this)) {
@@ -92,7 +135,6 @@ void VelmToast::setMessage(std::optional<QString> message) {
     animateOut();
     return;
   }
-  capsule_->setText(*message_);
   place();
   timer_.start();
   if (!wasShown) animateIn();
@@ -119,17 +161,22 @@ QPoint VelmToast::shownPosition() const {
 }
 
 void VelmToast::place() {
+  if (message_) capsule_->setText(*message_, host_->width() - 2 * kWindowMargin);
   resize(capsule_->width() + 2 * kShadowRoom, capsule_->height() + 2 * kShadowRoom);
   capsule_->move(kShadowRoom, kShadowRoom);
   if (!animation_) move(shownPosition());
 }
+
+double VelmToast::fade() const { return capsule_->fade(); }
+
+void VelmToast::setFade(double fade) { capsule_->setFade(fade); }
 
 void VelmToast::stopAnimation() {
   if (!animation_) return;
   animation_->stop();
   animation_->deleteLater();
   animation_ = nullptr;
-  setGraphicsEffect(nullptr);
+  setFade(1);
 }
 
 void VelmToast::animateIn() {
@@ -137,15 +184,13 @@ void VelmToast::animateIn() {
   move(shownPosition());
   show();
   if (VelmEnvironment::instance().reduceMotion()) return;
-  auto* opacity = new QGraphicsOpacityEffect(this);
-  setGraphicsEffect(opacity);
   auto* group = new QParallelAnimationGroup(this);
   auto* slide = new QPropertyAnimation(this, "pos", group);
   slide->setStartValue(shownPosition() + QPoint(0, kSlide));
   slide->setEndValue(shownPosition());
   slide->setDuration(300);
   slide->setEasingCurve(QEasingCurve::OutCubic);
-  auto* fade = new QPropertyAnimation(opacity, "opacity", group);
+  auto* fade = new QPropertyAnimation(this, "fade", group);
   fade->setStartValue(0.0);
   fade->setEndValue(1.0);
   fade->setDuration(300);
@@ -162,18 +207,20 @@ void VelmToast::animateOut() {
     hide();
     return;
   }
-  auto* opacity = new QGraphicsOpacityEffect(this);
-  setGraphicsEffect(opacity);
+  // Ease-out: quick at first, settling at the end.
+  QEasingCurve easeOut(QEasingCurve::BezierSpline);
+  easeOut.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
   auto* group = new QParallelAnimationGroup(this);
   auto* slide = new QPropertyAnimation(this, "pos", group);
   slide->setStartValue(pos());
   slide->setEndValue(pos() + QPoint(0, kSlide));
-  slide->setDuration(250);
-  slide->setEasingCurve(QEasingCurve::InCubic);
-  auto* fade = new QPropertyAnimation(opacity, "opacity", group);
+  slide->setDuration(kExitMs);
+  slide->setEasingCurve(easeOut);
+  auto* fade = new QPropertyAnimation(this, "fade", group);
   fade->setStartValue(1.0);
   fade->setEndValue(0.0);
-  fade->setDuration(250);
+  fade->setDuration(kExitMs);
+  fade->setEasingCurve(easeOut);
   group->addAnimation(slide);
   group->addAnimation(fade);
   animation_ = group;

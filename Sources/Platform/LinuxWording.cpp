@@ -5,11 +5,11 @@
 namespace platform::LinuxWording {
 
 namespace {
-constexpr std::array kAll{kPhotosLimited,          kPhotosDenied,       kFindPhotosDescription,
-                          kAlbumPhotosDescription, kDeletePhotosDescription, kFindPhotosClosing,
-                          kAlbumPhotosTail,        kDeletePhotosTail,   kDeletePhotosDeclined,
-                          kPhotosNeedApp,          kAgentsMyMac,        kAgentsPhotos,
-                          kSkippedUnreadable};
+constexpr std::array kAll{kPhotosLimited,         kPhotosDenied,           kFindPhotosTitle,
+                          kFindPhotosDescription, kAlbumPhotosDescription, kDeletePhotosDescription,
+                          kFindPhotosClosing,     kAlbumPhotosTail,        kDeletePhotosTail,
+                          kDeletePhotosDeclined,  kPhotosNeedApp,          kAgentsMyMac,
+                          kAgentsPhotos,          kSkippedUnreadable};
 constexpr std::array kInterfaceAll{kWindowMovedToast,     kWindowPhotoScanning, kWindowPhotosCollected,
                                    kWindowPhotosDeleted,  kWindowPhotosDenied,  kWindowPhotosLimited,
                                    kWindowPhotoLibrary,   kWindowPhotosCardDescription,

@@ -13,19 +13,26 @@ struct Replacement {
   std::string_view linuxText;
 };
 
-// Photo library access: only part of the library may be used.
+// Photo library access: only part of the library may be used. The dialog needs a display; without
+// one (a server reached over SSH) the user records the grant in its file, at its default place.
 inline constexpr Replacement kPhotosLimited{
     "ZwilBrumo only has access to some of your photos. Allow Full Access in System Settings "
     "\u2192 Privacy & Security \u2192 Photos \u2192 ZwilBrumo.",
     "ZwilBrumo only has access to some of your photos. Allow Full Access in ZwilBrumo's Photos "
-    "access dialog."};
+    "access dialog (with no display: write the word authorized into "
+    "~/.config/app.velmora.zwilbrumo/photos-access)."};
 
 // Photo library access: none.
 inline constexpr Replacement kPhotosDenied{
     "ZwilBrumo needs access to Photos: System Settings \u2192 Privacy & Security \u2192 Photos "
     "\u2192 turn on ZwilBrumo.",
     "ZwilBrumo needs access to your photo library: ZwilBrumo's Photos access dialog \u2192 Allow "
-    "Full Access."};
+    "Full Access (with no display: write the word authorized into "
+    "~/.config/app.velmora.zwilbrumo/photos-access)."};
+
+// The find action's title: the library is the Pictures folder, not Apple's application.
+inline constexpr Replacement kFindPhotosTitle{"Find Duplicate Photos in Photos",
+                                              "Find Duplicate Photos in the Photo Library"};
 
 // The photo actions, as agents and users read them: the photo library is the Pictures folder,
 // ZwilBrumo asks its own confirmation, and deleted photos go to the Trash.

@@ -1,5 +1,7 @@
 #include "Platform/PhotoMetadata.h"
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <mutex>
 
@@ -197,6 +199,28 @@ std::optional<double> xmpDateMillis(std::string_view t) {
     if (!east) return std::nullopt;
   }
   return millisOf(y, mo, d, h, mi, s, fraction, east);
+}
+
+std::vector<std::string> sidecarCandidates(const std::string& path) {
+  std::vector<std::string> out{path + ".xmp", path + ".XMP"};
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  // A name that only begins with a dot has no extension to drop.
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) {
+    out.push_back(path.substr(0, dot) + ".xmp");
+    out.push_back(path.substr(0, dot) + ".XMP");
+  }
+  return out;
+}
+
+std::vector<std::string> sidecarsOf(const std::string& path) {
+  std::vector<std::string> out;
+  for (std::string& candidate : sidecarCandidates(path)) {
+    struct stat st {};
+    if (::lstat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      out.push_back(std::move(candidate));
+  }
+  return out;
 }
 
 PhotoMetadata readPhotoMetadata(const std::string& path, const std::vector<std::string>& sidecars) {

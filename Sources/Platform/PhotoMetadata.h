@@ -24,6 +24,15 @@ struct PhotoMetadata {
   bool operator==(const PhotoMetadata&) const = default;
 };
 
+// The XMP sidecars that may describe the photo at `path`, most specific first: NAME.EXT.xmp,
+// NAME.EXT.XMP, NAME.xmp, NAME.XMP. Photo managers write the lower-case forms; cameras and
+// Windows tools write upper-case extensions, and the rating in either counts alike.
+std::vector<std::string> sidecarCandidates(const std::string& path);
+
+// The candidates that are regular files now (a link is not followed, as the library's walk
+// follows none).
+std::vector<std::string> sidecarsOf(const std::string& path);
+
 // Reads `path` and then `sidecars` (XMP files, most specific first). A file without metadata,
 // or one that cannot be read, gives what could be read: never throws.
 PhotoMetadata readPhotoMetadata(const std::string& path, const std::vector<std::string>& sidecars);

@@ -11,6 +11,7 @@
 #include "OstraUI/VelmBanner.h"
 #include "OstraUI/VelmCard.h"
 #include "OstraUI/VelmColor.h"
+#include "OstraUI/VelmLabel.h"
 #include "OstraUI/VelmPrimaryPushButton.h"
 #include "OstraUI/VelmRing.h"
 #include "OstraUI/VelmRoot.h"
@@ -32,14 +33,6 @@ QColor gradientAt(const VelmRGB& start, const VelmRGB& end, QRectF bounds, QPoin
 }
 
 class Colours : public KitTest {};
-
-struct Look {
-  const char* name;
-  bool dark;
-  bool highContrast;
-};
-constexpr Look kLooks[] = {{"light", false, false}, {"dark", true, false},
-                           {"light high contrast", false, true}, {"dark high contrast", true, true}};
 
 TEST_F(Colours, PrimaryButtonFillFollowsBrandSchemeAndContrast) {
   for (const VelmBrand* brand : {static_cast<const VelmBrand*>(nullptr), &VelmBrands::zwilbrumo()}) {
@@ -152,6 +145,42 @@ TEST_F(Colours, CardWashBorderAndMark) {
   }
 }
 
+TEST_F(Colours, CardTextsAreInkedInTheirStyles) {
+  // The label's own pixels: a label inside a button paints with the button's text role, so the
+  // palette value alone proves nothing.
+  for (const Look& look : kLooks) {
+    for (bool selected : {false, true}) {
+      for (bool vertical : {false, true}) {
+        SCOPED_TRACE(std::string(look.name) + (selected ? " selected" : " unselected") +
+                     (vertical ? " vertical" : " across"));
+        setSystem(look.dark, look.highContrast);
+        const VelmSemanticColors c = VelmSemanticColors::of(look.dark, look.highContrast);
+        Host host({400, 200});
+        velmRoot(&host, VelmBrands::zwilbrumo());
+        auto* card =
+            new VelmCard(QStringLiteral("Downloads"), QStringLiteral("Nothing old in here"),
+                         "folder", selected, vertical, nullptr, &host);
+        card->setGeometry(10, 10, vertical ? 200 : 320, vertical ? 150 : 80);
+        host.show();
+        const QImage image = grabImage(card);
+        const QColor tint = velmColor(VelmBrands::zwilbrumo().palette(look.dark).tint);
+        const QColor surface = blend(velmWithOpacity(c.controlBackground, 0.8), c.window);
+        const QColor inside = selected ? blend(velmWithOpacity(tint, 0.12), surface) : surface;
+        const QColor subtitle = selected || look.highContrast
+                                    ? blend(velmWithOpacity(c.primary, 0.85), inside)
+                                    : c.secondary;
+        const QColor subtitleInk = strongestInk(image, inside, card->subtitleLabel()->geometry());
+        EXPECT_TRUE(colorNear(subtitleInk, subtitle, 10));
+        if (!selected && !look.highContrast) {
+          EXPECT_FALSE(colorNear(subtitleInk, c.primary, 30));
+        }
+        EXPECT_TRUE(
+            colorNear(strongestInk(image, inside, card->titleLabel()->geometry()), c.primary, 10));
+      }
+    }
+  }
+}
+
 TEST_F(Colours, SurfaceIsOpaqueWithReducedTransparency) {
   Host host;
   auto* card = new VelmCard(QStringLiteral("Desktop"), std::nullopt, "folder", false, false, nullptr, &host);
@@ -188,23 +217,28 @@ TEST_F(Colours, RingEndsAndTrack) {
     const QColor start = velmColor(k.highContrast ? p.fillEnd : p.fillStart);
     const QColor end = velmColor(p.fillEnd);
     const QColor track = blend(velmWithOpacity(c.secondary, 0.18), c.window);
-    // Where the arc begins, at the top, even a progress of 0 leaves a dot.
-    EXPECT_TRUE(colorNear(image.pixelColor(64, 6), start));
-    const QColor bottom = image.pixelColor(64, 122);
-    const QColor left = image.pixelColor(6, 64);
+    // The strokes are centred on the circle 128 across: the widget is 140 square, the circle's
+    // centre at (70, 70), each stroke 6 to either side of it, reaching the widget's edges.
+    ASSERT_EQ(ring->size(), QSize(140, 140));
+    const QColor top = image.pixelColor(70, 6);
+    EXPECT_TRUE(colorNear(top, start));  // at 0 a dot-sized arc still marks the top
+    const QColor bottom = image.pixelColor(70, 134);
+    const QColor left = image.pixelColor(6, 70);
+    EXPECT_TRUE(colorNear(image.pixelColor(70, 0), start, 3));
+    EXPECT_TRUE(colorNear(image.pixelColor(13, 70), c.window));  // just inside the track
     if (k.progress >= 1) {
       EXPECT_TRUE(colorNear(bottom, end));
-      EXPECT_TRUE(colorNear(image.pixelColor(60, 6), start, 3));  // the closing end meets the start
+      EXPECT_TRUE(colorNear(image.pixelColor(66, 6), start, 3));  // the closing end meets the start
     } else {
       EXPECT_TRUE(colorNear(bottom, track));
       EXPECT_TRUE(colorNear(left, track));
     }
     if (k.progress == 0.25) {
       // A quarter runs clockwise from the top to three o'clock.
-      EXPECT_FALSE(colorNear(image.pixelColor(100, 17), track, 10));
-      EXPECT_TRUE(colorNear(image.pixelColor(28, 17), track));
+      EXPECT_FALSE(colorNear(image.pixelColor(110, 18), track, 10));
+      EXPECT_TRUE(colorNear(image.pixelColor(30, 18), track));
     }
-    EXPECT_TRUE(colorNear(image.pixelColor(64, 64), c.window));  // the middle stays clear
+    EXPECT_TRUE(colorNear(image.pixelColor(70, 70), c.window));  // the middle stays clear
   }
 }
 
@@ -233,24 +267,6 @@ TEST_F(Colours, BannerWashAndBorderPerKind) {
       EXPECT_TRUE(symbolColour);
     }
   }
-}
-
-// The pixel of `image` farthest from `background`: the core of a stroke drawn on it.
-QColor strongestInk(const QImage& image, const QColor& background) {
-  QColor strongest = background;
-  int farthest = -1;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      const int d = std::abs(c.red() - background.red()) +
-                    std::abs(c.green() - background.green()) +
-                    std::abs(c.blue() - background.blue());
-      if (d > farthest) {
-        farthest = d;
-        strongest = c;
-      }
-    }
-  return strongest;
 }
 
 TEST_F(Colours, LinksTakeTheTintOfTheBrandTheirWindowIsMarkedWith) {

@@ -19,6 +19,8 @@
 #include "OstraCore/AIConnect.h"
 #include "OstraCore/OstraL.h"
 #include "OstraUI/ConnectAIView.h"
+#include "OstraUI/VelmColor.h"
+#include "OstraUI/VelmFonts.h"
 #include "SampleAppInfo.h"
 #include "support/AsUser.h"
 #include "support/ScopedEnv.h"
@@ -229,6 +231,40 @@ TEST_F(ConnectAITab, LocationDecidesBannerAndBlocking) {
   ostra_test::clickByObjectName(v.get(), QStringLiteral("toggle-cursor"));
   EXPECT_FALSE(AIConnect::isInstalled("zwilbrumo", MCPClientTarget::cursor()));
   EXPECT_FALSE(button(*v, "cursor")->isEnabled());  // now it would connect, from a removable disk
+}
+
+TEST_F(ConnectAITab, DrawnTextsAndBlockedButtonsInEveryAppearance) {
+  // Blocked (from a removable disk), with Cursor connected before: Connect and Copy Command are
+  // disabled, Disconnect is live.
+  writeFile(cursorConfig(),
+            "{\"mcpServers\": {\"zwilbrumo\": {\"command\": \"/opt/x\", \"args\": [\"mcp\"]}}}");
+  for (const ostra_test::Look& look : ostra_test::kLooks) {
+    SCOPED_TRACE(look.name);
+    setSystem(look.dark, look.highContrast);
+    const VelmSemanticColors c = VelmSemanticColors::of(look.dark, look.highContrast);
+    auto v = view("/media/usb/ZwilBrumo");
+    ASSERT_TRUE(v->blocksConnect());
+    // The intro in the secondary colour, as drawn.
+    auto* intro = v->findChild<QLabel*>(QStringLiteral("aiIntro"));
+    const QImage introImage = ostra_test::grabImage(intro);
+    EXPECT_TRUE(ostra_test::colorNear(
+        ostra_test::strongestInk(introImage, introImage.pixelColor(0, 0)), c.secondary, 10));
+    // The command in the caption size.
+    EXPECT_EQ(command(*v)->font().pixelSize(), velmFont(VelmTextStyle::caption).pixelSize());
+    EXPECT_EQ(velmFont(VelmTextStyle::caption).pixelSize(), 10);
+    // Disabled captions clearly fainter than the live one.
+    QPushButton* live = button(*v, "cursor");
+    const auto ink = [](QPushButton* b) {
+      const QImage image = ostra_test::grabImage(b);
+      return ostra_test::strongestInk(image, image.pixelColor(4, image.height() / 2),
+                                      b->rect().adjusted(6, 5, -6, -5));
+    };
+    for (QPushButton* dead :
+         {button(*v, "claude-desktop"), v->findChild<QPushButton*>(QStringLiteral("aiCopy"))}) {
+      ASSERT_FALSE(dead->isEnabled());
+      EXPECT_GE(ostra_test::contrastRatio(ink(live), ink(dead)), 2.5) << dead->text().toStdString();
+    }
+  }
 }
 
 TEST_F(ConnectAITab, CopyCommandPutsOneLineOnTheClipboard) {

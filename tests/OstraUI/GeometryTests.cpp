@@ -1,10 +1,13 @@
 // Sizes, paddings, disabled reasons and pressed states of the kit's widgets.
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 
 #include "Harness.h"
 #include "OstraUI/VelmBanner.h"
@@ -232,6 +235,66 @@ TEST_F(Geometry, BannerDetailLine) {
   ASSERT_NE(empty->detailLabel(), nullptr);
   EXPECT_GT(empty->sizeHint().height(), none->sizeHint().height());  // an empty detail keeps its line
   EXPECT_EQ(empty->layout()->contentsMargins(), QMargins(12, 12, 12, 12));
+}
+
+}  // namespace
+
+namespace {
+
+// The lines a word-wrapped label shows `text` in: broken between words as the label breaks it.
+QStringList wrappedLines(const QString& text, const QFont& font, int width) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QStringList lines;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    lines << text.mid(line.textStart(), line.textLength()).remove(QChar(0x2060)).trimmed();
+  }
+  layout.endLayout();
+  return lines;
+}
+
+TEST_F(Geometry, BannerKeepsAPathThatFitsOnOneLine) {
+  const QString path = QStringLiteral("/opt/zwil-brumo/shared-data/pictures");
+  const QString title = QStringLiteral("Folder not found: ") + path;
+  const QString detail = QStringLiteral("Choose the folder again, or pick another one than ") +
+                         path + QLatin1Char('.');
+  for (int width = 160; width <= 520; width += 8) {
+    SCOPED_TRACE("banner " + std::to_string(width) + " wide");
+    Host host({width + 20, 200});
+    auto* banner =
+        new VelmBanner(VelmStatusKind::warning, title, detail, std::nullopt, nullptr, &host);
+    banner->setGeometry(10, 10, width, 150);
+    host.show();
+    for (VelmLabel* label : {banner->titleLabel(), banner->detailLabel()}) {
+      const int room = label->contentsRect().width();
+      const QStringList lines = wrappedLines(label->text(), label->font(), room);
+      const bool fits = QFontMetrics(label->font()).horizontalAdvance(path) <= room;
+      const bool whole = std::any_of(lines.begin(), lines.end(),
+                                     [&](const QString& l) { return l.contains(path); });
+      if (fits) {
+        EXPECT_TRUE(whole) << lines.join(QStringLiteral(" | ")).toStdString();
+      }
+      // Only the drawn text changes: what is shown is still the given text.
+      QString shown = label->text();
+      EXPECT_EQ(shown.remove(QChar(0x2060)), label == banner->titleLabel() ? title : detail);
+    }
+  }
+  // A path longer than a line still wraps rather than running out of the banner.
+  Host host({240, 200});
+  const QString longPath = QStringLiteral(
+      "/home/ana/Downloads/an-extremely-long-folder-name/and-another-one/report.pdf");
+  auto* banner =
+      new VelmBanner(VelmStatusKind::error, longPath, std::nullopt, std::nullopt, nullptr, &host);
+  banner->setGeometry(10, 10, 220, 150);
+  host.show();
+  VelmLabel* label = banner->titleLabel();
+  for (const QString& line :
+       wrappedLines(label->text(), label->font(), label->contentsRect().width()))
+    EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(line), label->contentsRect().width());
 }
 
 }  // namespace

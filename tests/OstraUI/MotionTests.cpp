@@ -1,6 +1,7 @@
 // Reduced motion: the ring jumps and the toast appears and goes without animation.
 
 #include <QAbstractAnimation>
+#include <QAnimationGroup>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -71,6 +72,17 @@ TEST_F(Motion, ToastSlidesUnlessMotionIsReduced) {
       toast->setMessage(std::nullopt);
       ASSERT_NE(toast->animation(), nullptr);
       EXPECT_TRUE(toast->isVisible());  // sliding out
+      // Out easing out: past half its way at half its time, both the slide and the fade.
+      auto* out = qobject_cast<QAnimationGroup*>(toast->animation());
+      ASSERT_NE(out, nullptr);
+      ASSERT_EQ(out->animationCount(), 2);
+      for (int i = 0; i < out->animationCount(); ++i) {
+        auto* part = qobject_cast<QVariantAnimation*>(out->animationAt(i));
+        ASSERT_NE(part, nullptr);
+        EXPECT_GT(part->easingCurve().valueForProgress(0.5), 0.6);
+        EXPECT_NEAR(part->easingCurve().valueForProgress(0.05), 0.08,
+                    0.05);  // yet no jump at the start
+      }
       EXPECT_TRUE(QTest::qWaitFor([toast] { return !toast->isVisible(); }, 5000));
     }
     // In place: centred, its capsule 18 above the bottom edge.

@@ -1,5 +1,7 @@
 // Which step is due, which can be acted on, and how each row shows it.
 
+#include <cstdlib>
+
 #include <QLayout>
 #include <QPushButton>
 #include <QTest>
@@ -104,7 +106,7 @@ TEST_F(Steps, WhyOpensA300PointPopoverAndTogglesShut) {
   steps[0].why = QStringLiteral("Because the assistant needs the tool registered before it can run a scan for you.");
   VelmSteps list(steps, &host);
   list.resize(600, 80);
-  host.move(100, 400);  // room above for the popover
+  host.move(100, 100);
   host.show();
   VelmStepRow* row = list.row("A");
   ASSERT_TRUE(row->whyButton()->isVisible());
@@ -113,7 +115,10 @@ TEST_F(Steps, WhyOpensA300PointPopoverAndTogglesShut) {
   EXPECT_TRUE(row->popover()->isVisible());
   EXPECT_TRUE(row->showWhy());
   EXPECT_EQ(row->popover()->width(), 300);
-  EXPECT_EQ(row->popover()->geometry().bottom() + 1, row->whyButton()->mapToGlobal(QPoint(0, 0)).y());  // just above the link
+  // Hanging from the link's bottom edge, centred under it.
+  const QRect link(row->whyButton()->mapToGlobal(QPoint(0, 0)), row->whyButton()->size());
+  EXPECT_EQ(row->popover()->geometry().top(), link.bottom() + 1);
+  EXPECT_LE(std::abs(row->popover()->geometry().center().x() - link.center().x()), 1);
 
   // Rebuilding the list with the same ids keeps the popover state.
   list.setSteps(steps);

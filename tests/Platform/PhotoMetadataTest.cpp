@@ -1,4 +1,6 @@
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,26 @@ const unsigned char kTinyJpeg[] = {
     0x12, 0x13, 0x12, 0x10, 0x13, 0x0f, 0x10, 0x10, 0x10, 0xff, 0xc9, 0x00, 0x0b, 0x08, 0x00, 0x04,
     0x00, 0x04, 0x01, 0x01, 0x11, 0x00, 0xff, 0xcc, 0x00, 0x06, 0x00, 0x10, 0x10, 0x05, 0xff, 0xda,
     0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3f, 0x00, 0xd2, 0xcf, 0x20, 0xff, 0xd9};
+
+TEST(PhotoMetadata, SidecarsInBothCasesMostSpecificFirst) {
+  using V = std::vector<std::string>;
+  const std::pair<std::string, V> cases[] = {
+      {"/p/IMG_1.jpg", V{"/p/IMG_1.jpg.xmp", "/p/IMG_1.jpg.XMP", "/p/IMG_1.xmp", "/p/IMG_1.XMP"}},
+      {"/p/a.b/raw", V{"/p/a.b/raw.xmp", "/p/a.b/raw.XMP"}},  // a dot in the folder is no extension
+      {"/p/.hidden", V{"/p/.hidden.xmp", "/p/.hidden.XMP"}},
+  };
+  for (const auto& [photo, expected] : cases)
+    EXPECT_EQ(platform::sidecarCandidates(photo), expected) << photo;
+
+  TempHome home;
+  const std::string photo = (home.work() / "IMG_2.JPG").string();
+  testing_support::writeFile(photo, "x");
+  testing_support::writeFile(home.work() / "IMG_2.XMP", "<x/>");
+  testing_support::writeFile(home.work() / "IMG_2.JPG.xmp", "<x/>");
+  std::filesystem::create_symlink(home.work() / "IMG_2.XMP",
+                                  home.work() / "IMG_2.JPG.XMP");  // links are not read
+  EXPECT_EQ(platform::sidecarsOf(photo), (V{photo + ".xmp", (home.work() / "IMG_2.XMP").string()}));
+}
 
 TEST(PhotoMetadata, ExifDatesReadTheirOffsetElseLocalTime) {
   testing_support::ScopedZone zone("UTC+03");  // POSIX sign: three hours west of UTC

@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include "ZwilBrumoApp/AppOptions.h"
+#include "ZwilBrumoApp/Model/AppOptions.h"
 #include "ZwilCore/Actions/Photos/PhotoActions.h"
 
 namespace testing_support {
@@ -71,6 +71,11 @@ bool waitUntil(const std::function<bool()>& done, int ms) {
 void settle() {
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents();
+}
+
+void finish(zwil::BrumoModel& model) {
+  settle();
+  EXPECT_TRUE(waitUntil([&] { return !model.busy(); }));
 }
 
 void saveFoldersText(const std::string& text) { zwil::AppOptions::setSavedFolders(text); }

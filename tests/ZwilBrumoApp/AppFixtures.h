@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "OstraCore/ActionRegistry.h"
-#include "ZwilBrumoApp/BrumoModel.h"
-#include "ZwilBrumoApp/Prompts.h"
+#include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Model/Prompts.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/FileEntry.h"
 #include "ZwilCore/Engine/ScanResult.h"
@@ -61,8 +61,11 @@ std::size_t inTrash();
 
 // Keeps the event loop turning until `done` holds or `ms` pass; returns whether it holds.
 bool waitUntil(const std::function<bool()>& done, int ms = 30000);
-// Delivers every queued call (the cleanup runs as one).
+// Delivers every queued call (the cleanup starts as one).
 void settle();
+// Delivers every queued call, then keeps the event loop turning until no cleanup or undo of
+// `model` is moving files.
+void finish(zwil::BrumoModel& model);
 
 // Writes the options file's "savedFolders" directly, as a previous run would have left it.
 void saveFoldersText(const std::string& text);

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "OstraUI/VelmAppearance.h"
-#include "ZwilBrumoApp/AppIcon.h"
+#include "ZwilBrumoApp/Desktop/AppIcon.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "AppFixtures.h"
-#include "ZwilBrumoApp/ResultsView.h"
+#include "ZwilBrumoApp/Views/ResultsView.h"
 
 namespace testing_support {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "ZwilBrumoApp/AppMain.h"
-#include "ZwilBrumoApp/BrumoModel.h"
+#include "ZwilBrumoApp/Desktop/AppMain.h"
+#include "ZwilBrumoApp/Model/BrumoModel.h"
 
 int main(int argc, char** argv) {
   return zwil::runApplication(argc, argv, [] {

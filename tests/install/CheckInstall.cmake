@@ -1,6 +1,7 @@
 # Installs the build into a fresh temporary prefix and checks what a desktop needs there:
-# the programs and the image module side by side, the links in bin, the desktop entry, the icon
-# in every size and as SVG, and the D-Bus service naming the installed application.
+# the programs and the image module side by side, the links in bin, the desktop entry (valid for
+# desktop-file-validate), the icon in every size and as SVG, and the D-Bus service naming the
+# installed application.
 # cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -P CheckInstall.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
@@ -53,12 +54,15 @@ foreach(line "[Desktop Entry]" "Type=Application" "Name=ZwilBrumo" "Exec=ZwilBru
     message(FATAL_ERROR "desktop entry lacks ${line}")
   endif()
 endforeach()
+# The desktop's own checker decides what a menu accepts; an entry it rejects may not show.
 find_program(VALIDATE desktop-file-validate)
-if(VALIDATE)
-  execute_process(COMMAND ${VALIDATE} ${PREFIX}/share/applications/app.velmora.zwilbrumo.desktop RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "desktop-file-validate: ${rc}")
-  endif()
+if(NOT VALIDATE)
+  message(FATAL_ERROR "desktop-file-validate is missing: install desktop-file-utils (scripts/setup.sh)")
+endif()
+execute_process(COMMAND ${VALIDATE} ${PREFIX}/share/applications/app.velmora.zwilbrumo.desktop
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0 OR out MATCHES "error:")
+  message(FATAL_ERROR "desktop-file-validate: ${rc}\n${out}")
 endif()
 find_program(XMLLINT xmllint)
 if(XMLLINT)

@@ -81,7 +81,9 @@ TEST_F(McpFlow, MainRoadWithTheSdkClient) {
                                              "delete_photo_duplicates"}));
   ASSERT_EQ(report["tools"].size(), 9u);
   const std::pair<const char*, bool> photoHints[] = {
-      {"Find Duplicate Photos in Photos", true}, {"Collect Duplicates in an Album", false}, {"Delete Duplicate Photos", false}};
+      {"Find Duplicate Photos in the Photo Library", true},
+      {"Collect Duplicates in an Album", false},
+      {"Delete Duplicate Photos", false}};
   for (std::size_t i = 0; i < 3; ++i)
     EXPECT_EQ(report["tools"][6 + i]["annotations"],
               (json{{"title", photoHints[i].first}, {"readOnlyHint", photoHints[i].second},

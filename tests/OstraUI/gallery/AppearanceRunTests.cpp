@@ -48,28 +48,34 @@ TEST(ForcedAppearance, TheVariableSetsSchemeContrastAndFills) {
   VelmAppearance::applyOverride();  // again: nothing changes
   VelmEnvironment& environment = VelmEnvironment::instance();
   EXPECT_EQ(environment.forcedAppearance().has_value(), c->forcesAppearance);
-  if (c->forcesAppearance) {
-    // The desktop saying otherwise does not matter while an appearance is forced.
-    environment.setSystemAppearance({!c->dark, !c->highContrast, false});
-  }
-  EXPECT_EQ(environment.dark(), c->dark);
-  EXPECT_EQ(environment.contrastIncreased(), c->highContrast);
-  EXPECT_EQ(VelmAppearance::forcedHighContrast(), c->kitHighContrast);
-  const VelmSemanticColors semantic = VelmSemanticColors::of(c->dark, c->highContrast);
-  EXPECT_EQ(QApplication::palette().color(QPalette::Window), semantic.window);
-  EXPECT_EQ(QApplication::palette().color(QPalette::WindowText), semantic.primary);
-
-  Host host;
-  auto* button = new VelmPrimaryPushButton(QStringLiteral("Go"), &host);
-  button->setGeometry(0, 0, 200, 34);
   const VelmPalette& p = VelmBrands::velmora().palette(c->dark);
-  const QImage image = grabImage(button);
-  if (c->kitHighContrast) {
-    EXPECT_TRUE(colorNear(image.pixelColor(12, 17), velmColor(p.fillEnd)));
-    EXPECT_TRUE(colorNear(image.pixelColor(188, 17), velmColor(p.fillEnd)));
-  } else {
-    EXPECT_FALSE(colorNear(image.pixelColor(12, 17), image.pixelColor(188, 17), 8));  // a gradient
+  // The desktop's scheme does not matter while an appearance is forced; its raised contrast
+  // always does: with it every fill is solid, whatever the variable says.
+  for (bool desktopContrast : {false, true}) {
+    SCOPED_TRACE(desktopContrast ? "desktop contrast raised" : "desktop contrast standard");
+    environment.setSystemAppearance(
+        {c->forcesAppearance ? !c->dark : c->dark, desktopContrast, false});
+    const bool raised = c->highContrast || desktopContrast;
+    EXPECT_EQ(environment.dark(), c->dark);
+    EXPECT_EQ(environment.contrastIncreased(), raised);
+    EXPECT_EQ(VelmAppearance::forcedHighContrast(), c->kitHighContrast);
+    const VelmSemanticColors semantic = VelmSemanticColors::of(c->dark, raised);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), semantic.window);
+    EXPECT_EQ(QApplication::palette().color(QPalette::WindowText), semantic.primary);
+
+    Host host;
+    auto* button = new VelmPrimaryPushButton(QStringLiteral("Go"), &host);
+    button->setGeometry(0, 0, 200, 34);
+    const QImage image = grabImage(button);
+    if (c->kitHighContrast || desktopContrast) {
+      EXPECT_TRUE(colorNear(image.pixelColor(12, 17), velmColor(p.fillEnd)));
+      EXPECT_TRUE(colorNear(image.pixelColor(188, 17), velmColor(p.fillEnd)));
+    } else {
+      EXPECT_FALSE(
+          colorNear(image.pixelColor(12, 17), image.pixelColor(188, 17), 8));  // a gradient
+    }
   }
+  environment.setSystemAppearance({});
 }
 
 TEST(Language, KitWordsFollowTheInterfaceLanguage) {

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "OstraCore/VelmRGB.h"
+
 namespace ostra_test {
 
 Host::Host(QSize size) {
@@ -52,6 +54,29 @@ QColor blend(const QColor& over, const QColor& under) {
   return QColor::fromRgbF(static_cast<float>(mix(over.redF(), under.redF())),
                           static_cast<float>(mix(over.greenF(), under.greenF())),
                           static_cast<float>(mix(over.blueF(), under.blueF())));
+}
+
+QColor strongestInk(const QImage& image, const QColor& background, QRect area) {
+  if (area.isNull()) area = image.rect();
+  area &= image.rect();
+  QColor strongest = background;
+  int farthest = -1;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      const int d = std::abs(c.red() - background.red()) +
+                    std::abs(c.green() - background.green()) +
+                    std::abs(c.blue() - background.blue());
+      if (d > farthest) {
+        farthest = d;
+        strongest = c;
+      }
+    }
+  return strongest;
+}
+
+double contrastRatio(const QColor& a, const QColor& b) {
+  return ostra::VelmRGB(a.name().toStdString()).contrast(ostra::VelmRGB(b.name().toStdString()));
 }
 
 AccessibilityRecorder* AccessibilityRecorder::current_ = nullptr;

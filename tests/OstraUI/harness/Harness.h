@@ -45,6 +45,13 @@ QImage grabImage(QWidget* widget);
 // `over` (with its alpha) composed on opaque `under`.
 QColor blend(const QColor& over, const QColor& under);
 
+// The pixel of `image` (within `area`, or all of it) farthest from `background`: the core of a
+// stroke or glyph drawn on it.
+QColor strongestInk(const QImage& image, const QColor& background, QRect area = {});
+
+// The WCAG contrast ratio of two opaque colours: 1 to 21.
+double contrastRatio(const QColor& a, const QColor& b);
+
 // Records the accessibility events posted while it lives: those Qt delivers (only while a
 // screen reader is attached, so none on the offscreen platform) and those the kit posts.
 class AccessibilityRecorder {
@@ -71,6 +78,17 @@ class AccessibilityRecorder {
   QAccessible::UpdateHandler previous_;
   std::vector<Event> events_;
 };
+
+// The four appearance forms a look is checked in.
+struct Look {
+  const char* name;
+  bool dark;
+  bool highContrast;
+};
+inline constexpr Look kLooks[] = {{"light", false, false},
+                                  {"dark", true, false},
+                                  {"light high contrast", false, true},
+                                  {"dark high contrast", true, true}};
 
 // Puts the desktop's appearance back to the fallbacks when a test ends.
 class KitTest : public ::testing::Test {

@@ -255,7 +255,7 @@ TEST(Catalogue, NineActionsInOrderWithTheirFlags) {
       {"list_cleanups", "List Cleanups", true, false, {}},
       {"undo", "Undo a Cleanup", false, false, {}},
       {"undo_last", "Undo Last Cleanup", false, false, {}},
-      {"find_photo_duplicates", "Find Duplicate Photos in Photos", true, false, {}},
+      {"find_photo_duplicates", "Find Duplicate Photos in the Photo Library", true, false, {}},
       {"album_photo_duplicates", "Collect Duplicates in an Album", false, false, {"scan_id"}},
       {"delete_photo_duplicates", "Delete Duplicate Photos", false, true, {"scan_id"}},
   };

@@ -55,7 +55,7 @@ const std::vector<ostra::AgentAction>& all() {
   static const std::vector<ostra::AgentAction> actions = {
       ostra::AgentAction{
           "find_photo_duplicates",
-          "Find Duplicate Photos in Photos",
+          std::string(PhotoTexts::findTitle),
           std::string(PhotoTexts::findDescription),
           Schema::object({
               {"year", Schema::integer("Only photos taken in this year, e.g. 2025.")},

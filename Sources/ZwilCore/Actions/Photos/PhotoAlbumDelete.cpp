@@ -91,16 +91,34 @@ ostra::ActionResult albumLocal(const ostra::Arguments& arguments) {
 
 ostra::ActionResult deleteLocal(const ostra::Arguments& arguments) {
   const PhotoScanResult scan = loadScan(arguments.string("scan_id"));
-  std::vector<std::string> candidates;
-  for (const PhotoGroup& group : pickGroups(scan, arguments))
+  std::vector<PhotoLibrary::DeletionGroup> groups;
+  for (const PhotoGroup& group : pickGroups(scan, arguments)) {
+    PhotoLibrary::DeletionGroup& g = groups.emplace_back();
+    g.number = group.id;
+    g.keeper = group.keeper.id;
     for (const PhotoAsset& photo : group.others)
-      if (!photo.favorite) candidates.push_back(photo.id);
-  if (candidates.empty()) return ostra::ActionResult{std::string(PhotoTexts::nothingToDelete), std::nullopt};
+      if (!photo.favorite) g.extras.push_back(photo.id);
+    if (g.extras.empty()) groups.pop_back();
+  }
+  if (groups.empty())
+    return ostra::ActionResult{std::string(PhotoTexts::nothingToDelete), std::nullopt};
   PhotoLibrary::ensureAccess();
-  const int64_t deleted = PhotoLibrary::deletePhotos(candidates);
-  if (deleted == 0) return ostra::ActionResult{std::string(PhotoTexts::deleteDeclined), std::nullopt};
-  return ostra::ActionResult{"Moved " + std::to_string(deleted) + std::string(PhotoTexts::deleteMovedTail),
-                             std::nullopt};
+  const PhotoLibrary::DeletionOutcome outcome = PhotoLibrary::deletePhotos(groups);
+  std::string skipped;
+  if (!outcome.skippedGroups.empty()) {
+    skipped = "group(s) [";
+    for (std::size_t i = 0; i < outcome.skippedGroups.size(); ++i)
+      skipped += (i ? ", " : "") + std::to_string(outcome.skippedGroups[i]);
+    skipped += "]";
+  }
+  if (outcome.moved == 0 && !outcome.declined && !skipped.empty())
+    return ostra::ActionResult{PhotoTexts::nothingKept(skipped), std::nullopt};
+  if (outcome.moved == 0)
+    return ostra::ActionResult{std::string(PhotoTexts::deleteDeclined), std::nullopt};
+  std::string text =
+      "Moved " + std::to_string(outcome.moved) + std::string(PhotoTexts::deleteMovedTail);
+  if (!skipped.empty()) text += PhotoTexts::skippedGroups(skipped);
+  return ostra::ActionResult{std::move(text), std::nullopt};
 }
 
 }  // namespace zwil::PhotoActions

@@ -2,6 +2,7 @@
 // The photo actions' texts. Those that would send the user to a macOS facility use the Linux
 // wording of the shared table (platform::LinuxWording); the rest are as the product writes them.
 
+#include <string>
 #include <string_view>
 
 #include "Platform/LinuxWording.h"
@@ -10,6 +11,7 @@ namespace zwil::PhotoTexts {
 
 namespace W = platform::LinuxWording;
 
+inline constexpr std::string_view findTitle = W::kFindPhotosTitle.linuxText;
 inline constexpr std::string_view findDescription = W::kFindPhotosDescription.linuxText;
 inline constexpr std::string_view albumDescription = W::kAlbumPhotosDescription.linuxText;
 inline constexpr std::string_view deleteDescription = W::kDeletePhotosDescription.linuxText;
@@ -27,6 +29,15 @@ inline constexpr std::string_view albumTail = W::kAlbumPhotosTail.linuxText;
 // "Moved N" + this.
 inline constexpr std::string_view deleteMovedTail = W::kDeletePhotosTail.linuxText;
 inline constexpr std::string_view deleteDeclined = W::kDeletePhotosDeclined.linuxText;
+// A group is left whole when its photo to keep is gone or changed since the scan; `groups` reads
+// "group(s) [3, 7]".
+inline std::string skippedGroups(const std::string& groups) {
+  return " Skipped " + groups + ": the photo to keep changed or is gone since the scan.";
+}
+inline std::string nothingKept(const std::string& groups) {
+  return "Nothing was deleted: the photo to keep changed or is gone since the scan in " + groups +
+         ". Run find_photo_duplicates again.";
+}
 inline constexpr std::string_view nothingToDelete =
     "Nothing to delete (no identical groups selected, or all extras are Favorites).";
 

@@ -1,7 +1,8 @@
 #pragma once
-// Finding a scanned file again for the cleaner and undo (internal to them): its folder is opened
-// without following any link, and the file is looked at through that folder, so a folder swapped
-// for a link after the scan cannot redirect a move. Not thread-safe; one per operation.
+// Finding a scanned file again for the cleaner, undo and the photo deletion (internal to them): its
+// folder is opened without following any link, and the file is looked at through that folder, so a
+// folder swapped for a link after the scan cannot redirect a move. Not thread-safe; one per
+// operation.
 
 #include <sys/stat.h>
 

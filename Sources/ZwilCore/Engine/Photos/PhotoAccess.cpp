@@ -9,11 +9,12 @@
 
 #include "Platform/LinuxWording.h"
 #include "Platform/PicturesFolder.h"
+#include "Platform/UserFolders.h"
 #include "ZwilCore/Engine/Photos/PhotoHooks.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
 #include "ZwilCore/Engine/ZwilError.h"
-#include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace zwil::PhotoLibrary {
 
@@ -22,6 +23,18 @@ namespace {
 std::mutex gHooksMutex;
 AccessPrompt gPrompt;                   // guarded by gHooksMutex
 DeletionConfirmation gConfirmation;     // guarded by gHooksMutex
+
+// The access text naming the grant file where it really is: the table names its usual place.
+std::string accessText(std::string_view text) {
+  constexpr std::string_view kUsual = "~/.config/app.velmora.zwilbrumo/photos-access";
+  std::string out(text);
+  const std::string file = platform::photoGrantFile();
+  const std::string home = platform::homeFolder();
+  const std::string shown = file.starts_with(home + "/") ? "~" + file.substr(home.size()) : file;
+  if (const std::size_t at = out.find(kUsual); at != std::string::npos)
+    out.replace(at, kUsual.size(), shown);
+  return out;
+}
 
 }  // namespace
 
@@ -91,9 +104,8 @@ void ensureAccess() {
     case platform::PhotoAccess::authorized:
       return;
     case platform::PhotoAccess::limited:
-      throw ZwilError(std::string(platform::LinuxWording::kPhotosLimited.linuxText));
-    default:
-      throw ZwilError(std::string(platform::LinuxWording::kPhotosDenied.linuxText));
+      throw ZwilError(accessText(platform::LinuxWording::kPhotosLimited.linuxText));
+    default: throw ZwilError(accessText(platform::LinuxWording::kPhotosDenied.linuxText));
   }
 }
 

@@ -52,10 +52,4 @@ bool stillThere(const platform::CataloguePhoto& photo) {
   return sameFile(photo, facts);
 }
 
-bool unchanged(const platform::CataloguePhoto& photo) {
-  platform::FileFacts facts;
-  return sameFile(photo, facts) && static_cast<int64_t>(facts.size) == photo.size &&
-         facts.modifiedMillis && *facts.modifiedMillis == photo.modifiedMillis;
-}
-
 }  // namespace zwil::PhotoAlbumLinks

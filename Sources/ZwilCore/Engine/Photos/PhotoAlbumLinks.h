@@ -1,5 +1,6 @@
 #pragma once
-// The links of the album folder and the checks shared by the album and deletion (internal).
+// The links of the album folder, shared by the album and deletion, and the album's check that a
+// photo is still there (internal).
 
 #include <map>
 #include <string>
@@ -18,8 +19,5 @@ std::string relativeTarget(const std::string& library, const std::string& photo)
 
 // The catalogued photo is still the file at its path: same device and inode, a regular file.
 bool stillThere(const platform::CataloguePhoto& photo);
-
-// The same, and unchanged since it was catalogued: same size and modification time too.
-bool unchanged(const platform::CataloguePhoto& photo);
 
 }  // namespace zwil::PhotoAlbumLinks

@@ -1,6 +1,8 @@
 #pragma once
 // Opening the library's catalogue for one operation (internal): the data folder is created when
-// missing, and work that finds the catalogue broken part way runs once more on the rebuilt one.
+// missing and must be trusted like every file of the store (another user's catalogue could
+// steer a deletion or read the user's photo list), and work that finds the catalogue broken part
+// way runs once more on the rebuilt one.
 
 #include <memory>
 #include <stdexcept>
@@ -9,6 +11,7 @@
 #include "Platform/AtomicFile.h"
 #include "Platform/PhotoCatalogue.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
+#include "ZwilCore/Engine/Store/DataFolder.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
 namespace zwil::PhotoLibrary {
@@ -23,6 +26,8 @@ auto withCatalogue(Work&& work) {
   } catch (const std::exception& e) {
     throw ZwilError(e.what());
   }
+  DataFolder::requireTrusted(file.substr(0, file.rfind('/')), true);
+  for (const char* suffix : {"", "-wal", "-shm"}) DataFolder::requireTrustedFile(file + suffix);
   std::unique_ptr<platform::PhotoCatalogue> catalogue;
   try {
     catalogue = std::make_unique<platform::PhotoCatalogue>(file);

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <utility>
 
 #include "Platform/AtomicFile.h"
@@ -41,6 +42,11 @@ PhotoAsset assetOf(platform::CataloguePhoto&& p) {
 std::vector<PhotoAsset> fetch(std::optional<Date> from, std::optional<Date> to,
                               const FetchProgress& progress, const Cancelled& cancelled) {
   const std::string library = libraryFolder();
+  struct stat st {};
+  if (::stat(library.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+    throw ZwilError("Photo library not found: " + library +
+                    " (the Pictures folder: XDG_PICTURES_DIR in ~/.config/user-dirs.dirs, else "
+                    "~/Pictures; ZWILBRUMO_PHOTOS_LIBRARY names another folder).");
   Scanner::validateRoot(library);
   std::vector<platform::CataloguePhoto> rows = withCatalogue([&](platform::PhotoCatalogue& c) {
     return PhotoIndex::refreshedPhotos(c, library, cancelled);

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "Platform/PhotoCatalogue.h"
+#include "Platform/PhotoMetadata.h"
 #include "ZwilCore/Engine/Photos/PhotoIdentifier.h"
 #include "ZwilCore/Engine/Photos/PhotoReader.h"
 #include "ZwilCore/Engine/Similar/PrintPool.h"
@@ -37,21 +38,18 @@ bool isSidecar(const std::string& path) {
   return ext == ".xmp";
 }
 
-// XMP files beside a photo, most specific first: NAME.EXT.xmp, then NAME.xmp.
+// The sidecars of the photo that the walk found, most specific first.
 std::vector<std::string> sidecarsOf(const std::string& path,
                                     const std::unordered_map<std::string, double>& sidecars) {
-  std::vector<std::string> candidates{path + ".xmp", path + ".XMP"};
-  const size_t slash = path.rfind('/');
-  const size_t dot = path.rfind('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) {
-    candidates.push_back(path.substr(0, dot) + ".xmp");
-    candidates.push_back(path.substr(0, dot) + ".XMP");
-  }
   std::vector<std::string> found;
-  for (std::string& c : candidates)
+  for (std::string& c : platform::sidecarCandidates(path))
     if (sidecars.contains(c)) found.push_back(std::move(c));
   return found;
 }
+
+// Photos read are written to the catalogue this many at a time: one transaction each, few enough
+// that a long first indexing keeps nearly all its work when it dies.
+constexpr size_t kBatch = 100;
 
 struct Job {
   const FileEntry* entry;
@@ -118,15 +116,32 @@ Counts update(platform::PhotoCatalogue& catalogue, const std::string& library, c
     }
   }
 
-  // Read on worker threads; the calling thread only watches for cancellation.
+  // Read on worker threads; the calling thread watches for cancellation and writes what was read
+  // in batches, so an indexing that dies part way (a reader that crashes, a kill) keeps what it
+  // read and the next try reads only the rest.
   std::vector<std::optional<platform::CataloguePhoto>> results(jobs.size());
-  std::vector<char> done(jobs.size(), 0);
+  std::vector<size_t> ready;  // finished jobs not yet taken by the calling thread; under mutex
+  std::vector<char> done(jobs.size(), 0);  // calling thread only: 1 read, 2 read and written
   std::atomic<size_t> next{0};
-  std::atomic<size_t> finished{0};
   std::atomic<bool> stop{false};
   std::mutex mutex;
   std::condition_variable progressed;
   bool wasCancelled = false;
+  bool wroteBatch = false;
+  size_t taken = 0;
+  std::vector<size_t> batch;
+  const auto writeBatch = [&] {
+    platform::CatalogueChanges part;
+    for (const size_t i : batch) {
+      part.upserts.push_back(std::move(*results[i]));
+      results[i].reset();
+      done[i] = 2;
+      ++counts.read;
+    }
+    batch.clear();
+    catalogue.apply(library, part);
+    wroteBatch = true;
+  };
   {
     const unsigned workers = std::max(1u, PrintPool::workersFor(jobs.size()));
     std::vector<std::jthread> threads;
@@ -139,26 +154,52 @@ Counts update(platform::PhotoCatalogue& catalogue, const std::string& library, c
             if (i >= jobs.size()) return;
             results[i] = PhotoReader::read(*jobs[i].entry, jobs[i].id, jobs[i].sidecars);
             if (results[i]) results[i]->sidecarMillis = jobs[i].sidecarMillis;
-            done[i] = 1;
-            finished.fetch_add(1, std::memory_order_release);
+            {
+              const std::lock_guard lock(mutex);
+              ready.push_back(i);
+            }
             progressed.notify_one();
           }
         });
       }
     }
-    while (finished.load(std::memory_order_acquire) < jobs.size()) {
-      if (isCancelled(cancelled)) {
-        wasCancelled = true;
-        stop = true;
-        break;
+    try {
+      // A batch written is followed by a look at the cancellation test, even after the last read.
+      for (bool wrote = false;;) {
+        if ((taken < jobs.size() || wrote) && isCancelled(cancelled)) {
+          wasCancelled = true;
+          stop = true;
+          break;
+        }
+        if (taken == jobs.size()) break;
+        wrote = false;
+        {
+          std::unique_lock lock(mutex);
+          progressed.wait_for(lock, std::chrono::milliseconds(20), [&] { return !ready.empty(); });
+          for (const size_t i : ready) {
+            done[i] = 1;
+            if (results[i]) batch.push_back(i);
+          }
+          taken += ready.size();
+          ready.clear();
+        }
+        if (batch.size() >= kBatch) {
+          writeBatch();
+          wrote = true;
+        }
       }
-      std::unique_lock lock(mutex);
-      progressed.wait_for(lock, std::chrono::milliseconds(20));
+    } catch (...) {
+      stop = true;
+      throw;
     }
   }  // joins
 
+  {
+    const std::lock_guard lock(mutex);  // the jobs that ended while the loop stopped
+    for (const size_t i : ready) done[i] = 1;
+  }
   for (size_t i = 0; i < jobs.size(); ++i) {
-    if (!done[i]) continue;
+    if (done[i] != 1) continue;
     if (results[i]) {
       changes.upserts.push_back(std::move(*results[i]));
       ++counts.read;
@@ -167,7 +208,8 @@ Counts update(platform::PhotoCatalogue& catalogue, const std::string& library, c
     }
   }
   if (wasCancelled) changes.removals.clear();  // keep what was read, judge the rest next time
-  const bool nothingNew = changes.upserts.empty() && changes.renames.empty() && changes.removals.empty();
+  const bool nothingNew =
+      !wroteBatch && changes.upserts.empty() && changes.renames.empty() && changes.removals.empty();
   // An unchanged library writes nothing (an empty catalogue still records its library).
   if (!nothingNew || known.empty()) {
     catalogue.apply(library, changes);

@@ -73,11 +73,30 @@ std::vector<PhotoAsset> fetch(std::optional<Date> from, std::optional<Date> to,
 // touches nothing. Throws ZwilError.
 int64_t addToAlbum(const std::vector<std::string>& ids);
 
-// Moves the photos that are not favourites to the Trash after the user confirms, all or none,
-// and removes the album's links to them. Returns how many moved: 0 for an empty list, when only
-// favourites remain (no question asked) or when the user declines. Photos that are gone, changed
-// since they were catalogued, or on a network file system are left alone and not counted.
-// Throws ZwilError("Photos could not delete: " + reason).
-int64_t deletePhotos(const std::vector<std::string>& ids);
+// One group of a deletion, by the photos' ids: the photo it keeps and the extras to delete.
+struct DeletionGroup {
+  int64_t number = 0;  // the group's number in its scan
+  std::string keeper;
+  std::vector<std::string> extras;
+};
+
+struct DeletionOutcome {
+  int64_t moved = 0;
+  bool declined = false;  // the user said no; nothing moved
+  // Groups left whole because their photo to keep is gone or changed, ascending.
+  std::vector<int64_t> skippedGroups;
+
+  bool operator==(const DeletionOutcome&) const = default;
+};
+
+// Moves the extras that are not favourites to the Trash after the user confirms, and removes the
+// album's links to them. Each photo moves only while it is the file the catalogue saw, found
+// through folders opened without links and under the library folder; a group moves only while
+// its photo to keep is there unchanged. Extras that are gone, changed or on a network file system
+// are left alone and not counted. Asks nothing when no photo would move (nothing given, only
+// favourites, every keeper gone). A move that fails puts back what moved and throws
+// ZwilError("Photos could not delete: " + reason), as does a photo changed while the user was
+// asked (then nothing moved).
+DeletionOutcome deletePhotos(const std::vector<DeletionGroup>& groups);
 
 }  // namespace zwil::PhotoLibrary

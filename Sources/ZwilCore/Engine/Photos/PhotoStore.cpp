@@ -8,6 +8,7 @@
 #include "ZwilCore/Engine/Photos/PhotoCodec.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
 #include "ZwilCore/Engine/Store/CodecBasics.h"
+#include "ZwilCore/Engine/Store/DataFolder.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 std::optional<PhotoScanResult> readPhotoScan(const fs::path& file) {
   try {
-    const auto text = platform::readWholeFile(file.string(), ZwilStore::kMaxRecordBytes);
+    const auto text = DataFolder::readTrusted(file, ZwilStore::kMaxRecordBytes);
     if (!text) return std::nullopt;
     return codec::readPhotoScanRecord(*text);
   } catch (const std::exception&) {  // undecodable, or no memory for it: unreadable either way
@@ -28,9 +29,12 @@ std::optional<PhotoScanResult> readPhotoScan(const fs::path& file) {
 }
 
 // Every entry, hidden ones too, in the order the file system lists them, so ties go to the
-// first listed. A temporary file left by a killed write is a copy, never a scan of its own.
+// first listed. A temporary file left by a killed write is a copy, never a scan of its own. A
+// folder that cannot be trusted lists nothing (see DataFolder.h).
 std::vector<std::string> entries(const fs::path& folder) {
   std::vector<std::string> names;
+  if (!DataFolder::trusted(folder.parent_path(), true) || !DataFolder::trusted(folder, false))
+    return names;
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return names;
   while (const dirent* entry = ::readdir(dir)) {
@@ -53,7 +57,12 @@ void ZwilStore::savePhotos(const PhotoScanResult& scan) const {
     throw ZwilError("Could not encode the photo scan " + scan.id + ": " + e.what());
   }
   try {
-    platform::createFolders(photoScansFolder().string());
+    // Before creating anything (another user's folder may not even open) and after.
+    for (int pass = 0; pass < 2; ++pass) {
+      DataFolder::requireTrusted(base, true);
+      DataFolder::requireTrusted(photoScansFolder(), false);
+      if (pass == 0) platform::createFolders(photoScansFolder().string());
+    }
     platform::writeFileAtomically((photoScansFolder() / (scan.id + ".json")).string(), text);
   } catch (const std::system_error& e) {
     throw ZwilError(e.what());
@@ -63,6 +72,8 @@ void ZwilStore::savePhotos(const PhotoScanResult& scan) const {
 std::optional<PhotoScanResult> ZwilStore::loadPhotosAnyRules(std::string_view id) const {
   if (id != "latest") {
     if (!namesFile(id)) return std::nullopt;
+    if (!DataFolder::trusted(base, true) || !DataFolder::trusted(photoScansFolder(), false))
+      return std::nullopt;
     return readPhotoScan(photoScansFolder() / (std::string(id) + ".json"));
   }
   std::optional<PhotoScanResult> latest;

@@ -43,6 +43,13 @@ void requireTrusted(const std::filesystem::path& folder, bool isBase) {
   check(folder, st);
 }
 
+void requireTrustedFile(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0) return;
+  if (!S_ISREG(st.st_mode)) refuse(file, "is not a regular file");
+  if (std::string why = distrust(st); !why.empty()) refuse(file, why);
+}
+
 bool trusted(const std::filesystem::path& folder, bool isBase) {
   struct stat st {};
   const int rc = isBase ? ::stat(folder.c_str(), &st) : ::lstat(folder.c_str(), &st);

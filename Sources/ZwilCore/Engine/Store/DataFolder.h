@@ -21,6 +21,10 @@ void requireTrusted(const std::filesystem::path& folder, bool isBase);
 // be trusted.
 bool trusted(const std::filesystem::path& folder, bool isBase);
 
+// Throws ZwilError when the existing item at `file` (a final link not followed) is not a regular
+// file of the user that nobody else may write; a missing file passes.
+void requireTrustedFile(const std::filesystem::path& file);
+
 // The content of a file of the store when it is a regular file of the user that nobody else
 // may write, of at most `maxBytes`; absent otherwise or when it cannot be read. A FIFO is never
 // waited on.

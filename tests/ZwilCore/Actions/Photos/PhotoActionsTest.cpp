@@ -20,6 +20,8 @@
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "support/PictureLibrary.h"
+#include "support/ScopedZone.h"
+#include "support/Subprocess.h"
 #include "support/TempHome.h"
 
 using namespace testing_support;
@@ -191,9 +193,11 @@ TEST(PhotoArguments, YearAndSimilarity) {
     std::string expect;
   };
   for (const SimilarityCase& c :
-       {SimilarityCase{std::nullopt, "5"}, SimilarityCase{-3, "0"}, SimilarityCase{99, "15"}, SimilarityCase{7.9, "7"},
-        SimilarityCase{"12", "12"}, SimilarityCase{inf, "15"}, SimilarityCase{-inf, "0"},
-        SimilarityCase{"nan", "'similarity' must be a number."}, SimilarityCase{"strict", "'similarity' must be a number."}}) {
+       {SimilarityCase{std::nullopt, "5"}, SimilarityCase{-3, "0"}, SimilarityCase{99, "15"},
+        SimilarityCase{16, "15"}, SimilarityCase{15.9, "15"}, SimilarityCase{"16", "15"},
+        SimilarityCase{7.9, "7"}, SimilarityCase{"12", "12"}, SimilarityCase{inf, "15"},
+        SimilarityCase{-inf, "0"}, SimilarityCase{"nan", "'similarity' must be a number."},
+        SimilarityCase{"strict", "'similarity' must be a number."}}) {
     SCOPED_TRACE(c.value ? c.value->jsonLine() : "absent");
     JSONValue::Object raw;
     if (c.value) raw["similarity"] = *c.value;
@@ -341,6 +345,47 @@ TEST_F(PhotoLocal, AlbumCollectsEveryExtraAndDeleteAsksFirst) {
   EXPECT_TRUE(fs::exists(library_.folder() / "c.jpg"));
 }
 
+TEST_F(PhotoLocal, AGroupWhosePhotoToKeepIsGoneIsSkippedAndTheReplySaysSo) {
+  twoGroups();
+  PhotoActions::findLocal(args({}));
+  const PhotoScanResult scan = *store().loadPhotos("latest");
+  fs::remove(library_.folder() / scan.groups[0].keeper.filename);
+  PhotoLibrary::installDeletionConfirmation([](const std::vector<std::string>&) { return true; });
+  EXPECT_EQ(
+      PhotoActions::deleteLocal(args({{"scan_id", scan.id}, {"groups", JSONValue::array({1})}}))
+          .text,
+      "Nothing was deleted: the photo to keep changed or is gone since the scan in group(s) [1]. "
+      "Run "
+      "find_photo_duplicates again.");
+  EXPECT_EQ(inTrash(), 0u);
+  EXPECT_EQ(PhotoActions::deleteLocal(args({{"scan_id", scan.id}})).text,
+            "Moved 1" + kMovedTail +
+                " Skipped group(s) [1]: the photo to keep changed or is gone since the scan.");
+  EXPECT_EQ(inTrash(), 1u);
+  for (const PhotoAsset& extra : scan.groups[0].others)
+    EXPECT_TRUE(fs::exists(library_.folder() / extra.filename));
+}
+
+TEST_F(PhotoLocal, AYearRunsToItsLastSecondAndNoFurther) {
+  if (!testing_support::findInPath("exiftool")) GTEST_SKIP() << "exiftool is not installed";
+  const testing_support::ScopedZone zone("America/New_York");
+  const std::pair<const char*, const char*> taken[] = {{"first.jpg", "2024:01:01 00:00:00"},
+                                                       {"last.jpg", "2024:12:31 23:59:59"},
+                                                       {"before.jpg", "2023:12:31 23:59:59"},
+                                                       {"after.jpg", "2025:01:01 00:00:00"}};
+  int seed = 1;
+  for (const auto& [name, when] : taken) {
+    const std::string path = library_.picture(name, seed++);
+    const auto r = testing_support::runProcess({"exiftool", "-q", "-q", "-overwrite_original",
+                                                "-DateTimeOriginal=" + std::string(when), path});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  }
+  EXPECT_EQ(PhotoActions::findLocal(args({{"year", 2024}})).text,
+            "No duplicate photos among 2 photos taken in 2024.");
+  EXPECT_EQ(PhotoActions::findLocal(args({{"year", 2025}})).text,
+            "No duplicate photos among 1 photos taken in 2025.");
+}
+
 TEST_F(PhotoLocal, ScansAndSelectionsThatNeedNoLibraryNeverAskForAccess) {
   platform::writePhotoGrant(platform::PhotoAccess::denied);
   const std::string notFound = "Photo scan latest not found. Run find_photo_duplicates again.";
@@ -360,8 +405,13 @@ TEST_F(PhotoLocal, ScansAndSelectionsThatNeedNoLibraryNeverAskForAccess) {
   store().savePhotos(favorites);
   EXPECT_EQ(PhotoActions::deleteLocal(args({{"scan_id", "photos-favorites"}})).text, kNothingToDelete);
   // With extras to collect, the denied access is what stops the album.
-  EXPECT_EQ(errorOf([] { PhotoActions::albumLocal(args({{"scan_id", "photos-similar"}})); }),
-            "ZwilBrumo needs access to your photo library: ZwilBrumo's Photos access dialog \u2192 Allow Full Access.");
+  EXPECT_EQ(errorOf([] {
+              PhotoActions::albumLocal(args({{"scan_id", "photos-similar"}}));
+            }),
+            "ZwilBrumo needs access to your photo library: ZwilBrumo's Photos access dialog \u2192 "
+            "Allow Full Access "
+            "(with no display: write the word authorized into "
+            "~/.config/app.velmora.zwilbrumo/photos-access).");
 
   // The newest scan was made by older rules: "latest" finds nothing, though older scans are current.
   PhotoScanResult old = scanOf({group(1, DupGroup::Kind::exact, 1)}, 1);

@@ -77,6 +77,37 @@ TEST(PhotoAccess, TheGrantFileDecidesAndOnlyAnInstalledPromptAsks) {
   }
 }
 
+TEST(PhotoAccess, WithoutADisplayTheRefusalSaysWhereToRecordTheGrantAndThatWorks) {
+  PhotoHome photos;
+  NoPrompt cleanup;
+  const fs::path home = photos.home.root() / "home";
+  struct Case {
+    const char* name;
+    std::optional<fs::path> configHome;  // nothing: XDG_CONFIG_HOME unset
+    std::string shown;                   // the place the message names
+  } cases[] = {
+      {"the usual place", std::nullopt, "~/.config/app.velmora.zwilbrumo/photos-access"},
+      {"configuration in the home", home / "conf", "~/conf/app.velmora.zwilbrumo/photos-access"},
+      {"configuration elsewhere", photos.home.root() / "etc",
+       (photos.home.root() / "etc/app.velmora.zwilbrumo/photos-access").string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::ScopedEnv config("XDG_CONFIG_HOME",
+                                      c.configHome ? c.configHome->c_str() : nullptr);
+    fs::remove(platform::photoGrantFile());  // not determined, and nobody here to ask
+    const std::string message = outcome();
+    EXPECT_NE(message.find("with no display: write the word authorized into " + c.shown + ")"),
+              std::string::npos)
+        << message;
+    // Doing what it says grants access.
+    const fs::path file = c.shown.starts_with("~/") ? home / c.shown.substr(2) : fs::path(c.shown);
+    testing_support::writeFile(file, "authorized\n");
+    EXPECT_EQ(outcome(), "");
+    fs::remove(file);
+  }
+}
+
 TEST(PhotoAccess, ALibraryTheUserCannotChangeIsRestrictedWhateverTheGrant) {
   PhotoHome photos;
   testing_support::handOver(photos.home.root().string());

@@ -107,6 +107,10 @@ class PhotoDeletionTest : public PhotoAlbumTest {
   size_t trashed() const {
     return fs::exists(trash() / "files") ? static_cast<size_t>(std::distance(fs::directory_iterator(trash() / "files"), {})) : 0;
   }
+  // Deletes the photos as the extras of one group that keeps p5.jpg; returns how many moved.
+  int64_t extras(const std::vector<std::string>& photoIds, const std::string& keeper = "p5.jpg") {
+    return PhotoLibrary::deletePhotos({PhotoLibrary::DeletionGroup{1, id(keeper), photoIds}}).moved;
+  }
   void favour(const std::string& relative) {
     writeSidecar(photos.at(relative) + ".xmp", 5);
     PhotoLibrary::fetch(std::nullopt, std::nullopt);
@@ -119,7 +123,7 @@ class PhotoDeletionTest : public PhotoAlbumTest {
 TEST_F(PhotoDeletionTest, ConfirmedPhotosGoToTheTrashWithTheirAlbumLinks) {
   PhotoLibrary::addToAlbum({id("p1.jpg"), id("p2.jpg"), id("p3.jpg")});
   const std::string p1 = readFile(photos.at("p1.jpg"));
-  EXPECT_EQ(PhotoLibrary::deletePhotos({id("p1.jpg"), id("p2.jpg")}), 2);
+  EXPECT_EQ(extras({id("p1.jpg"), id("p2.jpg")}), 2);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], (std::vector<std::string>{photos.at("p1.jpg"), photos.at("p2.jpg")}));
   EXPECT_FALSE(fs::exists(photos.at("p1.jpg")));
@@ -137,30 +141,73 @@ TEST_F(PhotoDeletionTest, ConfirmedPhotosGoToTheTrashWithTheirAlbumLinks) {
 }
 
 TEST_F(PhotoDeletionTest, FavouritesNeverGoAndMissingPhotosAreNotCounted) {
-  EXPECT_EQ(PhotoLibrary::deletePhotos({}), 0);
+  EXPECT_EQ(extras({}), 0);
   favour("p1.jpg");
-  EXPECT_EQ(PhotoLibrary::deletePhotos({id("p1.jpg")}), 0);
+  EXPECT_EQ(extras({id("p1.jpg")}), 0);
   EXPECT_TRUE(asked.empty()) << "only favourites: no question";
 
   fs::remove(photos.at("p4.jpg"));
-  EXPECT_EQ(PhotoLibrary::deletePhotos({id("p1.jpg"), id("p2.jpg"), id("p3.jpg"), id("p4.jpg"), "GONE"}), 2);
+  EXPECT_EQ(extras({id("p1.jpg"), id("p2.jpg"), id("p3.jpg"), id("p4.jpg"), "GONE"}), 2);
   EXPECT_TRUE(fs::exists(photos.at("p1.jpg")));
   EXPECT_EQ(trashed(), 2u);
 }
 
 TEST_F(PhotoDeletionTest, ARatingGivenAfterTheScanStillProtectsThePhoto) {
   writeSidecar(photos.at("p2.jpg.xmp"), 5);  // not fetched since
-  EXPECT_EQ(PhotoLibrary::deletePhotos({id("p2.jpg")}), 0);
+  EXPECT_EQ(extras({id("p2.jpg")}), 0);
   EXPECT_TRUE(fs::exists(photos.at("p2.jpg")));
+}
+
+TEST_F(PhotoDeletionTest, EverySidecarTheCatalogueReadsProtectsThePhotoAtDeletionToo) {
+  const std::pair<const char*, const char*> sidecars[] = {{"p1.jpg", "p1.jpg.XMP"},
+                                                          {"p2.jpg", "p2.XMP"},
+                                                          {"p3.jpg", "p3.xmp"},
+                                                          {"p4.jpg", "p4.jpg.xmp"}};
+  for (const auto& [photo, sidecar] : sidecars) {
+    writeSidecar(photos.at(sidecar), 5);  // written after the scan, not fetched since
+    EXPECT_EQ(extras({id(photo)}), 0) << sidecar;
+    EXPECT_TRUE(fs::exists(photos.at(photo))) << sidecar;
+  }
+  EXPECT_TRUE(asked.empty());
+  // The catalogue reads the same sidecars.
+  for (const PhotoAsset& a : PhotoLibrary::fetch(std::nullopt, std::nullopt))
+    EXPECT_EQ(a.favorite, a.filename != "p5.jpg" && a.id != id("sub/p1.jpg")) << a.filename;
+}
+
+TEST_F(PhotoDeletionTest, AFavouriteInTheCatalogueStaysWhenItsRatingCannotBeReadNow) {
+  favour("p2.jpg");
+  fs::rename(photos.at("p2.jpg.xmp"), photos.home.root() / "p2.jpg.xmp");  // its sidecar set aside
+  EXPECT_EQ(extras({id("p2.jpg"), id("p3.jpg")}), 1);
+  EXPECT_TRUE(fs::exists(photos.at("p2.jpg")));
+  EXPECT_EQ(asked, (std::vector<std::vector<std::string>>{{photos.at("p3.jpg")}}));
+}
+
+TEST_F(PhotoDeletionTest, APhotoChangedWhileTheUserIsAskedStopsTheWholeDeletion) {
+  PhotoLibrary::installDeletionConfirmation([this](const std::vector<std::string>&) {
+    writeFile(photos.at("p2.jpg") + ".new", "an edit");
+    fs::rename(photos.at("p2.jpg") + ".new", photos.at("p2.jpg"));
+    return true;
+  });
+  try {
+    extras({id("p1.jpg"), id("p2.jpg"), id("p3.jpg")});
+    FAIL();
+  } catch (const ZwilError& e) {
+    EXPECT_EQ(std::string(e.what()), "Photos could not delete: " + photos.at("p2.jpg") +
+                                         " changed while you were asked; nothing was moved.");
+  }
+  EXPECT_TRUE(fs::exists(photos.at("p1.jpg")));
+  EXPECT_TRUE(fs::exists(photos.at("p3.jpg")));
+  EXPECT_EQ(readFile(photos.at("p2.jpg")), "an edit");
+  EXPECT_FALSE(fs::exists(trash() / "info")) << "nothing went near the Trash";
 }
 
 TEST_F(PhotoDeletionTest, DecliningOrNobodyToAskMovesNothing) {
   answer = false;
-  EXPECT_EQ(PhotoLibrary::deletePhotos({id("p1.jpg"), id("p2.jpg")}), 0);
+  EXPECT_EQ(extras({id("p1.jpg"), id("p2.jpg")}), 0);
   EXPECT_EQ(asked.size(), 1u);
   PhotoLibrary::installDeletionConfirmation({});
   try {
-    PhotoLibrary::deletePhotos({id("p1.jpg")});
+    extras({id("p1.jpg")});
     FAIL();
   } catch (const ZwilError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("Photos could not delete: ", 0), 0u) << e.what();
@@ -190,7 +237,7 @@ TEST_F(PhotoDeletionTest, PhotosChangedSinceTheyWereCataloguedStay) {
   };
   for (const Case& c : cases) {
     c.change(photos.at(c.file));
-    EXPECT_EQ(PhotoLibrary::deletePhotos({id(c.file)}), 0) << c.name;
+    EXPECT_EQ(extras({id(c.file)}), 0) << c.name;
     EXPECT_TRUE(fs::exists(photos.at(c.file))) << c.name;
   }
   EXPECT_TRUE(asked.empty());
@@ -203,7 +250,7 @@ TEST_F(PhotoDeletionTest, AFailurePartWayPutsBackWhatMoved) {
   const std::string result = runAsUnprivileged([&]() -> std::string {
     fs::permissions(photos.at("sub"), fs::perms::owner_read | fs::perms::owner_exec);
     try {
-      PhotoLibrary::deletePhotos({id("p1.jpg"), id("sub/p1.jpg")});
+      extras({id("p1.jpg"), id("sub/p1.jpg")});
       return "no error";
     } catch (const ZwilError& e) {
       if (std::string(e.what()).rfind("Photos could not delete: ", 0) != 0) return e.what();
@@ -219,7 +266,7 @@ TEST_F(PhotoDeletionTest, ATrashThatCannotBeUsedFailsWithTheReason) {
   fs::create_directories(trash().parent_path());
   writeFile(trash(), "a file where the Trash should be");
   try {
-    PhotoLibrary::deletePhotos({id("p1.jpg"), id("p2.jpg")});
+    extras({id("p1.jpg"), id("p2.jpg")});
     FAIL();
   } catch (const ZwilError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("Photos could not delete: ", 0), 0u) << e.what();

@@ -264,7 +264,12 @@ TEST_F(PhotoFetchTest, ALibraryThatIsMissingOrAFileIsAClearError) {
     fetchAll();
     FAIL();
   } catch (const ZwilError& e) {
-    EXPECT_EQ(std::string(e.what()), "Folder not found: " + photos.library.string());
+    // It says which folder is the library and what sets it.
+    EXPECT_EQ(
+        std::string(e.what()),
+        "Photo library not found: " + photos.library.string() +
+            " (the Pictures folder: XDG_PICTURES_DIR in ~/.config/user-dirs.dirs, else ~/Pictures; "
+            "ZWILBRUMO_PHOTOS_LIBRARY names another folder).");
   }
   writeFile(photos.library, "a file");
   try {

@@ -55,6 +55,9 @@ TEST(PhotoGrouping, PairRulesAsAtable) {
   unhashed.dhash.reset();
   PhotoAsset bigger = photo("B");
   bigger.width = 8000;
+  PhotoAsset smaller = photo("B");
+  smaller.width = 2000;
+  smaller.height = 1500;
 
   struct Case {
     const char* name;
@@ -77,6 +80,9 @@ TEST(PhotoGrouping, PairRulesAsAtable) {
       {"one size unknown, similar off", {photo("A"), unknownSize}, false, 5, ""},
       {"undated pair is never one shot", {photo("A"), undated}, false, 5, ""},
       {"other pixel size is never one shot", {photo("A"), bigger}, false, 5, ""},
+      // Joined as one shot, the smaller copy would fail the keeper test and drop the pair.
+      {"another pixel size stays out of an exact pair", {photo("A"), smaller, photo("C")}, false, 5,
+       "1:exact:A>C"},
       {"chroma above 18 keeps them apart", {photo("A"), farColour}, true, 5, ""},
       {"no grid joins", {photo("A"), noGrid}, true, 5, "1:similar:A>B"},
       {"empty grid joins", {photo("A"), emptyGrid}, true, 5, "1:similar:A>B"},

@@ -1,0 +1,66 @@
+#include "ZwilBrumoApp/Desktop/AppMain.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "ZwilBrumoApp/Desktop/AppBus.h"
+#include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "OstraUI/UpdaterModel.h"
+#include "OstraUI/VelmAppearance.h"
+#include "ZwilBrumoApp/Desktop/AppIcon.h"
+#include "ZwilBrumoApp/Model/GuiHop.h"
+#include "ZwilBrumoApp/Views/MainWindow.h"
+#include "ZwilCore/Engine/ZwilInfo.h"
+
+namespace zwil {
+
+int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dialogs,
+                   const std::function<void(BrumoModel&)>& adjust) {
+  bool background = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--background") == 0) background = true;
+  const auto unset = [](const char* name) {
+    const char* value = std::getenv(name);
+    return !value || !*value;
+  };
+  if (background && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(
+      QString::fromUtf8(ZwilInfo::appName.data(), static_cast<qsizetype>(ZwilInfo::appName.size())));
+  if (AppBus::claimName() == AppBus::Claim::taken) {
+    AppBus::nudge();
+    return 0;
+  }
+  QApplication::setWindowIcon(appIcon());
+  // The desktop entry's name: the desktop pairs the window with its entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("app.velmora.zwilbrumo"));
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { GuiHop::stopAsking(); });
+
+  // The forced appearance holds before anything is drawn.
+  ostra::VelmAppearance::applyOverride();
+  AppDialogs answers = dialogs();
+  PhotoLibrary::installAccessPrompt(answers.photoAccess);
+  PhotoLibrary::installDeletionConfirmation(answers.photoDeletion);
+  int code = 0;
+  {
+    // Owned for the whole run, in this order: the update model, then the model.
+    ostra::UpdaterModel updater;
+    BrumoModel model(std::move(answers.prompts));
+    AppBus::listen(&model, SLOT(pumpBridge()));
+    if (adjust) adjust(model);
+    MainWindow window(model, updater);
+    // Started for the tool's sake: on screen, but the user's focus stays where it is.
+    if (background) window.setAttribute(Qt::WA_ShowWithoutActivating);
+    window.show();
+    code = QApplication::exec();
+    GuiHop::stopAsking();
+  }
+  PhotoLibrary::installAccessPrompt({});
+  PhotoLibrary::installDeletionConfirmation({});
+  return code;
+}
+
+}  // namespace zwil

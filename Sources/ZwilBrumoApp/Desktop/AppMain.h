@@ -1,0 +1,29 @@
+#pragma once
+// The application's run, shared by the program and the test build of it: one instance per
+// session (a second start nudges the running one to serve its inbox and exits), Qt's offscreen
+// platform for --background without a display, the forced appearance, the dialogs installed, the
+// one model, its main window (shown without taking the focus for --background), the event loop.
+
+#include <functional>
+
+#include "ZwilBrumoApp/Model/Prompts.h"
+#include "ZwilCore/Engine/Photos/PhotoLibrary.h"
+
+namespace zwil {
+
+// Everything that answers the user's questions: the model's, and the photo library's two, which
+// are asked from the worker thread of a photo action.
+struct AppDialogs {
+  Prompts prompts;
+  PhotoLibrary::AccessPrompt photoAccess;
+  PhotoLibrary::DeletionConfirmation photoDeletion;
+};
+
+class BrumoModel;
+
+// `dialogs` is called once Qt runs; `adjust`, when given, sees the model before the event loop
+// starts. Returns the exit code.
+int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dialogs,
+                   const std::function<void(BrumoModel&)>& adjust = {});
+
+}  // namespace zwil

@@ -1,0 +1,101 @@
+#include "ZwilBrumoApp/Desktop/DialogPrompts.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeView>
+
+#include "OstraCore/OstraL.h"
+#include "ZwilBrumoApp/Model/GuiHop.h"
+
+namespace zwil {
+
+namespace {
+
+using ostra::ostraL;
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+bool confirm(const Confirmation& question) {
+  QMessageBox box;
+  box.setIcon(QMessageBox::Warning);
+  box.setText(qs(question.message));
+  box.setInformativeText(qs(question.informative));
+  QPushButton* yes = box.addButton(qs(question.confirmButton), QMessageBox::AcceptRole);
+  box.addButton(qs(question.cancelButton), QMessageBox::RejectRole);
+  box.setDefaultButton(yes);
+  box.exec();
+  return box.clickedButton() == yes;
+}
+
+std::vector<std::string> chooseFolders(const std::string& message) {
+  // Qt's own dialog: the native ones choose a single folder only.
+  QFileDialog dialog(nullptr, qs(message));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  for (auto* view : dialog.findChildren<QListView*>())
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  for (auto* view : dialog.findChildren<QTreeView*>())
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  std::vector<std::string> chosen;
+  if (dialog.exec() != QDialog::Accepted) return chosen;
+  for (const QString& folder : dialog.selectedFiles()) chosen.push_back(QFile::encodeName(folder).toStdString());
+  return chosen;
+}
+
+bool nobodyCanSee() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+
+platform::PhotoAccess askPhotoAccess() {
+  const bool allowed = GuiHop::ask(
+      [] {
+        if (nobodyCanSee()) return false;
+        Confirmation question;
+        question.message = ostraL("Allow ZwilBrumo to use your photo library?",
+                                  "Cho phép ZwilBrumo dùng thư viện ảnh của bạn?");
+        question.informative = ostraL(
+            "ZwilBrumo reads the photos in your Pictures folder to find duplicates. It changes nothing "
+            "without asking you.",
+            "ZwilBrumo đọc ảnh trong thư mục Ảnh để tìm ảnh trùng. Không thay đổi gì khi chưa hỏi bạn.");
+        question.confirmButton = ostraL("Allow Full Access", "Cho phép truy cập đầy đủ");
+        question.cancelButton = ostraL("Don't Allow", "Không cho phép");
+        return confirm(question);
+      },
+      false);
+  if (allowed) return platform::PhotoAccess::authorized;
+  // Unseen, the question stays open for the next time; a refusal is recorded.
+  return nobodyCanSee() ? platform::PhotoAccess::notDetermined : platform::PhotoAccess::denied;
+}
+
+bool confirmPhotoDeletion(const std::vector<std::string>& paths) {
+  return GuiHop::ask(
+      [count = paths.size()] {
+        if (nobodyCanSee()) return false;
+        Confirmation question;
+        question.message = ostraL("Move %@ photos to the Trash?", "Chuyển %1$@ ảnh vào Thùng rác?", count);
+        question.informative = ostraL("You can restore them from the Trash until you empty it.",
+                                      "Bạn có thể khôi phục từ Thùng rác cho tới khi đổ Thùng rác.");
+        question.confirmButton = ostraL("Move to Trash", "Chuyển vào Thùng rác");
+        question.cancelButton = ostraL("Cancel", "Huỷ");
+        return confirm(question);
+      },
+      false);
+}
+
+}  // namespace
+
+AppDialogs realDialogs() {
+  AppDialogs dialogs;
+  dialogs.prompts.confirm = confirm;
+  dialogs.prompts.chooseFolders = chooseFolders;
+  dialogs.prompts.beep = [] { QApplication::beep(); };
+  dialogs.photoAccess = askPhotoAccess;
+  dialogs.photoDeletion = confirmPhotoDeletion;
+  return dialogs;
+}
+
+}  // namespace zwil

@@ -1,0 +1,184 @@
+// BrumoModel: moving the ticked copies to the Trash, and putting cleanups back, through the
+// engine's cleaner and its journal.
+#include <QMetaObject>
+
+#include <exception>
+#include <memory>
+
+#include "OstraCore/OstraL.h"
+#include "ZwilBrumoApp/Model/AppWording.h"
+#include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilCore/Actions/ByteFormat.h"
+#include "ZwilCore/Engine/Clean/Cleaner.h"
+
+namespace zwil {
+
+using ostra::ostraL;
+
+namespace {
+
+// The cloud providers of the ticked files themselves, each once, in the order met.
+std::vector<std::string> tickedProviders(const ScanResult& result, const std::set<std::string>& ticked) {
+  std::vector<std::string> providers;
+  const auto note = [&](const FileEntry& file) {
+    if (!file.cloudSync || !ticked.contains(file.path)) return;
+    if (std::find(providers.begin(), providers.end(), *file.cloudSync) == providers.end())
+      providers.push_back(*file.cloudSync);
+  };
+  for (const DupGroup& group : result.groups) {
+    note(group.keeper);
+    for (const FileEntry& other : group.others) note(other);
+  }
+  return providers;
+}
+
+// The groups with a ticked member, keeping every unticked member of them.
+CleanOptions cleanOptions(const ScanResult& result, const std::set<std::string>& ticked) {
+  CleanOptions options;
+  options.groupIDs.emplace();
+  options.includeSimilar = true;
+  for (const DupGroup& group : result.groups) {
+    bool any = ticked.contains(group.keeper.path);
+    for (const FileEntry& other : group.others) any = any || ticked.contains(other.path);
+    if (!any) continue;
+    options.groupIDs->insert(group.id);
+    if (!ticked.contains(group.keeper.path)) options.keepPaths.insert(group.keeper.path);
+    for (const FileEntry& other : group.others)
+      if (!ticked.contains(other.path)) options.keepPaths.insert(other.path);
+  }
+  return options;
+}
+
+std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
+  std::string out;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) out += separator;
+    out += texts[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+void BrumoModel::trashSelected() {
+  if (busy_ || !result_ || remove_.empty()) return;
+
+  Confirmation question;
+  question.message = ostraL("Move %@ files (%@) to the Trash?", "Chuyển %1$@ file (%2$@) vào Thùng rác?",
+                            remove_.size(), formatBytes(selectedBytes()));
+  question.informative =
+      ostraL("At least one copy of every group stays. You can undo this until you empty the Trash.",
+             "Mỗi nhóm luôn còn ít nhất 1 bản. Bạn có thể hoàn tác cho tới khi đổ Thùng rác.");
+  const std::vector<std::string> providers = tickedProviders(*result_, remove_);
+  if (!providers.empty()) {
+    question.informative += "\n\n\u26A0 ";
+    question.informative += ostraL(
+        "Some files are in %@ — removing them here also removes them from your other devices.",
+        "Có file nằm trong %1$@ — xoá ở đây cũng xoá trên các máy khác.", joined(providers, ", "));
+  }
+  question.confirmButton = ostraL("Move to Trash", "Chuyển vào Thùng rác");
+  question.cancelButton = ostraL("Cancel", "Huỷ");
+  if (!prompts_.confirm || !prompts_.confirm(question)) return;
+
+  // The selection as confirmed; the cleanup itself starts once the dialog has closed.
+  QMetaObject::invokeMethod(
+      this,
+      [this, options = cleanOptions(*result_, remove_),
+       shown = std::make_shared<const ScanResult>(*result_)] { runCleanup(shown, options); },
+      Qt::QueuedConnection);
+}
+
+namespace {
+
+// What a cleanup or undo brings back from its worker: the engine's outcome and the history read
+// after it.
+template <class Outcome>
+struct Finished {
+  Outcome outcome;
+  std::vector<ZwilStore::Journal> history;
+};
+
+}  // namespace
+
+void BrumoModel::runCleanup(std::shared_ptr<const ScanResult> shown, CleanOptions options) {
+  // The confirmation was asked while nothing moved; a scan or another cleanup may have started
+  // since the dialog closed.
+  if (busy_ || scanning_) return;
+  setBusy(true);
+  // The files move on a worker, where the history is read too (a large journal takes a while to
+  // read); the fields are written on the GUI thread once the engine has returned, in order.
+  auto history = std::make_shared<std::vector<ZwilStore::Journal>>();
+  jobs_.run(
+      [shown = std::move(shown), options = std::move(options), store = store_,
+       history](const CancelFlag&) {
+        Finished<Cleaner::Outcome> finished;
+        try {
+          finished.outcome = Cleaner::trash(*shown, options, store);
+        } catch (const std::exception&) {
+          *history = journalsOf(store);
+          throw;
+        }
+        finished.history = journalsOf(store);
+        return finished;
+      },
+      [this](Finished<Cleaner::Outcome> finished) {
+        const Cleaner::Outcome& outcome = finished.outcome;
+        setStatus("");
+        if (outcome.moved > 0) {
+          std::string text = wording(platform::LinuxWording::kWindowMovedToast,
+                                     {outcome.moved, formatBytes(outcome.bytes)});
+          if (!outcome.skipped.empty())
+            text += " " + ostraL("Skipped %@ (changed since the scan or not movable).",
+                                 "Bỏ qua %1$@ file (đã đổi sau khi quét hoặc không chuyển được).",
+                                 outcome.skipped.size());
+          setToast(std::move(text));
+        } else {
+          setToast(ostraL("Nothing was moved.", "Không có file nào được chuyển."));
+        }
+        setResult(std::nullopt);
+        setRemove({});
+        setHistory(std::move(finished.history));
+        setBusy(false);
+      },
+      [this, history](const std::string& message) {
+        setStatus(message);
+        setHistory(std::move(*history));
+        setBusy(false);
+      });
+}
+
+void BrumoModel::undo(const std::optional<std::string>& id) {
+  if (busy_) return;
+  setBusy(true);
+  auto history = std::make_shared<std::vector<ZwilStore::Journal>>();
+  jobs_.run(
+      [id, store = store_, history](const CancelFlag&) {
+        Finished<Cleaner::UndoOutcome> finished;
+        try {
+          finished.outcome = Cleaner::undoDetailed(id, store);
+        } catch (const std::exception&) {
+          *history = journalsOf(store);
+          throw;
+        }
+        finished.history = journalsOf(store);
+        return finished;
+      },
+      [this](Finished<Cleaner::UndoOutcome> finished) {
+        const Cleaner::UndoOutcome& outcome = finished.outcome;
+        setToast(ostraL("Restored %@ files.", "Đã khôi phục %1$@ file.", outcome.restored));
+        setStatus(outcome.problems.empty()
+                      ? std::string()
+                      : ostraL("%@ could not be restored (Trash emptied, or a new file is in the way).",
+                               "%1$@ file không khôi phục được (đã đổ Thùng rác, hoặc chỗ cũ đã có file mới).",
+                               outcome.problems.size()));
+        setHistory(std::move(finished.history));
+        setBusy(false);
+      },
+      [this, history](const std::string& message) {
+        setStatus(message);
+        setHistory(std::move(*history));
+        setBusy(false);
+      });
+}
+
+}  // namespace zwil

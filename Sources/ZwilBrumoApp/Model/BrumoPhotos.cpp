@@ -1,0 +1,102 @@
+// BrumoModel: photo-library work through the product's photo actions, run off the GUI thread.
+#include <charconv>
+
+#include "OstraCore/OstraL.h"
+#include "ZwilBrumoApp/Model/AppWording.h"
+#include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilCore/Actions/ByteFormat.h"
+#include "ZwilCore/Engine/Photos/PhotoLibrary.h"
+
+namespace zwil {
+
+namespace {
+
+// The year typed, when it reads as a whole number: spaces and tabs around it, an optional sign,
+// decimal digits only, within the signed 64-bit range.
+std::optional<int64_t> typedYear(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  const std::string_view digits = !text.empty() && text.front() == '-' ? text.substr(1) : text;
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  int64_t year = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), year);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return year;
+}
+
+}  // namespace
+
+void BrumoModel::scanPhotos() {
+  setPhotoNeedsAccess(false);
+  setPhotoBusy(true);
+  setPhotoStatus(wording(platform::LinuxWording::kWindowPhotoScanning));
+  setPhotoScan(std::nullopt);
+  ostra::JSONValue::Object arguments;
+  if (const auto year = typedYear(photoYear_)) arguments["year"] = ostra::JSONValue(*year);
+  runAction(
+      "find_photo_duplicates", std::move(arguments), [this](bool ok, const std::string& text) {
+        if (ok) {
+          setPhotoScan(store_.loadPhotos("latest"));
+          // Without a saved scan to show, the action's own first line says what happened.
+          setPhotoStatus(photoScan_ ? photoSummary(*photoScan_) : text.substr(0, text.find('\n')));
+        } else {
+          setPhotoStatus(photoError(text));
+        }
+        setPhotoBusy(false);
+      });
+}
+
+void BrumoModel::photoAction(const std::string& name) {
+  if (!photoScan_) return;
+  setPhotoBusy(true);
+  ostra::JSONValue::Object arguments;
+  arguments["scan_id"] = ostra::JSONValue(photoScan_->id);
+  runAction(name, std::move(arguments),
+            [this, name, extras = photoScan_->duplicateCount()](bool ok, const std::string& text) {
+              if (!ok) setPhotoStatus(photoError(text));
+              else if (name == "album_photo_duplicates")
+                setPhotoStatus(wording(platform::LinuxWording::kWindowPhotosCollected,
+                                       {extras, std::string(PhotoLibrary::albumName)}));
+              else setPhotoStatus(wording(platform::LinuxWording::kWindowPhotosDeleted));
+              setPhotoBusy(false);
+            });
+}
+
+std::string BrumoModel::photoError(const std::string& message) {
+  // The recorded access alone decides: while it is missing, every failure asks for it.
+  switch (PhotoLibrary::accessStatus()) {
+    case platform::PhotoAccess::denied:
+    case platform::PhotoAccess::restricted:
+      setPhotoNeedsAccess(true);
+      return wording(platform::LinuxWording::kWindowPhotosDenied);
+    case platform::PhotoAccess::limited:
+      setPhotoNeedsAccess(true);
+      return wording(platform::LinuxWording::kWindowPhotosLimited);
+    case platform::PhotoAccess::authorized:
+    case platform::PhotoAccess::notDetermined:
+      break;
+  }
+  return message;
+}
+
+std::string BrumoModel::photoSummary(const PhotoScanResult& scan) {
+  if (scan.groups.empty())
+    return ostra::ostraL("No duplicate photos among %@ photos. 🎉", "Không có ảnh trùng trong %1$@ ảnh. 🎉", scan.scanned);
+  int64_t identical = 0, identicalBytes = 0, similar = 0;
+  for (const PhotoGroup& group : scan.groups) {
+    const auto extras = static_cast<int64_t>(group.others.size());
+    if (group.kind == DupGroup::Kind::exact) {
+      identical += extras;
+      identicalBytes = addBytes(identicalBytes, group.reclaimBytes());
+    } else {
+      similar += extras;
+    }
+  }
+  return ostra::ostraL(
+      "%@ photos checked: %@ identical copies (%@) and %@ similar photos to review. Nothing was changed.",
+      "Đã xem %1$@ ảnh: %2$@ bản sao giống hệt (%3$@) và %4$@ ảnh gần giống để bạn xem lại. Chưa thay đổi gì.",
+      scan.scanned, identical, formatBytes(identicalBytes), similar);
+}
+
+}  // namespace zwil

@@ -1,0 +1,95 @@
+// BrumoModel: the files ticked for removal. Ticking one file at a time always leaves one member
+// of its group unticked; the cleaner checks the same again when it moves files.
+#include "ZwilBrumoApp/Model/BrumoModel.h"
+
+#include <limits>
+
+namespace zwil {
+
+namespace {
+
+// The keeper, then the others in their stored order.
+std::vector<const FileEntry*> members(const DupGroup& group) {
+  std::vector<const FileEntry*> all{&group.keeper};
+  for (const FileEntry& other : group.others) all.push_back(&other);
+  return all;
+}
+
+}  // namespace
+
+std::vector<DupGroup> BrumoModel::visibleGroups() const {
+  std::vector<DupGroup> shown;
+  if (!result_) return shown;
+  for (const DupGroup& group : result_->groups) {
+    const bool wanted = filter_ == 1   ? group.kind == DupGroup::Kind::exact
+                        : filter_ == 2 ? group.kind == DupGroup::Kind::similar
+                                       : true;
+    if (wanted) shown.push_back(group);
+  }
+  return shown;
+}
+
+int64_t BrumoModel::selectedBytes() const {
+  // Summed over the ticked paths through the result's size index once per change of the
+  // selection; single ticks then keep the sum in step.
+  if (!selectedBytes_) {
+    int64_t bytes = 0;
+    for (const std::string& path : remove_)
+      if (auto found = sizeByPath_.find(path); found != sizeByPath_.end())
+        bytes = addBytes(bytes, found->second);
+    selectedBytes_ = bytes;
+  }
+  return *selectedBytes_;
+}
+
+void BrumoModel::tick(const std::string& path, bool on) {
+  const auto found = sizeByPath_.find(path);
+  const int64_t size = found == sizeByPath_.end() ? 0 : found->second;
+  if (on) {
+    if (remove_.insert(path).second && selectedBytes_) selectedBytes_ = addBytes(*selectedBytes_, size);
+  } else if (remove_.erase(path) != 0 && selectedBytes_) {
+    // A saturated sum cannot be taken back exactly: it is summed afresh when next asked.
+    if (*selectedBytes_ == std::numeric_limits<int64_t>::max()) selectedBytes_.reset();
+    else *selectedBytes_ -= size;
+  }
+}
+
+// The selection is changed in place: a result of a few hundred thousand files must not copy its
+// whole selection for one tick.
+void BrumoModel::toggle(const FileEntry& file, const DupGroup& group) {
+  if (busy_) return;  // the selection stays as confirmed while its files move
+  if (!remove_.contains(file.path)) {
+    bool anotherStays = false;
+    for (const FileEntry* member : members(group))
+      if (member->path != file.path && !remove_.contains(member->path)) anotherStays = true;
+    if (!anotherStays) {
+      beep();
+      return;
+    }
+    tick(file.path, true);
+  } else {
+    tick(file.path, false);
+  }
+  emit removeChanged();
+}
+
+void BrumoModel::keepOnly(const FileEntry& file, const DupGroup& group) {
+  if (busy_) return;  // the selection stays as confirmed while its files move
+  for (const FileEntry* member : members(group)) tick(member->path, member->path != file.path);
+  emit removeChanged();
+}
+
+void BrumoModel::selectAll(const DupGroup& group) {
+  if (busy_) return;  // the selection stays as confirmed while its files move
+  for (const FileEntry& other : group.others) tick(other.path, true);
+  tick(group.keeper.path, false);
+  emit removeChanged();
+}
+
+void BrumoModel::selectNone(const DupGroup& group) {
+  if (busy_) return;  // the selection stays as confirmed while its files move
+  for (const FileEntry* member : members(group)) tick(member->path, false);
+  emit removeChanged();
+}
+
+}  // namespace zwil

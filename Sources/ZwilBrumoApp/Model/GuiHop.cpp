@@ -1,0 +1,39 @@
+#include "ZwilBrumoApp/Model/GuiHop.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+
+namespace zwil::GuiHop {
+
+namespace {
+
+std::atomic<bool> gStopped{false};
+
+template <class T>
+T hop(const std::function<T()>& question, T fallback) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || gStopped.load()) return fallback;
+  if (QThread::currentThread() == app->thread()) return question();
+  auto answer = std::make_shared<std::promise<T>>();
+  std::future<T> future = answer->get_future();
+  QMetaObject::invokeMethod(
+      app, [question, answer] { answer->set_value(gStopped.load() ? T{} : question()); }, Qt::QueuedConnection);
+  while (future.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+    if (gStopped.load()) return fallback;
+  return future.get();
+}
+
+}  // namespace
+
+bool ask(const std::function<bool()>& question, bool fallback) { return hop<bool>(question, fallback); }
+int askNumber(const std::function<int()>& question, int fallback) { return hop<int>(question, fallback); }
+
+void stopAsking() { gStopped.store(true); }
+
+}  // namespace zwil::GuiHop

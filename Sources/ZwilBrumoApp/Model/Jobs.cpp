@@ -1,0 +1,37 @@
+#include "ZwilBrumoApp/Model/Jobs.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+namespace zwil {
+
+Jobs::~Jobs() {
+  for (Worker& worker : workers_) worker.stop->cancel();
+  for (Worker& worker : workers_) worker.thread.join();
+}
+
+void Jobs::start(std::shared_ptr<CancelFlag> stop, std::function<std::function<void()>()> work) {
+  // Reap the workers whose answers have arrived.
+  std::erase_if(workers_, [](Worker& worker) {
+    if (!*worker.ended) return false;
+    worker.thread.join();
+    return true;
+  });
+  auto ended = std::make_shared<bool>(false);
+  ++running_;
+  std::thread thread([this, ended, work = std::move(work)] {
+    std::function<void()> answer = work();
+    // The worker has let go of everything but the answer, which the GUI thread now takes.
+    QMetaObject::invokeMethod(
+        context_,
+        [this, ended, answer = std::move(answer)] {
+          *ended = true;
+          --running_;
+          answer();
+        },
+        Qt::QueuedConnection);
+  });
+  workers_.push_back({std::move(thread), std::move(stop), std::move(ended)});
+}
+
+}  // namespace zwil

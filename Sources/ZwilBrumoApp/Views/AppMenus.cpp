@@ -1,0 +1,82 @@
+#include "ZwilBrumoApp/Views/AppMenus.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "OstraUI/UpdaterModel.h"
+#include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Views/SettingsEntry.h"
+#include "ZwilBrumoApp/Views/ViewText.h"
+
+namespace zwil {
+
+namespace {
+
+QAction* command(QMenu* menu, const QString& title, const QKeySequence& shortcut, const char* name) {
+  QAction* action = menu->addAction(title);
+  action->setObjectName(QString::fromLatin1(name));
+  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  // The shortcut works wherever the focus is in the window, menus closed.
+  action->setShortcutContext(Qt::WindowShortcut);
+  return action;
+}
+
+}  // namespace
+
+AppMenus::AppMenus(BrumoModel& model, ostra::UpdaterModel& updater, QMainWindow* window)
+    : QObject(window), model_(model) {
+  QMenuBar* bar = window->menuBar();
+  QMenu* file = bar->addMenu(textL("&File", "&Tệp"));
+  addFolder_ = command(file, textL("Add Folder…", "Thêm thư mục…"), QKeySequence(Qt::CTRL | Qt::Key_O), "addFolder");
+  scan_ = command(file, textL("Scan", "Quét"), QKeySequence(Qt::CTRL | Qt::Key_R), "scanCommand");
+  file->addSeparator();
+  settings_ = command(file, textL("Settings…", "Cài đặt…"), QKeySequence(Qt::CTRL | Qt::Key_Comma), "settings");
+  settings_->setMenuRole(QAction::PreferencesRole);
+  file->addSeparator();
+  quit_ = command(file, textL("Quit", "Thoát"), QKeySequence(Qt::CTRL | Qt::Key_Q), "quit");
+  quit_->setMenuRole(QAction::QuitRole);
+  QMenu* edit = bar->addMenu(textL("&Edit", "&Sửa"));
+  undo_ = command(edit, textL("Undo Last Cleanup", "Hoàn tác lần dọn gần nhất"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                  "undoLastCleanup");
+  QMenu* help = bar->addMenu(textL("&Help", "&Trợ giúp"));
+  about_ = command(help, textL("About ZwilBrumo", "Giới thiệu ZwilBrumo"), {}, "about");
+  about_->setMenuRole(QAction::AboutRole);
+  if (updater.isAvailable()) {
+    checkForUpdates_ = command(help, textL("Check for Updates…", "Kiểm tra cập nhật…"), {}, "checkForUpdates");
+    checkForUpdates_->setEnabled(updater.canCheckForUpdates());
+    connect(&updater, &ostra::UpdaterModel::canCheckForUpdatesChanged, checkForUpdates_, &QAction::setEnabled);
+    connect(checkForUpdates_, &QAction::triggered, &updater, &ostra::UpdaterModel::checkForUpdates);
+  }
+
+  connect(addFolder_, &QAction::triggered, this, [this] { model_.addFolder(); });
+  // Files only: the photo library is scanned from the welcome screen's Scan.
+  connect(scan_, &QAction::triggered, this, [this] { model_.scan(); });
+  connect(settings_, &QAction::triggered, this, [&updater] { openSettings(updater); });
+  connect(quit_, &QAction::triggered, window, [window] {
+    window->close();
+    QApplication::quit();
+  });
+  connect(undo_, &QAction::triggered, this, [this] { model_.undo(std::nullopt); });
+  connect(about_, &QAction::triggered, this, [&updater] { openSettings(updater, true); });
+
+  connect(&model_, &BrumoModel::foldersChanged, this, &AppMenus::refresh);
+  connect(&model_, &BrumoModel::scanningChanged, this, &AppMenus::refresh);
+  connect(&model_, &BrumoModel::historyChanged, this, &AppMenus::refresh);
+  connect(&model_, &BrumoModel::busyChanged, this, &AppMenus::refresh);
+  refresh();
+}
+
+void AppMenus::refresh() {
+  const bool busy = model_.busy();
+  scan_->setEnabled(!model_.folders().empty() && !model_.scanning() && !busy);
+  const auto& history = model_.history();
+  undo_->setEnabled(!busy && std::any_of(history.begin(), history.end(),
+                                         [](const auto& j) { return !j.undone; }));
+}
+
+}  // namespace zwil

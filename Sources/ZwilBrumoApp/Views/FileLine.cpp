@@ -1,0 +1,201 @@
+#include "ZwilBrumoApp/Views/FileLine.h"
+
+#include <cstdlib>
+#include <map>
+#include <utility>
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "OstraCore/OstraL.h"
+#include "OstraUI/VelmFonts.h"
+#include "OstraUI/VelmLabel.h"
+#include "OstraUI/VelmResolved.h"
+#include "OstraUI/VelmSymbolView.h"
+#include "OstraUI/VelmSymbols.h"
+#include "ZwilBrumoApp/Model/AppWording.h"
+#include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Views/FileLineActions.h"
+#include "ZwilBrumoApp/Views/FileLineIcon.h"
+#include "ZwilBrumoApp/Views/FileLinePicture.h"
+#include "ZwilBrumoApp/Views/FileLineText.h"
+#include "ZwilBrumoApp/Views/ThumbnailLoader.h"
+#include "ZwilBrumoApp/Views/ViewText.h"
+#include "ZwilCore/Actions/ByteFormat.h"
+
+namespace zwil {
+
+namespace {
+
+QString lastComponent(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return QString::fromUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+// The buttons' symbols, made once per colour for every line.
+QIcon buttonIcon(const char* symbol, const QColor& color) {
+  static std::map<std::pair<std::string, QRgb>, QIcon> made;
+  auto [found, added] = made.try_emplace({symbol, color.rgba()});
+  if (added) found->second = ostra::VelmSymbols::icon(symbol, color);
+  return found->second;
+}
+
+QToolButton* symbolButton(const QString& label, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setAutoRaise(true);
+  button->setToolTip(label);
+  button->setAccessibleName(label);
+  button->setIconSize({16, 16});
+  button->setFocusPolicy(Qt::TabFocus);
+  return button;
+}
+
+}  // namespace
+
+FileLine::FileLine(BrumoModel& model, const FileEntry& file, const DupGroup& group,
+                   ThumbnailLoader* loader, QWidget* parent)
+    : QWidget(parent), model_(model), file_(file), group_(group) {
+  ostra::velmInstallAccessibility();
+  setFixedHeight(kHeight);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+
+  tick_ = new QCheckBox(this);
+  tick_->setToolTip(qs(ostra::ostraL("Tick to move this file to the Trash",
+                                     "Tick để chuyển file này vào Thùng rác")));
+  // The box never keeps a state of its own: after the model's answer it shows the model.
+  connect(tick_, &QCheckBox::clicked, this, [this] {
+    model_.toggle(file_, group_);
+    refresh();
+  });
+  row->addWidget(tick_);
+
+  picture_ = new FileLinePicture(fileTypeIcon(file_.path, file_.kind), kPicture, this);
+  row->addWidget(picture_);
+
+  auto* state = new QWidget(this);
+  auto* stateRow = new QHBoxLayout(state);
+  stateRow->setContentsMargins(0, 0, 0, 0);
+  stateRow->setSpacing(3);
+  const QFont stateFont = ostra::velmFont(ostra::VelmTextStyle::callout, QFont::Bold);
+  stateSymbol_ = new ostra::VelmSymbolView("trash", stateFont.pixelSize(), stateFont.pixelSize() + 2,
+                                           state);
+  stateText_ = new ostra::VelmLabel({}, stateFont, state);
+  stateRow->addWidget(stateSymbol_);
+  stateRow->addWidget(stateText_);
+  stateRow->addStretch();
+  state->setMinimumWidth(kStateWidth);
+  state->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  row->addWidget(state);
+
+  auto* names = new QWidget(this);
+  auto* nameColumn = new QVBoxLayout(names);
+  nameColumn->setContentsMargins(0, 0, 0, 0);
+  nameColumn->setSpacing(1);
+  name_ = new FileLineText(lastComponent(file_.path), Qt::ElideMiddle, names);
+  name_->setFont(ostra::velmFont(ostra::VelmTextStyle::body, QFont::Medium));
+  folder_ = new FileLineText(folderText(file_.path), Qt::ElideLeft, names);
+  folder_->setFont(ostra::velmFont(ostra::VelmTextStyle::callout));
+  nameColumn->addWidget(name_);
+  nameColumn->addWidget(folder_);
+  names->setToolTip(QString::fromUtf8(file_.path));
+  names->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  row->addWidget(names, 1);
+
+  size_ = new ostra::VelmLabel(qs(formatBytes(file_.size)), ostra::velmFont(ostra::VelmTextStyle::body),
+                               this);
+  row->addWidget(size_);
+
+  keepOnly_ = new QPushButton(qs(ostra::ostraL("Keep only this", "Chỉ giữ bản này")), this);
+  keepOnly_->setFlat(true);
+  keepOnly_->setFont(ostra::velmFont(ostra::VelmTextStyle::callout));
+  connect(keepOnly_, &QPushButton::clicked, this, [this] { model_.keepOnly(file_, group_); });
+  row->addWidget(keepOnly_);
+
+  open_ = symbolButton(qs(ostra::ostraL("Open to check", "Mở để xem")), this);
+  connect(open_, &QToolButton::clicked, this, [this] { FileLineActions::open(file_.path); });
+  row->addWidget(open_);
+
+  reveal_ = symbolButton(qs(wording(platform::LinuxWording::kWindowShowInFinder)), this);
+  connect(reveal_, &QToolButton::clicked, this, [this] { FileLineActions::showInFolder(file_.path); });
+  row->addWidget(reveal_);
+
+  refresh();
+  const bool picturable = file_.kind == FileEntry::Kind::image || file_.kind == FileEntry::Kind::video;
+  if (loader && picturable)
+    ticket_ = loader->request(file_.path, [this](const QImage& image) { picture_->setThumbnail(image); });
+}
+
+FileLine::~FileLine() {
+  if (ticket_) ticket_->cancel();
+}
+
+bool FileLine::hasThumbnail() const { return picture_->hasThumbnail(); }
+
+QString FileLine::folderText(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+  if (slash == 0) folder = "/";
+  const char* homeVariable = std::getenv("HOME");
+  std::string home = homeVariable ? homeVariable : "";
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  // A home of "/" would turn every separator into "~".
+  if (home.size() > 1) {
+    std::string replaced;
+    for (size_t at = 0;;) {
+      const size_t found = folder.find(home, at);
+      if (found == std::string::npos) {
+        replaced += folder.substr(at);
+        break;
+      }
+      replaced += folder.substr(at, found - at) + "~";
+      at = found + home.size();
+    }
+    folder = std::move(replaced);
+  }
+  return QString::fromUtf8(folder);
+}
+
+void FileLine::refresh() {
+  const bool ticked = model_.remove().contains(file_.path);
+  tick_->setChecked(ticked);
+  if (ticked == ticked_ && !stateText_->text().isEmpty()) return;
+  ticked_ = ticked;
+  stateText_->setText(ticked_ ? qs(ostra::ostraL("Trash", "Bỏ")) : qs(ostra::ostraL("Keep", "Giữ")));
+  stateSymbol_->setSymbol(ticked_ ? "trash" : "checkmark.seal.fill");
+  refreshLook();
+  ostra::velmNotifyAccessibleChange(this, QAccessible::NameChanged);
+}
+
+void FileLine::refreshLook() {
+  const ostra::VelmResolved resolved = ostra::velmResolve(this);
+  const QColor secondary = resolved.semantic().secondary;
+  const QColor stateColor = ticked_ ? secondary : resolved.status(ostra::VelmStatusKind::success);
+  stateSymbol_->setColor(stateColor);
+  stateText_->setColor(stateColor);
+  QPalette folderPalette = folder_->palette();
+  folderPalette.setColor(QPalette::WindowText, secondary);
+  folder_->setPalette(folderPalette);
+  size_->setColor(secondary);
+  open_->setIcon(buttonIcon("eye", palette().color(QPalette::ButtonText)));
+  reveal_->setIcon(buttonIcon("folder", palette().color(QPalette::ButtonText)));
+}
+
+void FileLine::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) refreshLook();
+}
+
+QString FileLine::accessibleLabel() const {
+  const QString state = ticked_ ? qs(ostra::ostraL("Will move to Trash", "Sẽ chuyển vào Thùng rác"))
+                                : qs(ostra::ostraL("Keep", "Giữ"));
+  return state + QStringLiteral(": ") + name_->fullText() + QStringLiteral(", ") + size_->text();
+}
+
+QList<QWidget*> FileLine::accessibleChildren() const { return {tick_, keepOnly_, open_, reveal_}; }
+
+}  // namespace zwil

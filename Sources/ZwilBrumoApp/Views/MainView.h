@@ -1,0 +1,62 @@
+#pragma once
+// The main window's content: the scanning screen while a scan runs, else the welcome screen
+// while no result is shown, else the results screen; the "New Scan" action while results are on
+// screen; the model's toast over every screen; and drops of files and folders, each added to the
+// folders to check, with an accent frame while a drag with files hovers. Every change goes
+// through the model. While a cleanup or undo moves files, the screen shows a busy pointer and
+// takes no input. Main thread.
+
+#include <QWidget>
+
+class QAction;
+
+namespace ostra {
+class VelmToast;
+}
+
+namespace zwil {
+
+class BrumoModel;
+
+class MainView : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit MainView(BrumoModel& model, QWidget* parent = nullptr);
+  ~MainView() override;
+
+  enum class Screen { welcome, scanning, results };
+  Screen screen() const { return screen_; }
+  QWidget* screenWidget() const { return current_; }
+  // Visible exactly while the results screen is shown.
+  QAction* newScanAction() const { return newScan_; }
+  ostra::VelmToast* toast() const { return toast_; }
+  bool dropTarget() const { return dropTarget_; }
+  QWidget* dropFrame() const { return frame_; }
+
+  static constexpr double kFrameRadius = 12;
+  static constexpr double kFrameLine = 3;
+  static constexpr double kFrameInset = 4;
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void refreshScreen();
+  void showBusy();
+  void setDropTarget(bool value);
+
+  BrumoModel& model_;
+  Screen screen_ = Screen::welcome;
+  QWidget* current_ = nullptr;
+  QAction* newScan_;
+  ostra::VelmToast* toast_;
+  QWidget* frame_;
+  bool dropTarget_ = false;
+};
+
+}  // namespace zwil

@@ -1,0 +1,37 @@
+#include "ZwilBrumoApp/Views/MainWindow.h"
+
+#include <QAction>
+#include <QToolBar>
+
+#include "OstraUI/VelmRoot.h"
+#include "ZwilBrumoApp/Views/AppMenus.h"
+#include "ZwilBrumoApp/Views/MainView.h"
+#include "ZwilCore/Engine/ZwilInfo.h"
+
+namespace zwil {
+
+MainWindow::MainWindow(BrumoModel& model, ostra::UpdaterModel& updater, QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("main"));
+  // Marked first, so the views built below take the brand's colours from the start.
+  ostra::velmRoot(this, ostra::VelmBrands::zwilbrumo());
+  setWindowTitle(QString::fromUtf8(ZwilInfo::appName.data(), static_cast<qsizetype>(ZwilInfo::appName.size())));
+  resize(kDefaultSize);
+  setMinimumSize(kMinimumSize);
+  view_ = new MainView(model, this);
+  setCentralWidget(view_);
+  toolBar_ = addToolBar(QString());
+  toolBar_->setObjectName(QStringLiteral("toolbar"));
+  toolBar_->setMovable(false);
+  toolBar_->setFloatable(false);
+  toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  toolBar_->toggleViewAction()->setVisible(false);
+  setContextMenuPolicy(Qt::NoContextMenu);
+  toolBar_->addAction(view_->newScanAction());
+  // The bar holds only New Scan, so it shows exactly while that does.
+  const auto follow = [this] { toolBar_->setVisible(view_->newScanAction()->isVisible()); };
+  connect(view_->newScanAction(), &QAction::changed, this, follow);
+  follow();
+  menus_ = new AppMenus(model, updater, this);
+}
+
+}  // namespace zwil

@@ -1,0 +1,235 @@
+#include "ZwilBrumoApp/Views/ResultsView.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "OstraCore/OstraL.h"
+#include "OstraUI/VelmBanner.h"
+#include "OstraUI/VelmFonts.h"
+#include "OstraUI/VelmHero.h"
+#include "OstraUI/VelmLabel.h"
+#include "OstraUI/VelmPrimaryButton.h"
+#include "OstraUI/VelmPrimaryPushButton.h"
+#include "OstraUI/VelmResolved.h"
+#include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Views/PhotosCard.h"
+#include "ZwilBrumoApp/Views/ResultsFilter.h"
+#include "ZwilBrumoApp/Views/ResultsGroupList.h"
+#include "ZwilBrumoApp/Views/SkippedNotes.h"
+#include "ZwilBrumoApp/Views/SummaryCard.h"
+#include "ZwilBrumoApp/Views/ThumbnailLoader.h"
+#include "ZwilBrumoApp/Views/ViewText.h"
+#include "ZwilCore/Actions/ByteFormat.h"
+
+namespace zwil {
+
+namespace {
+
+// Abbreviated date and short time in the user's locale.
+QString cleanupTime(Date created) {
+  const auto ms = static_cast<qint64>(millisOf(created));
+  const QDateTime when = QDateTime::fromMSecsSinceEpoch(ms).toLocalTime();
+  const QLocale locale = QLocale::system();
+  return locale.toString(when.date(), QLocale::ShortFormat) + QStringLiteral(", ") +
+         locale.toString(when.time(), QLocale::ShortFormat);
+}
+
+}  // namespace
+
+ResultsView::ResultsView(BrumoModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), thumbnails_(new ThumbnailLoader(this)) {
+  setObjectName(QStringLiteral("resultsView"));
+  column_ = new QVBoxLayout(this);
+  column_->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+  column_->setSpacing(kSpacing);
+
+  statusHolder_ = new QWidget(this);
+  statusSlot_ = new QVBoxLayout(statusHolder_);
+  statusSlot_->setContentsMargins(0, 0, 0, 0);
+  photosCard_ = new PhotosCard(model_, this);
+
+  undoBar_ = new QWidget(this);
+  auto* undoRow = new QHBoxLayout(undoBar_);
+  undoRow->setContentsMargins(0, 0, 0, 0);
+  undoText_ = new QLabel(undoBar_);
+  undoText_->setFont(ostra::velmFont(ostra::VelmTextStyle::callout));
+  undoText_->setWordWrap(true);
+  undoButton_ = new QPushButton(qs(ostra::ostraL("Undo", "Hoàn tác")), undoBar_);
+  undoRow->addWidget(undoText_, 1);
+  undoRow->addWidget(undoButton_);
+  connect(undoButton_, &QPushButton::clicked, this, [this] {
+    for (const ZwilStore::Journal& journal : model_.history())
+      if (!journal.undone) {
+        model_.undo(journal.id);
+        return;
+      }
+  });
+
+  // Content (index 0) and skipped notes (index 2) are replaced with each result.
+  column_->addWidget(new QWidget(this));
+  column_->addWidget(statusHolder_);
+  column_->addWidget(new QWidget(this));
+  column_->addWidget(photosCard_);
+  column_->addWidget(undoBar_);
+  column_->addStretch(0);
+
+  auto* trashShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), this);
+  connect(trashShortcut, &QShortcut::activated, this, [this] {
+    if (trashButton_ && trashButton_->isEnabled()) model_.trashSelected();
+  });
+
+  connect(&model_, &BrumoModel::resultChanged, this, &ResultsView::rebuild);
+  connect(&model_, &BrumoModel::removeChanged, this, &ResultsView::refreshSelection);
+  connect(&model_, &BrumoModel::statusChanged, this, &ResultsView::refreshStatus);
+  connect(&model_, &BrumoModel::historyChanged, this, &ResultsView::refreshUndo);
+  connect(&model_, &BrumoModel::photoScanChanged, this, &ResultsView::refreshPhotos);
+  connect(&model_, &BrumoModel::photoBusyChanged, this, &ResultsView::refreshPhotos);
+  rebuild();
+  refreshStatus();
+  refreshPhotos();
+  refreshUndo();
+}
+
+void ResultsView::rebuild() {
+  emptyHero_ = nullptr;
+  scanOther_ = nullptr;
+  summary_ = nullptr;
+  filter_ = nullptr;
+  similarBanner_ = nullptr;
+  list_ = nullptr;
+  selectionText_ = nullptr;
+  trashButton_ = nullptr;
+  // Later, not now: the press that changed the result may come from inside them.
+  for (int index : {2, 0}) {
+    QLayoutItem* item = column_->takeAt(index);
+    item->widget()->hide();
+    item->widget()->deleteLater();
+    delete item;
+  }
+  content_ = new QWidget(this);
+  const std::optional<ScanResult>& result = model_.result();
+  skipped_ = new SkippedNotes(result ? result->stats : WalkStats{}, this);
+  column_->insertWidget(0, content_);
+  column_->insertWidget(2, skipped_);
+  if (result && !result->groups.empty()) buildFindings();
+  else buildEmpty();
+  // The group list takes the height; without it the elements stay at the top.
+  const bool findings = list_ != nullptr;
+  column_->setStretch(0, findings ? 1 : 0);
+  column_->setStretch(column_->count() - 1, findings ? 0 : 1);
+}
+
+void ResultsView::buildEmpty() {
+  auto* column = new QVBoxLayout(content_);
+  column->setContentsMargins(0, 30, 0, 0);
+  column->setSpacing(16);
+  const int64_t files = model_.result() ? model_.result()->stats.files : 0;
+  emptyHero_ = new ostra::VelmHero(
+      qs(ostra::ostraL("No duplicates found", "Không có file trùng")),
+      qs(ostra::ostraL("Checked %@ files. Your folders are tidy. 🎉",
+                       "Đã kiểm %1$@ file. Thư mục của bạn gọn gàng. 🎉", files)),
+      "checkmark.seal.fill", false, 72, content_);
+  scanOther_ = new ostra::VelmPrimaryButton(qs(ostra::ostraL("Scan Other Folders", "Quét thư mục khác")),
+                                            std::nullopt, std::nullopt, false,
+                                            [this] { model_.newScan(); }, content_);
+  // Centred by equal stretches: an aligned item would lose the subtitle's wrapped height.
+  auto* heroLine = new QHBoxLayout;
+  heroLine->addStretch(1);
+  heroLine->addWidget(emptyHero_, 2);
+  heroLine->addStretch(1);
+  column->addLayout(heroLine);
+  column->addWidget(scanOther_, 0, Qt::AlignHCenter);
+}
+
+void ResultsView::buildFindings() {
+  const ScanResult& result = *model_.result();
+  auto* column = new QVBoxLayout(content_);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(kSpacing);
+
+  summary_ = new SummaryCard(model_, result, content_);
+  column->addWidget(summary_);
+
+  auto* filterLine = new QHBoxLayout;
+  filter_ = new ResultsFilter(model_, content_);
+  filterLine->addWidget(filter_, 1);
+  filterLine->addStretch(0);
+  column->addLayout(filterLine);
+
+  const bool anySimilar = std::any_of(result.groups.begin(), result.groups.end(), [](const DupGroup& g) {
+    return g.kind == DupGroup::Kind::similar;
+  });
+  if (anySimilar) {
+    similarBanner_ = new ostra::VelmBanner(
+        ostra::VelmStatusKind::info,
+        qs(ostra::ostraL("Similar photos are not selected", "Ảnh gần giống không được chọn sẵn")),
+        qs(ostra::ostraL("Tick the ones you want to remove — bursts and edits are often kept on purpose.",
+                         "Hãy tick ảnh muốn bỏ — ảnh chụp liên tiếp, bản đã chỉnh thường được giữ có chủ ý.")),
+        std::nullopt, nullptr, content_);
+    column->addWidget(similarBanner_);
+  }
+
+  list_ = new ResultsGroupList(model_, thumbnails_, content_);
+  column->addWidget(list_, 1);
+
+  auto* bar = new QHBoxLayout;
+  selectionText_ = new ostra::VelmLabel({}, ostra::velmFont(ostra::VelmTextStyle::body, QFont::DemiBold),
+                                        content_);
+  selectionText_->setWordWrap(true);
+  trashButton_ = new ostra::VelmPrimaryPushButton(
+      qs(ostra::ostraL("Move Selected to Trash", "Chuyển file đã chọn vào Thùng rác")), content_);
+  connect(trashButton_, &QPushButton::clicked, this, [this] { model_.trashSelected(); });
+  bar->addWidget(selectionText_, 1);
+  bar->addWidget(trashButton_);
+  column->addLayout(bar);
+  refreshSelection();
+}
+
+void ResultsView::refreshSelection() {
+  if (!selectionText_) return;
+  selectionText_->setText(qs(ostra::ostraL("Selected: %@ files · %@", "Đã chọn: %1$@ file · %2$@",
+                                           static_cast<int64_t>(model_.remove().size()),
+                                           formatBytes(model_.selectedBytes()))));
+  trashButton_->setEnabled(!model_.remove().empty());
+}
+
+void ResultsView::refreshStatus() {
+  if (statusBanner_) {
+    statusBanner_->hide();
+    statusBanner_->deleteLater();
+    statusBanner_ = nullptr;
+  }
+  // An empty holder would still take its share of the spacing.
+  statusHolder_->setVisible(!model_.status().empty());
+  if (model_.status().empty()) return;
+  statusBanner_ = new ostra::VelmBanner(ostra::VelmStatusKind::warning, qs(model_.status()));
+  statusSlot_->addWidget(statusBanner_);
+}
+
+void ResultsView::refreshPhotos() {
+  photosCard_->setVisible(model_.photoScan().has_value() || model_.photoBusy());
+}
+
+void ResultsView::refreshUndo() {
+  const ZwilStore::Journal* latest = nullptr;
+  for (const ZwilStore::Journal& journal : model_.history())
+    if (!journal.undone) {
+      latest = &journal;
+      break;
+    }
+  undoBar_->setVisible(latest != nullptr);
+  if (!latest) return;
+  undoText_->setText(qs(ostra::ostraL("Last cleanup: %@ files, %@", "Lần dọn gần nhất: %1$@ file, %2$@",
+                                      static_cast<int64_t>(latest->moves.size()),
+                                      cleanupTime(latest->created).toStdString())));
+  QPalette p = undoText_->palette();
+  p.setColor(QPalette::WindowText, ostra::velmResolve(this).semantic().secondary);
+  undoText_->setPalette(p);
+}
+
+}  // namespace zwil

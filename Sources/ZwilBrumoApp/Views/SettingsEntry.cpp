@@ -1,0 +1,27 @@
+#include "ZwilBrumoApp/Views/SettingsEntry.h"
+
+#include <QPointer>
+#include <QTabWidget>
+
+#include "OstraUI/AboutView.h"
+#include "OstraUI/OstraSettingsView.h"
+#include "OstraUI/VelmRoot.h"
+#include "ZwilBrumoApp/Views/AppInfo.h"
+
+namespace zwil {
+
+ostra::OstraSettingsView* openSettings(ostra::UpdaterModel& updater, bool about) {
+  static QPointer<ostra::OstraSettingsView> window;
+  if (!window) {
+    // No General content: the application has no settings of its own there.
+    window = new ostra::OstraSettingsView(appInfo(), updater);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    ostra::velmRoot(window, ostra::VelmBrands::zwilbrumo());
+  }
+  window->tabs()->setCurrentIndex(0);
+  if (about) window->tabs()->setCurrentWidget(window->aboutTab());
+  window->present();
+  return window;
+}
+
+}  // namespace zwil

@@ -1,0 +1,366 @@
+#include "ZwilBrumoApp/Views/WelcomeView.h"
+
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "OstraUI/VelmBanner.h"
+#include "OstraUI/VelmCard.h"
+#include "OstraUI/VelmFonts.h"
+#include "OstraUI/VelmHero.h"
+#include "OstraUI/VelmPrimaryButton.h"
+#include "OstraUI/VelmPrimaryPushButton.h"
+#include "OstraUI/VelmResolved.h"
+#include "OstraUI/VelmSurface.h"
+#include "OstraUI/VelmSymbolView.h"
+#include "OstraUI/VelmSymbols.h"
+#include "Platform/UserFolders.h"
+#include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Views/PhotosCard.h"
+#include "ZwilBrumoApp/Views/SecondaryLabel.h"
+#include "ZwilBrumoApp/Views/ViewText.h"
+
+namespace zwil {
+
+namespace {
+
+using platform::LinuxWording::kWindowChooseSomething;
+using platform::LinuxWording::kWindowFolderUnlisted;
+using platform::LinuxWording::kWindowPermissionNote;
+using platform::LinuxWording::kWindowPhotoLibrary;
+
+constexpr const char* kCardSymbols[] = {"arrow.down.circle", "menubar.dock.rectangle", "doc.text"};
+
+QString decoded(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+// `widget` centred in a row as wide as offered, itself at most `maxWidth` wide.
+QWidget* capped(QWidget* widget, int maxWidth, QWidget* parent) {
+  auto* row = new QWidget(parent);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  widget->setMaximumWidth(maxWidth);
+  widget->setSizePolicy(QSizePolicy::Expanding, widget->sizePolicy().verticalPolicy());
+  layout->addStretch(1);
+  layout->addWidget(widget, 1000);
+  layout->addStretch(1);
+  return row;
+}
+
+// A button that reads as a link: the brand's tint, no frame, kept in step with the appearance.
+class LinkButton : public QPushButton {
+ public:
+  LinkButton(const QString& title, QWidget* parent) : QPushButton(title, parent) {
+    setFlat(true);
+    setCursor(Qt::PointingHandCursor);
+    setFont(ostra::velmFont(ostra::VelmTextStyle::callout));
+    setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px; }"));
+    refreshLook();
+  }
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) refreshLook();
+    QPushButton::changeEvent(event);
+  }
+
+ private:
+  void refreshLook() {
+    const QColor tint = ostra::velmResolve(this).tint();
+    QPalette p = palette();
+    if (p.color(QPalette::ButtonText) == tint) return;
+    p.setColor(QPalette::ButtonText, tint);
+    setPalette(p);
+  }
+};
+
+QPushButton* linkButton(const QString& title, QWidget* parent) { return new LinkButton(title, parent); }
+
+QString countText(const std::string& folder) {
+  const std::optional<int64_t> count = BrumoModel::shallowCount(folder);
+  if (!count) return textW(kWindowFolderUnlisted);
+  return textL("%@ items", "%1$@ mục", *count);
+}
+
+}  // namespace
+
+WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+  setObjectName(QStringLiteral("welcomeView"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea(this);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  outer->addWidget(scroll_);
+  auto* content = new QWidget;
+  content->setAutoFillBackground(false);
+  scroll_->setWidget(content);
+  scroll_->viewport()->setAutoFillBackground(false);
+  column_ = new QVBoxLayout(content);
+  column_->setContentsMargins(24, 24 + 8, 24, 24);
+  column_->setSpacing(20);
+
+  // Hero.
+  column_->addWidget(capped(
+      new ostra::VelmHero(textL("Find duplicate files and photos", "Tìm file và ảnh trùng"),
+                          textL("Pick where to look. Nothing changes until you confirm — and every cleanup can be undone.",
+                                "Chọn nơi cần tìm. Không có gì thay đổi cho tới khi bạn xác nhận — và mọi lần dọn đều "
+                                "hoàn tác được."),
+                          std::nullopt, true, 72, content),
+      ostra::VelmHero::kMaximumWidth, content));
+
+  // Cards: Downloads, Desktop, Documents, then the photo library.
+  auto* grid = new QWidget(content);
+  auto* gridLayout = new QGridLayout(grid);
+  gridLayout->setContentsMargins(0, 0, 0, 0);
+  gridLayout->setSpacing(12);
+  const std::vector<BrumoModel::QuickFolder> quick = BrumoModel::quickFolders();
+  for (std::size_t i = 0; i < 3 && i < quick.size(); ++i) {
+    const std::string folder = quick[i].folder;
+    cardFolders_.push_back(folder);
+    auto* card = new ostra::VelmCard(qs(quick[i].label), countText(folder), kCardSymbols[i], false, false,
+                                     [this, folder] { model_.toggleFolder(folder); }, grid);
+    cards_.push_back(card);
+  }
+  cards_.push_back(new ostra::VelmCard(textW(kWindowPhotoLibrary),
+                                       textL("Identical and similar photos", "Ảnh giống hệt và gần giống"),
+                                       "photo.on.rectangle.angled", false, false,
+                                       [this] { model_.setIncludePhotos(!model_.includePhotos()); }, grid));
+  for (std::size_t i = 0; i < cards_.size(); ++i) {
+    cards_[i]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    gridLayout->addWidget(cards_[i], static_cast<int>(i / 2), static_cast<int>(i % 2));
+  }
+  gridLayout->setColumnStretch(0, 1);
+  gridLayout->setColumnStretch(1, 1);
+  column_->addWidget(capped(grid, kColumnWidth, content));
+
+  // Further folders.
+  extras_ = new QWidget(content);
+  auto* extrasLayout = new QVBoxLayout(extras_);
+  extrasLayout->setContentsMargins(0, 0, 0, 0);
+  extrasLayout->setSpacing(6);
+  column_->addWidget(capped(extras_, kColumnWidth, content));
+
+  // Links.
+  auto* links = new QHBoxLayout;
+  links->setSpacing(16);
+  otherFolder_ = linkButton(textL("Other Folder…", "Thư mục khác…"), content);
+  otherFolder_->setObjectName(QStringLiteral("otherFolder"));
+  connect(otherFolder_, &QPushButton::clicked, this, [this] { model_.addFolder(); });
+  optionsLink_ = linkButton(textL("Options…", "Tuỳ chọn…"), content);
+  optionsLink_->setObjectName(QStringLiteral("optionsLink"));
+  links->addStretch(1);
+  links->addWidget(otherFolder_);
+  links->addWidget(optionsLink_);
+  links->addStretch(1);
+  column_->addLayout(links);
+
+  // Options, closed each time the screen is made.
+  options_ = new ostra::VelmSurface(12, content);
+  auto* optionsLayout = new QVBoxLayout(options_);
+  optionsLayout->setContentsMargins(14, 14, 14, 14);
+  optionsLayout->setSpacing(8);
+  similar_ = new QCheckBox(textL("Also find similar photos in folders", "Tìm cả ảnh gần giống trong thư mục"), options_);
+  similar_->setChecked(model_.similar());
+  connect(similar_, &QCheckBox::toggled, this, [this](bool on) { model_.setSimilar(on); });
+  connect(&model_, &BrumoModel::similarChanged, this, [this] { similar_->setChecked(model_.similar()); });
+  optionsLayout->addWidget(similar_);
+  auto* sizeRow = new QHBoxLayout;
+  sizeRow->addWidget(new QLabel(textL("Ignore files under", "Bỏ qua file dưới"), options_));
+  minSize_ = new QLineEdit(options_);
+  minSize_->setObjectName(QStringLiteral("minSize"));
+  minSize_->setFixedWidth(60);
+  // Text that does not read as a number in the user's format keeps the stored value.
+  connect(minSize_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    bool ok = false;
+    const double value = QLocale().toDouble(text, &ok);
+    if (ok) model_.setMinSizeMB(value);
+  });
+  connect(minSize_, &QLineEdit::editingFinished, this, &WelcomeView::refreshMinSize);
+  connect(&model_, &BrumoModel::minSizeMBChanged, this, [this] {
+    if (!minSize_->hasFocus()) refreshMinSize();
+  });
+  refreshMinSize();
+  sizeRow->addWidget(minSize_);
+  sizeRow->addWidget(new QLabel(QStringLiteral("MB"), options_));
+  sizeRow->addStretch(1);
+  optionsLayout->addLayout(sizeRow);
+  auto* yearRow = new QHBoxLayout;
+  yearRow->addWidget(new QLabel(textL("Photos from year", "Ảnh của năm"), options_));
+  year_ = new QLineEdit(qs(model_.photoYear()), options_);
+  year_->setObjectName(QStringLiteral("photoYear"));
+  year_->setFixedWidth(70);
+  year_->setPlaceholderText(textL("all", "tất cả"));
+  connect(year_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.setPhotoYear(text.toStdString()); });
+  yearRow->addWidget(year_);
+  yearRow->addStretch(1);
+  optionsLayout->addLayout(yearRow);
+  column_->addWidget(capped(options_, kColumnWidth, content));
+  options_->parentWidget()->hide();
+  connect(optionsLink_, &QPushButton::clicked, this, [this] {
+    showOptions_ = !showOptions_;
+    options_->parentWidget()->setVisible(showOptions_);
+    optionsLink_->setText(showOptions_ ? textL("Hide Options", "Ẩn tuỳ chọn") : textL("Options…", "Tuỳ chọn…"));
+  });
+
+  // Scan, also on Return.
+  scan_ = new ostra::VelmPrimaryButton(textL("Scan", "Quét"), std::string("magnifyingglass"), std::nullopt, false,
+                                       [this] { model_.scanSelected(); }, content);
+  scan_->setObjectName(QStringLiteral("scan"));
+  column_->addWidget(scan_, 0, Qt::AlignHCenter);
+  for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+    auto* shortcut = new QShortcut(QKeySequence(key), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] {
+      if (scan_->button()->isEnabled()) scan_->button()->click();
+    });
+  }
+
+  photosCard_ = new PhotosCard(model_, content);
+  column_->addWidget(capped(photosCard_, kColumnWidth, content));
+  bannerSlot_ = new QWidget(content);
+  auto* bannerLayout = new QVBoxLayout(bannerSlot_);
+  bannerLayout->setContentsMargins(0, 0, 0, 0);
+  column_->addWidget(capped(bannerSlot_, kColumnWidth, content));
+
+  // Assurances.
+  auto* assurances = new QHBoxLayout;
+  assurances->setSpacing(18);
+  assurances->addStretch(1);
+  const struct {
+    QString text;
+    const char* symbol;
+  } promises[] = {{textL("Files go to the Trash", "File chỉ vào Thùng rác"), "arrow.uturn.backward.circle"},
+                  {textL("One copy always kept", "Luôn giữ 1 bản"), "checkmark.seal"},
+                  {textL("Code & system folders skipped", "Bỏ qua thư mục code & hệ thống"), "lock.shield"}};
+  for (const auto& promise : promises) {
+    auto* item = new QHBoxLayout;
+    item->setSpacing(4);
+    auto* symbol = new ostra::VelmSymbolView(promise.symbol, 13, 16, content);
+    symbol->setColor(ostra::velmResolve(content).semantic().secondary);
+    item->addWidget(symbol);
+    item->addWidget(new SecondaryLabel(promise.text, ostra::velmFont(ostra::VelmTextStyle::callout), content));
+    assurances->addLayout(item);
+  }
+  assurances->addStretch(1);
+  column_->addLayout(assurances);
+
+  auto* note = new SecondaryLabel(textW(kWindowPermissionNote), ostra::velmFont(ostra::VelmTextStyle::callout), content);
+  note->setObjectName(QStringLiteral("permissionNote"));
+  note->setWordWrap(true);
+  note->setAlignment(Qt::AlignHCenter);
+  column_->addWidget(capped(note, kNoteWidth, content));
+  column_->addStretch(1);
+
+  connect(&model_, &BrumoModel::foldersChanged, this, &WelcomeView::refreshFolders);
+  connect(&model_, &BrumoModel::includePhotosChanged, this, &WelcomeView::refreshFolders);
+  connect(&model_, &BrumoModel::photoScanChanged, this, &WelcomeView::refreshPhotos);
+  connect(&model_, &BrumoModel::photoBusyChanged, this, &WelcomeView::refreshPhotos);
+  connect(&model_, &BrumoModel::statusChanged, this, &WelcomeView::refreshStatus);
+  refreshFolders();
+  refreshPhotos();
+  refreshStatus();
+}
+
+QString WelcomeView::shownPath(const std::string& folder) {
+  const std::string home = platform::homeFolder();
+  std::string shown = folder;
+  if (!home.empty() && home != "/") {
+    for (std::size_t at = shown.find(home); at != std::string::npos; at = shown.find(home, at + 1))
+      shown.replace(at, home.size(), "~");
+  }
+  return decoded(shown);
+}
+
+QList<QWidget*> WelcomeView::extraRows() const {
+  return extras_->findChildren<QWidget*>(QStringLiteral("extraFolder"), Qt::FindDirectChildrenOnly);
+}
+
+bool WelcomeView::nothingChosen() const { return model_.folders().empty() && !model_.includePhotos(); }
+
+void WelcomeView::preselect() {
+  if (nothingChosen() && !cardFolders_.empty()) model_.setFolders({cardFolders_.front()});
+}
+
+void WelcomeView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) preselect();
+}
+
+void WelcomeView::refreshFolders() {
+  const auto& chosen = model_.folders();
+  for (std::size_t i = 0; i < cardFolders_.size(); ++i) {
+    cards_[i]->setSelected(std::find(chosen.begin(), chosen.end(), cardFolders_[i]) != chosen.end());
+  }
+  cards_.back()->setSelected(model_.includePhotos());
+
+  for (QWidget* row : extraRows()) delete row;
+  auto* layout = static_cast<QVBoxLayout*>(extras_->layout());
+  const QColor secondary = ostra::velmResolve(this).semantic().secondary;
+  for (const std::string& folder : chosen) {
+    if (std::find(cardFolders_.begin(), cardFolders_.end(), folder) != cardFolders_.end()) continue;
+    auto* row = new QWidget(extras_);
+    row->setObjectName(QStringLiteral("extraFolder"));
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    auto* symbol = new ostra::VelmSymbolView("folder.fill", 14, 18, row);
+    symbol->setColor(ostra::velmResolve(this).tint());
+    rowLayout->addWidget(symbol);
+    auto* path = new QLabel(row);
+    path->setObjectName(QStringLiteral("path"));
+    const QString text = shownPath(folder);
+    path->setToolTip(text);
+    path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    path->setText(path->fontMetrics().elidedText(text, Qt::ElideMiddle, kColumnWidth - 60));
+    path->setAccessibleName(text);
+    rowLayout->addWidget(path, 1);
+    auto* remove = new QToolButton(row);
+    remove->setObjectName(QStringLiteral("remove"));
+    remove->setAutoRaise(true);
+    remove->setIcon(ostra::VelmSymbols::icon("xmark.circle.fill", secondary));
+    remove->setToolTip(textL("Remove", "Bỏ"));
+    remove->setAccessibleName(textL("Remove", "Bỏ"));
+    connect(remove, &QToolButton::clicked, this, [this, folder] { model_.removeFolder(folder); });
+    rowLayout->addWidget(remove);
+    layout->addWidget(row);
+  }
+  extras_->parentWidget()->setVisible(!extraRows().isEmpty());
+  refreshScanButton();
+}
+
+void WelcomeView::refreshScanButton() {
+  scan_->setDisabledReason(nothingChosen() ? std::optional<QString>(textW(kWindowChooseSomething)) : std::nullopt);
+}
+
+void WelcomeView::refreshPhotos() {
+  photosCard_->parentWidget()->setVisible(model_.photoScan().has_value() || model_.photoBusy());
+}
+
+void WelcomeView::refreshStatus() {
+  delete banner_;
+  banner_ = nullptr;
+  if (!model_.status().empty()) {
+    banner_ = new ostra::VelmBanner(ostra::VelmStatusKind::warning, qs(model_.status()), std::nullopt, std::nullopt,
+                                    nullptr, bannerSlot_);
+    bannerSlot_->layout()->addWidget(banner_);
+  }
+  bannerSlot_->parentWidget()->setVisible(banner_ != nullptr);
+}
+
+void WelcomeView::refreshMinSize() { minSize_->setText(QLocale().toString(model_.minSizeMB())); }
+
+}  // namespace zwil

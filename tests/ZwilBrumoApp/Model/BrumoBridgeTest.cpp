@@ -1,0 +1,252 @@
+// The application's side of the bridge: commands in the inbox are run through the registry one
+// at a time, in the order sent, and each gets exactly one reply in the outbox.
+#include <QTimer>
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "AppFixtures.h"
+#include "OstraCore/ActionRegistry.h"
+#include "OstraCore/Schema.h"
+#include "Platform/Uuid.h"
+#include "ZwilCore/Engine/Photos/PhotoScanResult.h"
+#include "ZwilCore/Engine/Store/DataFolder.h"
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using zwil::BrumoModel;
+
+// Actions whose effects the test can see: what ran, in which order, and one that waits.
+struct Recorder {
+  std::mutex mutex;
+  std::vector<std::string> ran;  // guarded by mutex
+  std::atomic<bool> release{false};
+
+  ostra::ActionRegistry registry() {
+    using ostra::AgentAction;
+    using ostra::JSONValue;
+    std::vector<AgentAction> actions;
+    actions.push_back(AgentAction{
+        "echo", "Echo", "Returns its text.",
+        ostra::Schema::object({{"text", ostra::Schema::string("the text")}}, {"text"}), true, false,
+        [this](const ostra::Arguments& args) {
+          const std::string text = args.string("text");
+          std::lock_guard lock(mutex);
+          ran.push_back(text);
+          return ostra::ActionResult{text, std::nullopt};
+        }});
+    actions.push_back(AgentAction{"fail", "Fail", "Always fails.", ostra::Schema::object({}), true, false,
+                                  [](const ostra::Arguments&) -> ostra::ActionResult {
+                                    throw ostra::ActionError("It broke.");
+                                  }});
+    actions.push_back(AgentAction{"wait", "Wait", "Returns once released.", ostra::Schema::object({}), true,
+                                  false, [this](const ostra::Arguments&) {
+                                    while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                                    return ostra::ActionResult{"released", std::nullopt};
+                                  }});
+    return ostra::ActionRegistry(std::move(actions));
+  }
+  std::vector<std::string> log() {
+    std::lock_guard lock(mutex);
+    return ran;
+  }
+};
+
+class BrumoBridgeTest : public AppTest {
+ protected:
+  Recorder recorder;
+  ostra::ActionRegistry actions = recorder.registry();
+
+  fs::path bridge() const { return store().base / "bridge"; }
+  fs::path inbox() const { return bridge() / "inbox"; }
+  fs::path outbox() const { return bridge() / "outbox"; }
+
+  std::unique_ptr<BrumoModel> makeBridgeModel() {
+    return std::make_unique<BrumoModel>(answers.prompts(), &actions);
+  }
+
+  // Writes a command file as the tool does; returns its id.
+  std::string command(const std::string& name, json arguments, double secondsAgo = 0) {
+    const std::string id = platform::uuidString();
+    const double sent = zwil::millisOf(zwil::now()) - secondsAgo * 1000.0;
+    json c = {{"id", id}, {"name", name}, {"arguments", std::move(arguments)}, {"sent", sent}};
+    writeFile(inbox() / (id + ".json"), c.dump());
+    return id;
+  }
+  std::string echo(const std::string& text, double secondsAgo = 0) {
+    return command("echo", {{"text", text}}, secondsAgo);
+  }
+  bool answered(const std::string& id) const { return fs::exists(outbox() / (id + ".json")); }
+  json reply(const std::string& id) const { return json::parse(readFile(outbox() / (id + ".json"))); }
+  std::size_t replies() const {
+    std::size_t n = 0;
+    if (fs::exists(outbox()))
+      for ([[maybe_unused]] const auto& e : fs::directory_iterator(outbox())) ++n;
+    return n;
+  }
+};
+
+TEST_F(BrumoBridgeTest, StartWritesTheHeartbeatAndServesWaitingCommandsInSentOrder) {
+  const std::string second = echo("second result\nwith a second line", 1);
+  const std::string first = echo("first", 2);
+  auto model = makeBridgeModel();
+  const std::string alive = readFile(bridge() / "alive");
+  EXPECT_NE(alive.find(" " + std::to_string(::getpid()) + " v1.0.0"), std::string::npos) << alive;
+  EXPECT_EQ(model->photoStatus(), "Working on a request from your AI assistant…");
+
+  ASSERT_TRUE(waitUntil([&] { return answered(first) && answered(second); }));
+  EXPECT_EQ(recorder.log(), (std::vector<std::string>{"first", "second result\nwith a second line"}));
+  EXPECT_EQ(reply(first), (json{{"id", first}, {"ok", true}, {"text", "first"}}));
+  EXPECT_EQ(reply(second)["text"], "second result\nwith a second line");
+  ASSERT_TRUE(waitUntil([&] { return model->photoStatus() == "second result"; }));
+  EXPECT_TRUE(fs::is_empty(inbox()));
+}
+
+TEST_F(BrumoBridgeTest, FailuresAreAnsweredWithTheirMessage) {
+  const struct {
+    const char* name;
+    std::string action;
+    json arguments;
+    std::string message;
+  } cases[] = {
+      {"unknown action", "nope", json::object(), "Unknown action 'nope'."},
+      {"missing argument", "echo", json::object(), "Missing required argument 'text' for 'echo'."},
+      {"the action's own error", "fail", json::object(), "It broke."},
+  };
+  auto model = makeBridgeModel();
+  for (const auto& c : cases) {
+    const std::string id = command(c.action, c.arguments);
+    model->pumpBridge();
+    ASSERT_TRUE(waitUntil([&] { return answered(id) && model->photoStatus() == c.message; })) << c.name;
+    EXPECT_EQ(reply(id), (json{{"id", id}, {"ok", false}, {"text", c.message}})) << c.name;
+  }
+}
+
+TEST_F(BrumoBridgeTest, StaleUnreadableAndForeignFilesAreNotServed) {
+  const std::string stale = echo("from long ago", 1801);
+  writeFile(inbox() / "garbage.json", "{ not a command");
+  writeFile(inbox() / "note.txt", "left alone");
+  const std::string fresh = echo("fresh");
+  auto model = makeBridgeModel();
+  ASSERT_TRUE(waitUntil([&] { return answered(fresh); }));
+  settle();
+  EXPECT_FALSE(answered(stale));
+  EXPECT_EQ(replies(), 1u);
+  EXPECT_EQ(recorder.log(), (std::vector<std::string>{"fresh"}));
+  EXPECT_FALSE(fs::exists(inbox() / "garbage.json"));
+  EXPECT_TRUE(fs::exists(inbox() / "note.txt"));
+}
+
+TEST_F(BrumoBridgeTest, ABurstOfCommandsIsServedInOrderEachOnce) {
+  std::vector<std::string> ids, texts;
+  for (int i = 0; i < 100; ++i) {
+    texts.push_back("command " + std::to_string(i));
+    ids.push_back(echo(texts.back(), 100 - i));
+  }
+  auto model = makeBridgeModel();
+  // The window keeps turning its event loop while the burst is served.
+  int ticks = 0;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] { ++ticks; });
+  probe.start(1);
+  ASSERT_TRUE(waitUntil([&] { return replies() == 100u && model->photoStatus() == "command 99"; }));
+  EXPECT_EQ(recorder.log(), texts);
+  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(reply(ids[i])["text"], texts[i]);
+  EXPECT_GT(ticks, 0);
+  // Later pumps find nothing more to run.
+  model->pumpBridge();
+  settle();
+  EXPECT_EQ(recorder.log().size(), 100u);
+}
+
+TEST_F(BrumoBridgeTest, CommandsArrivingDuringABatchWaitForItsEnd) {
+  const std::string slow = command("wait", json::object());
+  auto model = makeBridgeModel();
+  const std::string next = echo("next");
+  model->pumpBridge();  // busy: the new command stays in the inbox
+  settle();
+  EXPECT_TRUE(fs::exists(inbox() / (next + ".json")));
+  EXPECT_FALSE(answered(slow));
+
+  recorder.release = true;
+  ASSERT_TRUE(waitUntil([&] { return answered(slow); }));
+  settle();
+  model->pumpBridge();
+  ASSERT_TRUE(waitUntil([&] { return answered(next); }));
+  EXPECT_EQ(reply(slow)["text"], "released");
+}
+
+TEST_F(BrumoBridgeTest, ACommandIsServedWhileACleanupDialogIsOpen) {
+  auto k = file("k", "same"), x = file("x", "same");
+  store().save(scanOf({group(1, k, {x})}));
+  auto model = makeBridgeModel();
+  std::string id;
+  bool servedMeanwhile = false;
+  model->setPrompts(zwil::Prompts{[&](const zwil::Confirmation&) {
+                                    // The dialog is open: its own event loop runs the timer's pump.
+                                    id = echo("while asking");
+                                    servedMeanwhile = waitUntil([&] { return answered(id); }, 10000);
+                                    return false;
+                                  },
+                                  {}, {}});
+  model->trashSelected();
+  EXPECT_TRUE(servedMeanwhile);
+  EXPECT_TRUE(fs::exists(x.path));
+}
+
+TEST_F(BrumoBridgeTest, AVanishedOutboxIsMadeAgainAndThePhotoScanReloaded) {
+  auto model = makeBridgeModel();
+  const std::string one = echo("one");
+  model->pumpBridge();
+  ASSERT_TRUE(waitUntil([&] { return answered(one); }));
+  settle();
+  fs::remove_all(outbox());
+
+  zwil::PhotoScanResult scan;
+  scan.id = "photos-test";
+  scan.created = zwil::now();
+  scan.rules = zwil::PhotoScanResult::currentRules;
+  scan.scanned = 3;
+  store().savePhotos(scan);
+  EXPECT_FALSE(model->photoScan());
+
+  const std::string two = echo("two");
+  model->pumpBridge();
+  ASSERT_TRUE(waitUntil([&] { return answered(two) && model->photoScan().has_value(); }));
+  EXPECT_EQ(model->photoScan()->id, "photos-test");
+}
+
+// A cleanup waiting for the data folder, which another process's cleanup holds, waits on its
+// worker: the heartbeat stays fresh and requests are still served meanwhile.
+TEST_F(BrumoBridgeTest, TheHeartbeatAndRequestsGoOnWhileACleanupWaitsForTheDataFolder) {
+  auto k = file("k", "same"), x = file("x", "same");
+  store().save(scanOf({group(1, k, {x})}));
+  auto model = makeBridgeModel();
+  model->setBridgeInterval(std::chrono::milliseconds(50));
+  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+  model->trashSelected();
+  settle();
+  ASSERT_TRUE(model->busy());
+
+  const zwil::AppBridge bridge(store(), false);
+  const zwil::Date waiting = zwil::now();
+  EXPECT_TRUE(waitUntil(
+      [&] { return bridge.lastHeartbeat() > waiting + std::chrono::milliseconds(300); }, 10000));
+  const std::string id = echo("while waiting");
+  EXPECT_TRUE(waitUntil([&] { return answered(id); }, 10000));
+  EXPECT_TRUE(fs::exists(x.path));
+  EXPECT_TRUE(model->busy());
+
+  other.reset();
+  finish(*model);
+  EXPECT_FALSE(fs::exists(x.path));
+}
+
+}  // namespace
+}  // namespace testing_support

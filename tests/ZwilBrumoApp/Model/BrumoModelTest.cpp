@@ -1,0 +1,150 @@
+// What the model shows when the application starts: options, folders, latest scan, history.
+#include <QSettings>
+
+#include <filesystem>
+
+#include "AppFixtures.h"
+#include "ZwilBrumoApp/Model/AppOptions.h"
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+using zwil::DupGroup;
+
+class BrumoModelTest : public AppTest {};
+
+TEST_F(BrumoModelTest, NothingSavedStartsEmptyWithDefaultOptions) {
+  auto model = makeModel();
+  EXPECT_TRUE(model->folders().empty());
+  EXPECT_FALSE(model->result());
+  EXPECT_TRUE(model->remove().empty());
+  EXPECT_TRUE(model->history().empty());
+  EXPECT_TRUE(model->similar());
+  EXPECT_EQ(model->minSizeMB(), 0.0);
+  EXPECT_EQ(model->savedFolders(), "");
+  EXPECT_FALSE(model->toast());
+  EXPECT_FALSE(model->scanning());
+}
+
+TEST_F(BrumoModelTest, SavedFoldersAreRestoredWithoutTheMissingAndTheEmptyPieces) {
+  const std::string a = folder("a"), b = folder("b"), gone = (home.work() / "gone").string();
+  const struct {
+    const char* name;
+    std::string saved;
+    std::vector<std::string> folders;
+  } cases[] = {
+      {"plain", a + "\n" + b, {a, b}},
+      {"deleted folder", a + "\n" + gone + "\n" + b, {a, b}},
+      {"two line feeds in a row", a + "\n\n" + b, {a, b}},
+      {"line feed at the end", a + "\n", {a}},
+      {"only line feeds", "\n\n", {}},
+  };
+  for (const auto& c : cases) {
+    saveFoldersText(c.saved);
+    auto model = makeModel();
+    EXPECT_EQ(model->folders(), c.folders) << c.name;
+    // Restoring never rewrites the saved list.
+    EXPECT_EQ(model->savedFolders(), c.saved) << c.name;
+  }
+}
+
+TEST_F(BrumoModelTest, DeletedSavedFolderStaysSavedUntilTheListChanges) {
+  const std::string a = folder("a"), gone = folder("gone"), c = folder("c");
+  saveFoldersText(a + "\n" + gone);
+  fs::remove(gone);
+  auto model = makeModel();
+  EXPECT_EQ(model->folders(), (std::vector<std::string>{a}));
+  EXPECT_EQ(model->savedFolders(), a + "\n" + gone);
+  model->setFolders({c});
+  EXPECT_EQ(model->savedFolders(), a + "\n" + c);
+}
+
+TEST_F(BrumoModelTest, LatestScanIsShownWithTheExtrasOfIdenticalGroupsTicked) {
+  const std::string root = folder("photos");
+  auto a1 = file("photos/a1", "aa"), a2 = file("photos/a2", "aa");
+  auto b1 = file("photos/b1", "bbb"), b2 = file("photos/b2", "bbb"), b3 = file("photos/b3", "bbb");
+  auto s1 = file("photos/s1.jpg", "s1"), s2 = file("photos/s2.jpg", "s22"), s3 = file("photos/s3.jpg", "s333");
+  store().save(scanOf({group(1, a1, {a2}), group(2, b1, {b2, b3}),
+                       group(3, s1, {s2, s3}, DupGroup::Kind::similar)},
+                      {root}));
+  auto model = makeModel();
+  ASSERT_TRUE(model->result());
+  EXPECT_EQ(model->result()->groups.size(), 3u);
+  EXPECT_EQ(model->remove(), (std::set<std::string>{a2.path, b2.path, b3.path}));
+  // No saved folders: the scan's roots that still exist become the folders, unsaved.
+  EXPECT_EQ(model->folders(), (std::vector<std::string>{root}));
+  EXPECT_EQ(model->savedFolders(), "");
+}
+
+TEST_F(BrumoModelTest, FoldersOfTheLatestScanOnlyFillAnEmptyList) {
+  const std::string saved = folder("saved"), scanned = folder("scanned");
+  const std::string goneRoot = (home.work() / "gone").string();
+  auto x1 = file("scanned/x1", "xx"), x2 = file("scanned/x2", "xx");
+  const struct {
+    const char* name;
+    std::string savedText;
+    std::vector<std::string> roots;
+    std::vector<std::string> folders;
+  } cases[] = {
+      {"saved folders win", saved, {scanned}, {saved}},
+      {"roots that exist, in the scan's order", "", {goneRoot, scanned}, {scanned}},
+      {"no root exists any more", "", {goneRoot}, {}},
+  };
+  for (const auto& c : cases) {
+    saveFoldersText(c.savedText);
+    store().save(scanOf({group(1, x1, {x2})}, c.roots));
+    auto model = makeModel();
+    EXPECT_TRUE(model->result()) << c.name;
+    EXPECT_EQ(model->folders(), c.folders) << c.name;
+    EXPECT_EQ(model->savedFolders(), c.savedText) << c.name;
+  }
+}
+
+TEST_F(BrumoModelTest, DamagedFilesInTheDataFolderAreSkipped) {
+  auto x1 = file("x1", "xx"), x2 = file("x2", "xx");
+  zwil::ScanResult older = scanOf({group(1, x1, {x2})});
+  older.created = zwil::dateFromMillis(1000.0);
+  store().save(older);
+  // A newer scan file that does not decode, and a journal that does not either.
+  writeFile(store().scansFolder() / "zzz-newest.json", "{\"id\": \"zzz\", \"created\": 9e12, \"gro");
+  writeFile(store().undoFolder() / "broken.json", "not json");
+  // A cleanup from before the scan, so the scan is still the one to show.
+  zwil::ZwilStore::Journal journal;
+  journal.created = zwil::dateFromMillis(500.0);
+  zwil::ZwilStore::Move move;
+  move.original = x2.path;
+  move.trashed = x2.path + ".trashed";
+  move.size = 2;
+  journal.moves.push_back(move);
+  store().record(journal);
+
+  auto model = makeModel();
+  ASSERT_TRUE(model->result());
+  EXPECT_EQ(model->result()->id, older.id);
+  ASSERT_EQ(model->history().size(), 1u);
+  EXPECT_EQ(model->history()[0].id, journal.id);
+}
+
+TEST_F(BrumoModelTest, OptionsLiveInTheSettingsFileUnderTheApplicationIdentifier) {
+  {
+    auto model = makeModel();
+    model->setSimilar(false);
+    model->setMinSizeMB(0.5);
+    model->setFolders({folder("kept")});
+  }
+  const fs::path file = home.root() / "home/.config/app.velmora.zwilbrumo/ZwilBrumo.conf";
+  ASSERT_TRUE(fs::exists(file));
+  QSettings settings(QString::fromStdString(file.string()), QSettings::NativeFormat);
+  EXPECT_FALSE(settings.value("similar").toBool());
+  EXPECT_EQ(settings.value("minSizeMB").toDouble(), 0.5);
+  EXPECT_EQ(settings.value("savedFolders").toString().toStdString(), folder("kept"));
+
+  auto again = makeModel();
+  EXPECT_FALSE(again->similar());
+  EXPECT_EQ(again->minSizeMB(), 0.5);
+  EXPECT_EQ(again->folders(), (std::vector<std::string>{folder("kept")}));
+}
+
+}  // namespace
+}  // namespace testing_support

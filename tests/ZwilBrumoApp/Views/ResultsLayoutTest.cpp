@@ -1,0 +1,162 @@
+// The results view at the window's minimum size with long texts, in English and Vietnamese,
+// light and dark: every action stays whole on screen. Runs of the suite with ZWIL_APP_GALLERY
+// set also write the screens as PNGs there (with groups, empty, filtered).
+#include <QAbstractButton>
+#include <QDir>
+#include <QScrollBar>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "OstraUI/VelmPrimaryPushButton.h"
+#include "ResultsFixtures.h"
+#include "ZwilBrumoApp/Views/FileLine.h"
+#include "ZwilBrumoApp/Views/GroupRow.h"
+#include "ZwilBrumoApp/Views/ResultsFilter.h"
+#include "ZwilBrumoApp/Views/ResultsGroupList.h"
+#include "ZwilBrumoApp/Views/SummaryCard.h"
+#include "ZwilBrumoApp/Views/ThumbnailLoader.h"
+#include "OstraUI/VelmRing.h"
+#include "support/ImageFiles.h"
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+using zwil::DupGroup;
+using zwil::FileEntry;
+
+constexpr QSize kMinimum{720, 600};
+
+class ResultsLayoutTest : public ResultsTest {
+ protected:
+  FileEntry photo(const std::string& relative, uint8_t r, uint8_t g, uint8_t b) const {
+    const fs::path path = home.work() / relative;
+    fs::create_directories(path.parent_path());
+    saveImage(paint(96, 72,
+                    [&](int x, int y, uint8_t* rgba) {
+                      const bool band = (x / 12 + y / 12) % 2 == 0;
+                      rgba[0] = band ? r : static_cast<uint8_t>(r / 2);
+                      rgba[1] = band ? g : static_cast<uint8_t>(g / 2);
+                      rgba[2] = band ? b : static_cast<uint8_t>(b / 2);
+                    }),
+              path.string());
+    FileEntry entry = entryFor(path.string());
+    entry.kind = FileEntry::Kind::image;
+    return entry;
+  }
+
+  // Groups of every kind with long names, and a walk that skipped folders of each noted kind.
+  zwil::ScanResult richScan() const {
+    const std::string longName = "Ảnh kỷ niệm chuyến đi Đà Lạt cùng cả gia đình mùa hè năm hai nghìn "
+                                 "không trăm hai mươi tư (bản sao cuối cùng).jpg";
+    auto p1 = photo("Ảnh/Đà Lạt/" + longName, 220, 120, 40);
+    auto p2 = photo("Tải về/bản sao/lưu trữ/" + longName, 220, 120, 40);
+    auto p3 = photo("Ảnh/chỉnh sửa/beach-edit.jpg", 40, 140, 220);
+    auto p4 = photo("Ảnh/beach.jpg", 40, 140, 220);
+    auto d1 = file("Documents/Report 2024.pdf", std::string(48'000, 'r'));
+    auto d2 = file("Downloads/Report 2024 (1).pdf", std::string(48'000, 'r'));
+    auto d3 = file("Downloads/Report 2024 copy.pdf", std::string(48'000, 'r'));
+    auto s1 = file("Music/song.mp3", std::string(3'000, 's'));
+    auto s2 = file("Music/Old/song.mp3", std::string(3'000, 's'));
+    s1.kind = s2.kind = FileEntry::Kind::audio;
+    DupGroup exactPhotos = group(1, p1, {p2});
+    exactPhotos.reason = "Kept: in a folder you chose to keep, the others look like copies (Downloads / "
+                         "\"copy\" / numbered), oldest — likely the original.";
+    DupGroup documents = group(2, d1, {d2, d3});
+    documents.reason = "Kept: the others look like copies (Downloads / \"copy\" / numbered).";
+    DupGroup songs = group(3, s1, {s2});
+    songs.keeper.cloudSync = "Dropbox";
+    DupGroup similar = group(4, p4, {p3}, DupGroup::Kind::similar);
+    similar.reason = "Kept: highest resolution (6912 px). Similar photos are not selected for removal "
+                     "unless you choose them.";
+    zwil::ScanResult scan = scanOf({exactPhotos, documents, songs, similar});
+    scan.stats.files = 1234;
+    for (int n = 0; n < 3; ++n) scan.stats.unreadableFolders.push_back("/srv/locked/" + std::to_string(n));
+    scan.stats.skippedProjects = 7;
+    scan.stats.projectFolders = {"/home/u/code/app"};
+    return scan;
+  }
+
+  // Every button of the view is shown whole inside the window.
+  void expectActionsWhole() {
+    const QRect inside = window->rect();
+    for (QAbstractButton* button : view->findChildren<QAbstractButton*>()) {
+      if (!button->isVisibleTo(window.get())) continue;
+      const QRect at(button->mapTo(window.get(), QPoint(0, 0)), button->size());
+      // Rows scrolled partly out of the list are clipped by the list: checked below.
+      if (view->groupList() && view->groupList()->isAncestorOf(button)) continue;
+      const QString name = button->text().isEmpty() ? button->toolTip() : button->text();
+      EXPECT_TRUE(inside.contains(at)) << name.toStdString();
+      EXPECT_GE(button->width(), button->minimumSizeHint().width()) << name.toStdString();
+      if (!button->text().isEmpty() && !button->icon().isNull()) continue;
+      EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()))
+          << name.toStdString();
+    }
+    // The file lines fully inside the list keep every action whole.
+    zwil::ResultsGroupList* list = view->groupList();
+    if (!list) return;
+    const QRect visible = list->viewport()->rect();
+    std::vector<QWidget*> rows;
+    for (zwil::FileLine* line : list->lines()) rows.push_back(line);
+    for (zwil::GroupRow* row : list->rows()) rows.push_back(row);
+    for (QWidget* row : rows) {
+      const QRect at(row->mapTo(list->viewport(), QPoint(0, 0)), row->size());
+      if (!visible.contains(at)) continue;
+      for (QAbstractButton* button : row->findChildren<QAbstractButton*>()) {
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        EXPECT_TRUE(row->rect().contains(QRect(button->mapTo(row, QPoint(0, 0)), button->size())))
+            << button->text().toStdString();
+      }
+    }
+  }
+
+  void picture(const std::string& name) {
+    const char* folder = std::getenv("ZWIL_APP_GALLERY");
+    if (!folder || !*folder) return;
+    // The thumbnails made and the ring's movement over, as a user would see the screen.
+    view->thumbnails().waitForDone();
+    settle();
+    if (zwil::SummaryCard* card = view->summaryCard())
+      waitUntil([&] { return card->ring()->shownProgress() == card->ring()->progress(); }, 3000);
+    fs::create_directories(folder);
+    ASSERT_TRUE(window->grab().save(QString::fromStdString((fs::path(folder) / name).string())));
+  }
+};
+
+TEST_F(ResultsLayoutTest, TheMinimumWindowKeepsEveryActionWholeWithGroups) {
+  open(richScan(), {900, 720});
+  expectActionsWhole();
+  picture("results.png");  // the application's default size, as the README shows it
+  model->undo(std::nullopt);  // a status line below the findings
+  finish(*model);
+  window->resize(kMinimum);
+  settle();
+  expectActionsWhole();
+  picture("results-min.png");
+  view->filter()->segment(2)->click();
+  settle();
+  expectActionsWhole();
+  picture("results-filtered.png");
+  view->filter()->segment(1)->click();
+  view->groupList()->verticalScrollBar()->setValue(view->groupList()->verticalScrollBar()->maximum());
+  settle();
+  expectActionsWhole();
+}
+
+TEST_F(ResultsLayoutTest, TheMinimumWindowKeepsEveryActionWholeWithoutGroups) {
+  zwil::ScanResult scan = scanOf({});
+  scan.stats.files = 0;
+  scan.stats.unreadableFolders = {"/srv/locked"};
+  scan.stats.skippedProjects = 2;
+  scan.stats.skippedCloudOnly = 3;
+  open(scan, kMinimum);
+  model->undo(std::nullopt);
+  finish(*model);
+  settle();
+  expectActionsWhole();
+  picture("results-empty.png");
+}
+
+}  // namespace
+}  // namespace testing_support

@@ -1,0 +1,301 @@
+// The results view on a real model over a saved scan: what it shows for each result, and that
+// every control acts through the model.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <filesystem>
+
+#include "OstraCore/OstraL.h"
+#include "OstraUI/VelmBanner.h"
+#include "OstraUI/VelmHero.h"
+#include "OstraUI/VelmLabel.h"
+#include "OstraUI/VelmPrimaryButton.h"
+#include "OstraUI/VelmPrimaryPushButton.h"
+#include "OstraUI/VelmRing.h"
+#include "ResultsFixtures.h"
+#include "ZwilBrumoApp/Views/FileLine.h"
+#include "ZwilBrumoApp/Views/GroupRow.h"
+#include "ZwilBrumoApp/Views/ResultsFilter.h"
+#include "ZwilBrumoApp/Views/ResultsGroupList.h"
+#include "ZwilBrumoApp/Views/SkippedNotes.h"
+#include "ZwilBrumoApp/Views/SummaryCard.h"
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+using zwil::DupGroup;
+using zwil::FileEntry;
+using zwil::FileLine;
+using zwil::GroupRow;
+
+class ResultsViewTest : public ResultsTest {
+ protected:
+  void SetUp() override {
+    if (ostra::ostraIsVietnamese()) GTEST_SKIP() << "English texts";
+    ResultsTest::SetUp();
+  }
+
+  FileEntry photo(const std::string& relative, const std::string& content) const {
+    FileEntry entry = file(relative, content);
+    entry.kind = FileEntry::Kind::image;
+    return entry;
+  }
+
+  FileLine* lineOf(const std::string& path) const {
+    for (FileLine* line : view->groupList()->lines())
+      if (line->file().path == path) return line;
+    return nullptr;
+  }
+
+  std::string selection() const { return view->selectionText()->text().toStdString(); }
+};
+
+TEST_F(ResultsViewTest, FindingsCountTheWholeResultWhateverTheFilterShows) {
+  auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
+  auto p1 = photo("keep/p.jpg", "photo-one-larger"), p2 = photo("copies/p.jpg", "photo-two!");
+  DupGroup similar = group(2, p1, {p2}, DupGroup::Kind::similar);
+  similar.reason = "Kept: highest resolution (12 MP). Similar photos are not selected for removal "
+                   "unless you choose them.";
+  open(scanOf({group(1, a1, {a2}), similar}));
+
+  ASSERT_NE(view->summaryCard(), nullptr);
+  EXPECT_EQ(view->summaryCard()->headline()->text(), "5 bytes can be freed");
+  EXPECT_EQ(view->summaryCard()->countsLine()->text(), "2 duplicate files in 2 groups");
+  EXPECT_TRUE(view->summaryCard()->smartCleanButton()->isEnabled());
+  ASSERT_NE(view->similarBanner(), nullptr);
+  EXPECT_EQ(view->similarBanner()->titleLabel()->text(), "Similar photos are not selected");
+  EXPECT_EQ(selection(), "Selected: 1 files · 5 bytes");
+  EXPECT_TRUE(view->trashButton()->isEnabled());
+  // Right after the scan the ring shows the identical extras over all extras.
+  EXPECT_DOUBLE_EQ(view->summaryCard()->ring()->progress(), 5.0 / 15.0);
+  ASSERT_EQ(view->groupList()->groups().size(), 2u);
+
+  view->filter()->segment(2)->click();
+  EXPECT_EQ(model->filter(), 2);
+  ASSERT_EQ(view->groupList()->groups().size(), 1u);
+  EXPECT_EQ(view->groupList()->groups()[0]->id, 2);
+  EXPECT_EQ(view->groupList()->rows().at(0)->titleLabel()->text(), "#2 · Similar photos");
+  EXPECT_EQ(view->groupList()->rows().at(0)->reasonLabel()->text(),
+            "Kept: highest resolution (12 MP). Similar photos are not selected for removal unless "
+            "you choose them.");
+  // The summary, the banner and the selection bar still cover every group.
+  EXPECT_EQ(view->summaryCard()->countsLine()->text(), "2 duplicate files in 2 groups");
+  EXPECT_NE(view->similarBanner(), nullptr);
+  EXPECT_EQ(selection(), "Selected: 1 files · 5 bytes");
+
+  // Ticking the similar copy counts it, also in the ring, which may pass a full turn.
+  FileLine* copy = lineOf(p2.path);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FALSE(copy->tickBox()->isChecked());
+  EXPECT_EQ(copy->stateLabel()->text(), "Keep");
+  copy->tickBox()->click();
+  EXPECT_TRUE(copy->tickBox()->isChecked());
+  EXPECT_EQ(copy->stateLabel()->text(), "Trash");
+  EXPECT_EQ(copy->accessibleLabel(), "Will move to Trash: p.jpg, 10 bytes");
+  EXPECT_EQ(selection(), "Selected: 2 files · 15 bytes");
+  EXPECT_DOUBLE_EQ(view->summaryCard()->ring()->progress(), 1.0);
+  // The keeper ticked instead of the copy: more bytes ticked than the extras hold.
+  lineOf(p1.path)->keepOnlyButton()->click();
+  EXPECT_EQ(selection(), "Selected: 2 files · 15 bytes");
+  lineOf(p2.path)->keepOnlyButton()->click();
+  EXPECT_EQ(selection(), "Selected: 2 files · 21 bytes");
+  EXPECT_EQ(lineOf(p1.path)->stateLabel()->text(), "Trash");
+  EXPECT_EQ(lineOf(p2.path)->stateLabel()->text(), "Keep");
+  EXPECT_DOUBLE_EQ(view->summaryCard()->ring()->progress(), 21.0 / 15.0);
+
+  // The ticked count includes groups the filter hides; "Keep all" unticks the whole group.
+  view->groupList()->rows().at(0)->keepAllButton()->click();
+  EXPECT_EQ(selection(), "Selected: 1 files · 5 bytes");
+  view->filter()->segment(1)->click();
+  ASSERT_EQ(view->groupList()->groups().size(), 1u);
+  EXPECT_NE(view->similarBanner(), nullptr);
+}
+
+TEST_F(ResultsViewTest, NothingTickedDisablesTheTrashButtonAndItsShortcut) {
+  auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
+  open(scanOf({group(1, a1, {a2})}));
+  view->groupList()->rows().at(0)->keepAllButton()->click();
+  EXPECT_EQ(selection(), "Selected: 0 files · Zero KB");
+  EXPECT_FALSE(view->trashButton()->isEnabled());
+  QTest::keyClick(window.get(), Qt::Key_Delete, Qt::ControlModifier);
+  settle();
+  EXPECT_TRUE(answers.asked.empty());
+
+  // With a tick the shortcut asks, and a "no" moves nothing.
+  view->groupList()->rows().at(0)->selectExtrasButton()->click();
+  answers.confirm = false;
+  QTest::keyClick(window.get(), Qt::Key_Delete, Qt::ControlModifier);
+  settle();
+  ASSERT_EQ(answers.asked.size(), 1u);
+  EXPECT_TRUE(fs::exists(a2.path));
+  EXPECT_TRUE(model->result());
+}
+
+TEST_F(ResultsViewTest, TickingTheLastUntickedFileBeepsAndTheBoxStaysUnticked) {
+  auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
+  open(scanOf({group(1, a1, {a2})}));
+  FileLine* keeper = lineOf(a1.path);
+  ASSERT_NE(keeper, nullptr);
+  keeper->tickBox()->click();
+  EXPECT_EQ(answers.beeps, 1);
+  EXPECT_FALSE(keeper->tickBox()->isChecked());
+  EXPECT_EQ(keeper->stateLabel()->text(), "Keep");
+  // Unticking always works; "Keep only this" on the keeper brings the default back.
+  lineOf(a2.path)->tickBox()->click();
+  EXPECT_FALSE(lineOf(a2.path)->tickBox()->isChecked());
+  keeper->keepOnlyButton()->click();
+  EXPECT_TRUE(lineOf(a2.path)->tickBox()->isChecked());
+  EXPECT_FALSE(keeper->tickBox()->isChecked());
+}
+
+TEST_F(ResultsViewTest, MoveSelectedToTrashAsksThenMovesAndTheLastCleanupCanBeUndone) {
+  auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha"), a3 = file("copies/a 2", "alpha");
+  open(scanOf({group(1, a1, {a2, a3})}));
+  EXPECT_FALSE(view->undoBar()->isVisibleTo(view));
+  view->trashButton()->click();
+  finish(*model);
+  ASSERT_EQ(answers.asked.size(), 1u);
+  EXPECT_FALSE(fs::exists(a2.path) || fs::exists(a3.path));
+  EXPECT_TRUE(fs::exists(a1.path));
+  // The model drops the result after a cleanup; the bar offers to undo it.
+  EXPECT_FALSE(model->result());
+  ASSERT_TRUE(view->undoBar()->isVisibleTo(view));
+  EXPECT_TRUE(view->undoText()->text().startsWith("Last cleanup: 2 files, "));
+  view->undoButton()->click();
+  finish(*model);
+  EXPECT_TRUE(fs::exists(a2.path) && fs::exists(a3.path));
+  EXPECT_FALSE(view->undoBar()->isVisibleTo(view));
+}
+
+TEST_F(ResultsViewTest, TheUndoBarOffersTheNewestCleanupNotUndone) {
+  zwil::ZwilStore::Journal older, newer;
+  older.created = zwil::dateFromMillis(1'700'000'000'000.0);
+  older.moves = {{"/a", "/t/a", 1}, {"/b", "/t/b", 1}, {"/c", "/t/c", 1}};
+  newer.created = zwil::dateFromMillis(1'800'000'000'000.0);
+  newer.moves = {{"/d", "/t/d", 1}};
+  newer.undone = true;
+  store().record(older);
+  store().record(newer);
+  auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
+  open(scanOf({group(1, a1, {a2})}));
+  ASSERT_TRUE(view->undoBar()->isVisibleTo(view));
+  EXPECT_TRUE(view->undoText()->text().startsWith("Last cleanup: 3 files, "));
+}
+
+TEST_F(ResultsViewTest, AScanOfNoFilesShowsTheEmptyStateWithTheNotesAndTheStatusBelow) {
+  zwil::ScanResult scan = scanOf({});
+  for (int n = 0; n < 12; ++n) scan.stats.unreadableFolders.push_back("/locked/" + std::to_string(n));
+  scan.stats.skippedUnreadable = 3;
+  scan.stats.skippedProjects = 60;
+  for (int n = 0; n < 50; ++n) scan.stats.projectFolders.push_back("/code/" + std::to_string(n));
+  scan.stats.skippedSymlinks = 4;
+  open(scan);
+  ASSERT_NE(view->emptyHero(), nullptr);
+  EXPECT_EQ(view->emptyHero()->titleLabel()->text(), "No duplicates found");
+  EXPECT_EQ(view->emptyHero()->subtitleLabel()->text(), "Checked 0 files. Your folders are tidy. 🎉");
+  EXPECT_EQ(view->summaryCard(), nullptr);
+  EXPECT_EQ(view->groupList(), nullptr);
+
+  zwil::SkippedNotes* notes = view->skippedNotes();
+  ASSERT_TRUE(notes->isVisibleTo(view));
+  ASSERT_NE(notes->unreadableNote(), nullptr);
+  const QString unreadable = notes->unreadableNote()->findChild<ostra::VelmLabel*>()->text();
+  EXPECT_EQ(unreadable, "12 folders couldn't be read, so they weren't checked.");
+  EXPECT_EQ(notes->unreadableNote()->toolTip().split('\n').size(), 10);
+  EXPECT_EQ(notes->unreadableButton()->text(), "Show in File Manager");
+  ASSERT_NE(notes->projectsNote(), nullptr);
+  EXPECT_EQ(notes->projectsNote()->findChild<ostra::VelmLabel*>()->text(),
+            "60 code project folders skipped on purpose — duplicates there are usually intentional.");
+  EXPECT_EQ(notes->projectsNote()->toolTip().split('\n').size(), 10);
+  EXPECT_EQ(notes->cloudNote(), nullptr);
+
+  EXPECT_EQ(view->statusBanner(), nullptr);
+  model->undo(std::nullopt);  // nothing to undo: the model says so in its status
+  finish(*model);
+  ASSERT_FALSE(model->status().empty());
+  ASSERT_NE(view->statusBanner(), nullptr);
+  EXPECT_EQ(view->statusBanner()->titleLabel()->text().toStdString(), model->status());
+
+  // "Scan Other Folders" clears the result; the chosen folders stay.
+  model->setFolders({folder("chosen")});
+  view->scanOtherButton()->button()->click();
+  settle();
+  EXPECT_FALSE(model->result());
+  EXPECT_EQ(model->folders().size(), 1u);
+}
+
+TEST_F(ResultsViewTest, AWalkThatSkippedNothingWorthANoteShowsNoNotes) {
+  zwil::ScanResult scan = scanOf({});
+  scan.stats.files = 7;
+  scan.stats.skippedPackages = 2;
+  scan.stats.skippedSymlinks = 3;
+  scan.stats.hardlinks = 4;
+  scan.stats.skippedExcluded = 5;
+  scan.stats.skippedUnreadable = 6;
+  scan.stats.missingRoots = {"/gone"};
+  open(scan);
+  EXPECT_EQ(view->emptyHero()->subtitleLabel()->text(), "Checked 7 files. Your folders are tidy. 🎉");
+  EXPECT_FALSE(view->skippedNotes()->isVisibleTo(view));
+}
+
+TEST_F(ResultsViewTest, OnlySimilarGroupsLeaveNothingForSmartCleanButCountTheirExtras) {
+  auto p1 = photo("keep/p.jpg", "photo-one"), p2 = photo("copies/p.jpg", "photo-two!");
+  open(scanOf({group(1, p1, {p2}, DupGroup::Kind::similar)}));
+  EXPECT_EQ(view->summaryCard()->headline()->text(), "Zero KB can be freed");
+  EXPECT_FALSE(view->summaryCard()->smartCleanButton()->isEnabled());
+  EXPECT_EQ(view->summaryCard()->countsLine()->text(), "1 duplicate files in 1 groups");
+  EXPECT_EQ(view->summaryCard()->selectedLabel()->text(), "Zero KB");
+  EXPECT_EQ(view->summaryCard()->ring()->progress(), 0.0);
+  EXPECT_EQ(zwil::SummaryCard::kinds(*model->result()),
+            (std::vector<zwil::SummaryCard::Kind>{{"Photos", "photo", 10}}));
+  // Identical only: the list is empty, the card still counts the group.
+  view->filter()->segment(1)->click();
+  EXPECT_TRUE(view->groupList()->groups().empty());
+  EXPECT_TRUE(view->groupList()->lines().empty());
+  EXPECT_EQ(view->summaryCard()->countsLine()->text(), "1 duplicate files in 1 groups");
+}
+
+TEST_F(ResultsViewTest, SmartCleanReplacesAHandMadeSelectionEvenWhenDeclined) {
+  auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
+  auto p1 = photo("keep/p.jpg", "photo-one"), p2 = photo("copies/p.jpg", "photo-two!");
+  open(scanOf({group(1, a1, {a2}), group(2, p1, {p2}, DupGroup::Kind::similar)}));
+  view->groupList()->rows().at(0)->keepAllButton()->click();
+  view->groupList()->rows().at(1)->selectExtrasButton()->click();
+  EXPECT_EQ(model->remove(), (std::set<std::string>{p2.path}));
+  answers.confirm = false;
+  view->summaryCard()->smartCleanButton()->click();
+  settle();
+  ASSERT_EQ(answers.asked.size(), 1u);
+  EXPECT_EQ(model->remove(), (std::set<std::string>{a2.path}));
+  EXPECT_TRUE(fs::exists(a2.path));
+}
+
+TEST_F(ResultsViewTest, OnlyTheGroupsInViewExistAsWidgets) {
+  open(manyGroups(400, 2), {900, 720});
+  zwil::ResultsGroupList* list = view->groupList();
+  ASSERT_EQ(list->groups().size(), 400u);
+  const size_t rowsShown = list->rows().size();
+  EXPECT_GT(rowsShown, 0u);
+  EXPECT_LT(rowsShown, 40u);
+  EXPECT_EQ(list->rows().front()->titleLabel()->text(), "#1 · Identical");
+  // Scrolled to the end, the last group is made and the first ones are gone.
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+  settle();
+  const std::vector<GroupRow*> rows = list->rows();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back()->titleLabel()->text(), "#400 · Identical");
+  EXPECT_LT(rows.size(), 40u);
+  const std::vector<FileLine*> lines = list->lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back()->file().path, (home.work() / "copies2/f400").string());
+  // A tick from a model operation reaches the lines on screen.
+  model->selectNone(*list->groups().back());
+  EXPECT_FALSE(list->lines().back()->tickBox()->isChecked());
+}
+
+}  // namespace
+}  // namespace testing_support

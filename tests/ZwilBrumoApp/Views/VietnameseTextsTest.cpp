@@ -1,0 +1,41 @@
+// The window's texts for a Vietnamese user: the arguments land in their numbered places. Runs
+// only in the Vietnamese pass of the suite (ZWIL_TEST_LANGUAGE=vi).
+#include <filesystem>
+
+#include "AppFixtures.h"
+#include "OstraCore/OstraL.h"
+
+namespace testing_support {
+namespace {
+
+class VietnameseTextsTest : public AppTest {
+ protected:
+  void SetUp() override {
+    if (!ostra::ostraIsVietnamese()) GTEST_SKIP() << "English pass";
+  }
+};
+
+TEST_F(VietnameseTextsTest, CleanupAndUndoSpeakVietnamese) {
+  auto k = file("k", "vietnam"), x = file("x", "vietnam"), y = file("y", "vietnam");
+  auto model = [&] {
+    store().save(scanOf({group(1, k, {x, y})}));
+    return makeModel();
+  }();
+  model->trashSelected();
+  finish(*model);
+  ASSERT_EQ(answers.asked.size(), 1u);
+  EXPECT_EQ(answers.asked[0].message, "Chuyển 2 file (14 bytes) vào Thùng rác?");
+  EXPECT_EQ(answers.asked[0].confirmButton, "Chuyển vào Thùng rác");
+  EXPECT_EQ(answers.asked[0].cancelButton, "Huỷ");
+  EXPECT_EQ(model->toast(), "Đã chuyển 2 file vào Thùng rác (14 bytes). Hoàn tác bằng Ctrl+Z.");
+
+  std::filesystem::remove_all(std::filesystem::path(home.root() / "home/.local/share/Trash/files"));
+  model->undo(std::nullopt);
+  finish(*model);
+  EXPECT_EQ(model->toast(), "Đã khôi phục 0 file.");
+  EXPECT_EQ(model->status(), "2 file không khôi phục được (đã đổ Thùng rác, hoặc chỗ cũ đã có file mới).");
+  EXPECT_EQ(zwil::BrumoModel::quickFolders()[0].label, "Tải về");
+}
+
+}  // namespace
+}  // namespace testing_support

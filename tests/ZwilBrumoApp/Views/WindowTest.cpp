@@ -1,0 +1,580 @@
+// The main window as a user drives it, headless: its menus and shortcuts, drops onto it, the
+// screens it switches between, the welcome and scanning screens, and the road from choosing a
+// folder to an undone cleanup, with the files on disk and in the Trash of the temporary home
+// checked after each step. Pictures of the screens go to the gallery.
+#include <cstdlib>
+#include <filesystem>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QUrl>
+
+#include "AppFixtures.h"
+#include "OstraCore/OstraL.h"
+#include "OstraUI/VelmBanner.h"
+#include "OstraUI/VelmCard.h"
+#include "OstraUI/VelmLabel.h"
+#include "OstraUI/VelmPrimaryButton.h"
+#include "OstraUI/VelmPrimaryPushButton.h"
+#include "OstraUI/VelmSurface.h"
+#include "OstraUI/AboutView.h"
+#include "OstraUI/OstraSettingsView.h"
+#include "OstraUI/UpdaterModel.h"
+#include "OstraUI/VelmToast.h"
+#include "Platform/Trash.h"
+#include "WindowGallery.h"
+#include "ZwilBrumoApp/Views/AppInfo.h"
+#include "ZwilBrumoApp/Views/AppMenus.h"
+#include "ZwilBrumoApp/Views/ClampedLabel.h"
+#include "ZwilBrumoApp/Views/MainView.h"
+#include "ZwilBrumoApp/Views/MainWindow.h"
+#include "ZwilBrumoApp/Views/PhotosCard.h"
+#include "ZwilBrumoApp/Views/ScanningView.h"
+#include "ZwilBrumoApp/Views/WelcomeView.h"
+#include "support/AsUser.h"
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+using zwil::appInfo;
+using zwil::BrumoModel;
+using zwil::MainView;
+using zwil::MainWindow;
+using Screen = zwil::MainView::Screen;
+
+bool english() { return !ostra::ostraIsVietnamese(); }
+
+class WindowTest : public AppTest {
+ protected:
+  std::unique_ptr<BrumoModel> model;
+  std::unique_ptr<MainWindow> window;
+  ostra::UpdaterModel updater;
+
+  void open() {
+    if (!model) model = makeModel();
+    window = std::make_unique<MainWindow>(*model, updater);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+  void TearDown() override {
+    window.reset();
+    model.reset();
+  }
+  MainView& view() const { return *window->mainView(); }
+  zwil::WelcomeView* welcome() const { return qobject_cast<zwil::WelcomeView*>(view().screenWidget()); }
+  void ctrl(Qt::Key key) { QTest::keyClick(window.get(), key, Qt::ControlModifier); }
+  // Chooses exactly these folders.
+  void choose(const std::vector<std::string>& folders) {
+    for (const std::string& f : std::vector<std::string>(model->folders())) model->removeFolder(f);
+    model->setFolders(folders);
+  }
+
+  // A drag of `urls` entering, then dropped (or leaving) on the main view; returns whether the
+  // drop was accepted.
+  bool drop(const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = view().rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view(), &enter);
+    // A drag the window refused at the door is never dropped.
+    if (!enter.isAccepted()) return false;
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view(), &dropped);
+    return dropped.isAccepted();
+  }
+};
+
+TEST_F(WindowTest, TheWindowHasItsTitleSizesAndBrand) {
+  open();
+  EXPECT_EQ(window->objectName(), "main");
+  EXPECT_EQ(window->windowTitle(), "ZwilBrumo");
+  EXPECT_EQ(window->size(), QSize(900, 720));
+  EXPECT_EQ(window->minimumSize(), QSize(720, 600));
+  EXPECT_EQ(view().screen(), Screen::welcome);
+  EXPECT_FALSE(window->toolBar()->isVisible());
+  // A forced appearance holds from the first show.
+  const char* forced = std::getenv("OSTRA_APPEARANCE");
+  const int lightness = window->palette().color(QPalette::Window).lightness();
+  if (forced && std::string(forced) == "dark") {
+    EXPECT_LT(lightness, 96);
+  }
+  if (forced && std::string(forced) == "light") {
+    EXPECT_GT(lightness, 160);
+  }
+}
+
+TEST_F(WindowTest, MenusOfferTheCommandsWithCtrlShortcutsAndFollowTheModel) {
+  open();
+  zwil::AppMenus& menus = *window->menus();
+  const struct {
+    QAction* action;
+    QKeySequence keys;
+  } table[] = {{menus.addFolder(), QKeySequence(Qt::CTRL | Qt::Key_O)},
+               {menus.scan(), QKeySequence(Qt::CTRL | Qt::Key_R)},
+               {menus.settings(), QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+               {menus.quit(), QKeySequence(Qt::CTRL | Qt::Key_Q)},
+               {menus.undo(), QKeySequence(Qt::CTRL | Qt::Key_Z)},
+               {menus.about(), QKeySequence()}};
+  for (const auto& row : table) EXPECT_EQ(row.action->shortcut(), row.keys) << row.action->objectName().toStdString();
+  if (english()) {
+    QStringList titles;
+    for (QAction* menu : window->menuBar()->actions()) titles << menu->text();
+    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Help"}));
+    EXPECT_EQ(menus.addFolder()->text(), "Add Folder…");
+    EXPECT_EQ(menus.undo()->text(), "Undo Last Cleanup");
+  }
+
+  // Shown with nothing chosen, the welcome screen chose Downloads: Scan can start.
+  ASSERT_EQ(model->folders().size(), 1u);
+  EXPECT_TRUE(menus.scan()->isEnabled());
+  choose({});
+  EXPECT_FALSE(menus.scan()->isEnabled());
+  EXPECT_TRUE(menus.addFolder()->isEnabled());
+  EXPECT_FALSE(menus.undo()->isEnabled());
+
+  // Ctrl+O asks for folders; the chosen ones are added.
+  answers.folders = {folder("picked")};
+  ctrl(Qt::Key_O);
+  ASSERT_EQ(answers.chooserMessages.size(), 1u);
+  EXPECT_EQ(model->folders(), answers.folders);
+  ASSERT_TRUE(menus.scan()->isEnabled());
+
+  // Ctrl+R scans the folders only, even with the photo library chosen; Scan is off meanwhile.
+  model->setIncludePhotos(true);
+  file("picked/a", "same");
+  file("picked/b", "same");
+  ctrl(Qt::Key_R);
+  EXPECT_TRUE(model->scanning());
+  EXPECT_FALSE(menus.scan()->isEnabled());
+  EXPECT_FALSE(model->photoBusy());
+  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
+  EXPECT_TRUE(menus.scan()->isEnabled());
+  ASSERT_TRUE(model->result());
+}
+
+TEST_F(WindowTest, SettingsOpensOneWindowOnItsFirstTabAndAboutOnTheAboutTab) {
+  open();
+  // Updating is not available here: its command is not offered.
+  EXPECT_FALSE(window->menus()->checkForUpdates());
+  EXPECT_EQ(appInfo().appID, "app.velmora.zwilbrumo");
+  EXPECT_EQ(appInfo().cliName, "zwilbrumo");
+  EXPECT_TRUE(appInfo().privacyURL.isValid() && !appInfo().privacyURL.isRelative());
+  EXPECT_TRUE(appInfo().websiteURL.isValid() && !appInfo().websiteURL.isRelative());
+  if (english()) {
+    EXPECT_EQ(appInfo().privacySummary.toStdString(),
+              "ZwilBrumo scans only the folders you choose, on this computer. Nothing is uploaded. Files go to the "
+              "Trash, never deleted permanently.");
+  }
+
+  ctrl(Qt::Key_Comma);
+  QList<ostra::OstraSettingsView*> open = [] {
+    QList<ostra::OstraSettingsView*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* s = qobject_cast<ostra::OstraSettingsView*>(w); s && s->isVisible()) found << s;
+    return found;
+  }();
+  ASSERT_EQ(open.size(), 1);
+  ostra::OstraSettingsView* settings = open[0];
+  EXPECT_EQ(settings->tabs()->currentIndex(), 0);
+  writeGalleryPng(settings, "settings-ai");
+  window->menus()->about()->trigger();
+  EXPECT_EQ(settings->tabs()->currentWidget(), settings->aboutTab());
+  writeGalleryPng(settings, "settings-about");
+  window->menus()->settings()->trigger();
+  EXPECT_EQ(settings->tabs()->currentIndex(), 0);
+  settings->close();
+  QApplication::processEvents();
+}
+
+TEST_F(WindowTest, CtrlZUndoesTheNewestCleanupOnlyWhileOneIsLeft) {
+  auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
+  store().save(scanOf({group(1, a1, {a2})}));
+  open();
+  QAction* undo = window->menus()->undo();
+  EXPECT_FALSE(undo->isEnabled());
+  model->trashSelected();
+  finish(*model);
+  ASSERT_FALSE(fs::exists(a2.path));
+  EXPECT_TRUE(undo->isEnabled());
+  ctrl(Qt::Key_Z);
+  finish(*model);
+  EXPECT_TRUE(fs::exists(a2.path));
+  EXPECT_FALSE(undo->isEnabled());
+  ctrl(Qt::Key_Z);  // nothing left to undo: nothing happens
+  finish(*model);
+  EXPECT_TRUE(fs::exists(a1.path) && fs::exists(a2.path));
+}
+
+TEST_F(WindowTest, DropsAddEachLocalPathOnceAndAreAlwaysAccepted) {
+  open();
+  choose({});
+  const std::string a = folder("a"), b = folder("b"), c = folder("c");
+  const std::string plain = file("plain.txt", "x").path;
+  const std::string locked = folder("locked");
+  fs::permissions(locked, fs::perms::none);
+  const auto url = [](const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); };
+  const struct {
+    const char* what;
+    QList<QUrl> urls;
+    bool accepted;
+    std::vector<std::string> after;
+  } cases[] = {
+      {"three new folders", {url(a), url(b), url(c)}, true, {a, b, c}},
+      {"a chosen folder again, with a trailing slash", {url(a), url(b + "/")}, true, {a, b, c}},
+      {"a plain file", {url(plain)}, true, {a, b, c, plain}},
+      {"web and mail addresses only", {QUrl("https://example.org/x"), QUrl("mailto:a@b.c")}, false, {a, b, c, plain}},
+      {"no items", {}, false, {a, b, c, plain}},
+      {"an unreadable folder among web addresses", {QUrl("https://example.org/"), url(locked)}, true,
+       {a, b, c, plain, locked}},
+      {"a system folder", {url("/proc")}, true, {a, b, c, plain, locked, "/proc"}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    EXPECT_EQ(drop(k.urls), k.accepted);
+    EXPECT_EQ(model->folders(), k.after);
+    EXPECT_FALSE(view().dropTarget());
+  }
+  // The list is saved at once, and the welcome screen lists every folder without a card.
+  EXPECT_EQ(makeModel()->folders(), cases[std::size(cases) - 1].after);
+  EXPECT_EQ(welcome()->extraRows().size(), 6);
+  writeGalleryPng(window.get(), "welcome-dropped");
+  fs::permissions(locked, fs::perms::owner_all);
+
+  // While results are shown a drop still adds, though the list shows on the welcome screen only.
+  store().save(scanOf({group(1, file("r/a", "1"), {file("r/b", "1")})}));
+  window.reset();
+  model = makeModel();
+  open();
+  ASSERT_EQ(view().screen(), Screen::results);
+  const std::string d = folder("d");
+  EXPECT_TRUE(drop({url(d)}));
+  EXPECT_EQ(model->folders().back(), d);
+}
+
+TEST_F(WindowTest, AHoveringDragWithFilesShowsTheFrameAboveEverything) {
+  open();
+  model->setToast("Hello");
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder("x")))});
+  QMimeData web;
+  web.setUrls({QUrl("https://example.org/")});
+  const QPoint at = view().rect().center();
+
+  QDragEnterEvent webEnter(at, Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&view(), &webEnter);
+  EXPECT_FALSE(webEnter.isAccepted());
+  EXPECT_FALSE(view().dropTarget());
+
+  QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&view(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  EXPECT_TRUE(view().dropTarget());
+  EXPECT_TRUE(view().dropFrame()->isVisible());
+  EXPECT_EQ(view().dropFrame()->geometry(), view().rect());
+  // Topmost: the last child painted.
+  EXPECT_EQ(view().children().last(), view().dropFrame());
+  writeGalleryPng(window.get(), "welcome-drag-hover");
+
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(&view(), &leave);
+  EXPECT_FALSE(view().dropTarget());
+  EXPECT_FALSE(view().dropFrame()->isVisible());
+}
+
+TEST_F(WindowTest, ScreensFollowScanningAndResult) {
+  const std::string root = folder("tree");
+  for (int i = 0; i < 3000; ++i) file("tree/" + std::to_string(i % 30) + "/f" + std::to_string(i), std::to_string(i % 700));
+  open();
+  choose({root});
+  ASSERT_EQ(view().screen(), Screen::welcome);
+
+  // Escape on the scanning screen stops the running scan; the welcome screen returns with why.
+  // On a busy machine the scan may end before the key is handled, which shows its result as it
+  // should: then start again, a few times at most.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (attempt > 0) view().newScanAction()->trigger();
+    model->scan();
+    ASSERT_EQ(view().screen(), Screen::scanning);
+    auto* scanning = qobject_cast<zwil::ScanningView*>(view().screenWidget());
+    ASSERT_TRUE(scanning);
+    EXPECT_FALSE(window->toolBar()->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(model->cancelFlag()->cancelled());
+    if (attempt == 0) writeGalleryPng(window.get(), "scanning", false);
+    ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
+    if (!model->result()) break;
+  }
+  EXPECT_EQ(view().screen(), Screen::welcome);
+  EXPECT_EQ(model->status(), "Scan cancelled.");
+  ASSERT_TRUE(welcome());
+  ASSERT_TRUE(welcome()->statusBanner());
+  EXPECT_EQ(welcome()->statusBanner()->titleLabel()->text(), "Scan cancelled.");
+
+  // A finished scan shows its result with New Scan in the toolbar.
+  model->scan();
+  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
+  ASSERT_TRUE(model->result()) << model->status();
+  EXPECT_EQ(view().screen(), Screen::results);
+  EXPECT_TRUE(window->toolBar()->isVisible());
+  EXPECT_TRUE(view().newScanAction()->isVisible());
+
+  // Scanning again from the menu replaces the results at once and takes New Scan away.
+  window->menus()->scan()->trigger();
+  EXPECT_EQ(view().screen(), Screen::scanning);
+  EXPECT_FALSE(window->toolBar()->isVisible());
+  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
+  EXPECT_EQ(view().screen(), Screen::results);
+
+  // New Scan: the welcome screen with the same folders, an empty toolbar.
+  view().newScanAction()->trigger();
+  EXPECT_EQ(view().screen(), Screen::welcome);
+  EXPECT_EQ(model->folders(), std::vector<std::string>{root});
+  EXPECT_FALSE(window->toolBar()->isVisible());
+  EXPECT_FALSE(welcome()->statusBanner());
+}
+
+TEST_F(WindowTest, StopTwiceCancelsOnceAndALongStatusIsCutAtTwoLines) {
+  model = makeModel();
+  zwil::ScanningView scanning(*model);
+  scanning.resize(700, 500);
+  scanning.show();
+  const auto flag = model->cancelFlag();
+  scanning.stopButton()->click();
+  scanning.stopButton()->click();
+  EXPECT_TRUE(flag->cancelled());
+
+  zwil::ClampedLabel* label = scanning.statusLabel();
+  const QString longText = QString("Reading /a/very/long/path/segment ").repeated(20);
+  label->setFullText(longText);
+  QApplication::processEvents();
+  EXPECT_LE(label->width(), zwil::ScanningView::kStatusWidth);
+  EXPECT_EQ(label->text().count('\n'), 1);
+  EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
+  EXPECT_EQ(label->toolTip(), longText);
+  label->setFullText("");
+  EXPECT_EQ(label->text(), "");
+}
+
+TEST_F(WindowTest, WelcomeChoosesDownloadsOnceAndTheScanButtonFollowsWhatIsChosen) {
+  const auto quick = BrumoModel::quickFolders();
+  for (const auto& q : quick) fs::create_directories(q.folder);
+  open();
+  zwil::WelcomeView* w = welcome();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(model->folders(), std::vector<std::string>{quick[0].folder});
+  EXPECT_TRUE(w->cards()[0]->selected());
+  EXPECT_TRUE(w->scanButton()->button()->isEnabled());
+  EXPECT_EQ(makeModel()->folders(), std::vector<std::string>{quick[0].folder});  // saved
+
+  // Unchosen by its card: Scan off with its reason, and nothing is chosen again behind the user.
+  w->cards()[0]->click();
+  EXPECT_TRUE(model->folders().empty());
+  EXPECT_FALSE(w->scanButton()->button()->isEnabled());
+  ASSERT_TRUE(w->scanButton()->disabledReason());
+  if (english()) {
+    EXPECT_EQ(*w->scanButton()->disabledReason(), "Choose a folder or your photo library to start.");
+  }
+  QTest::keyClick(window.get(), Qt::Key_Return);
+  EXPECT_FALSE(model->scanning());
+  EXPECT_TRUE(model->folders().empty());
+
+  // The photo library alone is enough.
+  w->cards()[3]->click();
+  EXPECT_TRUE(model->includePhotos());
+  EXPECT_TRUE(w->cards()[3]->selected());
+  EXPECT_TRUE(w->scanButton()->button()->isEnabled());
+  w->cards()[3]->click();
+
+  // Pictures and other folders are rows; paths at home start with "~".
+  const std::string other = folder("elsewhere");
+  model->setFolders({quick[3].folder, other});
+  ASSERT_EQ(w->extraRows().size(), 2);
+  EXPECT_EQ(zwil::WelcomeView::shownPath(quick[3].folder).left(2), "~/");
+  EXPECT_EQ(zwil::WelcomeView::shownPath(other).toStdString(), other);  // outside the home
+  auto* remove = w->extraRows()[1]->findChild<QAbstractButton*>("remove");
+  ASSERT_TRUE(remove);
+  if (english()) {
+    EXPECT_EQ(remove->toolTip(), "Remove");
+  }
+  remove->click();
+  EXPECT_EQ(model->folders(), std::vector<std::string>{quick[3].folder});
+  EXPECT_EQ(w->extraRows().size(), 1);
+
+  // Return starts the scan when something is chosen.
+  QTest::keyClick(window.get(), Qt::Key_Return);
+  EXPECT_TRUE(model->scanning() || model->result() || !model->status().empty());
+  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
+}
+
+TEST_F(WindowTest, CountTextsAndOptions) {
+  const auto quick = BrumoModel::quickFolders();
+  fs::create_directories(quick[0].folder);
+  writeFile(fs::path(quick[0].folder) / "one", "1");
+  writeFile(fs::path(quick[0].folder) / ".hidden", "1");
+  fs::remove_all(quick[1].folder);
+  open();
+  zwil::WelcomeView* w = welcome();
+  if (english()) {
+    EXPECT_EQ(w->cards()[0]->subtitleLabel()->text(), "1 items");
+    EXPECT_EQ(w->cards()[1]->subtitleLabel()->text(), "No permission to read");
+    EXPECT_EQ(w->cards()[3]->titleLabel()->text(), "Photo library");
+  }
+
+  EXPECT_FALSE(w->optionsPanel()->isVisible());
+  w->optionsLink()->click();
+  EXPECT_TRUE(w->optionsPanel()->isVisible());
+  if (english()) {
+    EXPECT_EQ(w->optionsLink()->text(), "Hide Options");
+  }
+
+  const double before = model->minSizeMB();
+  w->minSizeField()->selectAll();
+  QTest::keyClicks(w->minSizeField(), "abc");
+  EXPECT_EQ(model->minSizeMB(), before);
+  w->minSizeField()->selectAll();
+  QTest::keyClicks(w->minSizeField(), "-3");
+  EXPECT_EQ(model->minSizeMB(), -3);
+  EXPECT_TRUE(w->yearField()->text().isEmpty());
+  if (english()) {
+    EXPECT_EQ(w->yearField()->placeholderText(), "all");
+  }
+  QTest::keyClicks(w->yearField(), "2024");
+  EXPECT_EQ(model->photoYear(), "2024");
+  const bool similar = model->similar();
+  w->similarToggle()->click();
+  EXPECT_EQ(model->similar(), !similar);
+  w->similarToggle()->click();
+  writeGalleryPng(window.get(), "welcome-options");
+
+  w->optionsLink()->click();
+  EXPECT_FALSE(w->optionsPanel()->isVisible());
+}
+
+// At the smallest size, in the longest language, every control of the welcome screen is whole
+// and inside the window (the screen scrolls; nothing is cut off sideways).
+TEST_F(WindowTest, TheSmallestWindowCutsNoControl) {
+  zwil::PhotoScanResult scan;
+  scan.id = "latest";
+  scan.rules = zwil::PhotoScanResult::currentRules;
+  zwil::PhotoGroup g;
+  g.id = 1;
+  g.keeper.id = "k";
+  g.others.resize(1);
+  g.others[0].id = "o";
+  scan.groups.push_back(g);
+  store().savePhotos(scan);
+  open();
+  model->setFolders({folder("a folder with a rather long name/and another level/and one more")});
+  // A stopped scan leaves its reason in the banner.
+  for (int i = 0; i < 500; ++i) file("many/f" + std::to_string(i), std::to_string(i % 50));
+  model->setFolders({folder("many")});
+  model->scan();
+  model->cancelFlag()->cancel();
+  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
+  ASSERT_TRUE(welcome()) << model->status();
+  ASSERT_TRUE(welcome()->statusBanner()) << model->status();
+  welcome()->optionsLink()->click();
+  EXPECT_TRUE(welcome()->optionsShown());
+  window->resize(window->minimumSize());
+  QApplication::processEvents();
+  ASSERT_EQ(window->size(), QSize(720, 600));
+  const QWidget* content = welcome()->scrollArea()->widget();
+  for (QAbstractButton* button : content->findChildren<QAbstractButton*>()) {
+    if (!button->isVisibleTo(content)) continue;
+    SCOPED_TRACE(button->text().toStdString() + " " + button->objectName().toStdString());
+    EXPECT_GE(button->width(), button->minimumSizeHint().width());
+    const QPoint left = button->mapTo(content, QPoint(0, 0));
+    EXPECT_GE(left.x(), 0);
+    EXPECT_LE(left.x() + button->width(), welcome()->scrollArea()->viewport()->width());
+  }
+  writeGalleryPng(window.get(), "welcome-minimum");
+  QScrollBar* bar = welcome()->scrollArea()->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  writeGalleryPng(window.get(), "welcome-minimum-end");
+  bar->setValue(0);
+  window->resize(MainWindow::kDefaultSize);
+  writeGalleryPng(window.get(), "welcome-photos");
+}
+
+// Choose a folder, scan, tick, move to the Trash, undo: through the window, with the files on
+// disk and in the Trash checked after each step.
+TEST_F(WindowTest, TheRoadFromAFolderToAnUndoneCleanup) {
+  const std::string root = folder("road");
+  const auto keep = file("road/keep/photo.jpg", "the same bytes");
+  const auto copy = file("road/copy/photo.jpg", "the same bytes");
+  const auto other = file("road/other.txt", "different");
+  for (const auto& quick : BrumoModel::quickFolders()) {
+    for (int i = 0; i < 3; ++i) writeFile(fs::path(quick.folder) / ("item " + std::to_string(i)), "x");
+  }
+  open();
+  writeGalleryPng(window.get(), "welcome");
+
+  // Choose: the folder chooser, answered with the temporary folder; Downloads unchosen.
+  welcome()->cards()[0]->click();
+  answers.folders = {root};
+  welcome()->otherFolderLink()->click();
+  EXPECT_EQ(model->folders(), std::vector<std::string>{root});
+
+  // Scan.
+  welcome()->scanButton()->button()->click();
+  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
+  ASSERT_TRUE(model->result()) << model->status();
+  ASSERT_EQ(view().screen(), Screen::results);
+  ASSERT_EQ(model->result()->groups.size(), 1u);
+  EXPECT_TRUE(fs::exists(keep.path) && fs::exists(copy.path) && fs::exists(other.path));
+  EXPECT_EQ(inTrash(), 0u);
+
+  // Tick: the scan ticked the copy; untick and tick it again as a click would.
+  const zwil::DupGroup shown = model->result()->groups[0];
+  const zwil::FileEntry ticked = model->remove().size() == 1 ? shown.others[0] : shown.keeper;
+  ASSERT_EQ(model->remove().size(), 1u);
+  model->toggle(ticked, shown);
+  EXPECT_TRUE(model->remove().empty());
+  model->toggle(ticked, shown);
+  EXPECT_EQ(model->remove(), std::set<std::string>{ticked.path});
+  EXPECT_EQ(inTrash(), 0u);
+
+  // Move to the Trash, confirmed: the copy leaves, the toast says so, the welcome screen returns.
+  model->trashSelected();
+  finish(*model);
+  ASSERT_EQ(answers.asked.size(), 1u);
+  EXPECT_FALSE(fs::exists(ticked.path));
+  EXPECT_TRUE(fs::exists(other.path));
+  EXPECT_TRUE(fs::exists(keep.path) != fs::exists(copy.path));
+  EXPECT_EQ(inTrash(), 1u);
+  ASSERT_TRUE(view().toast()->message());
+  if (english()) {
+    EXPECT_TRUE(view().toast()->message()->startsWith("Moved 1 files to the Trash ("));
+    EXPECT_TRUE(view().toast()->message()->endsWith("Undo with Ctrl+Z."));
+  }
+  EXPECT_EQ(view().screen(), Screen::welcome);
+  ASSERT_TRUE(waitUntil([&] { return !view().toast()->animation(); }, 5000));
+  writeGalleryPng(window.get(), "welcome-toast");
+
+  // Undo with Ctrl+Z: the file is back with its bytes, the Trash empty.
+  ctrl(Qt::Key_Z);
+  finish(*model);
+  EXPECT_TRUE(fs::exists(keep.path) && fs::exists(copy.path));
+  EXPECT_EQ(readFile(ticked.path), "the same bytes");
+  EXPECT_EQ(inTrash(), 0u);
+  ASSERT_TRUE(view().toast()->message());
+  if (english()) {
+    EXPECT_EQ(*view().toast()->message(), "Restored 1 files.");
+  }
+}
+
+}  // namespace
+}  // namespace testing_support

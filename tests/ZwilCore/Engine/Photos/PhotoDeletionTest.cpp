@@ -1,0 +1,238 @@
+// The deletion moves photos as the file cleaner moves files: what an editor saves while the moves
+// run stays, a folder swapped for a link takes nothing back, a group whose photo to keep is gone
+// is skipped, and no row of the catalogue can send a file from outside the library to the Trash.
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "PhotoFixtures.h"
+#include "ZwilCore/Engine/Photos/PhotoLibrary.h"
+#include "ZwilCore/Engine/ZwilError.h"
+#include "support/AsUser.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zwil;
+using namespace testing_support;
+using PhotoLibrary::DeletionGroup;
+
+// Photos that need no pixels: the deletion looks at files, not pictures, and an unreadable
+// picture is still catalogued.
+void writeFakePhoto(const fs::path& path, const std::string& content) { writeFile(path, content); }
+
+std::size_t countIn(const fs::path& folder) {
+  return fs::exists(folder)
+             ? static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}))
+             : 0;
+}
+
+class PhotoMoveTest : public ::testing::Test {
+ protected:
+  void TearDown() override { PhotoLibrary::installDeletionConfirmation({}); }
+
+  // `pairs` groups: Keep/kNNN.jpg kept, `folder`/xNNN.jpg extra; then the catalogue.
+  void makePairs(int pairs, const std::string& folder = "Imports") {
+    for (int i = 0; i < pairs; ++i) {
+      const std::string n = std::to_string(1000 + i);
+      writeFakePhoto(photos.library / "Keep" / ("k" + n + ".jpg"), "keeper " + n);
+      writeFakePhoto(photos.library / folder / ("x" + n + ".jpg"), "extra " + n);
+      extraPaths.push_back((photos.library / folder / ("x" + n + ".jpg")).string());
+      keeperPaths.push_back((photos.library / "Keep" / ("k" + n + ".jpg")).string());
+    }
+    catalogue();
+  }
+  void catalogue() {
+    ids.clear();
+    PhotoLibrary::fetch(std::nullopt, std::nullopt);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2(PhotoLibrary::catalogueFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT id, path FROM photos", -1, &s, nullptr), SQLITE_OK);
+    while (sqlite3_step(s) == SQLITE_ROW)
+      ids[reinterpret_cast<const char*>(sqlite3_column_text(s, 1))] =
+          reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+  }
+  std::vector<DeletionGroup> groups() const {
+    std::vector<DeletionGroup> out;
+    for (std::size_t i = 0; i < extraPaths.size(); ++i)
+      out.push_back({static_cast<int64_t>(i + 1), ids.at(keeperPaths[i]), {ids.at(extraPaths[i])}});
+    return out;
+  }
+  fs::path trashFiles() const { return photos.home.root() / "home/.local/share/Trash/files"; }
+  // Confirms, and once `moves` photos are in the Trash runs `then` on another thread, as another
+  // program would while the deletion goes on.
+  void confirmThen(std::size_t moves, std::function<void()> then) {
+    PhotoLibrary::installDeletionConfirmation([this, moves, then](const std::vector<std::string>&) {
+      other = std::thread([this, moves, then] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (countIn(trashFiles()) < moves && std::chrono::steady_clock::now() < until)
+          std::this_thread::yield();
+        then();
+      });
+      return true;
+    });
+  }
+
+  PhotoHome photos;
+  std::vector<std::string> extraPaths;
+  std::vector<std::string> keeperPaths;
+  std::map<std::string, std::string> ids;  // path → id
+  std::thread other;
+};
+
+TEST_F(PhotoMoveTest, AnEditSavedWhileThePhotosMoveStaysInPlace) {
+  // An editor saves the last extras again (a new file renamed over the old) once some have moved.
+  constexpr int kPairs = 600;
+  constexpr int kEdited = 100;
+  makePairs(kPairs);
+  confirmThen(100, [this] {
+    for (int i = kPairs - kEdited; i < kPairs; ++i) {
+      const std::string temp = extraPaths[static_cast<std::size_t>(i)] + ".tmp~";
+      writeFile(temp, "edited");
+      fs::rename(temp, extraPaths[static_cast<std::size_t>(i)]);
+    }
+  });
+  const PhotoLibrary::DeletionOutcome outcome = PhotoLibrary::deletePhotos(groups());
+  other.join();
+
+  int editsKept = 0;
+  for (int i = kPairs - kEdited; i < kPairs; ++i)
+    if (fs::exists(extraPaths[static_cast<std::size_t>(i)]) &&
+        readFile(extraPaths[static_cast<std::size_t>(i)]) == "edited")
+      ++editsKept;
+  int editsTrashed = 0;
+  for (const auto& e : fs::directory_iterator(trashFiles()))
+    if (readFile(e.path()) == "edited") ++editsTrashed;
+  EXPECT_EQ(editsTrashed, 0);
+  EXPECT_EQ(editsKept, kEdited);
+  EXPECT_LE(outcome.moved, kPairs - kEdited);
+  EXPECT_EQ(static_cast<std::size_t>(outcome.moved), countIn(trashFiles()));
+  std::cout << "moved " << outcome.moved << " of " << kPairs
+            << ", edited photos moved: " << editsTrashed << "\n";
+}
+
+TEST_F(PhotoMoveTest, AFolderSwappedForALinkTakesNoPhotoBackThroughIt) {
+  // The moves fail at the last group (its folder cannot be changed by the user), so what moved
+  // comes back, after the photos' folder was replaced by a link to an unrelated one.
+  constexpr int kPairs = 300;
+  makePairs(kPairs);
+  writeFakePhoto(photos.library / "Locked/last.jpg", "locked extra");
+  writeFakePhoto(photos.library / "Keep/last.jpg", "locked keeper");
+  catalogue();
+  const fs::path unrelated = photos.home.root() / "home/Documents/other";
+  fs::create_directories(unrelated);
+  handOver(photos.home.root().string());
+  const fs::path imports = photos.library / "Imports";
+  const std::string result = runAsUnprivileged([&]() -> std::string {
+    fs::permissions(photos.library / "Locked", fs::perms::owner_read | fs::perms::owner_exec);
+    std::vector<DeletionGroup> all = groups();
+    all.push_back({kPairs + 1,
+                   ids.at((photos.library / "Keep/last.jpg").string()),
+                   {ids.at((photos.library / "Locked/last.jpg").string())}});
+    confirmThen(50, [&] {
+      fs::rename(imports, photos.library / "Imports.old");
+      fs::create_directory_symlink(unrelated, imports);
+    });
+    std::string error;
+    try {
+      PhotoLibrary::deletePhotos(all);
+    } catch (const ZwilError& e) {
+      error = e.what();
+    }
+    other.join();
+    if (error.rfind("Photos could not delete: ", 0) != 0) return "no failure: " + error;
+    if (countIn(unrelated) != 0)
+      return std::to_string(countIn(unrelated)) + " photos restored through the link";
+    if (countIn(photos.library / "Imports.old") != kPairs)
+      return std::to_string(countIn(photos.library / "Imports.old")) +
+             " photos back in their folder";
+    if (countIn(trashFiles()) != 0)
+      return std::to_string(countIn(trashFiles())) + " left in the Trash";
+    return "";
+  });
+  EXPECT_EQ(result, "");
+}
+
+TEST_F(PhotoMoveTest, AGroupWhosePhotoToKeepChangedIsSkippedWhole) {
+  makePairs(6);
+  fs::remove(keeperPaths[0]);                             // deleted
+  writeFile(keeperPaths[1] + ".new", "another picture");  // replaced
+  fs::rename(keeperPaths[1] + ".new", keeperPaths[1]);
+  std::ofstream(keeperPaths[2], std::ios::app) << " edited";  // changed
+  fs::rename(keeperPaths[3], keeperPaths[3] + ".moved");      // a link in its place
+  fs::create_symlink(keeperPaths[3] + ".moved", keeperPaths[3]);
+  // And one that goes while the user is asked.
+  std::vector<std::string> shown;
+  PhotoLibrary::installDeletionConfirmation([&](const std::vector<std::string>& paths) {
+    shown = paths;
+    fs::remove(keeperPaths[4]);
+    return true;
+  });
+  const PhotoLibrary::DeletionOutcome outcome = PhotoLibrary::deletePhotos(groups());
+  EXPECT_EQ(outcome.skippedGroups, (std::vector<int64_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(outcome.moved, 1);
+  EXPECT_EQ(shown, (std::vector<std::string>{extraPaths[4], extraPaths[5]}))
+      << "groups already skipped are not shown";
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(fs::exists(extraPaths[static_cast<std::size_t>(i)])) << i;
+  EXPECT_FALSE(fs::exists(extraPaths[5]));
+
+  // Every keeper gone: nothing to ask.
+  PhotoLibrary::installDeletionConfirmation(
+      [](const std::vector<std::string>&) -> bool { throw std::logic_error("asked"); });
+  const auto none = PhotoLibrary::deletePhotos({groups()[0], groups()[4]});
+  EXPECT_EQ(none, (PhotoLibrary::DeletionOutcome{0, false, {1, 5}}));
+}
+
+TEST_F(PhotoMoveTest, NoRowOfTheCatalogueMovesAFileOutsideTheLibrary) {
+  makePairs(2);
+  const fs::path thesis = photos.home.root() / "home/Documents/thesis.pdf";
+  writeFile(thesis, "years of work");
+  struct stat st {};
+  ASSERT_EQ(::stat(thesis.c_str(), &st), 0);
+  // Rows naming the thesis with its identity, as a tampered catalogue would.
+  const std::string viaDots = photos.library.string() + "/../Documents/thesis.pdf";
+  for (const std::string& path : {thesis.string(), viaDots}) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(PhotoLibrary::catalogueFile().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "UPDATE photos SET path = ?1, device = ?2, inode = ?3, size = ?4, "
+                                 "modified = ?5 WHERE id = ?6",
+                                 -1, &s, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_text(s, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(s, 2, static_cast<int32_t>(static_cast<uint32_t>(st.st_dev)));
+    sqlite3_bind_int64(s, 3, static_cast<sqlite3_int64>(st.st_ino));
+    sqlite3_bind_int64(s, 4, st.st_size);
+    sqlite3_bind_double(s, 5,
+                        static_cast<double>(st.st_mtim.tv_sec) * 1000.0 +
+                            static_cast<double>(st.st_mtim.tv_nsec) / 1e6);
+    sqlite3_bind_text(s, 6, ids.at(extraPaths[0]).c_str(), -1, SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_DONE);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    bool asked = false;
+    PhotoLibrary::installDeletionConfirmation(
+        [&](const std::vector<std::string>&) { return asked = true; });
+    EXPECT_EQ(PhotoLibrary::deletePhotos({groups()[0]}).moved, 0) << path;
+    EXPECT_FALSE(asked) << path;
+    EXPECT_EQ(readFile(thesis), "years of work") << path;
+  }
+}
+
+}  // namespace
