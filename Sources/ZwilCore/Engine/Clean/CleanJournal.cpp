@@ -110,6 +110,7 @@ std::optional<ZwilStore::Journal> CleanJournal::recorded() const {
 std::string CleanJournal::append(const ZwilStore::Move& move) {
   lastRecord_ = codec::moveRecord(move);
   const bool fresh = !file_.open();
+  std::size_t head = 0;
   if (fresh) {
     journal_.created = now();
     try {
@@ -118,6 +119,7 @@ std::string CleanJournal::append(const ZwilStore::Move& move) {
       return e.message();
     }
     codec::journalHead(text_, journal_);
+    head = text_.size();
     confirmedEnd_ = end_ = 0;
   } else {
     text_.clear();
@@ -138,6 +140,8 @@ std::string CleanJournal::append(const ZwilStore::Move& move) {
     return "Could not write " + path() + ": " + platform::systemReason(err);
   }
   end_ = end;
+  // The head stays whatever record follows it.
+  if (fresh) confirmedEnd_ = head;
   if (durable) flushed_ = total;
   return "";
 }

@@ -96,6 +96,13 @@ TEST_F(CleanJournalTest, NamesEachMoveAsItHappened) {
          return std::string();
        },
        {0, 1}},
+      {"the first file is announced elsewhere first",
+       [&](int i, const platform::TrashItem& item, const platform::Trash::BeforeMove& before) {
+         if (i == 0)
+           before((fs::path(platform::homeTrashDir()) / "files" / "announced first").string());
+         return system(item, before);
+       },
+       {0, 1, 2}},
       {"no file is announced",
        [&](int, const platform::TrashItem& item, const platform::Trash::BeforeMove&) {
          return elsewhere(item);
