@@ -7,18 +7,21 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libssl-dev libvips-dev libutf8proc-dev nlohmann-json3-dev libsqlite3-dev libdbus-1-dev libexiv2-dev
   dbus
-  qt6-base-dev fonts-dejavu-core fonts-noto-color-emoji dbus-daemon desktop-file-utils
+  qt6-base-dev libxcb1-dev fonts-dejavu-core fonts-noto-color-emoji dbus-daemon desktop-file-utils
   libgtest-dev libgmock-dev libbenchmark-dev libglib2.0-bin
   clang libclang-rt-14-dev
   jdupes fdupes rdfind hyperfine time
   imagemagick libheif-examples webp
   libimage-exiftool-perl sqlite3
+  xvfb python3 python3-xlib python3-pyatspi at-spi2-core
 )
 # dbus brings dbus-run-session and dbus-daemon, for the bridge tests over a real session bus.
 # exiftool tags the photo-library test pictures; sqlite3 makes a database of another program.
 # libglib2.0-bin brings gio, which checks that our Trash and the desktop's share one layout.
 # fonts-noto-color-emoji draws the emoji of the window's texts (🎉), which would otherwise be boxes;
 # desktop-file-utils checks the installed menu entry.
+# Xvfb, python3-xlib and the accessibility bus (at-spi2-core, python3-pyatspi) run the
+# real window on a virtual display and read where its controls are, as a screen reader does.
 # Node.js runs the end-to-end checks with the official MCP client.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -17,23 +17,8 @@ namespace {
 // becomes U+FFFD so the output stays valid JSON.
 void writeString(std::string_view s, std::string& out) {
   out += '"';
-  std::size_t valid = 0;  // start of the well-formed text not yet written
-  std::size_t i = 0;
-  while (i < s.size()) {
-    if (static_cast<unsigned char>(s[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t n = platform::utf8SequenceLength(s.substr(i));
-    if (n != 0) {
-      i += n;
-      continue;
-    }
-    platform::appendJsonEscaped(out, s.substr(valid, i - valid));
-    out += "\xEF\xBF\xBD";
-    valid = ++i;
-  }
-  platform::appendJsonEscaped(out, s.substr(valid));
+  if (platform::isValidUtf8(s)) platform::appendJsonEscaped(out, s);
+  else platform::appendJsonEscaped(out, platform::replacingInvalidUtf8(s));
   out += '"';
 }
 

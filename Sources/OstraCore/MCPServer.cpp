@@ -1,11 +1,13 @@
 #include "OstraCore/MCPServer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include <unistd.h>
 
+#include "OstraCore/MemberText.h"
 #include "Platform/Descriptor.h"
 #include "Platform/FileIO.h"
 #include "Platform/StdIO.h"
@@ -27,6 +29,40 @@ const std::string kTooLongMessage = "Invalid Request: the line is longer than " 
 
 JSONValue textContent(std::string text) {
   return JSONValue::array({JSONValue::object({{"type", "text"}, {"text", std::move(text)}})});
+}
+
+// The id's text when it is an integer: a double rounds 2^53 + 1 and every longer integer, and
+// the id goes back exactly as it came. Other numbers are written as any number is (an integral
+// one without a fraction).
+std::optional<std::string_view> integerText(std::string_view request, const JSONValue& id) {
+  if (id.kind() != JSONValue::Kind::Number) return std::nullopt;
+  const std::optional<std::string_view> text = memberText(request, "id");
+  if (!text) return std::nullopt;
+  const std::string_view digits = text->substr(!text->empty() && text->front() == '-');
+  if (digits.empty() ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  return text;
+}
+
+// One of our envelopes as a line, its id spelled `idText`. Keys are sorted, so the id goes
+// after "error" and before "jsonrpc".
+std::string lineWithId(JSONValue envelope, std::string_view idText) {
+  JSONValue::Object& members = *envelope.objectValue();
+  const bool isError = members.count("error") > 0;
+  members.erase("id");
+  std::string line = envelope.jsonLine();
+  if (line == "null") return line;  // nothing of it can be written
+  const std::string id = "\"id\":" + std::string(idText) + ",";
+  const std::string_view last = "\"jsonrpc\":\"2.0\"}";
+  line.insert(isError ? line.size() - last.size() : 1, id);
+  return line;
+}
+
+std::string replyLine(JSONValue envelope, std::string_view request, const JSONValue& id) {
+  if (const std::optional<std::string_view> text = integerText(request, id))
+    return lineWithId(std::move(envelope), *text);
+  return envelope.jsonLine();
 }
 
 }  // namespace
@@ -90,12 +126,13 @@ std::optional<std::string> MCPServer::handle(std::string_view line) const {
   const JSONValue* method = message.member("method");
   if (!method || !method->stringValue()) {
     if (!id) return std::nullopt;
-    return error(*id, kInvalidRequest, "Invalid Request").jsonLine();
+    return replyLine(error(*id, kInvalidRequest, "Invalid Request"), text, *id);
   }
   if (!id) return std::nullopt;  // a notification: nothing runs, nothing is answered
   const JSONValue* params = message.member("params");
   const JSONValue::Object* paramsObject = params ? params->objectValue() : nullptr;
-  return respond(*id, *method->stringValue(), paramsObject ? *paramsObject : kNoParams).jsonLine();
+  return replyLine(respond(*id, *method->stringValue(), paramsObject ? *paramsObject : kNoParams),
+                   text, *id);
 }
 
 JSONValue MCPServer::respond(const JSONValue& id, std::string_view method,

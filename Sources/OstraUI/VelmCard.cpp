@@ -116,6 +116,13 @@ QSize VelmCard::sizeHint() const {
   return hint.expandedTo(QSize(160, 0));
 }
 
+void VelmCard::setSubtitle(const QString& subtitle) {
+  if (!subtitle_ || subtitleText_ == subtitle) return;
+  subtitleText_ = subtitle;
+  fitSubtitle();
+  velmNotifyAccessibleChange(this, QAccessible::DescriptionChanged);
+}
+
 QString VelmCard::accessibleLabel() const { return title_->text(); }
 
 QString VelmCard::accessibleDescription() const { return subtitleText_.value_or(QString()); }

@@ -26,6 +26,8 @@ class VelmCard : public QAbstractButton, public VelmAccessibleElement {
            bool selected, bool vertical, std::function<void()> action, QWidget* parent = nullptr);
 
   void setSelected(bool selected);
+  // Replaces the subtitle of a card made with one; a card made without keeps none.
+  void setSubtitle(const QString& subtitle);
   bool selected() const { return selected_; }
   bool vertical() const { return vertical_; }
   VelmLabel* titleLabel() const { return title_; }

@@ -18,6 +18,10 @@ bool isValidUtf8(std::string_view text);
 // When `codePoint` is given and the length is not 0, it receives the sequence's code point.
 std::size_t utf8SequenceLength(std::string_view text, char32_t* codePoint = nullptr);
 
+// `text` with every byte that does not begin a well-formed sequence replaced by U+FFFD, for a
+// text that must be valid UTF-8 (shown or stored) but need not name a file.
+std::string replacingInvalidUtf8(std::string_view text);
+
 // Appends the UTF-8 form of the code point `cp` (at most U+10FFFF, not a surrogate).
 void appendUtf8(std::string& out, char32_t cp);
 

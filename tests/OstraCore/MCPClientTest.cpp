@@ -46,7 +46,8 @@ TEST(MCPClient, OfficialClientDrivesTheSampleTool) {
   const auto& tools = *report.member("tools")->arrayValue();
   std::vector<std::string> names;
   for (const auto& t : tools) names.push_back(*t.member("name")->stringValue());
-  EXPECT_EQ(names, (std::vector<std::string>{"echo", "fail", "listing", "options", "environment", "noisy"}));
+  ASSERT_EQ(names, (std::vector<std::string>{"echo", "fail", "listing", "options", "environment",
+                                             "noisy"}));
   EXPECT_EQ(*tools[1].member("annotations"),
             JSONValue::object({{"title", "Fail"}, {"readOnlyHint", false}, {"destructiveHint", true},
                                {"openWorldHint", false}}));

@@ -21,6 +21,26 @@ TEST(Unicode, InvalidUtf8StaysAsItIs) {
   EXPECT_EQ(platform::graphemeCount(bad), 9u);
 }
 
+// Where a text must be UTF-8 but need not name a file, each stray byte stands as U+FFFD.
+TEST(Unicode, ReplacingInvalidUtf8) {
+  const std::string r = "\xEF\xBF\xBD";
+  const struct {
+    std::string text, expected;
+  } cases[] = {
+      {"plain", "plain"},
+      {"Ti\xE1\xBA\xBFng", "Ti\xE1\xBA\xBFng"},
+      {"dir\xFE", "dir" + r},
+      {"a\xFF\xFE!", "a" + r + r + "!"},
+      {"cut \xE1\xBA", "cut " + r + r},
+      {"surrogate \xED\xA0\x80", "surrogate " + r + r + r},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::replacingInvalidUtf8(c.text), c.expected) << c.text;
+    EXPECT_TRUE(platform::isValidUtf8(platform::replacingInvalidUtf8(c.text))) << c.text;
+  }
+}
+
 // Lower case of the composed form: a decomposed capital with its mark becomes one small letter.
 TEST(Unicode, Lowercase) {
   EXPECT_EQ(platform::lowercase("IMG_0001.CR2"), "img_0001.cr2");

@@ -11,8 +11,10 @@
 
 #include "OstraUI/VelmAppearance.h"
 #include "ZwilBrumoApp/Desktop/AppIcon.h"
+#include "support/TestLimits.h"
 
 int main(int argc, char** argv) {
+  testing_support::limitTestProcess();
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const char* language = std::getenv("ZWIL_TEST_LANGUAGE");
   setenv("LANGUAGE", language && *language ? language : "en", 1);

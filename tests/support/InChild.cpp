@@ -7,6 +7,12 @@
 
 namespace testing_support {
 
+namespace {
+
+constexpr unsigned kChildSeconds = 300;
+
+}  // namespace
+
 std::string runInChild(const std::function<std::string()>& body) {
   int pipefd[2];
   if (pipe(pipefd) != 0) return "pipe failed";
@@ -17,6 +23,9 @@ std::string runInChild(const std::function<std::string()>& body) {
     return "fork failed";
   }
   if (pid == 0) {
+    // A child that hangs is ended (SIGALRM) well before the test's own time limit, and the test
+    // fails with "child did not exit normally" instead of waiting for it.
+    alarm(kChildSeconds);
     close(pipefd[0]);
     std::string result;
     try {

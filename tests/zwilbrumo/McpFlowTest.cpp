@@ -107,6 +107,8 @@ TEST_F(McpFlow, MainRoadWithTheSdkClient) {
   ASSERT_TRUE(scan.has_value());
   ASSERT_EQ(scan->groups.size(), 3u);
   const zwil::DupGroup g1 = scan->groups[0], g2 = scan->groups[1], g3 = scan->groups[2];
+  ASSERT_GE(g1.others.size(), 2u);
+  ASSERT_GE(g2.others.size(), 2u);
   const std::string kept = g1.others[0].path, skipped = g2.others[1].path;
 
   // Session 2: groups 1 and 2 (as text and number), keep one other of 1, skip one of 2.

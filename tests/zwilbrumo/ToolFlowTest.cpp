@@ -1,7 +1,11 @@
 // The built zwilbrumo binary on a generated tree, the way a terminal user or an agent drives it:
 // find, review, trash, list, undo, with the files on disk and the Trash checked after each step.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +24,8 @@
 #include "ZwilCore/Actions/ByteFormat.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "support/AsUser.h"
+#include "support/DeepFolders.h"
 #include "support/ImageFiles.h"
 #include "support/ScanFiles.h"
 #include "support/TempHome.h"
@@ -154,6 +160,8 @@ TEST_F(ToolFlow, FindTrashListUndo) {
   EXPECT_EQ(countOf(shown.out, " identical — keep "), 3u);
   EXPECT_EQ(ok({"get_scan", "--scan_id", scanID, "--offset", "-5"}).out, shown.out);
   const zwil::DupGroup g1 = scan.groups[0], g2 = scan.groups[1], g3 = scan.groups[2];
+  ASSERT_GE(g1.others.size(), 2u);
+  ASSERT_GE(g2.others.size(), 2u);
 
   // Trash groups 1 and 2 of the first scan; in group 1 keep one of the others (so the proposed
   // keeper goes), in group 2 skip one other.
@@ -510,4 +518,58 @@ TEST_F(ToolFlow, NamesWithLineBreaksCannotForgeLines) {
             "Restored 0 file(s).\nCould not restore 1:\n- " + shownPath +
                 ": a file already exists there \xe2\x80\x94 left in Trash\n");
   EXPECT_EQ(countOf(ok({"list_cleanups"}).out, "\n"), 1u);
+}
+
+// Folders the user is told about instead of files that silently count and never group: a folder
+// holding paths too long to open, and a locked folder whose name is not UTF-8. Run as an
+// ordinary user, so the lock holds.
+TEST_F(ToolFlow, FoldersItCouldNotReadAreNamed) {
+  const fs::path root = home_.work() / "Docs";
+  writeRandomFile(root / "a.txt", 11, 3000);
+  writeRandomFile(root / "b.txt", 11, 3000);
+  writeRandomFile(root / "shut\xFE/c.txt", 11, 3000);
+  handOver(home_.root().string());
+  fs::permissions(root / "shut\xFE", fs::perms::none);
+  // 17 folders of 250 bytes: the copy at the bottom has a path no program can open. The folder
+  // named is the last one the walk could enter, the one whose subfolder's path is too long.
+  std::vector<std::string> names;
+  std::string deepest = fs::canonical(root).string();
+  for (int i = 0; i < 17; ++i) {
+    names.push_back(std::string(249, static_cast<char>('a' + i)) + "d");
+    if (deepest.size() + 1 + names.back().size() < PATH_MAX) deepest += "/" + names.back();
+  }
+  const int dir = makeFolderChain(root, names);
+  ASSERT_GE(dir, 0);
+  ASSERT_TRUE(writeFileAt(dir, "d.txt", readFile(root / "a.txt")));
+  ::close(dir);
+  const std::string shut = fs::canonical(root).string() + "/shut\xEF\xBF\xBD";
+
+  const std::string outcome = runAsUnprivileged([&]() -> std::string {
+    const ProcessResult find = runTool({"find_duplicates", "--folders", root.string()});
+    if (find.exitCode != 0) return "exit " + std::to_string(find.exitCode) + ": " + find.err;
+    std::string problems;
+    if (firstLine(find.out).find(" 1 extra copy (other 3 KB) from 2 files.") == std::string::npos)
+      problems += "first line: " + firstLine(find.out) + "; ";
+    const std::string note =
+        "\nNote: 2 folder(s) could not be read \xE2\x80\x94 give ZwilBrumo access through the "
+        "folders' permissions: ";
+    const std::size_t at = find.out.find(note);
+    if (at == std::string::npos) return problems + "no note: " + find.out;
+    std::string listed = find.out.substr(at + note.size());
+    listed = listed.substr(0, listed.find('\n'));
+    if (!listed.empty() && listed.back() == '.') listed.pop_back();
+    const std::set<std::string> folders{listed.substr(0, listed.find(", ")),
+                                        listed.substr(listed.find(", ") + 2)};
+    if (folders != std::set<std::string>{deepest, shut})
+      problems += "folders named: " + listed.substr(0, 200) + "…; ";
+    const zwil::ScanResult scan = savedScan(scanIDOf(find.out));
+    if (scan.stats.skippedUnreadable != 2 || scan.stats.files != 2)
+      problems += "stats " + std::to_string(scan.stats.skippedUnreadable) + " " +
+                  std::to_string(scan.stats.files) + "; ";
+    return problems;
+  });
+  const int work = ::open(home_.work().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  removeBelow(work, "Docs");
+  ::close(work);
+  EXPECT_EQ(outcome, "");
 }

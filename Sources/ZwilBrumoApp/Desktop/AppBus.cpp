@@ -13,6 +13,7 @@ namespace {
 
 const QString kPath = QStringLiteral("/app/velmora/zwilbrumo");
 const QString kMember = QStringLiteral("command");
+const QString kActivate = QStringLiteral("activate");
 
 QString name() {
   return QString::fromUtf8(ZwilInfo::appID.data(), static_cast<qsizetype>(ZwilInfo::appID.size()));
@@ -29,11 +30,19 @@ Claim claimName() {
   return reply.value() == QDBusConnectionInterface::ServiceRegistered ? Claim::owned : Claim::taken;
 }
 
-void nudge() {
+void activate(const QString& token) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return;
-  bus.send(QDBusMessage::createSignal(kPath, name(), kMember));
+  QDBusMessage signal = QDBusMessage::createSignal(kPath, name(), kActivate);
+  signal << token;
+  bus.send(signal);
   bus.interface()->call(QStringLiteral("GetId"));  // waits until the signal has left
+}
+
+bool listenForActivation(QObject* receiver, const char* slot) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return false;
+  return bus.connect(QString(), kPath, name(), kActivate, receiver, slot);
 }
 
 bool listen(QObject* receiver, const char* slot) {

@@ -1,10 +1,13 @@
 #pragma once
 // The application's place on the session bus: it owns the name app.velmora.zwilbrumo while it
 // runs, so the tool can tell that it runs and a second start steps aside, and it hears the tool's
-// "command" signal (path /app/velmora/zwilbrumo, interface app.velmora.zwilbrumo). No session
-// bus is not an error: the bridge's timer then serves the inbox alone. GUI thread only.
+// "command" signal and a second start's "activate" signal, which carries the desktop's activation
+// token as text, empty when there was none (path /app/velmora/zwilbrumo, interface
+// app.velmora.zwilbrumo). No session bus is not an error: the bridge's timer then serves the inbox
+// alone. GUI thread only.
 
 class QObject;
+class QString;
 
 namespace zwil::AppBus {
 
@@ -13,11 +16,15 @@ enum class Claim { owned, taken, noBus };
 // Asks for the name without queueing for it.
 Claim claimName();
 
-// Sends the command signal, so the running application serves its inbox now.
-void nudge();
-
 // Calls `slot` (a SLOT() text) of `receiver` on every command signal, whatever its arguments.
 // False without a bus.
 bool listen(QObject* receiver, const char* slot);
+
+// Sends the activate signal with `token`, so the running application brings its window forward.
+void activate(const QString& token);
+
+// Calls `slot` (a SLOT() text taking one QString) of `receiver` on every activate signal.
+// False without a bus.
+bool listenForActivation(QObject* receiver, const char* slot);
 
 }  // namespace zwil::AppBus

@@ -5,11 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ZwilBrumoApp/Desktop/AppBus.h"
-#include "ZwilBrumoApp/Model/BrumoModel.h"
 #include "OstraUI/UpdaterModel.h"
 #include "OstraUI/VelmAppearance.h"
+#include "ZwilBrumoApp/Desktop/AppBus.h"
 #include "ZwilBrumoApp/Desktop/AppIcon.h"
+#include "ZwilBrumoApp/Desktop/WindowActivation.h"
+#include "ZwilBrumoApp/Model/BrumoModel.h"
 #include "ZwilBrumoApp/Model/GuiHop.h"
 #include "ZwilBrumoApp/Views/MainWindow.h"
 #include "ZwilCore/Engine/ZwilInfo.h"
@@ -27,11 +28,13 @@ int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dia
   };
   if (background && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
+  const QString token = startedWithToken();
   QApplication app(argc, argv);
   QApplication::setApplicationName(
       QString::fromUtf8(ZwilInfo::appName.data(), static_cast<qsizetype>(ZwilInfo::appName.size())));
   if (AppBus::claimName() == AppBus::Claim::taken) {
-    AppBus::nudge();
+    // Started again by the user: the window already open comes forward instead.
+    AppBus::activate(token);
     return 0;
   }
   QApplication::setWindowIcon(appIcon());
@@ -54,6 +57,7 @@ int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dia
     MainWindow window(model, updater);
     // Started for the tool's sake: on screen, but the user's focus stays where it is.
     if (background) window.setAttribute(Qt::WA_ShowWithoutActivating);
+    AppBus::listenForActivation(new ActivationListener(&window), SLOT(activate(QString)));
     window.show();
     code = QApplication::exec();
     GuiHop::stopAsking();

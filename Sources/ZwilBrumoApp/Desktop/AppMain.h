@@ -1,6 +1,6 @@
 #pragma once
 // The application's run, shared by the program and the test build of it: one instance per
-// session (a second start nudges the running one to serve its inbox and exits), Qt's offscreen
+// session (a second start brings the running one's window forward and exits), Qt's offscreen
 // platform for --background without a display, the forced appearance, the dialogs installed, the
 // one model, its main window (shown without taking the focus for --background), the event loop.
 

@@ -1,10 +1,16 @@
 #include "ZwilBrumoApp/Desktop/DialogPrompts.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,8 +27,36 @@ using ostra::ostraL;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
+// The application's window, which the dialogs open over; none before it is built.
+QWidget* mainWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->objectName() == QLatin1String("main") && widget->isWindow()) return widget;
+  return nullptr;
+}
+
+// Puts `label` above everything the dialog's grid holds.
+void putOnTop(QDialog& dialog, QWidget* label) {
+  auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+  if (!grid) return;
+  struct Placed {
+    QLayoutItem* item;
+    int row, column, rows, columns;
+  };
+  std::vector<Placed> placed;
+  while (grid->count() > 0) {
+    Placed p{};
+    grid->getItemPosition(0, &p.row, &p.column, &p.rows, &p.columns);
+    p.item = grid->takeAt(0);
+    placed.push_back(p);
+  }
+  int columns = 1;
+  for (const Placed& p : placed) columns = std::max(columns, p.column + p.columns);
+  grid->addWidget(label, 0, 0, 1, columns);
+  for (const Placed& p : placed) grid->addItem(p.item, p.row + 1, p.column, p.rows, p.columns);
+}
+
 bool confirm(const Confirmation& question) {
-  QMessageBox box;
+  QMessageBox box(mainWindow());
   box.setIcon(QMessageBox::Warning);
   box.setText(qs(question.message));
   box.setInformativeText(qs(question.informative));
@@ -34,10 +68,15 @@ bool confirm(const Confirmation& question) {
 }
 
 std::vector<std::string> chooseFolders(const std::string& message) {
-  // Qt's own dialog: the native ones choose a single folder only.
-  QFileDialog dialog(nullptr, qs(message));
+  // Qt's own dialog: the native ones choose a single folder only. Its title bar is too narrow
+  // for the guidance, which goes on top of the dialog instead; it starts at home.
+  QFileDialog dialog(mainWindow(), QApplication::applicationName(), QDir::homePath());
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  auto* guidance = new QLabel(qs(message), &dialog);
+  guidance->setObjectName(QStringLiteral("guidance"));
+  guidance->setWordWrap(true);
+  putOnTop(dialog, guidance);
   for (auto* view : dialog.findChildren<QListView*>())
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
   for (auto* view : dialog.findChildren<QTreeView*>())

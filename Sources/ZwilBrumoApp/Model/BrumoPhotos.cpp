@@ -11,14 +11,17 @@ namespace zwil {
 
 namespace {
 
-// The year typed, when it reads as a whole number: spaces and tabs around it, an optional sign,
+// The year typed, when it reads as a whole number: spaces and tabs around it, one optional sign,
 // decimal digits only, within the signed 64-bit range.
 std::optional<int64_t> typedYear(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  const std::string_view digits = !text.empty() && text.front() == '-' ? text.substr(1) : text;
+  // One sign at most, then digits only: "+-5" and "--5" read as no year.
+  std::string_view digits = text;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
   if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  // from_chars takes a leading '-' but no '+'.
+  text = text.front() == '-' ? text : digits;
   int64_t year = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), year);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;

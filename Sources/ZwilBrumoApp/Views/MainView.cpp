@@ -81,6 +81,10 @@ MainView::~MainView() {
   toast_->disconnect(this);
 }
 
+QSize MainView::minimumSizeHint() const {
+  return QWidget::minimumSizeHint().expandedTo(kMinimumSize);
+}
+
 void MainView::refreshScreen() {
   const Screen next = model_.scanning() ? Screen::scanning : !model_.result() ? Screen::welcome : Screen::results;
   // A new result replaces the results screen; the other screens stay while they are due.

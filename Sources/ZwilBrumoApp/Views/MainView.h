@@ -34,6 +34,10 @@ class MainView : public QWidget {
   bool dropTarget() const { return dropTarget_; }
   QWidget* dropFrame() const { return frame_; }
 
+  // The content is never smaller than this, nor than the screen on show needs.
+  static constexpr QSize kMinimumSize{720, 600};
+  QSize minimumSizeHint() const override;
+
   static constexpr double kFrameRadius = 12;
   static constexpr double kFrameLine = 3;
   static constexpr double kFrameInset = 4;

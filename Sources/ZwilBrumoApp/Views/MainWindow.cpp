@@ -16,7 +16,8 @@ MainWindow::MainWindow(BrumoModel& model, ostra::UpdaterModel& updater, QWidget*
   ostra::velmRoot(this, ostra::VelmBrands::zwilbrumo());
   setWindowTitle(QString::fromUtf8(ZwilInfo::appName.data(), static_cast<qsizetype>(ZwilInfo::appName.size())));
   resize(kDefaultSize);
-  setMinimumSize(kMinimumSize);
+  // No minimum of its own: the layout's, which holds the bars and the screen on show at its
+  // smallest, is the one the window manager gets (MainView keeps the content at 720 x 600 or more).
   view_ = new MainView(model, this);
   setCentralWidget(view_);
   toolBar_ = addToolBar(QString());

@@ -28,7 +28,6 @@ class MainWindow : public QMainWindow {
   QToolBar* toolBar() const { return toolBar_; }
 
   static constexpr QSize kDefaultSize{900, 720};
-  static constexpr QSize kMinimumSize{720, 600};
 
  private:
   MainView* view_;

@@ -1,10 +1,12 @@
 #include "ZwilBrumoApp/Views/ResultsFilter.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 
 #include "OstraCore/OstraL.h"
+#include "OstraUI/VelmResolved.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
 
 namespace zwil {
@@ -36,12 +38,27 @@ QPushButton* ResultsFilter::segment(int value) const {
 
 void ResultsFilter::follow() {
   if (QAbstractButton* button = group_->button(model_.filter())) button->setChecked(true);
-  // The chosen segment also in bold: a sunken button alone is faint in the dark appearance.
+  // The primary button's solid brand colour, on which its white titles read in both appearances.
+  const ostra::VelmResolved resolved = ostra::velmResolve(this);
+  const QColor fill = ostra::velmColor(resolved.palette().fillEnd);
   for (QAbstractButton* button : group_->buttons()) {
+    const bool chosen = button->isChecked();
     QFont font = button->font();
-    font.setBold(button->isChecked());
+    font.setBold(chosen);
     button->setFont(font);
+    QPalette colours = palette();
+    if (chosen) {
+      colours.setColor(QPalette::Button, fill);
+      colours.setColor(QPalette::ButtonText, Qt::white);
+    }
+    button->setPalette(colours);
   }
+}
+
+void ResultsFilter::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // A new appearance brings new colours for the segments.
+  if (event->type() == QEvent::PaletteChange) follow();
 }
 
 }  // namespace zwil

@@ -1,6 +1,8 @@
 #pragma once
 // The results' filter: three joined segments (All, Identical, Similar photos), at most 360
-// points wide, bound both ways to the model's filter. GUI thread.
+// points wide, bound both ways to the model's filter. The chosen segment is filled with the
+// brand's colour and titled in bold white: a sunken face alone hardly shows in the dark appearance.
+// GUI thread.
 
 #include <QWidget>
 
@@ -21,6 +23,9 @@ class ResultsFilter : public QWidget {
   QPushButton* segment(int value) const;
 
   static constexpr int kMaximumWidth = 360;
+
+ protected:
+  void changeEvent(QEvent* event) override;
 
  private:
   void follow();

@@ -17,6 +17,7 @@
 #include "OstraUI/VelmPrimaryPushButton.h"
 #include "OstraUI/VelmResolved.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Views/CleanupDate.h"
 #include "ZwilBrumoApp/Views/PhotosCard.h"
 #include "ZwilBrumoApp/Views/ResultsFilter.h"
 #include "ZwilBrumoApp/Views/ResultsGroupList.h"
@@ -30,13 +31,9 @@ namespace zwil {
 
 namespace {
 
-// Abbreviated date and short time in the user's locale.
 QString cleanupTime(Date created) {
   const auto ms = static_cast<qint64>(millisOf(created));
-  const QDateTime when = QDateTime::fromMSecsSinceEpoch(ms).toLocalTime();
-  const QLocale locale = QLocale::system();
-  return locale.toString(when.date(), QLocale::ShortFormat) + QStringLiteral(", ") +
-         locale.toString(when.time(), QLocale::ShortFormat);
+  return cleanupDateText(QDateTime::fromMSecsSinceEpoch(ms).toLocalTime(), QLocale::system());
 }
 
 }  // namespace

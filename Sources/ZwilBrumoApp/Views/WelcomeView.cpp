@@ -1,5 +1,7 @@
 #include "ZwilBrumoApp/Views/WelcomeView.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include <QCheckBox>
@@ -89,6 +91,13 @@ class LinkButton : public QPushButton {
 
 QPushButton* linkButton(const QString& title, QWidget* parent) { return new LinkButton(title, parent); }
 
+// A folder that is not there is not offered (the system names the standard folders even in a
+// home without them); a link to a folder counts as the folder.
+bool isFolder(const std::string& path) {
+  struct stat facts {};
+  return ::stat(path.c_str(), &facts) == 0 && S_ISDIR(facts.st_mode);
+}
+
 QString countText(const std::string& folder) {
   const std::optional<int64_t> count = BrumoModel::shallowCount(folder);
   if (!count) return textW(kWindowFolderUnlisted);
@@ -125,27 +134,27 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
 
   // Cards: Downloads, Desktop, Documents, then the photo library.
   auto* grid = new QWidget(content);
-  auto* gridLayout = new QGridLayout(grid);
-  gridLayout->setContentsMargins(0, 0, 0, 0);
-  gridLayout->setSpacing(12);
+  grid_ = new QGridLayout(grid);
+  grid_->setContentsMargins(0, 0, 0, 0);
+  grid_->setSpacing(12);
   const std::vector<BrumoModel::QuickFolder> quick = BrumoModel::quickFolders();
   for (std::size_t i = 0; i < 3 && i < quick.size(); ++i) {
     const std::string folder = quick[i].folder;
     cardFolders_.push_back(folder);
-    auto* card = new ostra::VelmCard(qs(quick[i].label), countText(folder), kCardSymbols[i], false, false,
-                                     [this, folder] { model_.toggleFolder(folder); }, grid);
+    auto* card = new ostra::VelmCard(
+        qs(quick[i].label), QString(), kCardSymbols[i], false, false,
+        [this, folder] { model_.toggleFolder(folder); }, grid);
     cards_.push_back(card);
   }
   cards_.push_back(new ostra::VelmCard(textW(kWindowPhotoLibrary),
                                        textL("Identical and similar photos", "Ảnh giống hệt và gần giống"),
                                        "photo.on.rectangle.angled", false, false,
                                        [this] { model_.setIncludePhotos(!model_.includePhotos()); }, grid));
-  for (std::size_t i = 0; i < cards_.size(); ++i) {
-    cards_[i]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    gridLayout->addWidget(cards_[i], static_cast<int>(i / 2), static_cast<int>(i % 2));
-  }
-  gridLayout->setColumnStretch(0, 1);
-  gridLayout->setColumnStretch(1, 1);
+  for (ostra::VelmCard* card : cards_)
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  grid_->setColumnStretch(0, 1);
+  grid_->setColumnStretch(1, 1);
+  refreshCards();
   column_->addWidget(capped(grid, kColumnWidth, content));
 
   // Further folders.
@@ -221,7 +230,13 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   scan_ = new ostra::VelmPrimaryButton(textL("Scan", "Quét"), std::string("magnifyingglass"), std::nullopt, false,
                                        [this] { model_.scanSelected(); }, content);
   scan_->setObjectName(QStringLiteral("scan"));
-  column_->addWidget(scan_, 0, Qt::AlignHCenter);
+  // Centred by equal stretches: an aligned item would lose the wrapped height of the reason
+  // shown below the button while nothing is chosen.
+  auto* scanLine = new QHBoxLayout;
+  scanLine->addStretch(1);
+  scanLine->addWidget(scan_);
+  scanLine->addStretch(1);
+  column_->addLayout(scanLine);
   for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
     auto* shortcut = new QShortcut(QKeySequence(key), this);
     shortcut->setContext(Qt::WindowShortcut);
@@ -271,6 +286,8 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   connect(&model_, &BrumoModel::photoScanChanged, this, &WelcomeView::refreshPhotos);
   connect(&model_, &BrumoModel::photoBusyChanged, this, &WelcomeView::refreshPhotos);
   connect(&model_, &BrumoModel::statusChanged, this, &WelcomeView::refreshStatus);
+  // A cleanup or its undo moves files in and out of the folders the cards count.
+  connect(&model_, &BrumoModel::historyChanged, this, &WelcomeView::refreshCards);
   refreshFolders();
   refreshPhotos();
   refreshStatus();
@@ -293,12 +310,35 @@ QList<QWidget*> WelcomeView::extraRows() const {
 bool WelcomeView::nothingChosen() const { return model_.folders().empty() && !model_.includePhotos(); }
 
 void WelcomeView::preselect() {
-  if (nothingChosen() && !cardFolders_.empty()) model_.setFolders({cardFolders_.front()});
+  if (nothingChosen() && !cardFolders_.empty() && isFolder(cardFolders_.front()))
+    model_.setFolders({cardFolders_.front()});
 }
 
 void WelcomeView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!event->spontaneous()) preselect();
+  if (event->spontaneous()) return;
+  refreshCards();
+  preselect();
+}
+
+void WelcomeView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Back in the window after working elsewhere: the folders may have changed meanwhile.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) refreshCards();
+}
+
+void WelcomeView::refreshCards() {
+  // The folders there now, filled row by row with the photo library card last.
+  for (ostra::VelmCard* card : cards_) grid_->removeWidget(card);
+  int at = 0;
+  for (std::size_t i = 0; i < cards_.size(); ++i) {
+    const bool offered = i >= cardFolders_.size() || isFolder(cardFolders_[i]);
+    cards_[i]->setVisible(offered);
+    if (!offered) continue;
+    if (i < cardFolders_.size()) cards_[i]->setSubtitle(countText(cardFolders_[i]));
+    grid_->addWidget(cards_[i], at / 2, at % 2);
+    ++at;
+  }
 }
 
 void WelcomeView::refreshFolders() {

@@ -2,7 +2,9 @@
 // The window's screen when no scan runs and no result is shown: where to look (three quick
 // folder cards, the photo library card, further folders), the options, Scan, the photos card
 // while there is photo work to show, the status line as a warning, three assurances and a note.
-// Coming on screen with nothing chosen, it chooses the Downloads folder. Every change goes
+// Coming on screen with nothing chosen, it chooses the Downloads folder when there is one. A quick
+// folder that does not exist gets no card; the cards' counts are read again whenever the screen
+// comes on display, the window becomes active or a cleanup or undo moves files. Every change goes
 // through the model; the view follows the model's signals. Main thread.
 
 #include <string>
@@ -11,6 +13,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
@@ -58,8 +61,11 @@ class WelcomeView : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  // Offers a card for each quick folder that exists, with its count read afresh.
+  void refreshCards();
   bool nothingChosen() const;
   void preselect();
   void refreshFolders();
@@ -73,6 +79,7 @@ class WelcomeView : public QWidget {
   std::vector<ostra::VelmCard*> cards_;
   QScrollArea* scroll_;
   QVBoxLayout* column_;
+  QGridLayout* grid_;
   QWidget* extras_;
   QPushButton* otherFolder_;
   QPushButton* optionsLink_;

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "support/TempHome.h"
+#include "support/TestLimits.h"
 
 int main(int argc, char** argv) {
+  testing_support::limitTestProcess();
   ::testing::InitGoogleTest(&argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   testing_support::TempHome home;

@@ -45,11 +45,15 @@ struct Recorder {
                                   [](const ostra::Arguments&) -> ostra::ActionResult {
                                     throw ostra::ActionError("It broke.");
                                   }});
-    actions.push_back(AgentAction{"wait", "Wait", "Returns once released.", ostra::Schema::object({}), true,
-                                  false, [this](const ostra::Arguments&) {
-                                    while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                                    return ostra::ActionResult{"released", std::nullopt};
-                                  }});
+    actions.push_back(AgentAction{
+        "wait", "Wait", "Returns once released.", ostra::Schema::object({}), true, false,
+        [this](const ostra::Arguments&) {
+          // A test that never releases it fails instead of hanging.
+          const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+          while (!release.load() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          return ostra::ActionResult{release.load() ? "released" : "never released", std::nullopt};
+        }});
     return ostra::ActionRegistry(std::move(actions));
   }
   std::vector<std::string> log() {

@@ -71,6 +71,8 @@ TEST_F(BrumoCleanupTest, ConfirmedCleanupMovesTheTickedCopiesAndUndoPutsThemBack
 TEST_F(BrumoCleanupTest, NothingTickedOrCancelledChangesNothing) {
   auto k = file("k", "pair"), x = file("x", "pair");
   auto model = showing(scanOf({group(1, k, {x})}));
+  ASSERT_TRUE(model->result());
+  ASSERT_EQ(model->result()->groups.size(), 1u);
   const auto& g = model->result()->groups[0];
   model->selectNone(g);
   clean(*model);

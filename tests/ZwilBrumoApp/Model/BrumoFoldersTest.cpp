@@ -79,6 +79,7 @@ TEST_F(BrumoFoldersTest, QuickFoldersFollowTheUserDirsFileElseTheHomeFolder) {
             "XDG_DOWNLOAD_DIR=\"$HOME/Tải xuống\"\n"
             "XDG_PICTURES_DIR=\"/srv/photos\"\n");
   quick = BrumoModel::quickFolders();
+  ASSERT_EQ(quick.size(), 4u);
   EXPECT_EQ(quick[0].folder, homeDir + "/Tải xuống");
   EXPECT_EQ(quick[1].folder, homeDir + "/Desktop");
   EXPECT_EQ(quick[3].folder, "/srv/photos");

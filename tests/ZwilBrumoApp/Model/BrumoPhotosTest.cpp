@@ -87,7 +87,9 @@ TEST_F(BrumoPhotosTest, TheYearTypedIsUsedWhenItIsAWholeNumber) {
   const struct {
     std::string typed;
     bool yearUsed;
-  } cases[] = {{" \t2024 ", true}, {"2024x", false}, {"20.5", false}, {"", false}, {"+2024", true}};
+  } cases[] = {{" \t2024 ", true}, {"2024x", false},  {"20.5", false},   {"", false},
+               {"+2024", true},    {"+-2024", false}, {"-+2024", false}, {"--2024", false},
+               {"++2024", false},  {"+", false}};
   std::string wholeScope;
   for (const auto& c : cases) {
     model->setPhotoYear(c.typed);

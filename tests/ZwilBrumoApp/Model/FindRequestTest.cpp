@@ -24,6 +24,9 @@ TEST(FindRequestTest, MinimumSizeIsMebibytesTruncatedAndClamped) {
       {"not a number", std::nan(""), 0},
       {"infinity", std::numeric_limits<double>::infinity(), kMax},
       {"minus infinity", -std::numeric_limits<double>::infinity(), kMin},
+      {"exactly 2^63 bytes", 8796093022208.0, kMax},
+      {"the largest double below 2^63 bytes", 8796093022208.0 - 1.0 / 1024, 9223372036854774784},
+      {"exactly -2^63 bytes", -8796093022208.0, kMin},
       {"beyond the range", 1e300, kMax},
       {"below the range", -1e300, kMin},
   };

@@ -8,15 +8,19 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ControlOverlap.h"
+#include "OstraUI/UpdaterModel.h"
 #include "OstraUI/VelmPrimaryPushButton.h"
+#include "OstraUI/VelmRing.h"
 #include "ResultsFixtures.h"
 #include "ZwilBrumoApp/Views/FileLine.h"
 #include "ZwilBrumoApp/Views/GroupRow.h"
+#include "ZwilBrumoApp/Views/MainView.h"
+#include "ZwilBrumoApp/Views/MainWindow.h"
 #include "ZwilBrumoApp/Views/ResultsFilter.h"
 #include "ZwilBrumoApp/Views/ResultsGroupList.h"
 #include "ZwilBrumoApp/Views/SummaryCard.h"
 #include "ZwilBrumoApp/Views/ThumbnailLoader.h"
-#include "OstraUI/VelmRing.h"
 #include "support/ImageFiles.h"
 
 namespace testing_support {
@@ -156,6 +160,64 @@ TEST_F(ResultsLayoutTest, TheMinimumWindowKeepsEveryActionWholeWithoutGroups) {
   settle();
   expectActionsWhole();
   picture("results-empty.png");
+}
+
+// The chosen segment stands out by its fill as well as its bold title, in every appearance: the
+// colours are sampled from the drawn filter, beside the titles.
+TEST_F(ResultsLayoutTest, TheChosenFilterSegmentStandsOutByFillAndBold) {
+  open(richScan(), {900, 720});
+  zwil::ResultsFilter* filter = view->filter();
+  ASSERT_TRUE(filter);
+  const auto sample = [&](const QImage& image, int value) {
+    const QRect at = filter->segment(value)->geometry();
+    return image.pixelColor(at.left() + 5, at.center().y());
+  };
+  const auto distance = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
+  };
+  for (int chosen = 0; chosen < 3; ++chosen) {
+    SCOPED_TRACE("chosen " + std::to_string(chosen));
+    filter->segment(chosen)->click();
+    settle();
+    const QImage image = filter->grab().toImage();
+    for (int other = 0; other < 3; ++other) {
+      EXPECT_EQ(filter->segment(other)->font().bold(), other == chosen) << other;
+      if (other == chosen) continue;
+      EXPECT_GE(distance(sample(image, chosen), sample(image, other)), 120)
+          << sample(image, chosen).name().toStdString() << " against "
+          << sample(image, other).name().toStdString();
+    }
+  }
+}
+
+// The real window, resized to the minimum it gives the window manager, with every bar the results
+// screen can show below its list (selection, skipped notes, last cleanup): nothing is drawn over
+// anything else and nothing is cut off, with groups and without.
+TEST_F(ResultsLayoutTest, TheWindowsOwnMinimumHoldsTheResultsScreen) {
+  zwil::ZwilStore::Journal journal;
+  journal.created = zwil::dateFromMillis(1'600'000'000'000.0);  // before the scan
+  journal.moves = {{"/a", "/t/a", 1}};
+  store().record(journal);
+  zwil::ScanResult empty = scanOf({});
+  empty.stats.unreadableFolders = {"/srv/locked"};
+  empty.stats.skippedProjects = 2;
+  for (const zwil::ScanResult& scan : {richScan(), empty}) {
+    SCOPED_TRACE(scan.groups.empty() ? "without groups" : "with groups");
+    store().save(scan);
+    model = makeModel();
+    ostra::UpdaterModel updater;
+    zwil::MainWindow main(*model, updater);
+    main.show();
+    finish(*model);
+    ASSERT_EQ(main.mainView()->screen(), zwil::MainView::Screen::results);
+    main.resize(main.minimumSize());
+    settle();
+    EXPECT_EQ(main.size(), main.minimumSize());
+    EXPECT_GE(main.mainView()->width(), zwil::MainView::kMinimumSize.width());
+    EXPECT_GE(main.mainView()->height(), zwil::MainView::kMinimumSize.height());
+    for (const std::string& fault : layoutFaults(&main)) ADD_FAILURE() << fault;
+  }
 }
 
 }  // namespace

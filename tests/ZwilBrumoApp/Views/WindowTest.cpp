@@ -9,13 +9,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTest>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QUrl>
 
@@ -102,7 +103,9 @@ TEST_F(WindowTest, TheWindowHasItsTitleSizesAndBrand) {
   EXPECT_EQ(window->objectName(), "main");
   EXPECT_EQ(window->windowTitle(), "ZwilBrumo");
   EXPECT_EQ(window->size(), QSize(900, 720));
-  EXPECT_EQ(window->minimumSize(), QSize(720, 600));
+  // The content keeps at least 720 x 600; the window adds its menu bar to that.
+  EXPECT_GE(window->minimumSize().width(), 720);
+  EXPECT_GE(window->minimumSize().height(), 600 + window->menuBar()->height());
   EXPECT_EQ(view().screen(), Screen::welcome);
   EXPECT_FALSE(window->toolBar()->isVisible());
   // A forced appearance holds from the first show.
@@ -117,6 +120,7 @@ TEST_F(WindowTest, TheWindowHasItsTitleSizesAndBrand) {
 }
 
 TEST_F(WindowTest, MenusOfferTheCommandsWithCtrlShortcutsAndFollowTheModel) {
+  fs::create_directories(BrumoModel::quickFolders()[0].folder);
   open();
   zwil::AppMenus& menus = *window->menus();
   const struct {
@@ -261,6 +265,7 @@ TEST_F(WindowTest, DropsAddEachLocalPathOnceAndAreAlwaysAccepted) {
   ASSERT_EQ(view().screen(), Screen::results);
   const std::string d = folder("d");
   EXPECT_TRUE(drop({url(d)}));
+  ASSERT_FALSE(model->folders().empty());
   EXPECT_EQ(model->folders().back(), d);
 }
 
@@ -370,10 +375,12 @@ TEST_F(WindowTest, StopTwiceCancelsOnceAndALongStatusIsCutAtTwoLines) {
 
 TEST_F(WindowTest, WelcomeChoosesDownloadsOnceAndTheScanButtonFollowsWhatIsChosen) {
   const auto quick = BrumoModel::quickFolders();
+  ASSERT_EQ(quick.size(), 4u);
   for (const auto& q : quick) fs::create_directories(q.folder);
   open();
   zwil::WelcomeView* w = welcome();
   ASSERT_TRUE(w);
+  ASSERT_EQ(w->cards().size(), 4u);
   EXPECT_EQ(model->folders(), std::vector<std::string>{quick[0].folder});
   EXPECT_TRUE(w->cards()[0]->selected());
   EXPECT_TRUE(w->scanButton()->button()->isEnabled());
@@ -421,17 +428,21 @@ TEST_F(WindowTest, WelcomeChoosesDownloadsOnceAndTheScanButtonFollowsWhatIsChose
 
 TEST_F(WindowTest, CountTextsAndOptions) {
   const auto quick = BrumoModel::quickFolders();
+  ASSERT_EQ(quick.size(), 4u);
   fs::create_directories(quick[0].folder);
   writeFile(fs::path(quick[0].folder) / "one", "1");
   writeFile(fs::path(quick[0].folder) / ".hidden", "1");
   fs::remove_all(quick[1].folder);
   open();
   zwil::WelcomeView* w = welcome();
+  ASSERT_TRUE(w);
+  ASSERT_EQ(w->cards().size(), 4u);
   if (english()) {
     EXPECT_EQ(w->cards()[0]->subtitleLabel()->text(), "1 items");
-    EXPECT_EQ(w->cards()[1]->subtitleLabel()->text(), "No permission to read");
     EXPECT_EQ(w->cards()[3]->titleLabel()->text(), "Photo library");
   }
+  // A quick folder that is not there is not offered.
+  EXPECT_FALSE(w->cards()[1]->isVisibleTo(w));
 
   EXPECT_FALSE(w->optionsPanel()->isVisible());
   w->optionsLink()->click();
@@ -463,6 +474,78 @@ TEST_F(WindowTest, CountTextsAndOptions) {
   EXPECT_FALSE(w->optionsPanel()->isVisible());
 }
 
+// The cards count what is in their folders now: after an undo puts files back, after the user
+// worked elsewhere and came back to the window.
+TEST_F(WindowTest, CardCountsFollowTheFilesACleanupAndItsUndoMove) {
+  const auto quick = BrumoModel::quickFolders();
+  for (const auto& q : quick) fs::create_directories(q.folder);
+  const fs::path downloads = quick[0].folder;
+  writeFile(downloads / "report.pdf", "the same bytes");
+  writeFile(downloads / "report (1).pdf", "the same bytes");
+  writeFile(downloads / "notes.txt", "notes");
+  open();
+  const auto count = [&] {
+    return welcome()->cards()[0]->subtitleLabel()->text().section(' ', 0, 0);
+  };
+  EXPECT_EQ(count(), "3");
+  ASSERT_EQ(model->folders(), std::vector<std::string>{downloads.string()});
+
+  model->scan();
+  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
+  ASSERT_EQ(model->remove().size(), 1u) << model->status();
+  model->trashSelected();
+  finish(*model);
+  ASSERT_EQ(view().screen(), Screen::welcome);
+  EXPECT_EQ(count(), "2");
+
+  ctrl(Qt::Key_Z);
+  finish(*model);
+  ASSERT_EQ(inTrash(), 0u);
+  EXPECT_EQ(count(), "3");
+
+  // Changed behind the window's back, counted again when the window is active again.
+  writeFile(downloads / "new.txt", "new");
+  QEvent activation(QEvent::ActivationChange);
+  QApplication::sendEvent(welcome(), &activation);
+  EXPECT_EQ(count(), "4");
+}
+
+// Without user-dirs.dirs and without the usual folders, the system still names them: none of
+// them is offered, chosen or called unreadable, and one made later appears.
+TEST_F(WindowTest, AHomeWithoutTheUsualFoldersOffersOnlyWhatIsThere) {
+  const auto quick = BrumoModel::quickFolders();
+  for (const auto& q : quick) ASSERT_FALSE(fs::exists(q.folder)) << q.folder;
+  open();
+  zwil::WelcomeView* w = welcome();
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(w->cards()[i]->isVisibleTo(w)) << i;
+  EXPECT_TRUE(w->cards()[3]->isVisibleTo(w));
+  EXPECT_TRUE(model->folders().empty());
+  EXPECT_TRUE(makeModel()->folders().empty());  // nothing saved
+  EXPECT_FALSE(w->scanButton()->button()->isEnabled());
+  // The reason below Scan keeps every line it wraps to.
+  const QLabel* reason = w->scanButton()->reasonLabel();
+  ASSERT_TRUE(waitUntil([&] { return reason->isVisible() && reason->width() > 0; }, 5000));
+  EXPECT_GE(reason->height(), reason->heightForWidth(reason->width()))
+      << reason->text().toStdString();
+
+  fs::create_directories(quick[1].folder);
+  QEvent activation(QEvent::ActivationChange);
+  QApplication::sendEvent(w, &activation);
+  EXPECT_TRUE(w->cards()[1]->isVisibleTo(w));
+  EXPECT_FALSE(w->cards()[0]->isVisibleTo(w));
+  // Laid out and on screen, the new card beside the photo library's.
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        return !w->cards()[1]->visibleRegion().isEmpty() &&
+               !w->cards()[3]->visibleRegion().isEmpty();
+      },
+      5000));
+  EXPECT_EQ(w->cards()[1]->subtitleLabel()->text().section(' ', 0, 0), "0");
+  // Nothing is chosen behind the user's back while the screen stays.
+  EXPECT_TRUE(model->folders().empty());
+  writeGalleryPng(window.get(), "welcome-bare-home");
+}
+
 // At the smallest size, in the longest language, every control of the welcome screen is whole
 // and inside the window (the screen scrolls; nothing is cut off sideways).
 TEST_F(WindowTest, TheSmallestWindowCutsNoControl) {
@@ -490,7 +573,7 @@ TEST_F(WindowTest, TheSmallestWindowCutsNoControl) {
   EXPECT_TRUE(welcome()->optionsShown());
   window->resize(window->minimumSize());
   QApplication::processEvents();
-  ASSERT_EQ(window->size(), QSize(720, 600));
+  ASSERT_EQ(window->size(), window->minimumSize());
   const QWidget* content = welcome()->scrollArea()->widget();
   for (QAbstractButton* button : content->findChildren<QAbstractButton*>()) {
     if (!button->isVisibleTo(content)) continue;

@@ -141,19 +141,32 @@ TEST(FindText, ThirtyGroupsListedThenACountOfTheRest) {
   EXPECT_EQ(exactly30.find("more groups"), std::string::npos);
 }
 
-TEST(FindText, SevenOthersShowFiveAndACount) {
-  std::vector<FileEntry> files;
-  for (int i = 0; i < 8; ++i) files.push_back(fileEntry("/d/f" + std::to_string(i), 1));
-  std::string lines = ZwilActions::groupBlocks(scanOf({group(1, files)}), 30);
-  EXPECT_EQ(lines,
-            "#1 identical — keep /d/f0\n"
-            "    Kept: the others look like copies (Downloads / \"copy\" / numbered).\n"
-            "    remove /d/f1 (1 byte)\n"
-            "    remove /d/f2 (1 byte)\n"
-            "    remove /d/f3 (1 byte)\n"
-            "    remove /d/f4 (1 byte)\n"
-            "    remove /d/f5 (1 byte)\n"
-            "    …and 2 more");
+// At most five other copies are listed; a count follows only when some were left out.
+TEST(FindText, FiveOthersListedThenACount) {
+  const std::string head =
+      "#1 identical — keep /d/f0\n"
+      "    Kept: the others look like copies (Downloads / \"copy\" / numbered).\n";
+  auto removeLines = [](int count) {
+    std::string lines;
+    for (int i = 1; i <= count; ++i)
+      lines += std::string(i > 1 ? "\n" : "") + "    remove /d/f" + std::to_string(i) + " (1 byte)";
+    return lines;
+  };
+  const struct {
+    int others;
+    std::string tail;
+  } cases[] = {
+      {4, removeLines(4)},
+      {5, removeLines(5)},
+      {6, removeLines(5) + "\n    …and 1 more"},
+      {7, removeLines(5) + "\n    …and 2 more"},
+  };
+  for (const auto& c : cases) {
+    std::vector<FileEntry> files;
+    for (int i = 0; i <= c.others; ++i) files.push_back(fileEntry("/d/f" + std::to_string(i), 1));
+    EXPECT_EQ(ZwilActions::groupBlocks(scanOf({group(1, files)}), 30), head + c.tail)
+        << c.others << " others";
+  }
 }
 
 TEST(FindText, CloudWarningNamesTheFirstProviderKeeperFirst) {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <climits>
+
 namespace zwil {
 
 namespace {
@@ -60,10 +62,10 @@ bool FolderScan::read(int fd, const std::string& path, const FolderRules& rules,
     if (e.type == FolderListing::Type::directory) {
       child.assign(path).append(1, '/').append(l.name);
       e.rule = rules.folder(child, l.name);
-      if (e.rule == FolderRules::Folder::enter) {
+      if (e.rule == FolderRules::Folder::enter || e.rule == FolderRules::Folder::unreadable)
         e.accessible = faccessat(fd, name, R_OK | X_OK, 0) == 0;
-        e.enters = e.accessible;
-      }
+      // The walk does not go where no path can be opened (see Walker::item).
+      e.enters = e.rule == FolderRules::Folder::enter && e.accessible && child.size() < PATH_MAX;
     }
     entries.push_back(e);
   }

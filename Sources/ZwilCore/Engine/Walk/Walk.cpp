@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -140,8 +141,9 @@ class Walker {
     box_ = &box;
     platform::Descriptor fd(platform::openFolder(AT_FDCWD, root.c_str()));
     throwIfCancelled(cancelled_);
-    if (!fd.open()) {
-      // Counted and named like any folder below a root that cannot be opened.
+    // A folder that can be listed but not searched gives names without facts: like any folder
+    // below a root that cannot be opened, it is counted and named, not entered.
+    if (!fd.open() || faccessat(fd.get(), ".", R_OK | X_OK, 0) != 0) {
       box.add(root);
       countUnreadable(box);
       box_ = nullptr;
@@ -186,7 +188,9 @@ class Walker {
 
   // The unreadable folders of the root just walked, each once.
   void countUnreadable(const UnreadableBox& box) {
-    for (const std::string& p : box.paths) {
+    for (const std::string& raw : box.paths) {
+      // The list is shown and stored, so it must be UTF-8; it names the folder for a person.
+      const std::string p = platform::isValidUtf8(raw) ? raw : platform::replacingInvalidUtf8(raw);
       auto& list = result_.stats.unreadableFolders;
       if (std::find(list.begin(), list.end(), p) != list.end()) continue;
       ++result_.stats.skippedUnreadable;
@@ -317,6 +321,13 @@ class Walker {
   void item(std::size_t at, std::size_t index) {
     const FolderScan& scan = stack_[at].scan;
     const FolderScan::Entry& e = scan.entries[index];
+    if ((e.type == FolderListing::Type::directory || e.type == FolderListing::Type::regular) &&
+        stack_[at].path.size() + 1 + e.length >= PATH_MAX) {
+      // No other step can open a path this long (open fails with ENAMETOOLONG): the folder
+      // that holds it is named with the folders that could not be read, not left silent.
+      box_->add(stack_[at].path);
+      return;
+    }
     switch (e.type) {
       case FolderListing::Type::unknown: ++result_.stats.skippedUnreadable; return;  // no facts
       case FolderListing::Type::symlink: ++result_.stats.skippedSymlinks; return;
@@ -330,7 +341,11 @@ class Walker {
     std::string name(stack_[at].scan.nameOf(e));
     std::string path = stack_[at].path + "/" + name;
     switch (e.rule) {
-      case FolderRules::Folder::unreadable: ++result_.stats.skippedUnreadable; return;
+      case FolderRules::Folder::unreadable:
+        // Its name cannot be stored; one the user may not even open is named as such.
+        if (e.accessible) ++result_.stats.skippedUnreadable;
+        else box_->add(path);
+        return;
       case FolderRules::Folder::package: ++result_.stats.skippedPackages; return;
       case FolderRules::Folder::excluded: ++result_.stats.skippedExcluded; return;
       case FolderRules::Folder::dependency: skipProject(std::move(path)); return;

@@ -98,6 +98,7 @@ TEST_F(PhotoFetchTest, EveryImageWithItsDateSizeRatingAndPrintsButNeverVideosOrH
     EXPECT_TRUE(got[unreadable].created) << unreadable;
   }
   // Oldest first: the three dated photos lead (the others carry today's file dates).
+  ASSERT_GE(assets.size(), 3u);
   EXPECT_EQ(assets[0].filename, "offset.jpg");
   EXPECT_EQ(assets[1].filename, "turned.jpg");
   EXPECT_EQ(assets[2].filename, "xmp.png");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <random>
@@ -45,6 +46,30 @@ Bitmap scene(int width, int height, int variant = 0, bool greyOnly = false) {
     p[3] = 255;
   });
 }
+
+// A picture of 9 × 8 flat grey blocks of 8 × 8 pixels, so its 9 × 8 rendering is the blocks
+// themselves and its difference hash is `bits` exactly: each row steps down by 12 where its bit
+// is 1, up where it is 0. `red` and `blue` are added to those channels of every pixel.
+Bitmap blocks(uint64_t bits, int red = 0, int blue = 0) {
+  std::array<std::array<int, 9>, 8> value{};
+  for (int row = 0; row < 8; ++row) {
+    value[row][0] = 128;
+    for (int col = 0; col < 8; ++col) {
+      const bool darker = (bits >> (63 - (row * 8 + col))) & 1;
+      value[row][col + 1] = value[row][col] + (darker ? -12 : 12);
+    }
+  }
+  return paint(72, 64, [&](int x, int y, uint8_t* p) {
+    const int v = value[y / 8][x / 8];
+    p[0] = static_cast<uint8_t>(v + red);
+    p[1] = static_cast<uint8_t>(v);
+    p[2] = static_cast<uint8_t>(v + blue);
+    p[3] = 255;
+  });
+}
+
+// Bits with about half set in every byte, so no print is low in detail.
+constexpr uint64_t kBlockBits = 0x5A3C96E1B4D2783Full;
 
 class Photos {
  public:
@@ -242,7 +267,7 @@ TEST(SimilarStage, ChainsFormOneGroup) {
   EXPECT_TRUE(stage({files[0], files[2]}).empty());
   const auto groups = stage(files);
   ASSERT_EQ(groups.size(), 1u);
-  EXPECT_EQ(groups[0].others.size(), 2u);
+  ASSERT_EQ(groups[0].others.size(), 2u);
   // Others are ordered by path.
   EXPECT_EQ(groups[0].keeper.path, photos.path("b.png"));
   EXPECT_EQ(groups[0].others[0].path, photos.path("a.png"));
@@ -345,4 +370,55 @@ TEST(SimilarStage, RunsInsideFindOnlyWhenAsked) {
       },
       ZwilError);
   EXPECT_TRUE(lookingStarted);
+}
+
+// The engine looks no further than 15 bits apart, whatever similarity reaches it.
+TEST(SimilarStage, SimilarityAboveFifteenActsAsFifteen) {
+  Photos photos;
+  const FileEntry base = photos.add("base.png", blocks(kBlockBits));
+  // Two bits flipped in each of the 8 rows: 16 apart; one bit fewer: 15.
+  const FileEntry at16 = photos.add("at16.png", blocks(kBlockBits ^ 0x0303030303030303ull));
+  const FileEntry at15 = photos.add("at15.png", blocks(kBlockBits ^ 0x0303030303030301ull));
+  const auto pb = Hashing::imagePrint(base.path);
+  ASSERT_TRUE(pb && !pb->lowDetail);
+  EXPECT_EQ(pb->hash, kBlockBits);
+  for (const auto& [file, distance] : {std::pair{at16, 16}, std::pair{at15, 15}}) {
+    const auto p = Hashing::imagePrint(file.path);
+    ASSERT_TRUE(p && !p->lowDetail) << file.path;
+    ASSERT_EQ(Hashing::hamming(pb->hash, p->hash), distance) << file.path;
+    ASSERT_EQ(Hashing::chromaDistance(pb->chroma, p->chroma), 0.0) << file.path;
+  }
+  for (const int similarity : {15, 16, 17, 64, 1000}) {
+    SCOPED_TRACE(similarity);
+    EXPECT_TRUE(stage({base, at16}, similarity).empty());
+    EXPECT_EQ(members(stage({base, at15}, similarity)),
+              (std::set<std::set<std::string>>{{"base.png", "at15.png"}}));
+  }
+}
+
+// Colour grids exactly 18.0 apart still pair; 19.0 apart do not.
+TEST(SimilarStage, ColourDistanceOfEighteenIsStillSimilar) {
+  Photos photos;
+  const FileEntry grey = photos.add("grey.png", blocks(kBlockBits));
+  const struct {
+    const char* name;
+    int red, blue;
+    double distance;
+    bool similar;
+  } cases[] = {
+      {"tinted 18.png", 18, 18, 18.0, true},
+      {"tinted 18 b.png", 9, 27, 18.0, true},
+      {"tinted 19.png", 18, 20, 19.0, false},
+  };
+  const auto pg = Hashing::imagePrint(grey.path);
+  ASSERT_TRUE(pg && !pg->lowDetail);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileEntry tinted = photos.add(c.name, blocks(kBlockBits, c.red, c.blue));
+    const auto pt = Hashing::imagePrint(tinted.path);
+    ASSERT_TRUE(pt && !pt->lowDetail);
+    ASSERT_EQ(Hashing::hamming(pg->hash, pt->hash), 0);
+    ASSERT_EQ(Hashing::chromaDistance(pg->chroma, pt->chroma), c.distance);
+    EXPECT_EQ(stage({grey, tinted}).size(), c.similar ? 1u : 0u);
+  }
 }

@@ -9,6 +9,8 @@
 #include "Platform/UserFolders.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
 #include "ZwilCore/Engine/ZwilError.h"
+#include "support/MountNamespace.h"
+#include "support/ScopedEnv.h"
 #include "support/TempHome.h"
 
 using namespace zwil;
@@ -182,6 +184,45 @@ TEST(ScannerValidateRoot, RefusesSystemAndAppDataFolders) {
             "Folder not found: " + (home.work() / "gone").string());
 }
 
+// Image-based systems keep homes under /var (/var/home/USER): the user's own folders there are
+// scanned, the rest of /var and the home's app-data folders still refused. An empty /var is
+// mounted in a namespace of the test's own, so the machine's /var is never touched.
+TEST(ScannerValidateRoot, AHomeUnderVarIsTheUsers) {
+  const std::string outcome = testing_support::runInMountNamespace([]() -> std::string {
+    if (!testing_support::mountEmptyFolder("/var")) return "skip";
+    for (const char* sub : {"/var/home/ana/Documents/2024", "/var/home/ana/.local/share",
+                            "/var/home/bo/Documents", "/var/lib/app"})
+      fs::create_directories(sub);
+    struct Case {
+      const char* home;
+      const char* path;
+      bool accepted;
+    };
+    const Case cases[] = {
+        {"/var/home/ana", "/var/home/ana", true},
+        {"/var/home/ana", "/var/home/ana/Documents", true},
+        {"/var/home/ana", "/var/home/ana/Documents/2024", true},
+        {"/var/home/ana", "/var/home/ana/.local/share", false},
+        {"/var/home/ana", "/var/home/bo/Documents", false},
+        {"/var/home/ana", "/var/home", false},
+        {"/var/home/ana", "/var/lib/app", false},
+        // A home that is itself a system folder gives nothing of it to the user.
+        {"/var", "/var/lib/app", false},
+        {"/var/", "/var/home/bo", false},
+    };
+    std::string problems;
+    for (const Case& c : cases) {
+      testing_support::ScopedEnv home("HOME", c.home);
+      const std::string expected = c.accepted ? "" : refusal(c.path);
+      if (verdict(c.path) != expected)
+        problems += std::string("HOME=") + c.home + " " + c.path + ": " + verdict(c.path) + "; ";
+    }
+    return problems;
+  });
+  if (outcome == "skip") GTEST_SKIP() << "no mount namespace here";
+  EXPECT_EQ(outcome, "");
+}
+
 TEST(ScannerValidateRoot, TheUsersTemporaryFolderIsAccepted) {
   TempHome home;
   fs::path tmp = home.root() / "home/.cache/tmp";  // under an app-data folder on purpose
@@ -217,6 +258,8 @@ TEST(ScannerKind, ByLowerCasedExtension) {
       {"/p/a.zzqq", FileEntry::Kind::other},    {"/p/.jpg", FileEntry::Kind::other},
       {"/p/a.jpg/inner", FileEntry::Kind::other}, {"/p/a.", FileEntry::Kind::other},
       {"/p/a.tar.gz", FileEntry::Kind::other},  {"/p/x.y.Png", FileEntry::Kind::image},
+      {"/p/a.svgz", FileEntry::Kind::image},    {"/p/LOGO.SVGZ", FileEntry::Kind::image},
+      {"/p/a.Svg", FileEntry::Kind::image},
   };
   for (const Case& c : cases) EXPECT_EQ(Scanner::kind(c.path), c.kind) << c.path;
 }

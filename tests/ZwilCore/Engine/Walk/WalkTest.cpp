@@ -1,8 +1,10 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -13,10 +15,12 @@
 #include <gtest/gtest.h>
 
 #include "Platform/MountTable.h"
+#include "Platform/Unicode.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
 #include "ZwilCore/Engine/Walk/Walk.h"
 #include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
+#include "support/DeepFolders.h"
 #include "support/TempHome.h"
 
 using namespace zwil;
@@ -24,6 +28,7 @@ namespace fs = std::filesystem;
 using testing_support::readFile;
 using testing_support::TempHome;
 using testing_support::writeFile;
+using testing_support::writeFileAt;
 
 namespace {
 
@@ -71,6 +76,7 @@ TEST_F(WalkTest, NestedOverlappingMissingAndRefusedRoots) {
   fs::create_directory_symlink(w_ / "A", w_ / "linkToA");
   r = Scanner::walk({(w_ / "linkToA").string(), (w_ / "A").string()}, {});
   EXPECT_EQ(r.stats.files, 2);
+  ASSERT_EQ(r.files.size(), 2u);
   EXPECT_EQ(r.files.front().path.rfind((w_ / "A").string(), 0), 0u);
 
   EXPECT_EQ(walkError({(w_ / "Gone1").string(), (w_ / "Gone2").string()}),
@@ -331,6 +337,8 @@ TEST_F(WalkTest, UnreadableRootsAsAnOrdinaryUser) {
       {"search only (0311)", fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_exec |
                                  fs::perms::others_exec},
       {"no rights at all", fs::perms::none},
+      // Listed, but no entry's facts can be read: not entered.
+      {"list only (0444)", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
   };
   for (const auto& c : cases) {
     TempHome home;
@@ -532,4 +540,66 @@ TEST_F(WalkTest, DeepTreesAreWalkedWhole) {
   std::set<std::string> seen;
   for (const FileEntry& f : r.files) seen.insert(readFile(f.path));
   EXPECT_EQ(seen.size(), 300u);
+}
+
+// A folder whose name cannot be stored is never entered; when the user may not even open it, it
+// is named with the folders that could not be read (its name made readable), not only counted.
+TEST_F(WalkTest, UnreadableFolderWithAnInvalidName) {
+  const fs::path root = w_ / "tree";
+  writeFile(root / "ok.txt", "ok");
+  writeFile(root / "shut\xFE/inside.txt", "x");
+  writeFile(root / "open\xFD/inside.txt", "x");
+  testing_support::handOver(root.string());
+  fs::permissions(root / "shut\xFE", fs::perms::none);
+  const std::string outcome = testing_support::runAsUnprivileged([&]() -> std::string {
+    const WalkResult r = Scanner::walk({root.string()}, {});
+    std::string problems;
+    if (r.files.size() != 1) problems += "files " + std::to_string(r.files.size()) + "; ";
+    if (r.stats.skippedUnreadable != 2)
+      problems += "skippedUnreadable " + std::to_string(r.stats.skippedUnreadable) + "; ";
+    if (r.stats.unreadableFolders != Paths{(root / "shut\xEF\xBF\xBD").string()})
+      problems += "unreadableFolders; ";
+    return problems;
+  });
+  EXPECT_EQ(outcome, "");
+}
+
+// No later step can open a path of PATH_MAX bytes or more: such a file is neither listed (it would
+// be counted and never grouped) nor left unmentioned; the folder that holds it is named.
+TEST_F(WalkTest, PathsTooLongToOpenNameTheirFolder) {
+  const fs::path root = w_ / "deep";
+  fs::create_directories(root);
+  // 16 folders of 250 bytes: the last one's path is a little short of PATH_MAX.
+  std::vector<std::string> names;
+  for (int i = 0; i < 16; ++i) names.push_back(std::string(249, static_cast<char>('a' + i)) + "d");
+  std::string last = root.string();
+  for (const std::string& n : names) last += "/" + n;
+  ASSERT_LT(last.size() + 20, static_cast<std::size_t>(PATH_MAX));
+  const std::size_t room = PATH_MAX - last.size() - 1;  // bytes left for a name
+  ASSERT_GT(room, 20u);
+  ASSERT_LT(room, 240u);
+  const int dir = testing_support::makeFolderChain(root, names);
+  ASSERT_GE(dir, 0);
+  ASSERT_TRUE(writeFileAt(dir, "short.txt", "same"));  // path within PATH_MAX: listed
+  // PATH_MAX - 1 bytes: the longest listed; exactly PATH_MAX bytes: too long.
+  ASSERT_TRUE(writeFileAt(dir, std::string(room - 1, 's'), "same"));
+  ASSERT_TRUE(writeFileAt(dir, std::string(room, 'l'), "same"));
+  ::mkdirat(dir, std::string(room + 5, 'f').c_str(), 0755);  // a folder too long to enter
+  ::close(dir);
+  writeFile(root / "near.txt", "same");
+
+  const WalkResult r = Scanner::walk({root.string()}, {});
+  std::set<std::string> listed;
+  for (const FileEntry& f : r.files) {
+    EXPECT_LT(f.path.size(), static_cast<std::size_t>(PATH_MAX)) << f.path.size();
+    listed.insert(f.path.substr(f.path.rfind('/') + 1));
+  }
+  EXPECT_EQ(listed, (std::set<std::string>{"near.txt", "short.txt", std::string(room - 1, 's')}));
+  EXPECT_EQ(r.stats.files, 3);
+  EXPECT_EQ(r.stats.unreadableFolders, Paths{last});
+  EXPECT_EQ(r.stats.skippedUnreadable, 1);
+
+  const int w = ::open(w_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  testing_support::removeBelow(w, "deep");
+  ::close(w);
 }

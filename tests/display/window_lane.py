@@ -1,0 +1,593 @@
+#!/usr/bin/python3
+"""The real ZwilBrumoApp on a virtual X display (Xvfb).
+
+For each screen (welcome, results with a last cleanup and skipped notes, empty results) and each
+language, the application starts in a home of its own with a scan saved by the real tool. The
+window is resized to the minimum it asks the window manager for, grabbed as a PNG, and its
+controls, read through the accessibility bus as a screen reader sees them, are checked: none lies
+over another and none is cut off by the window. Then a second start must bring the first window
+forward and give it the keyboard focus, with the desktop's startup token.
+
+Run under dbus-run-session. Exits 77 (skipped) only when Xvfb cannot start.
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+
+def fail(message):
+    print("FAIL: " + message, flush=True)
+    return 1
+
+
+def wait_for(what, probe, timeout=30.0, step=0.1):
+    end = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise TimeoutError("timed out waiting for " + what)
+        time.sleep(step)
+
+
+def start_xvfb():
+    xvfb = shutil.which("Xvfb")
+    if not xvfb:
+        return None, None
+    read_end, write_end = os.pipe()
+    process = subprocess.Popen(
+        [xvfb, "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+         "-noreset"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    end = time.monotonic() + 20
+    os.set_blocking(read_end, False)
+    while time.monotonic() < end and not number.endswith(b"\n"):
+        try:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        except BlockingIOError:
+            if process.poll() is not None:
+                break
+            time.sleep(0.05)
+    os.close(read_end)
+    if not number.strip():
+        process.kill()
+        process.wait()
+        return None, None
+    return process, ":" + number.decode().strip()
+
+
+# ---- homes with saved scans, made by the real tool --------------------------------------------
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(data)
+
+
+def picture(path, colours, seed):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    subprocess.run(["convert", "-seed", str(seed), "-size", "1200x900", "plasma:" + colours,
+                    "-quality", "90", path], check=True)
+
+
+def make_home(root, user):
+    home = os.path.join(root, user)
+    for folder in ("Downloads", "Pictures", "Documents", "Music"):
+        os.makedirs(os.path.join(home, folder))
+    return home
+
+
+def tool(args, home, *words):
+    env = tool_env(home)
+    done = subprocess.run([args.tool, *words], env=env, capture_output=True, text=True)
+    if done.returncode != 0:
+        raise RuntimeError("zwilbrumo %s: %s%s" % (" ".join(words), done.stdout, done.stderr))
+    return done.stdout
+
+
+def clean_env(home):
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith("XDG_") and k not in ("ZWILBRUMO_HOME", "ZWILBRUMO_PHOTOS_LIBRARY",
+                                                     "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG",
+                                                     "DESKTOP_STARTUP_ID", "QT_QPA_PLATFORM",
+                                                     "WAYLAND_DISPLAY")}
+    env["HOME"] = home
+    return env
+
+
+def tool_env(home):
+    env = clean_env(home)
+    env.pop("DISPLAY", None)
+    return env
+
+
+def welcome_home(args, root):
+    home = make_home(root, "ana")
+    write(os.path.join(home, "Downloads", "setup.deb"), b"d" * 4000)
+    write(os.path.join(home, "Downloads", "notes.txt"), b"n" * 300)
+    picture(os.path.join(home, "Pictures", "beach.jpg"), "orange-purple", 1)
+    return home
+
+
+def results_home(args, root):
+    home = make_home(root, "ana")
+    d = lambda *p: os.path.join(home, *p)
+    # An earlier cleanup, so the last-cleanup bar shows.
+    write(d("Documents", "letter.odt"), b"l" * 9000)
+    write(d("Downloads", "letter (1).odt"), b"l" * 9000)
+    tool(args, home, "find_duplicates", "--folders", d("Downloads"), d("Documents"))
+    tool(args, home, "trash_duplicates", "--scan_id", "latest")
+    # What the latest scan finds: photos, documents, music and a code project it skips.
+    picture(d("Pictures", "Holidays", "beach.jpg"), "orange-purple", 1)
+    shutil.copy(d("Pictures", "Holidays", "beach.jpg"), d("Downloads", "beach.jpg"))
+    picture(d("Pictures", "Holidays", "sunset.jpg"), "gold-firebrick", 2)
+    os.makedirs(d("Pictures", "Edited"))
+    subprocess.run(["convert", d("Pictures", "Holidays", "beach.jpg"), "-resize", "800x600",
+                    d("Pictures", "Edited", "beach small.jpg")], check=True)
+    shutil.copy(d("Pictures", "Holidays", "sunset.jpg"), d("Pictures", "sunset copy.jpg"))
+    report = os.urandom(90_000)
+    write(d("Documents", "Report 2025.pdf"), report)
+    write(d("Downloads", "Report 2025 (1).pdf"), report)
+    write(d("Downloads", "Report 2025 copy.pdf"), report)
+    song = os.urandom(60_000)
+    write(d("Music", "song.mp3"), song)
+    write(d("Downloads", "song.mp3"), song)
+    os.makedirs(d("Documents", "website", ".git"))
+    write(d("Documents", "website", "logo.txt"), b"x" * 500)
+    tool(args, home, "find_duplicates", "--similar_images", "true", "--folders", d("Downloads"),
+         d("Pictures"), d("Documents"), d("Music"))
+    return home
+
+
+def empty_home(args, root):
+    home = make_home(root, "ana")
+    write(os.path.join(home, "Documents", "only.txt"), b"o" * 100)
+    tool(args, home, "find_duplicates", "--folders", os.path.join(home, "Documents"))
+    return home
+
+
+def scanning_home(args, root):
+    home = make_home(root, "ana")
+    # Two large files of the same size and no content on disk: comparing them whole holds the
+    # scanning screen for a while.
+    for name in ("disk image.img", "disk image (1).img"):
+        with open(os.path.join(home, "Downloads", name), "wb") as out:
+            out.truncate(16 << 30)
+    return home
+
+
+SCREENS = (("welcome", welcome_home), ("results", results_home), ("empty", empty_home),
+           ("scanning", scanning_home))
+SCAN = {"en": "Scan", "vi": "Quét"}
+STOP = {"en": "Stop", "vi": "Dừng"}
+
+# ---- the window on the display ------------------------------------------------------------------
+
+
+class Display:
+    def __init__(self, name):
+        from Xlib import display
+        self.name = name
+        self.x = display.Display(name)
+        self.root = self.x.screen().root
+
+    def app_window(self, pid):
+        from Xlib import X
+        atom = self.x.intern_atom("_NET_WM_PID")
+        for child in self.root.query_tree().children:
+            try:
+                if child.get_attributes().map_state != X.IsViewable:
+                    continue
+                prop = child.get_full_property(atom, X.AnyPropertyType)
+                if prop and prop.value and int(prop.value[0]) == pid and \
+                        child.get_wm_name() == "ZwilBrumo":
+                    return child
+            except Exception:
+                continue
+        return None
+
+    def geometry(self, window):
+        g = window.get_geometry()
+        return g.x, g.y, g.width, g.height
+
+    def minimum(self, window):
+        hints = window.get_wm_normal_hints()
+        return hints.min_width, hints.min_height
+
+    def resize(self, window, width, height):
+        window.configure(width=width, height=height)
+        self.x.sync()
+
+    def stacking(self):
+        return [w.id for w in self.root.query_tree().children]
+
+    def focus(self):
+        return self.x.get_input_focus().focus
+
+    def text_property(self, window, name):
+        from Xlib import X
+        prop = window.get_full_property(self.x.intern_atom(name), X.AnyPropertyType)
+        if not prop:
+            return None
+        value = prop.value
+        return value.decode() if isinstance(value, bytes) else str(value)
+
+    def listen_to_root(self):
+        from Xlib import X
+        self.root.change_attributes(event_mask=X.PropertyChangeMask)
+        self.x.sync()
+
+    def startup_messages(self, seconds):
+        """The startup-notification messages sent to the root window within `seconds`."""
+        from Xlib import X
+        begin = self.x.intern_atom("_NET_STARTUP_INFO_BEGIN")
+        more = self.x.intern_atom("_NET_STARTUP_INFO")
+        messages, current = [], b""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if not self.x.pending_events():
+                time.sleep(0.05)
+                continue
+            event = self.x.next_event()
+            if event.type != X.ClientMessage or event.client_type not in (begin, more):
+                continue
+            if event.client_type == begin:
+                current = b""
+            current += bytes(event.data[1])
+            if b"\0" in current:
+                messages.append(current.split(b"\0")[0].decode())
+                current = b""
+        return messages
+
+    def server_time(self, window):
+        from Xlib import X, Xatom
+        window.change_attributes(event_mask=X.PropertyChangeMask)
+        atom = self.x.intern_atom("ZWIL_TIME")
+        window.change_property(atom, Xatom.STRING, 8, b"t")
+        self.x.sync()
+        while True:
+            event = self.x.next_event()
+            if event.type == X.PropertyNotify and event.window.id == window.id:
+                return event.time
+
+
+def grab(display, window, path):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    subprocess.run(["import", "-display", display.name, "-window", str(window.id), path],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+# ---- the controls as the accessibility bus shows them ---------------------------------------
+
+
+CONTROL_ROLES = {"push button", "toggle button", "check box", "radio button", "label", "text",
+                 "combo box", "spin button", "slider", "link", "progress bar", "image",
+                 "page tab", "list item", "menu item", "entry"}
+
+
+def holds_scroll_bar(node):
+    """Qt shows a scroll area as a plain container whose children are its viewport and the
+    holders of its scroll bars; a scroll bar, shown or not, marks it."""
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is None:
+            continue
+        if child.getRoleName() == "scroll bar":
+            return True
+        for j in range(child.childCount):
+            grandchild = child.getChildAtIndex(j)
+            if grandchild is not None and grandchild.getRoleName() == "scroll bar":
+                return True
+    return False
+
+
+def find_app(pid):
+    import pyatspi
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        try:
+            if app and app.get_process_id() == pid:
+                return app
+        except Exception:
+            continue
+    return None
+
+
+def intersect(a, b):
+    x1, y1 = max(a[0], b[0]), max(a[1], b[1])
+    x2, y2 = min(a[0] + a[2], b[0] + b[2]), min(a[1] + a[3], b[1] + b[3])
+    return (x1, y1, max(0, x2 - x1), max(0, y2 - y1))
+
+
+def area(r):
+    return r[2] * r[3]
+
+
+def controls(app):
+    """Every showing control: (path, role, name, extents, visible part, inside a scroll area)."""
+    import pyatspi
+    found = []
+
+    def walk(node, path, clip, scrolled, depth):
+        if depth > 60:
+            return
+        state = node.getState()
+        if not state.contains(pyatspi.STATE_SHOWING) or not state.contains(pyatspi.STATE_VISIBLE):
+            return
+        role = node.getRoleName()
+        try:
+            extents = tuple(node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+        except NotImplementedError:
+            extents = None
+        here = path + (node,)
+        child_clip, child_scrolled = clip, scrolled
+        if extents and extents[2] > 0 and extents[3] > 0:
+            visible = intersect(extents, clip) if clip else extents
+            if role in CONTROL_ROLES:
+                found.append((here, role, node.name, extents, visible, scrolled))
+            if role == "frame":
+                child_clip = visible
+        area_of_scroll = holds_scroll_bar(node)
+        for i in range(node.childCount):
+            child = node.getChildAtIndex(i)
+            if child is None:
+                continue
+            if area_of_scroll and child.getRoleName() != "scroll bar":
+                # A viewport: what lies in it is cut to it and may be scrolled out of view.
+                try:
+                    port = tuple(child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+                except NotImplementedError:
+                    port = None
+                port_clip = intersect(port, child_clip) if port and child_clip else port or child_clip
+                walk(child, here, port_clip, True, depth + 1)
+            else:
+                walk(child, here, child_clip, child_scrolled, depth + 1)
+
+    for i in range(app.childCount):
+        walk(app.getChildAtIndex(i), (), None, False, 0)
+    return found
+
+
+def describe(control):
+    _, role, name, extents, _, _ = control
+    return "%s %r at %s" % (role, name, extents)
+
+
+def named(app, role, name):
+    if app is None:
+        return None
+    try:
+        found = controls(app)
+    except Exception:
+        return None  # the tree changed while it was read
+    for control in found:
+        if control[1] == role and control[2] == name:
+            return control[0][-1]
+    return None
+
+
+def press(app, role, name):
+    node = wait_for("%s %r" % (role, name), lambda: named(app, role, name))
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) in ("Press", "press", "click"):
+            action.doAction(i)
+            return
+    action.doAction(0)
+
+
+def layout_faults(app, frame):
+    faults = []
+    items = controls(app)
+    for c in items:
+        _, role, name, extents, visible, scrolled = c
+        # Inside a scroll pane, a control scrolled partly out of view is clipped by design.
+        if not scrolled and area(intersect(extents, frame)) < area(extents):
+            faults.append("cut off by the window: " + describe(c))
+    for i, a in enumerate(items):
+        for b in items[i + 1:]:
+            if a[0][-1] in b[0] or b[0][-1] in a[0]:
+                continue  # one holds the other
+            if area(a[4]) == 0 or area(b[4]) == 0:
+                continue
+            if area(intersect(a[4], b[4])) > 0:
+                faults.append("overlap: %s and %s" % (describe(a), describe(b)))
+    return faults, items
+
+
+# ---- one screen -------------------------------------------------------------------------------
+
+
+class App:
+    def __init__(self, args, display, home, language, extra_env=None):
+        env = clean_env(home)
+        env.update({"DISPLAY": display.name, "LANGUAGE": language, "QT_QPA_PLATFORM": "xcb",
+                    "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"})
+        env.update(extra_env or {})
+        self.env = env
+        self.process = subprocess.Popen([args.app], env=env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.STDOUT, text=True)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        return self.process.stdout.read()
+
+
+def settle(display, window, app_pid, size):
+    """Waits until the window has `size` and its controls stand still."""
+    wait_for("the window at %dx%d" % size, lambda: display.geometry(window)[2:] == size)
+    last = None
+    end = time.monotonic() + 15
+    while time.monotonic() < end:
+        time.sleep(0.5)
+        app = find_app(app_pid)
+        try:
+            now = [(c[1], c[2], c[3]) for c in controls(app)] if app else None
+        except Exception:
+            now = None  # the tree changed while it was read
+        if now and now == last:
+            return app
+        last = now
+    return find_app(app_pid)
+
+
+def check_screen(args, display, screen, language, home):
+    faults = []
+    app = App(args, display, home, language)
+    try:
+        window = wait_for("the window", lambda: display.app_window(app.process.pid))
+        default = display.geometry(window)[2:]
+        if screen == "scanning":
+            # Downloads is chosen on the first start; Scan is pressed as a screen reader would.
+            acc = settle(display, window, app.process.pid, default)
+            press(acc, "push button", SCAN[language])
+            wait_for("the scanning screen",
+                     lambda: named(find_app(app.process.pid), "push button", STOP[language]))
+        width, height = display.minimum(window)
+        if width < 720 or height < 600:
+            faults.append("minimum %dx%d is below 720x600" % (width, height))
+        if screen == "results" and language == "en":
+            # The README's picture: the results at the window's default size.
+            settle(display, window, app.process.pid, default)
+            grab(display, window, os.path.join(args.out, "readme-results.png"))
+        display.resize(window, width, height)
+        acc = settle(display, window, app.process.pid, (width, height))
+        if acc is None:
+            raise RuntimeError("the application did not appear on the accessibility bus")
+        grab(display, window, os.path.join(args.out, "%s-%s-minimum.png" % (screen, language)))
+        x, y, _, _ = display.geometry(window)
+        found, items = layout_faults(acc, (x, y, width, height))
+        if len(items) < 5:
+            faults.append("only %d controls seen" % len(items))
+        faults += found
+        print("%s/%s: minimum %dx%d, %d controls" % (screen, language, width, height, len(items)),
+              flush=True)
+    finally:
+        output = app.stop()
+    return faults, output
+
+
+def check_second_start(args, display, home):
+    """A second start brings the first window forward and gives it the focus."""
+    from Xlib import X
+    faults = []
+    first = App(args, display, home, "en")
+    try:
+        window = wait_for("the window", lambda: display.app_window(first.process.pid))
+        # Another window over it, holding the focus.
+        x, y, w, h = display.geometry(window)
+        cover = display.root.create_window(x, y, w + 40, h + 40, 0, display.x.screen().root_depth,
+                                           X.InputOutput, X.CopyFromParent,
+                                           background_pixel=display.x.screen().white_pixel)
+        cover.map()
+        cover.raise_window()
+        display.x.sync()
+        wait_for("the cover", lambda: cover.get_attributes().map_state == X.IsViewable)
+        cover.set_input_focus(X.RevertToParent, X.CurrentTime)
+        display.x.sync()
+        stack = display.stacking()
+        if stack.index(window.id) > stack.index(cover.id) or display.focus() == window:
+            return ["the cover did not go over the window"], ""
+        display.listen_to_root()
+        token = "zwiltest-%d_TIME%d" % (os.getpid(), display.server_time(cover))
+        second = subprocess.run([args.app], env=dict(first.env, DESKTOP_STARTUP_ID=token),
+                                capture_output=True, text=True, timeout=60)
+        if second.returncode != 0:
+            faults.append("the second start ended with %d: %s" % (second.returncode, second.stderr))
+
+        def forward():
+            s = display.stacking()
+            focus = display.focus()
+            focused = focus == window or (hasattr(focus, "id") and focus.id == window.id)
+            return s.index(window.id) > s.index(cover.id) and focused
+
+        try:
+            wait_for("the first window in front, with the focus", forward, timeout=15)
+        except TimeoutError as error:
+            s = display.stacking()
+            faults.append("%s (stacked above the cover: %s, focus: %s)" % (
+                error, s.index(window.id) > s.index(cover.id), display.focus()))
+        # The launch feedback the desktop began for the second start is ended.
+        removal = 'remove: ID="%s"' % token
+        messages = display.startup_messages(3)
+        if removal not in messages:
+            faults.append("no %r among the startup messages %r" % (removal, messages))
+        startup = display.text_property(window, "_NET_STARTUP_ID")
+        if startup != token:
+            faults.append("the window carries the startup id %r, not %r" % (startup, token))
+        if first.process.poll() is not None:
+            faults.append("the first instance ended")
+        cover.destroy()
+        display.x.sync()
+    finally:
+        output = first.stop()
+    return faults, output
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--tool", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--only", help="one screen, or \"second\" for the second start")
+    args = parser.parse_args()
+
+    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+        return fail("no session bus: run under dbus-run-session")
+    xvfb, name = start_xvfb()
+    if not xvfb:
+        print("SKIP: Xvfb cannot start", flush=True)
+        return SKIP
+    faults = []
+    try:
+        display = Display(name)
+        with tempfile.TemporaryDirectory(prefix="zwil-display-") as scratch:
+            for screen, make in SCREENS:
+                for language in ("en", "vi") if args.only in (None, screen) else ():
+                    root = os.path.join(scratch, "%s-%s" % (screen, language))
+                    home = make(args, root)
+                    found, output = check_screen(args, display, screen, language, home)
+                    for f in found:
+                        faults.append("%s/%s: %s" % (screen, language, f))
+                        print("FAIL: " + faults[-1], flush=True)
+                    if found:
+                        print(output)
+            found, output = [], ""
+            if args.only in (None, "second"):
+                found, output = check_second_start(
+                    args, display, welcome_home(args, os.path.join(scratch, "second")))
+            for f in found:
+                faults.append("second start: " + f)
+                print("FAIL: " + faults[-1], flush=True)
+            if found:
+                print(output)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+    print("%d fault(s)" % len(faults))
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
