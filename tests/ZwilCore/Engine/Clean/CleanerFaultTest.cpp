@@ -4,7 +4,6 @@
 //
 // The kill sweep runs the cleanup in a traced child and kills it (SIGKILL) at its k-th system
 // call. By default it samples about 30 values of k; ZWIL_FAULT_STRIDE=1 kills at every one.
-#include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/ptrace.h>
@@ -33,7 +32,7 @@
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
-#include "support/InChild.h"
+#include "support/MountNamespace.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -408,17 +407,13 @@ TEST(CleanerFault, KilledCleanupOrUndoLeavesNoStrayTrashInfo) {
 
 // A journal that finds its disk full stops the cleanup with the store's error; the journal holds
 // every move made, and undo brings them all back. The data folder is a small tmpfs in a mount
-// namespace of a child, which takes root.
+// namespace of a child.
 TEST(CleanerFault, FullDiskStopsTheCleanupAndUndoBringsEveryMoveBack) {
-  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system takes root";
   TempHome home;
   const ZwilStore store(ZwilStore::defaultBase());
   const Cleanup cleanup(home.work(), 400);
   fs::create_directories(store.base);
-  const std::string result = testing_support::runInChild([&]() -> std::string {
-    if (::unshare(CLONE_NEWNS) != 0 ||
-        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-      return "";  // no mount namespace here: nothing to show
+  const std::string result = testing_support::runInMountNamespace([&]() -> std::string {
     if (::mount("tmpfs", store.base.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0)
       return std::string("cannot mount: ") + std::strerror(errno);
     std::string message;
@@ -448,5 +443,6 @@ TEST(CleanerFault, FullDiskStopsTheCleanupAndUndoBringsEveryMoveBack) {
     const Whereabouts after = locate(cleanup.files, store);
     return after.inPlace == 800 ? "" : "after undo: " + describe(after);
   });
+  if (result == "skip") GTEST_SKIP() << "no mount namespace can be made here";
   EXPECT_EQ(result, "");
 }

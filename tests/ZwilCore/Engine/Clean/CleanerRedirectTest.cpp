@@ -257,6 +257,7 @@ void cleanTogether(const OppositeScans& opposite, const ZwilStore* const (&store
   for (int c = 0; c < 2; ++c) {
     children[c] = fork();
     if (children[c] == 0) {
+      alarm(300);  // a child that hangs ends well before the test's own time limit
       close(go[1]);
       if (!prepare(c)) _exit(4);
       char byte;
