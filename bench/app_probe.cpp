@@ -2,6 +2,7 @@
 // while the model works: a 1 ms timer on the GUI thread records the longest gap between ticks.
 //
 //   app_probe scan [FILES]   scans a generated tree of FILES small files (default 190000)
+//   app_probe cleanup [N]    moves N ticked copies (default 40000) to the Trash, then undoes it
 //   app_probe bridge [N]     serves N commands (default 100) written to the bridge inbox
 //   app_probe idle           the cost of one pump with an empty inbox, and the stall baseline
 //
@@ -52,13 +53,13 @@ class StallProbe {
   qint64 worstEnd_ = 0;
 };
 
-void makeTree(const fs::path& root, long files) {
+// `copyEvery`: every such file repeats the one before it.
+void makeTree(const fs::path& root, long files, long copyEvery = 10) {
   std::string body(2048, 'x');
   for (long i = 0; i < files; ++i) {
     const fs::path dir = root / ("d" + std::to_string(i / 100));
     if (i % 100 == 0) fs::create_directories(dir);
-    // Every tenth file repeats the one before it.
-    const long content = i % 10 == 9 ? i - 1 : i;
+    const long content = i % copyEvery == copyEvery - 1 ? i - 1 : i;
     std::snprintf(body.data(), 32, "%031ld", content);
     std::ofstream(dir / ("f" + std::to_string(i)), std::ios::binary).write(body.data(), 1000 + content % 1000);
   }
@@ -95,6 +96,40 @@ int main(int argc, char** argv) {
     std::printf("scan of %ld files: %.0f ms, %zu groups, longest GUI stall %.1f ms (ended %.0f ms in)\n",
                 files, static_cast<double>(took.elapsed()),
                 model.result() ? model.result()->groups.size() : 0, probe.worstMs(), probe.worstEndMs());
+  } else if (mode == "cleanup") {
+    const long copies = argc > 2 ? std::atol(argv[2]) : 40000;
+    makeTree(home / "tree", copies * 2, 2);
+    zwil::Prompts yes;
+    yes.confirm = [](const zwil::Confirmation&) { return true; };
+    zwil::BrumoModel model(yes);
+    model.setSimilar(false);
+    model.setFolders({(home / "tree").string()});
+    // Runs `start` and turns the event loop until the model says the work is over.
+    const auto measure = [&](auto start) {
+      QElapsedTimer took;
+      took.start();
+      StallProbe probe;
+      start();
+      QApplication::exec();
+      std::printf("  (longest gap ended %.0f ms in)\n", probe.worstEndMs());
+      return std::pair{static_cast<double>(took.elapsed()), probe.worstMs()};
+    };
+    QObject::connect(&model, &zwil::BrumoModel::scanningChanged, [&] {
+      if (!model.scanning()) app.quit();
+    });
+    QObject::connect(&model, &zwil::BrumoModel::busyChanged, [&] {
+      if (!model.busy()) app.quit();
+    });
+    const auto [scanMs, scanStall] = measure([&] { model.scan(); });
+    const std::size_t ticked = model.remove().size();
+    std::printf("scan of %ld files: %.0f ms, longest GUI stall %.1f ms\n", copies * 2, scanMs,
+                scanStall);
+    const auto [cleanMs, cleanStall] = measure([&] { model.trashSelected(); });
+    std::printf("cleanup of %zu files: %.0f ms, longest GUI stall %.1f ms (%s)\n", ticked, cleanMs,
+                cleanStall, model.toast().value_or("").c_str());
+    const auto [undoMs, undoStall] = measure([&] { model.undo(std::nullopt); });
+    std::printf("undo of %zu files: %.0f ms, longest GUI stall %.1f ms (%s)\n", ticked, undoMs,
+                undoStall, model.toast().value_or("").c_str());
   } else if (mode == "bridge") {
     const long count = argc > 2 ? std::atol(argv[2]) : 100;
     const fs::path inbox = home / "data/bridge/inbox";
@@ -135,7 +170,7 @@ int main(int argc, char** argv) {
     std::printf("idle pump (empty inbox): %.3f ms; longest GUI stall while idle for 3 s: %.1f ms\n",
                 perPump, probe.worstMs());
   } else {
-    std::fprintf(stderr, "usage: app_probe scan [FILES] | bridge [N] | idle\n");
+    std::fprintf(stderr, "usage: app_probe scan [FILES] | cleanup [N] | bridge [N] | idle\n");
     code = 2;
   }
   fs::remove_all(home);

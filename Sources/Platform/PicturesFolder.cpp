@@ -30,15 +30,15 @@ std::optional<std::string> unquote(std::string_view v) {
 
 }  // namespace
 
-std::optional<std::string> picturesDirFromUserDirs(std::string_view text, const std::string& home) {
+std::optional<std::string> userDirFromUserDirs(std::string_view text, std::string_view key,
+                                               const std::string& home) {
   std::optional<std::string> found;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     std::string_view line = trim(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    constexpr std::string_view kKey = "XDG_PICTURES_DIR";
-    if (!line.starts_with(kKey)) continue;
-    line = trim(line.substr(kKey.size()));
+    if (!line.starts_with(key)) continue;
+    line = trim(line.substr(key.size()));
     if (line.empty() || line.front() != '=') continue;
     const std::optional<std::string> value = unquote(trim(line.substr(1)));
     if (!value) continue;
@@ -56,6 +56,20 @@ std::optional<std::string> picturesDirFromUserDirs(std::string_view text, const 
   return found;
 }
 
+std::optional<std::string> picturesDirFromUserDirs(std::string_view text, const std::string& home) {
+  return userDirFromUserDirs(text, "XDG_PICTURES_DIR", home);
+}
+
+std::string userDir(std::string_view key, std::string_view fallbackName) {
+  const std::string home = homeFolder();
+  if (const auto text = readWholeFile(configHome() + "/user-dirs.dirs")) {
+    if (auto dir = userDirFromUserDirs(*text, key, home)) return *dir;
+  }
+  std::string base = home;
+  if (!base.empty() && base.back() == '/') base.pop_back();
+  return base + "/" + std::string(fallbackName);
+}
+
 std::string photoLibraryFolder() {
   const char* configured = std::getenv("ZWILBRUMO_PHOTOS_LIBRARY");
   if (configured && *configured) {
@@ -63,13 +77,7 @@ std::string photoLibraryFolder() {
     const std::filesystem::path absolute = std::filesystem::absolute(configured, ec);
     return ec ? std::string(configured) : absolute.lexically_normal().string();
   }
-  const std::string home = homeFolder();
-  if (const auto text = readWholeFile(configHome() + "/user-dirs.dirs")) {
-    if (auto dir = picturesDirFromUserDirs(*text, home)) return *dir;
-  }
-  std::string base = home;
-  if (!base.empty() && base.back() == '/') base.pop_back();
-  return base + "/Pictures";
+  return userDir("XDG_PICTURES_DIR", "Pictures");
 }
 
 }  // namespace platform

@@ -33,6 +33,16 @@ TEST(PicturesFolder, UserDirsLinesAreReadAsXdgUserDirsWritesThem) {
     EXPECT_EQ(platform::picturesDirFromUserDirs(c.text, "/home/u/"), c.dir) << c.name;
 }
 
+TEST(PicturesFolder, OtherUserFoldersAreReadByTheirKey) {
+  const char* text =
+      "XDG_DOWNLOAD_DIR=\"$HOME/Tải "
+      "xuống\"\nXDG_DESKTOP_DIR=\"/srv/desk\"\nXDG_DOWNLOAD_DIRS=\"/x\"\n";
+  EXPECT_EQ(platform::userDirFromUserDirs(text, "XDG_DOWNLOAD_DIR", "/home/u"),
+            "/home/u/Tải xuống");
+  EXPECT_EQ(platform::userDirFromUserDirs(text, "XDG_DESKTOP_DIR", "/home/u"), "/srv/desk");
+  EXPECT_EQ(platform::userDirFromUserDirs(text, "XDG_DOCUMENTS_DIR", "/home/u"), std::nullopt);
+}
+
 TEST(PicturesFolder, TheOverrideThenUserDirsThenPictures) {
   TempHome home;
   const char* const variable = "ZWILBRUMO_PHOTOS_LIBRARY";

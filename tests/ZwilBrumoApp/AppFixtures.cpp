@@ -5,7 +5,6 @@
 #include <QThread>
 
 #include "ZwilBrumoApp/Model/AppOptions.h"
-#include "ZwilCore/Actions/Photos/PhotoActions.h"
 
 namespace testing_support {
 
@@ -29,16 +28,6 @@ std::size_t inTrash() {
   if (std::filesystem::exists(files))
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(files)) ++n;
   return n;
-}
-
-ostra::ActionRegistry localPhotoActions() {
-  std::vector<ostra::AgentAction> actions = zwil::PhotoActions::all();
-  for (ostra::AgentAction& action : actions) {
-    if (action.name == "find_photo_duplicates") action.run = zwil::PhotoActions::findLocal;
-    if (action.name == "album_photo_duplicates") action.run = zwil::PhotoActions::albumLocal;
-    if (action.name == "delete_photo_duplicates") action.run = zwil::PhotoActions::deleteLocal;
-  }
-  return ostra::ActionRegistry(std::move(actions));
 }
 
 std::string AppTest::folder(const std::string& relative) const {

@@ -52,10 +52,6 @@ class AppTest : public ::testing::Test {
   std::unique_ptr<zwil::BrumoModel> makeModel();
 };
 
-// The product's photo actions doing their work in this process, as they do inside the
-// application (the test programs do not carry the application's name).
-ostra::ActionRegistry localPhotoActions();
-
 // The number of items in the temporary home's Trash (its folder: trashFiles, TrashFiles.h).
 std::size_t inTrash();
 

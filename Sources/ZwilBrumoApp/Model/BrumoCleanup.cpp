@@ -79,13 +79,14 @@ void BrumoModel::trashSelected() {
   question.confirmButton = ostraL("Move to Trash", "Chuyển vào Thùng rác");
   question.cancelButton = ostraL("Cancel", "Huỷ");
   if (!prompts_.confirm || !prompts_.confirm(question)) return;
+  if (busy_ || scanning_ || !result_ || remove_.empty()) return;
 
-  // The selection as confirmed; the cleanup itself starts once the dialog has closed.
+  // From here until the cleanup has answered, nothing writes the result or the selection (the
+  // model is busy), so its worker reads them in place, as confirmed. The files move once the
+  // dialog has closed.
+  setBusy(true);
   QMetaObject::invokeMethod(
-      this,
-      [this, options = cleanOptions(*result_, remove_),
-       shown = std::make_shared<const ScanResult>(*result_)] { runCleanup(shown, options); },
-      Qt::QueuedConnection);
+      this, [this] { runCleanup(); }, Qt::QueuedConnection);
 }
 
 namespace {
@@ -98,29 +99,37 @@ struct Finished {
   std::vector<ZwilStore::Journal> history;
 };
 
+// The worker's part of a cleanup or undo: the engine's call, then the history. After a failure
+// the history is read too, into `afterFailure`, and the failure goes on to the GUI thread.
+template <class Engine>
+auto thenHistory(Engine engine, ZwilStore store,
+                 std::shared_ptr<std::vector<ZwilStore::Journal>> afterFailure) {
+  return [engine = std::move(engine), store = std::move(store), afterFailure](const CancelFlag&) {
+    Finished<decltype(engine(store))> finished;
+    try {
+      finished.outcome = engine(store);
+    } catch (const std::exception&) {
+      *afterFailure = BrumoModel::journalsOf(store);
+      throw;
+    }
+    finished.history = BrumoModel::journalsOf(store);
+    return finished;
+  };
+}
+
 }  // namespace
 
-void BrumoModel::runCleanup(std::shared_ptr<const ScanResult> shown, CleanOptions options) {
-  // The confirmation was asked while nothing moved; a scan or another cleanup may have started
-  // since the dialog closed.
-  if (busy_ || scanning_) return;
-  setBusy(true);
-  // The files move on a worker, where the history is read too (a large journal takes a while to
-  // read); the fields are written on the GUI thread once the engine has returned, in order.
+void BrumoModel::runCleanup() {
+  // The files move on a worker, where the options are built and the history is read too (a
+  // large journal takes a while to read); the fields are written on the GUI thread once the
+  // engine has returned, in order.
   auto history = std::make_shared<std::vector<ZwilStore::Journal>>();
   jobs_.run(
-      [shown = std::move(shown), options = std::move(options), store = store_,
-       history](const CancelFlag&) {
-        Finished<Cleaner::Outcome> finished;
-        try {
-          finished.outcome = Cleaner::trash(*shown, options, store);
-        } catch (const std::exception&) {
-          *history = journalsOf(store);
-          throw;
-        }
-        finished.history = journalsOf(store);
-        return finished;
-      },
+      thenHistory(
+          [shown = &*result_, ticked = &remove_](const ZwilStore& store) {
+            return Cleaner::trash(*shown, cleanOptions(*shown, *ticked), store);
+          },
+          store_, history),
       [this](Finished<Cleaner::Outcome> finished) {
         const Cleaner::Outcome& outcome = finished.outcome;
         setStatus("");
@@ -141,9 +150,7 @@ void BrumoModel::runCleanup(std::shared_ptr<const ScanResult> shown, CleanOption
         setBusy(false);
       },
       [this, history](const std::string& message) {
-        setStatus(message);
-        setHistory(std::move(*history));
-        setBusy(false);
+        failedFileWork(message, std::move(*history));
       });
 }
 
@@ -152,17 +159,8 @@ void BrumoModel::undo(const std::optional<std::string>& id) {
   setBusy(true);
   auto history = std::make_shared<std::vector<ZwilStore::Journal>>();
   jobs_.run(
-      [id, store = store_, history](const CancelFlag&) {
-        Finished<Cleaner::UndoOutcome> finished;
-        try {
-          finished.outcome = Cleaner::undoDetailed(id, store);
-        } catch (const std::exception&) {
-          *history = journalsOf(store);
-          throw;
-        }
-        finished.history = journalsOf(store);
-        return finished;
-      },
+      thenHistory([id](const ZwilStore& store) { return Cleaner::undoDetailed(id, store); }, store_,
+                  history),
       [this](Finished<Cleaner::UndoOutcome> finished) {
         const Cleaner::UndoOutcome& outcome = finished.outcome;
         setToast(ostraL("Restored %@ files.", "Đã khôi phục %1$@ file.", outcome.restored));
@@ -175,10 +173,15 @@ void BrumoModel::undo(const std::optional<std::string>& id) {
         setBusy(false);
       },
       [this, history](const std::string& message) {
-        setStatus(message);
-        setHistory(std::move(*history));
-        setBusy(false);
+        failedFileWork(message, std::move(*history));
       });
+}
+
+void BrumoModel::failedFileWork(const std::string& message,
+                                std::vector<ZwilStore::Journal> history) {
+  setStatus(message);
+  setHistory(std::move(history));
+  setBusy(false);
 }
 
 }  // namespace zwil

@@ -1,13 +1,12 @@
 // BrumoModel: the folders chosen for the next file scan.
-#include <dirent.h>
-
-#include <QFile>
-#include <QStandardPaths>
-#include <QString>
+#include <fcntl.h>
 
 #include <algorithm>
 
 #include "OstraCore/OstraL.h"
+#include "Platform/Descriptor.h"
+#include "Platform/FolderListing.h"
+#include "Platform/PicturesFolder.h"
 #include "ZwilBrumoApp/Model/AppOptions.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
 
@@ -46,26 +45,26 @@ void BrumoModel::toggleFolder(const std::string& folder) {
 void BrumoModel::saveFolders() { AppOptions::setSavedFolders(AppOptions::joinFolders(folders_)); }
 
 std::vector<BrumoModel::QuickFolder> BrumoModel::quickFolders() {
-  // Qt reads the XDG user folders (user-dirs.dirs) afresh on each call and falls back to the
-  // folder of that name in the home folder, so every entry has a location.
-  const auto at = [](QStandardPaths::StandardLocation location) {
-    return QFile::encodeName(QStandardPaths::writableLocation(location)).toStdString();
-  };
+  // Read afresh on each call through the one reader of user-dirs.dirs, the same that finds the
+  // photo library, so the Pictures card and the photo library never disagree.
   return {
-      {ostraL("Downloads", "Tải về"), at(QStandardPaths::DownloadLocation)},
-      {ostraL("Desktop", "Màn hình nền"), at(QStandardPaths::DesktopLocation)},
-      {ostraL("Documents", "Tài liệu"), at(QStandardPaths::DocumentsLocation)},
-      {ostraL("Pictures", "Ảnh"), at(QStandardPaths::PicturesLocation)},
+      {ostraL("Downloads", "Tải về"), platform::userDir("XDG_DOWNLOAD_DIR", "Downloads")},
+      {ostraL("Desktop", "Màn hình nền"), platform::userDir("XDG_DESKTOP_DIR", "Desktop")},
+      {ostraL("Documents", "Tài liệu"), platform::userDir("XDG_DOCUMENTS_DIR", "Documents")},
+      {ostraL("Pictures", "Ảnh"), platform::userDir("XDG_PICTURES_DIR", "Pictures")},
   };
 }
 
 std::optional<int64_t> BrumoModel::shallowCount(const std::string& folder) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return std::nullopt;
+  // A folder reached through a link counts too: the user chose it by that name.
+  const platform::Descriptor dir =
+      platform::Descriptor::opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.open()) return std::nullopt;
+  platform::FolderListing listing;
+  if (listing.read(dir.get()) != 0) return std::nullopt;
   int64_t count = 0;
-  while (const dirent* entry = ::readdir(dir))
-    if (entry->d_name[0] != '.') ++count;
-  ::closedir(dir);
+  for (const platform::FolderListing::Entry& entry : listing.entries())
+    if (!entry.name.starts_with('.')) ++count;
   return count;
 }
 

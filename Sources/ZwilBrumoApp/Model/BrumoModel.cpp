@@ -39,8 +39,11 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
     : QObject(parent),
       prompts_(std::move(setup.prompts)),
       store_(std::move(setup.dataFolder)),
-      actions_(setup.actions ? *setup.actions : ZwilActions::registry()),
+      actions_(setup.actions ? *setup.actions : ZwilActions::appRegistry()),
+      results_(new ResultsModel(*this)),
+      shownResults_(new ResultsFilterModel(this)),
       jobs_(this) {
+  shownResults_->setSourceModel(results_);
   history_ = journalsOf(store_);
 
   // Saved folders that no longer exist are left out, but stay saved until the list next changes.
@@ -90,6 +93,9 @@ std::string BrumoModel::savedFolders() const { return AppOptions::savedFolders()
 
 void BrumoModel::setFilter(int value) {
   filter_ = value;
+  shownResults_->setFilter(value == 1   ? GroupFilter::identical
+                           : value == 2 ? GroupFilter::similar
+                                        : GroupFilter::all);
   emit filterChanged();
 }
 
@@ -124,9 +130,18 @@ void BrumoModel::setStatus(std::string value) {
 }
 
 void BrumoModel::setResult(std::optional<ScanResult> value) {
-  result_ = std::move(value);
+  results_->resultAboutToChange();
+  auto previous = std::make_shared<std::optional<ScanResult>>(std::move(value));
+  previous->swap(result_);
+  results_->resultChanged();
   indexSizes();
   emit resultChanged();
+  release(std::move(previous));
+}
+
+void BrumoModel::release(std::shared_ptr<void> held) {
+  jobs_.run([held = std::move(held)](const CancelFlag&) mutable { held.reset(); }, [] {},
+            [](const std::string&) {});
 }
 
 void BrumoModel::indexSizes() {
@@ -147,6 +162,7 @@ void BrumoModel::indexSizes() {
 void BrumoModel::setRemove(std::set<std::string> value) {
   remove_ = std::move(value);
   selectedBytes_.reset();
+  results_->ticksReset();
   emit removeChanged();
 }
 
@@ -157,8 +173,10 @@ std::vector<ZwilStore::Journal> BrumoModel::journalsOf(const ZwilStore& store) {
 }
 
 void BrumoModel::setHistory(std::vector<ZwilStore::Journal> value) {
-  history_ = std::move(value);
+  auto previous = std::make_shared<std::vector<ZwilStore::Journal>>(std::move(value));
+  previous->swap(history_);
   emit historyChanged();
+  release(std::move(previous));
 }
 
 void BrumoModel::reloadHistory() { setHistory(journalsOf(store_)); }

@@ -42,6 +42,8 @@ class ActionRegistry;
 #include "ZwilBrumoApp/Model/CancelFlag.h"
 #include "ZwilBrumoApp/Model/Jobs.h"
 #include "ZwilBrumoApp/Model/Prompts.h"
+#include "ZwilBrumoApp/Model/ResultsFilterModel.h"
+#include "ZwilBrumoApp/Model/ResultsModel.h"
 #include "ZwilCore/Actions/Bridge/AppBridge.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/FileEntry.h"
@@ -51,17 +53,8 @@ class ActionRegistry;
 
 namespace zwil {
 
-struct CleanOptions;
-
 class BrumoModel : public QObject {
   Q_OBJECT
-  Q_PROPERTY(bool similar READ similar WRITE setSimilar NOTIFY similarChanged)
-  Q_PROPERTY(double minSizeMB READ minSizeMB WRITE setMinSizeMB NOTIFY minSizeMBChanged)
-  Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
-  Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY filterChanged)
-  Q_PROPERTY(bool includePhotos READ includePhotos WRITE setIncludePhotos NOTIFY includePhotosChanged)
-  Q_PROPERTY(bool photoBusy READ photoBusy NOTIFY photoBusyChanged)
-  Q_PROPERTY(bool photoNeedsAccess READ photoNeedsAccess NOTIFY photoNeedsAccessChanged)
 
  public:
   // One of the standard folders offered as a quick choice.
@@ -74,7 +67,8 @@ class BrumoModel : public QObject {
   // What the model is built with.
   struct Setup {
     Prompts prompts;
-    // The product's registry unless given; it must outlive the model.
+    // The application's registry (photo actions working here) unless given; it must outlive
+    // the model.
     const ostra::ActionRegistry* actions = nullptr;
     // The data folder of every store the model uses.
     std::filesystem::path dataFolder = ZwilStore::defaultBase();
@@ -102,9 +96,12 @@ class BrumoModel : public QObject {
   bool scanning() const { return scanning_; }
   const std::string& status() const { return status_; }
   const std::optional<ScanResult>& result() const { return result_; }
-  // 0 every group, 1 identical groups only, 2 similar groups only.
+  // 0 every group, 1 identical groups only, 2 similar groups only (GroupFilter's values).
   int filter() const { return filter_; }
   void setFilter(int value);
+  // The result as a tree of groups and files, and the groups the filter shows.
+  ResultsModel& results() const { return *results_; }
+  ResultsFilterModel& shownResults() const { return *shownResults_; }
   // The paths ticked for removal.
   const std::set<std::string>& remove() const { return remove_; }
   // Cleanups, newest first.
@@ -148,7 +145,6 @@ class BrumoModel : public QObject {
   void newScan();
 
   // Selection.
-  std::vector<DupGroup> visibleGroups() const;
   int64_t selectedBytes() const;
   void toggle(const FileEntry& file, const DupGroup& group);
   void keepOnly(const FileEntry& file, const DupGroup& group);
@@ -166,9 +162,12 @@ class BrumoModel : public QObject {
   // The line to show for a failed photo operation's message, given the access recorded now.
   std::string photoError(const std::string& message);
   static std::string photoSummary(const PhotoScanResult& scan);
+  // The store's journals, newest first; safe on any thread.
+  static std::vector<ZwilStore::Journal> journalsOf(const ZwilStore& store);
 
  public slots:
-  // Heartbeat, then the inbox's commands, run one at a time.
+  // Heartbeat, then the inbox's commands, run one at a time; the files are written and read on
+  // a worker.
   void pumpBridge();
 
  public:
@@ -202,25 +201,29 @@ class BrumoModel : public QObject {
   void setResult(std::optional<ScanResult> value);
   // Rebuilds sizeByPath_ for the current result.
   void indexSizes();
-  // Ticks or unticks one path in place, keeping a known byte sum in step; emits nothing.
+  // Ticks or unticks one path in place, keeping a known byte sum in step; the
+  // results tree hears of the one path, the model emits nothing.
   void tick(const std::string& path, bool on);
   void setRemove(std::set<std::string> value);
   void reloadHistory();
   void setHistory(std::vector<ZwilStore::Journal> value);
-  // The store's journals, newest first; safe on any thread.
-  static std::vector<ZwilStore::Journal> journalsOf(const ZwilStore& store);
+  // A cleanup or undo failed: its message, the history read after it, and the busy state ends.
+  void failedFileWork(const std::string& message, std::vector<ZwilStore::Journal> history);
   void setPhotoStatus(std::string value);
   void setPhotoNeedsAccess(bool value);
   void setPhotoBusy(bool value);
   void setPhotoScan(std::optional<PhotoScanResult> value);
   void startBridge();
+  void serveBatch(std::vector<AppBridge::Command> commands);
   void serveNextCommand();
   // `found` and `ticked` (its default selection) are moved in; both null on failure.
   void finishScan(std::shared_ptr<ScanResult> found, std::shared_ptr<std::set<std::string>> ticked,
                   std::optional<std::string> failure);
   // The others of every identical group of `result`; safe on any thread.
   static std::set<std::string> defaultSelection(const ScanResult& result);
-  void runCleanup(std::shared_ptr<const ScanResult> shown, CleanOptions options);
+  void runCleanup();
+  // Drops `held` on a worker: a large result or history takes a while to free.
+  void release(std::shared_ptr<void> held);
   void setBusy(bool value);
   // Runs the action on a worker; `done` gets ok with the result's text, or not ok with the
   // error's message, on the GUI thread.
@@ -250,8 +253,11 @@ class BrumoModel : public QObject {
   bool busy_ = false;
   ZwilStore store_;
   const ostra::ActionRegistry& actions_;
+  ResultsModel* results_;
+  ResultsFilterModel* shownResults_;
   QTimer* bridgeTimer_ = nullptr;
   bool bridgeBusy_ = false;
+  bool pumping_ = false;                  // a pump's files are being written and read
   std::deque<AppBridge::Command> batch_;  // the rest of the batch being served
   // Last: destroyed first, so every worker has ended before the fields go.
   Jobs jobs_;

@@ -17,18 +17,6 @@ std::vector<const FileEntry*> members(const DupGroup& group) {
 
 }  // namespace
 
-std::vector<DupGroup> BrumoModel::visibleGroups() const {
-  std::vector<DupGroup> shown;
-  if (!result_) return shown;
-  for (const DupGroup& group : result_->groups) {
-    const bool wanted = filter_ == 1   ? group.kind == DupGroup::Kind::exact
-                        : filter_ == 2 ? group.kind == DupGroup::Kind::similar
-                                       : true;
-    if (wanted) shown.push_back(group);
-  }
-  return shown;
-}
-
 int64_t BrumoModel::selectedBytes() const {
   // Summed over the ticked paths through the result's size index once per change of the
   // selection; single ticks then keep the sum in step.
@@ -46,12 +34,16 @@ void BrumoModel::tick(const std::string& path, bool on) {
   const auto found = sizeByPath_.find(path);
   const int64_t size = found == sizeByPath_.end() ? 0 : found->second;
   if (on) {
-    if (remove_.insert(path).second && selectedBytes_) selectedBytes_ = addBytes(*selectedBytes_, size);
-  } else if (remove_.erase(path) != 0 && selectedBytes_) {
+    if (!remove_.insert(path).second) return;
+    if (selectedBytes_) selectedBytes_ = addBytes(*selectedBytes_, size);
+  } else {
+    if (remove_.erase(path) == 0) return;
     // A saturated sum cannot be taken back exactly: it is summed afresh when next asked.
-    if (*selectedBytes_ == std::numeric_limits<int64_t>::max()) selectedBytes_.reset();
-    else *selectedBytes_ -= size;
+    if (selectedBytes_ && *selectedBytes_ == std::numeric_limits<int64_t>::max())
+      selectedBytes_.reset();
+    else if (selectedBytes_) *selectedBytes_ -= size;
   }
+  results_->pathTicked(path);
 }
 
 // The selection is changed in place: a result of a few hundred thousand files must not copy its

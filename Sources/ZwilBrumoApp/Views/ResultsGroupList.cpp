@@ -20,10 +20,6 @@ namespace {
 // Widgets are made this far beyond the visible part, so a small scroll finds them ready.
 constexpr int kOverscan = 240;
 
-const FileEntry& member(const DupGroup& group, int file) {
-  return file == 0 ? group.keeper : group.others[static_cast<size_t>(file - 1)];
-}
-
 }  // namespace
 
 ResultsGroupList::ResultsGroupList(BrumoModel& model, ThumbnailLoader* loader, QWidget* parent)
@@ -73,18 +69,15 @@ void ResultsGroupList::dropWidgets() {
 void ResultsGroupList::rebuild() {
   dropWidgets();
   items_.clear();
-  const std::optional<ScanResult>& result = model_.result();
-  if (result) {
-    const int filter = model_.filter();
-    for (const DupGroup& group : result->groups) {
-      const bool wanted = filter == 1   ? group.kind == DupGroup::Kind::exact
-                          : filter == 2 ? group.kind == DupGroup::Kind::similar
-                                        : true;
-      if (!wanted) continue;
-      items_.push_back({&group, -1, 0, 0});
-      for (size_t file = 0; file <= group.others.size(); ++file)
-        items_.push_back({&group, static_cast<int>(file), 0, FileLine::kHeight});
-    }
+  // The groups the filter shows, read from the filtered tree: the filter is applied there alone.
+  const ResultsFilterModel& shown = model_.shownResults();
+  const int count = shown.rowCount();
+  for (int row = 0; row < count; ++row) {
+    const DupGroup* group = model_.results().group(shown.mapToSource(shown.index(row, 0)).row());
+    if (!group) continue;
+    items_.push_back({group, -1, 0, 0});
+    for (size_t file = 0; file <= group->others.size(); ++file)
+      items_.push_back({group, static_cast<int>(file), 0, FileLine::kHeight});
   }
   measuredWidth_ = -1;
   verticalScrollBar()->setValue(0);
@@ -131,7 +124,8 @@ size_t ResultsGroupList::firstItemAt(int y) const {
 
 QWidget* ResultsGroupList::make(const Item& item) {
   if (item.file < 0) return new GroupRow(model_, *item.group, viewport());
-  return new FileLine(model_, member(*item.group, item.file), *item.group, loader_, viewport());
+  return new FileLine(model_, ResultsModel::member(*item.group, item.file), *item.group, loader_,
+                      viewport());
 }
 
 void ResultsGroupList::place() {

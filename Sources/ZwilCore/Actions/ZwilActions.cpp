@@ -56,13 +56,24 @@ const std::vector<ostra::AgentAction>& all() {
   return actions;
 }
 
+namespace {
+
+ostra::ActionRegistry withPhotos(PhotoActions::Place place) {
+  std::vector<ostra::AgentAction> actions = all();
+  const std::vector<ostra::AgentAction>& photos = PhotoActions::actions(place);
+  actions.insert(actions.end(), photos.begin(), photos.end());
+  return ostra::ActionRegistry(std::move(actions));
+}
+
+}  // namespace
+
 const ostra::ActionRegistry& registry() {
-  static const ostra::ActionRegistry shared = [] {
-    std::vector<ostra::AgentAction> actions = all();
-    const std::vector<ostra::AgentAction>& photos = PhotoActions::all();
-    actions.insert(actions.end(), photos.begin(), photos.end());
-    return ostra::ActionRegistry(std::move(actions));
-  }();
+  static const ostra::ActionRegistry shared = withPhotos(PhotoActions::Place::inApplication);
+  return shared;
+}
+
+const ostra::ActionRegistry& appRegistry() {
+  static const ostra::ActionRegistry shared = withPhotos(PhotoActions::Place::here);
   return shared;
 }
 

@@ -3,7 +3,7 @@
 // work on, the six file actions, the registry every front end runs them through, and the argument
 // conversions the actions share.
 //
-// `store`, `all` and `registry` are built once per process, on first use, thread-safely; the
+// `store`, `all` and the registries are built once per process, on first use, thread-safely; the
 // store's data folder (ZWILBRUMO_HOME) is therefore read once and stays fixed for the process.
 
 #include <optional>
@@ -32,8 +32,10 @@ extern const std::string_view instructions;
 const ZwilStore& store();
 // find_duplicates, get_scan, trash_duplicates, list_cleanups, undo, undo_last.
 const std::vector<ostra::AgentAction>& all();
-// The six file actions, then the three photo actions (PhotoActions::all).
+// The tool's: the six file actions, then the three photo actions, forwarded to the application.
 const ostra::ActionRegistry& registry();
+// The desktop application's: the same with the photo actions working in this process.
+const ostra::ActionRegistry& appRegistry();
 
 // The `kind` argument as a set of file kinds; absent means every kind. Throws ActionError for
 // a text outside the table.

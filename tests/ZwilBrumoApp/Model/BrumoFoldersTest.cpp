@@ -2,6 +2,8 @@
 #include <QSignalSpy>
 
 #include "AppFixtures.h"
+#include "Platform/PicturesFolder.h"
+#include "support/ScopedEnv.h"
 
 namespace testing_support {
 namespace {
@@ -83,6 +85,27 @@ TEST_F(BrumoFoldersTest, QuickFoldersFollowTheUserDirsFileElseTheHomeFolder) {
   EXPECT_EQ(quick[0].folder, homeDir + "/Tải xuống");
   EXPECT_EQ(quick[1].folder, homeDir + "/Desktop");
   EXPECT_EQ(quick[3].folder, "/srv/photos");
+}
+
+// The Pictures card names the folder the photo library is read from, however user-dirs.dirs
+// spells it.
+TEST_F(BrumoFoldersTest, ThePicturesCardIsThePhotoLibrarysFolder) {
+  ScopedEnv noOverride("ZWILBRUMO_PHOTOS_LIBRARY", nullptr);
+  const std::string homeDir = (home.root() / "home").string();
+  const struct {
+    const char* text;
+    std::string pictures;
+  } cases[] = {
+      {"XDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\"\"\n", homeDir + "/My \"Pics\""},
+      {"XDG_PICTURES_DIR=\"Pictures\"\n", homeDir + "/Pictures"},
+      {"XDG_PICTURES_DIR=\"/a\"\nXDG_PICTURES_DIR=\"/b\"\n", "/b"},
+      {"XDG_PICTURES_DIR=\"$HOME/\"\n", homeDir},
+  };
+  for (const auto& c : cases) {
+    writeFile(home.root() / "home/.config/user-dirs.dirs", c.text);
+    EXPECT_EQ(BrumoModel::quickFolders()[3].folder, c.pictures) << c.text;
+    EXPECT_EQ(platform::photoLibraryFolder(), c.pictures) << c.text;
+  }
 }
 
 TEST_F(BrumoFoldersTest, ShallowCountCountsVisibleEntriesDirectlyInside) {

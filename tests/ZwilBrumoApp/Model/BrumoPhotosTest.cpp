@@ -16,8 +16,6 @@ using zwil::BrumoModel;
 
 class BrumoPhotosTest : public AppTest {
  protected:
-  ostra::ActionRegistry actions = localPhotoActions();
-
   void SetUp() override {
     fs::create_directories(pictures());
     zwil::PhotoLibrary::installDeletionConfirmation([this](const std::vector<std::string>& paths) {
@@ -28,7 +26,9 @@ class BrumoPhotosTest : public AppTest {
   void TearDown() override { zwil::PhotoLibrary::installDeletionConfirmation({}); }
 
   fs::path pictures() const { return home.root() / "home/Pictures"; }
-  std::unique_ptr<BrumoModel> photoModel() { return std::make_unique<BrumoModel>(answers.prompts(), &actions); }
+  std::unique_ptr<BrumoModel> photoModel() {
+    return std::make_unique<BrumoModel>(answers.prompts());
+  }
   // A picture of its own: blocks of pseudo-random shades, unlike any other seed's.
   void picture(const std::string& name, int seed) {
     saveImage(paint(64, 48,

@@ -18,6 +18,14 @@ class BrumoSelectionTest : public AppTest {
     return makeModel();
   }
   const DupGroup& shown(const BrumoModel& model, std::size_t i) { return model.result()->groups.at(i); }
+  // The groups the filtered results tree shows, in order.
+  static std::vector<DupGroup> shownGroups(const BrumoModel& model) {
+    std::vector<DupGroup> groups;
+    const auto& tree = model.shownResults();
+    for (int row = 0; row < tree.rowCount(); ++row)
+      groups.push_back(*model.results().group(tree.mapToSource(tree.index(row, 0)).row()));
+    return groups;
+  }
 };
 
 TEST_F(BrumoSelectionTest, DefaultSelectionTicksTheExtrasOfIdenticalGroupsOnly) {
@@ -32,8 +40,8 @@ TEST_F(BrumoSelectionTest, DefaultSelectionTicksTheExtrasOfIdenticalGroupsOnly) 
 
   // Filter 2 on this result shows the similar group; the total still counts every ticked file.
   model->setFilter(2);
-  ASSERT_EQ(model->visibleGroups().size(), 1u);
-  EXPECT_EQ(model->visibleGroups()[0].id, 4);
+  ASSERT_EQ(shownGroups(*model).size(), 1u);
+  EXPECT_EQ(shownGroups(*model)[0].id, 4);
   EXPECT_EQ(model->selectedBytes(), 9);
 }
 
@@ -50,7 +58,7 @@ TEST_F(BrumoSelectionTest, FilterChoosesTheGroupsShownInResultOrder) {
   for (const auto& c : cases) {
     model->setFilter(c.filter);
     std::vector<int64_t> ids;
-    for (const DupGroup& g : model->visibleGroups()) ids.push_back(g.id);
+    for (const DupGroup& g : shownGroups(*model)) ids.push_back(g.id);
     EXPECT_EQ(ids, c.ids) << "filter " << c.filter;
   }
 }
@@ -58,14 +66,14 @@ TEST_F(BrumoSelectionTest, FilterChoosesTheGroupsShownInResultOrder) {
 TEST_F(BrumoSelectionTest, NoResultAndNoIdenticalGroupsSelectNothing) {
   auto model = makeModel();
   EXPECT_EQ(model->selectedBytes(), 0);
-  EXPECT_TRUE(model->visibleGroups().empty());
+  EXPECT_TRUE(shownGroups(*model).empty());
 
   auto s1 = file("s1.jpg", "s"), s2 = file("s2.jpg", "ss");
   model = showing(scanOf({group(1, s1, {s2}, DupGroup::Kind::similar)}));
   model->setFilter(1);
   EXPECT_TRUE(model->remove().empty());
   EXPECT_EQ(model->selectedBytes(), 0);
-  EXPECT_TRUE(model->visibleGroups().empty());
+  EXPECT_TRUE(shownGroups(*model).empty());
 }
 
 TEST_F(BrumoSelectionTest, TickingOneByOneAlwaysLeavesOneCopy) {

@@ -30,13 +30,13 @@ bool english() { return !ostra::ostraIsVietnamese(); }
 
 class PhotosCardTest : public AppTest {
  protected:
-  ostra::ActionRegistry actions = localPhotoActions();
-
   void TearDown() override {
     zwil::PhotoLibrary::installDeletionConfirmation({});
     zwil::PhotoLibrary::installAccessPrompt({});
   }
-  std::unique_ptr<BrumoModel> photoModel() { return std::make_unique<BrumoModel>(answers.prompts(), &actions); }
+  std::unique_ptr<BrumoModel> photoModel() {
+    return std::make_unique<BrumoModel>(answers.prompts());
+  }
 
   // A saved latest photo scan with one group per kind given, each with `extras` others.
   void saveScan(const std::vector<zwil::DupGroup::Kind>& kinds, int extras) {

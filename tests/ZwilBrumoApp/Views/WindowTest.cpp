@@ -22,15 +22,15 @@
 
 #include "AppFixtures.h"
 #include "OstraCore/OstraL.h"
+#include "OstraUI/AboutView.h"
+#include "OstraUI/OstraSettingsView.h"
+#include "OstraUI/UpdaterModel.h"
 #include "OstraUI/VelmBanner.h"
 #include "OstraUI/VelmCard.h"
 #include "OstraUI/VelmLabel.h"
 #include "OstraUI/VelmPrimaryButton.h"
 #include "OstraUI/VelmPrimaryPushButton.h"
 #include "OstraUI/VelmSurface.h"
-#include "OstraUI/AboutView.h"
-#include "OstraUI/OstraSettingsView.h"
-#include "OstraUI/UpdaterModel.h"
 #include "OstraUI/VelmToast.h"
 #include "Platform/Trash.h"
 #include "WindowGallery.h"
@@ -42,6 +42,7 @@
 #include "ZwilBrumoApp/Views/PhotosCard.h"
 #include "ZwilBrumoApp/Views/ScanningView.h"
 #include "ZwilBrumoApp/Views/WelcomeView.h"
+#include "ZwilCore/Engine/Store/DataFolder.h"
 #include "support/AsUser.h"
 
 namespace testing_support {
@@ -220,6 +221,41 @@ TEST_F(WindowTest, CtrlZUndoesTheNewestCleanupOnlyWhileOneIsLeft) {
   ctrl(Qt::Key_Z);  // nothing left to undo: nothing happens
   finish(*model);
   EXPECT_TRUE(fs::exists(a1.path) && fs::exists(a2.path));
+}
+
+// While a cleanup waits for the data folder (another cleanup holds it), the window paints and
+// shows it is busy, and nothing in it can change the selection or start another file operation.
+// Closed and opened again after the cleanup, it shows what it showed: the welcome screen.
+TEST_F(WindowTest, ACleanupKeepsTheWindowBusyAndARestartShowsTheWelcomeScreen) {
+  auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
+  store().save(scanOf({group(1, a1, {a2})}));
+  open();
+  ASSERT_EQ(view().screen(), MainView::Screen::results);
+  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+  model->trashSelected();
+  settle();
+  ASSERT_TRUE(model->busy());
+  EXPECT_FALSE(view().screenWidget()->isEnabled());
+  EXPECT_EQ(view().cursor().shape(), Qt::BusyCursor);
+  EXPECT_FALSE(window->menus()->scan()->isEnabled());
+  EXPECT_FALSE(window->menus()->undo()->isEnabled());
+  EXPECT_FALSE(view().newScanAction()->isEnabled());
+  // The window still paints.
+  EXPECT_FALSE(window->grab().isNull());
+
+  other.reset();
+  finish(*model);
+  EXPECT_FALSE(fs::exists(a2.path));
+  EXPECT_EQ(view().screen(), MainView::Screen::welcome);
+  EXPECT_TRUE(view().screenWidget()->isEnabled());
+  EXPECT_NE(view().cursor().shape(), Qt::BusyCursor);
+  EXPECT_TRUE(window->menus()->undo()->isEnabled());
+
+  window.reset();
+  model.reset();
+  open();
+  EXPECT_EQ(view().screen(), MainView::Screen::welcome);
+  EXPECT_FALSE(model->result());
 }
 
 TEST_F(WindowTest, DropsAddEachLocalPathOnceAndAreAlwaysAccepted) {

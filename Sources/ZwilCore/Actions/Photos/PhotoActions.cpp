@@ -4,7 +4,6 @@
 #include "OstraCore/Arguments.h"
 #include "OstraCore/JSONValue.h"
 #include "OstraCore/Schema.h"
-#include "Platform/Process.h"
 #include "ZwilCore/Actions/Bridge/AppBridge.h"
 #include "ZwilCore/Actions/Photos/PhotoTexts.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
@@ -34,25 +33,20 @@ void checkScanID(const ostra::Arguments& arguments) {
   if (!namesFile(scanID)) throw ostra::ActionError(notFound(scanID));
 }
 
-// Local in the application; anywhere else forwarded over the bridge.
-std::function<ostra::ActionResult(const ostra::Arguments&)> route(std::string name,
-                                                                  void (*check)(const ostra::Arguments&),
-                                                                  Local local) {
-  return [name = std::move(name), check, local](const ostra::Arguments& arguments) {
+// Checked first wherever it runs; then the work here, or the request forwarded over the bridge.
+std::function<ostra::ActionResult(const ostra::Arguments&)> route(
+    Place place, std::string name, void (*check)(const ostra::Arguments&), Local local) {
+  return [place, name = std::move(name), check, local](const ostra::Arguments& arguments) {
     check(arguments);
-    if (inApp()) return local(arguments);
+    if (place == Place::here) return local(arguments);
     const AppBridge bridge(ZwilStore(ZwilStore::defaultBase()), true);
     return bridge.send(name, arguments.raw, kBridgeTimeoutSeconds);
   };
 }
 
-}  // namespace
-
-bool inApp() { return platform::processName() == AppBridge::appProgram; }
-
-const std::vector<ostra::AgentAction>& all() {
+std::vector<ostra::AgentAction> build(Place place) {
   namespace Schema = ostra::Schema;
-  static const std::vector<ostra::AgentAction> actions = {
+  return {
       ostra::AgentAction{
           "find_photo_duplicates",
           std::string(PhotoTexts::findTitle),
@@ -60,12 +54,15 @@ const std::vector<ostra::AgentAction>& all() {
           Schema::object({
               {"year", Schema::integer("Only photos taken in this year, e.g. 2025.")},
               {"since", Schema::string("Only photos from the last N days, e.g. \"30d\".")},
-              {"similar_images", Schema::boolean("Include near-duplicates (bursts, edits). Default true.")},
-              {"similarity", Schema::integer("Near-duplicate strictness 0\u201315 (lower = stricter). Default 5.")},
+              {"similar_images",
+               Schema::boolean("Include near-duplicates (bursts, edits). Default true.")},
+              {"similarity",
+               Schema::integer(
+                   "Near-duplicate strictness 0\u201315 (lower = stricter). Default 5.")},
           }),
           true,
           false,
-          route("find_photo_duplicates", checkFind, findLocal),
+          route(place, "find_photo_duplicates", checkFind, findLocal),
       },
       ostra::AgentAction{
           "album_photo_duplicates",
@@ -79,7 +76,7 @@ const std::vector<ostra::AgentAction>& all() {
               {"scan_id"}),
           false,
           false,
-          route("album_photo_duplicates", checkScanID, albumLocal),
+          route(place, "album_photo_duplicates", checkScanID, albumLocal),
       },
       ostra::AgentAction{
           "delete_photo_duplicates",
@@ -87,17 +84,28 @@ const std::vector<ostra::AgentAction>& all() {
           std::string(PhotoTexts::deleteDescription),
           Schema::object(
               {
-                  {"scan_id", Schema::string("Photo scan id from find_photo_duplicates (or \"latest\").")},
+                  {"scan_id",
+                   Schema::string("Photo scan id from find_photo_duplicates (or \"latest\").")},
                   {"groups", groupsSchema("Only these group numbers.")},
-                  {"include_similar", Schema::boolean("Also delete extras in similar groups. Default false.")},
+                  {"include_similar",
+                   Schema::boolean("Also delete extras in similar groups. Default false.")},
               },
               {"scan_id"}),
           false,
           true,
-          route("delete_photo_duplicates", checkScanID, deleteLocal),
+          route(place, "delete_photo_duplicates", checkScanID, deleteLocal),
       },
   };
-  return actions;
 }
+
+}  // namespace
+
+const std::vector<ostra::AgentAction>& actions(Place place) {
+  static const std::vector<ostra::AgentAction> here = build(Place::here);
+  static const std::vector<ostra::AgentAction> forwarded = build(Place::inApplication);
+  return place == Place::here ? here : forwarded;
+}
+
+const std::vector<ostra::AgentAction>& all() { return actions(Place::inApplication); }
 
 }  // namespace zwil::PhotoActions

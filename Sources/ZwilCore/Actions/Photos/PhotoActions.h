@@ -1,13 +1,14 @@
 #pragma once
 // The three actions on the user's photo library: find_photo_duplicates, album_photo_duplicates
-// and delete_photo_duplicates. Only the desktop application may use the library, so each run
-// first checks what the tool can check alone, then works locally when the process is
-// ZwilBrumoApp and otherwise hands the request to the application over the bridge (AppBridge)
-// and returns its text. Results carry text only, never data.
+// and delete_photo_duplicates. Only the desktop application may use the library: it registers
+// the actions that work here, the tool those that hand the request to the application over the
+// bridge (AppBridge) and return its text. Both first check what can be checked without the
+// library. Results carry text only, never data.
 //
 // The definitions and the routing are in PhotoActions.cpp, the find action in PhotoFind.cpp,
 // album, delete and the group selection in PhotoAlbumDelete.cpp. `all` is built once,
-// thread-safely; everything else is a pure function of its input and the data folder.
+// thread-safely, as is each place's list; everything else is a pure function of its input and the
+// data folder.
 
 #include <cstdint>
 #include <optional>
@@ -31,10 +32,12 @@ namespace PhotoActions {
 
 inline constexpr double kBridgeTimeoutSeconds = 1200;
 
+// Where an action does its work.
+enum class Place { here, inApplication };
+// The three actions for one place, in the same order with the same schemas.
+const std::vector<ostra::AgentAction>& actions(Place place);
+// The tool's: actions(Place::inApplication).
 const std::vector<ostra::AgentAction>& all();
-
-// The process is the desktop application (its kernel name is "ZwilBrumoApp").
-bool inApp();
 
 // The photos a scan covers: [from, to), either bound open, and the scope words of its texts.
 struct Range {

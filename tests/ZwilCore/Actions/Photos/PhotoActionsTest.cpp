@@ -117,7 +117,14 @@ TEST(PhotoCatalogue, DescriptionsAndSchemasAsAgentsSeeThem) {
             R"({"properties":{"groups":{"description":"Only these group numbers.","items":{"type":"integer"},"type":"array"},)"
             R"("include_similar":{"description":"Also delete extras in similar groups. Default false.","type":"boolean"},)"
             R"("scan_id":{"description":"Photo scan id from find_photo_duplicates (or \"latest\").","type":"string"}},"required":["scan_id"],"type":"object"})");
-  EXPECT_FALSE(PhotoActions::inApp());  // the test program is not the application
+  // The application's own actions are the same three, as agents see them.
+  const auto& here = PhotoActions::actions(PhotoActions::Place::here);
+  ASSERT_EQ(here.size(), all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(here[i].name, all[i].name);
+    EXPECT_EQ(here[i].description, all[i].description);
+    EXPECT_EQ(here[i].inputSchema.jsonLine(), all[i].inputSchema.jsonLine());
+  }
 }
 
 TEST(PhotoRange, YearsAndSince) {

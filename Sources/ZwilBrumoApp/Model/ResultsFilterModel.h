@@ -1,0 +1,29 @@
+#pragma once
+// The groups the results' filter shows, over a ResultsModel: every group, identical groups
+// only, or similar groups only; a shown group keeps all its files. The one place the filter is
+// applied. GUI thread.
+
+#include <QSortFilterProxyModel>
+
+namespace zwil {
+
+// The values are those of BrumoModel's `filter` field.
+enum class GroupFilter { all = 0, identical = 1, similar = 2 };
+
+class ResultsFilterModel : public QSortFilterProxyModel {
+  Q_OBJECT
+
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+  GroupFilter filter() const { return filter_; }
+  void setFilter(GroupFilter value);
+
+ protected:
+  bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+ private:
+  GroupFilter filter_ = GroupFilter::all;
+};
+
+}  // namespace zwil

@@ -1,0 +1,65 @@
+#pragma once
+// The shown scan result as a tree for views: each group a top-level row in the result's order,
+// its files below it (the keeper first, then the others). A file's check state is its tick for
+// removal; setting it ticks or unticks the file through the BrumoModel. Byte figures and the
+// group's kind are roles. Follows the BrumoModel, which tells it of each change: a new result
+// resets it, one tick changes that file's rows alone (one dataChanged per row, a path listed in
+// two groups has two rows), a whole new selection changes every file row. GUI thread.
+
+#include <QAbstractItemModel>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "ZwilCore/Engine/DupGroup.h"
+#include "ZwilCore/Engine/FileEntry.h"
+#include "ZwilCore/Engine/ScanResult.h"
+
+namespace zwil {
+
+class BrumoModel;
+
+class ResultsModel : public QAbstractItemModel {
+  Q_OBJECT
+
+ public:
+  enum Role {
+    kindRole = Qt::UserRole + 1,  // the group's DupGroup::Kind, as an int (group and file rows)
+    bytesRole,                    // a file's size; a group's bytes to reclaim
+    groupIdRole,                  // the group's id (group and file rows)
+  };
+
+  explicit ResultsModel(BrumoModel& owner);
+
+  // The group of a top-level row, and the file of a row below it; null when out of range.
+  const DupGroup* group(int row) const;
+  const FileEntry* file(const QModelIndex& index) const;
+  // A group's file by its row below the group: 0 the keeper, 1... the others.
+  static const FileEntry& member(const DupGroup& group, int file);
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ private:
+  friend class BrumoModel;
+  // Called by the owner after it changed the result, one tick, or the whole selection.
+  void resultAboutToChange();
+  void resultChanged();
+  void pathTicked(const std::string& path);
+  void ticksReset();
+
+  BrumoModel& owner_;
+  // The rows of each path (group row, file row), made when first needed.
+  std::unordered_map<std::string_view, std::vector<std::pair<int, int>>> rowsByPath_;
+};
+
+}  // namespace zwil

@@ -1,0 +1,127 @@
+// The shown result as a tree of groups and files: its shape, its roles, ticks through check
+// states, and the change signals views rely on.
+#include <QSignalSpy>
+
+#include "AppFixtures.h"
+
+namespace testing_support {
+namespace {
+
+using zwil::BrumoModel;
+using zwil::DupGroup;
+using zwil::ResultsModel;
+
+class ResultsModelTest : public AppTest {
+ protected:
+  std::unique_ptr<BrumoModel> showing(const zwil::ScanResult& scan) {
+    store().save(scan);
+    return makeModel();
+  }
+  static QModelIndex fileAt(const ResultsModel& tree, int group, int file) {
+    return tree.index(file, 0, tree.index(group, 0));
+  }
+  static Qt::CheckState checkOf(const QModelIndex& index) {
+    return static_cast<Qt::CheckState>(index.data(Qt::CheckStateRole).toInt());
+  }
+};
+
+TEST_F(ResultsModelTest, GroupsAreRowsWithTheirFilesBelowKeeperFirst) {
+  auto a1 = file("a1", "aa"), a2 = file("a2", "aa"), a3 = file("a3", "aa");
+  auto s1 = file("s1.jpg", "s"), s2 = file("s2.jpg", "sss");
+  auto model =
+      showing(scanOf({group(1, a1, {a2, a3}), group(2, s1, {s2}, DupGroup::Kind::similar)}));
+  const ResultsModel& tree = model->results();
+  ASSERT_EQ(tree.rowCount(), 2);
+  EXPECT_EQ(tree.rowCount(tree.index(0, 0)), 3);
+  EXPECT_EQ(tree.rowCount(tree.index(1, 0)), 2);
+  EXPECT_EQ(tree.rowCount(fileAt(tree, 0, 0)), 0);
+  EXPECT_FALSE(tree.index(2, 0).isValid());
+  EXPECT_FALSE(tree.index(3, 0, tree.index(0, 0)).isValid());
+  EXPECT_EQ(tree.parent(fileAt(tree, 1, 1)), tree.index(1, 0));
+  EXPECT_FALSE(tree.parent(tree.index(1, 0)).isValid());
+
+  const struct {
+    int group, file;
+    std::string path;
+    qlonglong bytes;
+    Qt::CheckState check;
+  } files[] = {{0, 0, a1.path, 2, Qt::Unchecked},
+               {0, 1, a2.path, 2, Qt::Checked},
+               {0, 2, a3.path, 2, Qt::Checked},
+               {1, 0, s1.path, 1, Qt::Unchecked},
+               {1, 1, s2.path, 3, Qt::Unchecked}};
+  for (const auto& f : files) {
+    const QModelIndex at = fileAt(tree, f.group, f.file);
+    EXPECT_EQ(at.data().toString().toStdString(), f.path);
+    EXPECT_EQ(at.data(ResultsModel::bytesRole).toLongLong(), f.bytes) << f.path;
+    EXPECT_EQ(checkOf(at), f.check) << f.path;
+    EXPECT_TRUE(tree.flags(at) & Qt::ItemIsUserCheckable);
+  }
+  EXPECT_EQ(tree.index(0, 0).data(ResultsModel::bytesRole).toLongLong(), 4);
+  EXPECT_EQ(tree.index(1, 0).data(ResultsModel::kindRole).toInt(),
+            static_cast<int>(DupGroup::Kind::similar));
+  EXPECT_EQ(tree.index(1, 0).data(ResultsModel::groupIdRole).toLongLong(), 2);
+  EXPECT_FALSE(tree.index(0, 0).data(Qt::CheckStateRole).isValid());
+}
+
+TEST_F(ResultsModelTest, ATickChangesThatFilesRowsAloneAndKeepsTheLastCopy) {
+  auto k = file("k", "pair"), x = file("x", "pair");
+  auto m = file("m", "more!"), y = file("y", "more!");
+  auto model = showing(scanOf({group(1, k, {x}), group(2, m, {y})}));
+  ResultsModel& tree = model->results();
+  QSignalSpy changed(&tree, &ResultsModel::dataChanged);
+  QSignalSpy reset(&tree, &ResultsModel::modelReset);
+
+  EXPECT_TRUE(tree.setData(fileAt(tree, 0, 1), Qt::Unchecked, Qt::CheckStateRole));
+  EXPECT_FALSE(model->remove().contains(x.path));
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed[0][0].value<QModelIndex>(), fileAt(tree, 0, 1));
+  EXPECT_EQ(model->selectedBytes(), 5);
+
+  // Ticking the keeper too is allowed while the other copy stays; the last copy is not.
+  EXPECT_TRUE(tree.setData(fileAt(tree, 0, 0), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_FALSE(tree.setData(fileAt(tree, 0, 1), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_EQ(checkOf(fileAt(tree, 0, 1)), Qt::Unchecked);
+  EXPECT_EQ(changed.count(), 2);
+  // The same state again changes nothing.
+  EXPECT_TRUE(tree.setData(fileAt(tree, 0, 0), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_EQ(changed.count(), 2);
+  // A group row has no tick.
+  EXPECT_FALSE(tree.setData(tree.index(1, 0), Qt::Checked, Qt::CheckStateRole));
+
+  // A whole new selection changes every file row; a new result resets the tree.
+  changed.clear();
+  model->resetSelection(*model->result());
+  EXPECT_EQ(changed.count(), 2);
+  EXPECT_EQ(checkOf(fileAt(tree, 0, 1)), Qt::Checked);
+  model->newScan();
+  EXPECT_EQ(reset.count(), 1);
+  EXPECT_EQ(tree.rowCount(), 0);
+}
+
+TEST_F(ResultsModelTest, TheFilterShowsGroupsByKindWithAllTheirFiles) {
+  auto a1 = file("a1", "aa"), a2 = file("a2", "aa");
+  auto s1 = file("s1.jpg", "s"), s2 = file("s2.jpg", "ss"), s3 = file("s3.jpg", "sss");
+  auto model =
+      showing(scanOf({group(1, a1, {a2}), group(2, s1, {s2, s3}, DupGroup::Kind::similar)}));
+  const auto& shown = model->shownResults();
+  const struct {
+    int filter;
+    zwil::GroupFilter kind;
+    std::vector<int> files;  // per shown group
+  } cases[] = {{0, zwil::GroupFilter::all, {2, 3}},
+               {1, zwil::GroupFilter::identical, {2}},
+               {2, zwil::GroupFilter::similar, {3}},
+               {9, zwil::GroupFilter::all, {2, 3}}};
+  for (const auto& c : cases) {
+    model->setFilter(c.filter);
+    EXPECT_EQ(shown.filter(), c.kind) << c.filter;
+    std::vector<int> files;
+    for (int row = 0; row < shown.rowCount(); ++row)
+      files.push_back(shown.rowCount(shown.index(row, 0)));
+    EXPECT_EQ(files, c.files) << c.filter;
+  }
+}
+
+}  // namespace
+}  // namespace testing_support
