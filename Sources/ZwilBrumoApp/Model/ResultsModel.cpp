@@ -117,13 +117,10 @@ void ResultsModel::pathTicked(const std::string& path) {
 }
 
 void ResultsModel::ticksReset() {
-  const int groups = rowCount();
-  for (int g = 0; g < groups; ++g) {
-    const QModelIndex head = index(g, 0);
-    const int files = rowCount(head);
-    if (files > 0)
-      emit dataChanged(index(0, 0, head), index(files - 1, 0, head), {Qt::CheckStateRole});
-  }
+  // One reset rather than a change per group: a result of tens of thousands of groups would
+  // otherwise send as many signals through every proxy on the GUI thread.
+  beginResetModel();
+  endResetModel();
 }
 
 }  // namespace zwil

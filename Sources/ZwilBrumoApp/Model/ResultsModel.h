@@ -4,7 +4,7 @@
 // removal; setting it ticks or unticks the file through the BrumoModel. Byte figures and the
 // group's kind are roles. Follows the BrumoModel, which tells it of each change: a new result
 // resets it, one tick changes that file's rows alone (one dataChanged per row, a path listed in
-// two groups has two rows), a whole new selection changes every file row. GUI thread.
+// two groups has two rows), a whole new selection resets it too. GUI thread.
 
 #include <QAbstractItemModel>
 

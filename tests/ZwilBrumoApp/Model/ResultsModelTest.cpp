@@ -89,13 +89,14 @@ TEST_F(ResultsModelTest, ATickChangesThatFilesRowsAloneAndKeepsTheLastCopy) {
   // A group row has no tick.
   EXPECT_FALSE(tree.setData(tree.index(1, 0), Qt::Checked, Qt::CheckStateRole));
 
-  // A whole new selection changes every file row; a new result resets the tree.
+  // A whole new selection resets the tree, as does a new result.
   changed.clear();
   model->resetSelection(*model->result());
-  EXPECT_EQ(changed.count(), 2);
+  EXPECT_EQ(changed.count(), 0);
+  EXPECT_EQ(reset.count(), 1);
   EXPECT_EQ(checkOf(fileAt(tree, 0, 1)), Qt::Checked);
   model->newScan();
-  EXPECT_EQ(reset.count(), 1);
+  EXPECT_GE(reset.count(), 2);
   EXPECT_EQ(tree.rowCount(), 0);
 }
 
