@@ -54,7 +54,8 @@ Held hold(int folder, const std::string& name, const FileEntry& entry, int how,
   return Held::yes;
 }
 
-// Holds every keeper of the group shared; false when one of them is not the file the scan saw.
+// Holds shared every keeper that is still the file the scan saw; false when none is. One such
+// keeper is enough: it stays in place while the others of the group move.
 bool holdKeepers(FolderCache& folders, const std::vector<FileEntry>& keepers,
                  std::vector<platform::Descriptor>& held) {
   held.clear();
@@ -63,13 +64,13 @@ bool holdKeepers(FolderCache& folders, const std::vector<FileEntry>& keepers,
     const int folder = folders.open(platform::parentFolder(k.path));
     platform::Descriptor fd;
     struct stat st {};
-    if (folder < 0 || hold(folder, name, k, LOCK_SH, fd, st) != Held::yes) return false;
+    if (folder < 0 || hold(folder, name, k, LOCK_SH, fd, st) != Held::yes) continue;
     // Moved away between the look and the lock, by a cleanup that held it then.
     if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !isScannedFile(st, k))
-      return false;
+      continue;
     held.push_back(std::move(fd));
   }
-  return true;
+  return !held.empty();
 }
 
 bool isKeeperFile(const std::vector<FileEntry>& keepers, const FileEntry& file) {
@@ -117,7 +118,7 @@ Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher) 
   struct stat st {};
   std::vector<platform::Descriptor> keepersHeld;
   for (const Plan::Group& group : plan.groups) {
-    // Every keeper must still be the file the scan saw: the user chose each of them.
+    // The group goes ahead only while one of its keepers is still the file the scan saw.
     if (!holdKeepers(folders, group.keepers, keepersHeld)) {
       outcome.skipped.push_back("group " + std::to_string(group.id) +
                                 ": the file to keep changed or is gone \u2014 skipped whole group");

@@ -64,8 +64,8 @@ Trasher systemTrash();
 // scan saw: its device, inode and size, and a modification time less than one second away.
 bool unchanged(const FileEntry& entry);
 
-// Carries out a plan: moves its candidates to the Trash after checking that every keeper of a
-// group is unchanged (else the whole group is skipped) and that each file is as the scan saw it.
+// Carries out a plan: moves its candidates to the Trash after checking that at least one keeper
+// of a group is unchanged (else the whole group is skipped) and that each file is as the scan saw it.
 // Throws ZwilError when the data folder cannot be used or locked, and when the journal cannot be
 // recorded: the cleanup then stops at once and the message says what the journal on disk holds.
 Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher = systemTrash());

@@ -162,9 +162,9 @@ TEST_F(CleanerTest, KeepPathsReplaceTheProposedKeeper) {
   }
 }
 
-// With several files to keep, the group goes ahead only when every one of them is still the
-// file the scan saw: the user chose each of them.
-TEST_F(CleanerTest, EveryKeeperDecides) {
+// With several files to keep, one that is still the file the scan saw lets the group go ahead
+// (it stays in place); every keeper counts, not just the last one looked at.
+TEST_F(CleanerTest, AnyUnchangedKeeperLetsTheGroupGoAhead) {
   struct Case {
     const char* name;
     std::vector<int> changed;  // which of the two keepers changed since the scan
@@ -172,8 +172,8 @@ TEST_F(CleanerTest, EveryKeeperDecides) {
   };
   const Case cases[] = {
       {"none changed", {}, true},
-      {"the first changed, the last not", {0}, false},
-      {"the last changed, the first not", {1}, false},
+      {"the first changed, the last not", {0}, true},
+      {"the last changed, the first not", {1}, true},
       {"both changed", {0, 1}, false},
   };
   for (const Case& c : cases) {
