@@ -1,5 +1,7 @@
-// Cost of a cleanup of N files into the desktop Trash, journal included (it is rewritten as files
-// move). Run: cmake -DZWIL_BENCH=ON, then build/bench/cleaner_bench.
+// Cost of a cleanup of N files into the desktop Trash, journal included (one record appended per
+// move, the stored form written once at the end). Run: cmake -DZWIL_BENCH=ON, then
+// build/bench/cleaner_bench. The whole path as a user meets it, against `gio trash`, is
+// bench/cleaner_scale.sh (see cleaner_bench.md).
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -70,5 +72,5 @@ void BM_Cleanup(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Cleanup)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Cleanup)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

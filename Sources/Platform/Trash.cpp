@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <unordered_map>
 #include <utility>
 
 #include "Platform/Descriptor.h"
@@ -155,6 +157,8 @@ struct TrashFolder {
   std::string top;  // what Path= is relative to; empty for the home trash (absolute Path=)
   Descriptor files;
   Descriptor info;
+  std::unordered_map<std::string, int>
+      nextTry;  // by item name: the first candidate not yet seen taken
 
   // The .trashinfo's Path= for an item's absolute path.
   std::string shown(const std::string& original) const {
@@ -219,7 +223,8 @@ struct Trash::Impl {
       err = errno;
       return nullptr;
     }
-    auto trash = std::make_shared<TrashFolder>(TrashFolder{path, top, Descriptor(), Descriptor()});
+    auto trash =
+        std::make_shared<TrashFolder>(TrashFolder{path, top, Descriptor(), Descriptor(), {}});
     Descriptor user = openSubfolder(sharedFd.get(), uid.c_str(), create, err);
     if (!user.open() || !ownedFolder(user.get(), err) || !openInside(*trash, user.get(), create, err))
       return nullptr;
@@ -231,7 +236,8 @@ struct Trash::Impl {
   std::shared_ptr<TrashFolder> openOwn(const std::string& top, int topFd, bool create, int& err) {
     const std::string path = joinPath(top, ".Trash-" + uid);
     if (auto known = volumes.find(path); known != volumes.end()) return known->second;
-    auto trash = std::make_shared<TrashFolder>(TrashFolder{path, top, Descriptor(), Descriptor()});
+    auto trash =
+        std::make_shared<TrashFolder>(TrashFolder{path, top, Descriptor(), Descriptor(), {}});
     Descriptor user = openSubfolder(topFd, (".Trash-" + uid).c_str(), create, err);
     if (!user.open() || !ownedFolder(user.get(), err) || !openInside(*trash, user.get(), create, err))
       return nullptr;
@@ -253,18 +259,28 @@ struct Trash::Impl {
     return nullptr;
   }
 
-  // Reserves a name with an exclusive .trashinfo, then renames the item into files/.
+  // Reserves a name with an exclusive .trashinfo, then renames the item into files/. The caller
+  // hears of each name before its .trashinfo exists, so a process killed at any point leaves
+  // no .trashinfo that its record does not name. Names already seen taken are not tried again:
+  // a run of items of one name costs one look each, not one per earlier item.
   Attempt moveInto(TrashFolder& trash, const TrashItem& item, const BeforeMove& beforeMove,
                    std::string& trashedName, int& err) {
     const std::string text = "[Trash Info]\nPath=" + percentEncoded(trash.shown(item.path), "/") +
                              "\nDeletionDate=" + deletionDate() + "\n";
-    for (int n = 1; n <= kMaxNameTries; ++n) {
+    int& next = trash.nextTry[item.name];
+    for (int n = std::max(next, 1); n <= kMaxNameTries; ++n) {
+      next = n + 1;
       const std::string candidate = candidateName(item.name, n);
       const std::string infoName = candidate + std::string(kInfoSuffix);
+      struct stat taken {};
+      if (::fstatat(trash.info.get(), infoName.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0 ||
+          ::fstatat(trash.files.get(), candidate.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+        continue;
+      if (beforeMove) beforeMove(joinPath(trash.path, "files/" + candidate));
       Descriptor info(::openat(trash.info.get(), infoName.c_str(),
                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
       if (!info.open()) {
-        if (errno == EEXIST) continue;
+        if (errno == EEXIST) continue;  // taken since the look above
         err = errno;
         return Attempt::failed;
       }
@@ -273,19 +289,6 @@ struct Trash::Impl {
         return Attempt::failed;
       }
       info.reset();
-      struct stat taken {};
-      if (::fstatat(trash.files.get(), candidate.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) {
-        ::unlinkat(trash.info.get(), infoName.c_str(), 0);
-        continue;  // files/ holds that name without an info
-      }
-      if (beforeMove) {
-        try {
-          beforeMove(joinPath(trash.path, "files/" + candidate));
-        } catch (...) {
-          ::unlinkat(trash.info.get(), infoName.c_str(), 0);
-          throw;
-        }
-      }
       err = renameNoReplace(item.folder, item.name.c_str(), trash.files.get(), candidate.c_str());
       if (err == 0) {
         trashedName = candidate;
@@ -293,6 +296,7 @@ struct Trash::Impl {
       }
       ::unlinkat(trash.info.get(), infoName.c_str(), 0);
       if (err == EEXIST || err == ENOTEMPTY) continue;  // taken since the look above
+      next = n;                                         // not taken: another Trash may still use it
       return err == EXDEV ? Attempt::crossDevice : Attempt::failed;
     }
     err = EEXIST;
@@ -391,6 +395,29 @@ std::optional<TrashedItem> Trash::find(const std::string& trashed, const std::st
   const auto named = infoPath(trash->info.get(), name + std::string(kInfoSuffix));
   if (!named || *named != trash->shown(original)) return std::nullopt;
   return item;
+}
+
+bool Trash::forgetUnmoved(const std::string& trashed, const std::string& original) {
+  const std::string name = lastName(trashed);
+  const std::string files = parentFolder(trashed);
+  if (lastName(files) != "files" || name.empty() || name == "." || name == ".." || name == "/")
+    return false;
+  int err = 0;
+  const std::shared_ptr<TrashFolder> trash = impl_->trashNamed(parentFolder(files), err);
+  if (!trash) return false;
+  struct stat st {};
+  if (::fstatat(trash->files.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+    return false;
+  const std::string infoName = name + std::string(kInfoSuffix);
+  // Empty: killed between creating it and writing it.
+  if (::fstatat(trash->info.get(), infoName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(st.st_mode))
+    return false;
+  if (st.st_size != 0) {
+    const auto named = infoPath(trash->info.get(), infoName);
+    if (!named || *named != trash->shown(original)) return false;
+  }
+  return ::unlinkat(trash->info.get(), infoName.c_str(), 0) == 0;
 }
 
 void Trash::takeBack(const TrashedItem& item, int folder, const std::string& name) {

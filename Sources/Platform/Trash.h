@@ -68,8 +68,10 @@ class Trash {
   Trash(const Trash&) = delete;
   Trash& operator=(const Trash&) = delete;
 
-  // Called with the item's path in the Trash once its name there is reserved (its .trashinfo
-  // written) and before it moves; when it throws, nothing moves and the exception passes on.
+  // Called with the item's path in the Trash before its name there is reserved (its .trashinfo
+  // written), and again with each further name tried when that one is taken; the last call
+  // names where the item goes. When it throws, nothing has been written or moved and the
+  // exception passes on.
   using BeforeMove = std::function<void(const std::string& trashed)>;
 
   // Moves the item into the Trash of its file system and returns its new path,
@@ -81,6 +83,12 @@ class Trash {
   // the .trashinfo names another path; throws TrashError (code EPERM) when `trashed` lies in no
   // Trash of this user.
   std::optional<TrashedItem> find(const std::string& trashed, const std::string& original);
+
+  // Removes the .trashinfo that a move to `trashed` left without moving (a process killed
+  // between the two), or that a restore left after moving the item back: only when files/
+  // holds nothing of that name and the .trashinfo names `original` (or is empty: its write was
+  // cut short). Returns whether it did.
+  bool forgetUnmoved(const std::string& trashed, const std::string& original);
 
   // Moves a found item back into the open folder `folder` as `name` and removes its .trashinfo.
   // Never replaces an existing item: that case throws with code EEXIST. Throws TrashError.

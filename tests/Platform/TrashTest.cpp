@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <functional>
 #include <regex>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,52 @@ TEST(Trash, SameNameTwiceGetsTwoEntriesAndNeverReplaces) {
   EXPECT_EQ(readFile(homeTrash() / "files/b"), "orphan");
   EXPECT_EQ(pathLine(infoOf(second)), (home.work() / "two/a.txt").string());
   EXPECT_FALSE(fs::exists(homeTrash() / "info/b.trashinfo"));
+}
+
+// One Trash object moving many items of one name: each gets the next free name, a name another
+// program takes meanwhile is passed over, and the caller hears of each name before its
+// .trashinfo exists (the last one heard is where the item went).
+TEST(Trash, ItemsOfOneNameTakeTheNextFreeNames) {
+  TempHome home;
+  platform::Trash trash;
+  std::vector<std::string> names;
+  for (int i = 0; i < 5; ++i) {
+    const fs::path folder = home.work() / ("d" + std::to_string(i));
+    writeFile(folder / "a.txt", std::to_string(i));
+    if (i == 3)
+      writeFile(homeTrash() / "info/a.4.txt.trashinfo", "[Trash Info]\nPath=/elsewhere/a.txt\n");
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct stat st {};
+    ASSERT_EQ(::fstatat(fd, "a.txt", &st, AT_SYMLINK_NOFOLLOW), 0);
+    std::vector<std::string> heard;
+    const std::string trashed =
+        trash.put({fd, "a.txt", (folder / "a.txt").string(), st.st_dev, st.st_ino},
+                  [&](const std::string& at) {
+                    EXPECT_FALSE(fs::exists(homeTrash() / "info" /
+                                            (fs::path(at).filename().string() + ".trashinfo")))
+                        << at;
+                    heard.push_back(at);
+                  });
+    ::close(fd);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), trashed);
+    EXPECT_EQ(readFile(trashed), std::to_string(i));
+    names.push_back(fs::path(trashed).filename().string());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "a.2.txt", "a.3.txt", "a.5.txt", "a.6.txt"}));
+
+  // A caller that refuses the name: nothing is written and the item stays.
+  writeFile(home.work() / "e/a.txt", "stays");
+  const int fd = ::open((home.work() / "e").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat st {};
+  ASSERT_EQ(::fstatat(fd, "a.txt", &st, AT_SYMLINK_NOFOLLOW), 0);
+  EXPECT_THROW(trash.put({fd, "a.txt", (home.work() / "e/a.txt").string(), st.st_dev, st.st_ino},
+                         [](const std::string&) { throw std::runtime_error("refused"); }),
+               std::runtime_error);
+  ::close(fd);
+  EXPECT_EQ(readFile(home.work() / "e/a.txt"), "stays");
+  EXPECT_FALSE(fs::exists(homeTrash() / "info/a.7.txt.trashinfo"));
 }
 
 TEST(Trash, LongNameIsShortenedForItsInfoFile) {

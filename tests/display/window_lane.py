@@ -438,7 +438,9 @@ def settle(display, window, app_pid, size):
     """Waits until the window has `size` and its controls stand still."""
     wait_for("the window at %dx%d" % size, lambda: display.geometry(window)[2:] == size)
     last = None
-    end = time.monotonic() + 15
+    # A loaded machine (the rest of the suite runs beside this lane) can take many seconds to
+    # register a new application on the accessibility bus.
+    end = time.monotonic() + 60
     while time.monotonic() < end:
         time.sleep(0.5)
         app = find_app(app_pid)

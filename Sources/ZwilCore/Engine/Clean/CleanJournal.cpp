@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
+#include "Platform/SystemError.h"
 #include "Platform/Trash.h"
 #include "ZwilCore/Engine/Store/JournalCodec.h"
 #include "ZwilCore/Engine/ZwilError.h"
@@ -11,13 +13,32 @@
 namespace zwil {
 
 namespace {
+
 constexpr std::size_t kBatchShare = 32;
+
+// Writes all of `text` at `offset`; 0 or the errno.
+int writeAt(int fd, const std::string& text, std::size_t offset) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n =
+        ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 }  // namespace
+
+std::string CleanJournal::path() const {
+  return (store_.undoFolder() / (journal_.id + ".json")).string();
+}
 
 void CleanJournal::intend(ZwilStore::Move move) {
   intended_ = std::move(move);
-  journal_.created = now();
-  if (std::string failure = write(flushDue()); !failure.empty()) {
+  if (std::string failure = append(*intended_); !failure.empty()) {
     intended_.reset();
     stop(failure, {});
   }
@@ -26,44 +47,55 @@ void CleanJournal::intend(ZwilStore::Move move) {
 void CleanJournal::withdraw() {
   if (!intended_) return;
   intended_.reset();
-  if (journal_.moves.empty()) {
-    // Nothing moved: no journal at all, as when nothing was tried.
-    ::unlink((store_.undoFolder() / (journal_.id + ".json")).c_str());
-    exists_ = false;
-    current_ = true;
-    return;
-  }
-  write(false);  // a failure leaves a move whose file is in place: undo passes over it
+  cutBack();
 }
 
 void CleanJournal::confirm(ZwilStore::Move move) {
   const bool written = intended_ && *intended_ == move;
   intended_.reset();
-  if (!movesText_.empty()) movesText_ += ',';
-  movesText_ += codec::moveRecord(move);
-  journal_.moves.push_back(std::move(move));
-  if (written) {
-    current_ = true;
-    return;
-  }
-  // A mover that did not say where the file would go: recorded now that it has moved.
-  journal_.created = now();
-  if (std::string failure = write(flushDue()); !failure.empty()) {
-    const ZwilStore::Move last = journal_.moves.back();
-    journal_.moves.pop_back();
-    std::vector<std::string> stuck;
-    try {
-      platform::restoreItem(last.trashed, last.original);
-    } catch (const platform::TrashError&) {
-      stuck.push_back(last.original);
+  if (!written) {
+    // A mover that did not say where the file would go, or that put it elsewhere: recorded as
+    // it happened, in place of what was intended.
+    if (std::string failure = append(move); !failure.empty()) {
+      std::vector<std::string> stuck;
+      try {
+        platform::restoreItem(move.trashed, move.original);
+      } catch (const platform::TrashError&) {
+        stuck.push_back(move.original);
+      }
+      stop(failure, stuck);
     }
-    stop(failure, stuck);
   }
+  confirmedEnd_ = end_;
+  if (!movesText_.empty()) movesText_ += ',';
+  movesText_ += lastRecord_;
+  journal_.moves.push_back(std::move(move));
 }
 
 void CleanJournal::finish() {
-  if (!exists_ || (current_ && flushed_ == journal_.moves.size())) return;
-  if (std::string failure = write(true); !failure.empty()) stop(failure, {});
+  if (!file_.open()) return;
+  const Date started = journal_.created;
+  journal_.created = now();
+  std::string text;
+  codec::journalRecord(text, journal_, movesText_);
+  std::string failure;
+  try {
+    store_.recordText(journal_.id, text, true);
+    file_.reset();
+    return;
+  } catch (const ZwilError& e) {
+    failure = e.message();
+  }
+  // No room for a second copy (a full disk): the file becomes the stored form where it is.
+  journal_.created = started;
+  if (end_ > confirmedEnd_ && ::ftruncate(file_.get(), static_cast<off_t>(confirmedEnd_)) == 0)
+    end_ = confirmedEnd_;
+  if (end_ == confirmedEnd_ && writeAt(file_.get(), codec::journalTail(false), end_) == 0 &&
+      ::fdatasync(file_.get()) == 0) {
+    file_.reset();
+    return;
+  }
+  stop(failure, {});
 }
 
 std::optional<ZwilStore::Journal> CleanJournal::recorded() const {
@@ -71,37 +103,61 @@ std::optional<ZwilStore::Journal> CleanJournal::recorded() const {
   return journal_;
 }
 
-// Every rewrite replaces the file whole, so a killed process leaves a complete journal. The
-// flush to disk, which only matters on power loss, follows each of the first 64 moves and then
-// whenever the unflushed moves reach a 32nd of the flushed ones: an fsync per move made 3000
-// files take 15.7 s. A move that a power loss takes out of the journal still has its .trashinfo.
-bool CleanJournal::flushDue() const {
-  const std::size_t total = journal_.moves.size() + (intended_ ? 1 : 0);
+// One write per move, at the end of the confirmed moves. The flush to disk, which only matters
+// on power loss, follows each of the first moves and then whenever the unflushed moves reach a
+// 32nd of the flushed ones: an fsync per move made 3000 files take 15.7 s. A move that a power
+// loss takes out of the journal still has its .trashinfo.
+std::string CleanJournal::append(const ZwilStore::Move& move) {
+  lastRecord_ = codec::moveRecord(move);
+  const bool fresh = !file_.open();
+  std::size_t head = 0;
+  if (fresh) {
+    journal_.created = now();
+    try {
+      file_ = store_.createJournalFile(journal_.id);
+    } catch (const ZwilError& e) {
+      return e.message();
+    }
+    codec::journalHead(text_, journal_);
+    head = text_.size();
+    confirmedEnd_ = end_ = 0;
+  } else {
+    text_.clear();
+    if (!journal_.moves.empty()) text_ += ',';
+  }
+  text_ += lastRecord_;
+  const std::size_t total = journal_.moves.size() + 1;
   const std::size_t pending = total > flushed_ ? total - flushed_ : 0;
-  return pending >= std::max<std::size_t>(1, flushed_ / kBatchShare);
+  const bool durable = pending >= std::max<std::size_t>(1, flushed_ / kBatchShare);
+  int err = writeAt(file_.get(), text_, confirmedEnd_);
+  const std::size_t end = confirmedEnd_ + text_.size();
+  // A longer record intended before is cut off after the new one.
+  if (err == 0 && end_ > end && ::ftruncate(file_.get(), static_cast<off_t>(end)) != 0) err = errno;
+  if (err == 0 && durable && ::fdatasync(file_.get()) != 0) err = errno;
+  if (err != 0) {
+    end_ = std::max(end_, end);
+    cutBack();
+    return "Could not write " + path() + ": " + platform::systemReason(err);
+  }
+  end_ = end;
+  // The head stays whatever record follows it.
+  if (fresh) confirmedEnd_ = head;
+  if (durable) flushed_ = total;
+  return "";
 }
 
-// The text is the one the store's codec writes for the journal, built from the moves encoded
-// once each, so a rewrite costs a copy and no encoding of earlier moves.
-std::string CleanJournal::write(bool durable) {
-  const std::string intended = intended_ ? codec::moveRecord(*intended_) : std::string();
-  const std::size_t confirmed = movesText_.size();
-  if (!intended.empty()) {
-    if (!movesText_.empty()) movesText_ += ',';
-    movesText_ += intended;
+void CleanJournal::cutBack() {
+  if (!file_.open()) return;
+  if (journal_.moves.empty()) {
+    // Nothing moved: no journal at all, as when nothing was tried.
+    ::unlink(path().c_str());
+    file_.reset();
+    confirmedEnd_ = end_ = 0;
+    return;
   }
-  // One buffer for every rewrite: a fresh one per move cost more than the write itself.
-  codec::journalRecord(text_, journal_, movesText_);
-  movesText_.resize(confirmed);
-  try {
-    store_.recordText(journal_.id, text_, durable);
-  } catch (const ZwilError& e) {
-    return e.message();
-  }
-  exists_ = true;
-  current_ = !intended_;
-  if (durable) flushed_ = journal_.moves.size() + (intended_ ? 1 : 0);
-  return "";
+  // A failure leaves a move whose file is in place: undo passes over it.
+  if (end_ != confirmedEnd_ && ::ftruncate(file_.get(), static_cast<off_t>(confirmedEnd_)) == 0)
+    end_ = confirmedEnd_;
 }
 
 void CleanJournal::stop(const std::string& reason, const std::vector<std::string>& stuck) {

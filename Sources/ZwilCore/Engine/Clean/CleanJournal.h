@@ -2,15 +2,21 @@
 // The journal of a cleanup in progress (internal to the cleaner). Each move enters the journal
 // file before the file moves (`intend`), and leaves it again when the move does not happen
 // (`withdraw`), so a killed process always leaves a journal that leads back to everything in
-// the Trash; undo passes over a move whose file never left its place. The file is replaced
-// whole at every change. When it cannot be written the cleanup stops with a ZwilError that says
-// what the journal holds. Not thread-safe; one per cleanup.
+// the Trash; undo passes over a move whose file never left its place.
+//
+// While the cleanup runs, undo/<id>.json is the stored form's head followed by one record per
+// move, appended (and cut off again on withdraw), so each move costs its own record and not a
+// rewrite of the earlier ones; the store reads such a file with the moves it holds whole.
+// `finish` replaces it, whole and atomically, by the complete stored form. When it cannot be
+// written the cleanup stops with a ZwilError that says what the journal holds. Not thread-safe;
+// one per cleanup.
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Platform/Descriptor.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace zwil {
@@ -29,7 +35,7 @@ class CleanJournal {
   // The move has happened. Throws ZwilError when it was not intended as it happened and cannot
   // be recorded: the file is then put back.
   void confirm(ZwilStore::Move move);
-  // Makes sure the journal has reached the disk. Throws ZwilError.
+  // Writes the complete stored form. Throws ZwilError.
   void finish();
   bool stopped() const { return stopped_; }
 
@@ -39,21 +45,24 @@ class CleanJournal {
   std::optional<ZwilStore::Journal> recorded() const;
 
  private:
-  // Whether this rewrite must also be flushed to disk.
-  bool flushDue() const;
-  // Writes the moves and the intended one; returns the failure's message, or "".
-  std::string write(bool durable);
+  std::string path() const;
+  // Puts `move` in the file after the confirmed moves, in place of any record after them;
+  // returns the failure's message, or "".
+  std::string append(const ZwilStore::Move& move);
+  // Cuts the file back to the confirmed moves; with none, removes it.
+  void cutBack();
   [[noreturn]] void stop(const std::string& reason, const std::vector<std::string>& stuck);
 
   const ZwilStore& store_;
-  ZwilStore::Journal journal_;        // the confirmed moves
+  ZwilStore::Journal journal_;  // the confirmed moves
   std::optional<ZwilStore::Move> intended_;
-  std::string movesText_;             // the confirmed moves encoded, joined by ","
-  std::string text_;                  // the file's text, rebuilt in place at each rewrite
-  bool exists_ = false;               // the file has been written
-  bool current_ = true;               // the file holds exactly the confirmed moves
-  std::size_t written_ = 0;           // moves written since the last flush to disk
-  std::size_t flushed_ = 0;           // moves the file held when last flushed to disk
+  std::string movesText_;         // the confirmed moves encoded, joined by ","
+  std::string lastRecord_;        // the move last written, encoded
+  std::string text_;              // what one write adds to the file, rebuilt in place
+  platform::Descriptor file_;     // the journal file while moves are appended
+  std::size_t confirmedEnd_ = 0;  // the file's length up to the last confirmed move
+  std::size_t end_ = 0;           // its length
+  std::size_t flushed_ = 0;       // moves the file held when last flushed to disk
   bool stopped_ = false;
 };
 

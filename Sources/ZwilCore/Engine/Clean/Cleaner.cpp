@@ -1,7 +1,10 @@
 #include "ZwilCore/Engine/Clean/Cleaner.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+
+#include <cerrno>
 
 #include <exception>
 #include <memory>
@@ -27,6 +30,53 @@ bool lookUp(FolderCache& folders, const FileEntry& entry, int& folder, std::stri
   folder = folders.open(platform::parentFolder(entry.path));
   return folder >= 0 && ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
          isScannedFile(st, entry);
+}
+
+// A file of the scan held by an advisory lock for as long as its group is being cleaned. Every
+// cleanup, whatever its data folder or user, holds each keeper of a group shared and each file
+// exclusively (without waiting) while it moves it, so no two cleanups can each move the copy the
+// other keeps: a group always has a copy in place.
+enum class Held { yes, changed, busy };
+
+// `how` is LOCK_SH, LOCK_EX, or 0 for no lock; `st` receives what the look found.
+Held hold(int folder, const std::string& name, const FileEntry& entry, int how,
+          platform::Descriptor& fd, struct stat& st) {
+  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !isScannedFile(st, entry))
+    return Held::changed;
+  fd = platform::Descriptor(
+      ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat opened {};
+  if (!fd.open() || ::fstat(fd.get(), &opened) != 0 || opened.st_dev != st.st_dev ||
+      opened.st_ino != st.st_ino)
+    return Held::changed;
+  // A file system without such locks leaves the checks above and the move's own check.
+  if (how != 0 && ::flock(fd.get(), how | LOCK_NB) != 0 && errno == EWOULDBLOCK) return Held::busy;
+  return Held::yes;
+}
+
+// Holds shared every keeper that is still the file the scan saw; false when none is. One such
+// keeper is enough: it stays in place while the others of the group move.
+bool holdKeepers(FolderCache& folders, const std::vector<FileEntry>& keepers,
+                 std::vector<platform::Descriptor>& held) {
+  held.clear();
+  for (const FileEntry& k : keepers) {
+    const std::string name = platform::lastName(k.path);
+    const int folder = folders.open(platform::parentFolder(k.path));
+    platform::Descriptor fd;
+    struct stat st {};
+    if (folder < 0 || hold(folder, name, k, LOCK_SH, fd, st) != Held::yes) continue;
+    // Moved away between the look and the lock, by a cleanup that held it then.
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !isScannedFile(st, k))
+      continue;
+    held.push_back(std::move(fd));
+  }
+  return !held.empty();
+}
+
+bool isKeeperFile(const std::vector<FileEntry>& keepers, const FileEntry& file) {
+  for (const FileEntry& k : keepers)
+    if (k.device == file.device && k.inode == file.inode) return true;
+  return false;
 }
 
 }  // namespace
@@ -66,11 +116,10 @@ Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher) 
   int folder = -1;
   std::string name;
   struct stat st {};
+  std::vector<platform::Descriptor> keepersHeld;
   for (const Plan::Group& group : plan.groups) {
-    bool keeperThere = false;
-    for (const FileEntry& k : group.keepers)
-      keeperThere = keeperThere || lookUp(folders, k, folder, name, st);
-    if (!keeperThere) {
+    // The group goes ahead only while one of its keepers is still the file the scan saw.
+    if (!holdKeepers(folders, group.keepers, keepersHeld)) {
       outcome.skipped.push_back("group " + std::to_string(group.id) +
                                 ": the file to keep changed or is gone \u2014 skipped whole group");
       continue;
@@ -87,7 +136,19 @@ Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher) 
         case Plan::Verdict::candidate:
           break;
       }
-      if (!lookUp(folders, file, folder, name, st)) {
+      name = platform::lastName(file.path);
+      folder = folders.open(platform::parentFolder(file.path));
+      platform::Descriptor held;
+      // A second name of a keeper is held already, and moving it keeps the keeper.
+      const Held state =
+          folder < 0
+              ? Held::changed
+              : hold(folder, name, file, isKeeperFile(group.keepers, file) ? 0 : LOCK_EX, held, st);
+      if (state == Held::busy) {
+        outcome.skipped.push_back(file.path + ": in use by another cleanup \u2014 not touched");
+        continue;
+      }
+      if (state != Held::yes) {
         outcome.skipped.push_back(file.path + ": changed or gone since the scan");
         continue;
       }

@@ -9,11 +9,16 @@
 // cleanup put in the Trash, into folders reached without links.
 //
 // A cleanup is written down as it goes: each move enters the journal (undo/<id>.json) before the
-// file moves, so a killed cleanup leaves a journal that leads back to everything in the Trash;
-// every trashed file also has its .trashinfo.
+// file moves and before its .trashinfo is written, so a killed cleanup leaves a journal that leads
+// back to everything in the Trash, and undo removes a .trashinfo left for a file that never moved.
 //
-// One cleanup or undo at a time per data folder: each holds the data folder's lock throughout
-// (the keeper checks are made under it). Every call runs synchronously on the caller's thread.
+// One cleanup or undo at a time per data folder: each holds the data folder's lock throughout.
+// Cleanups from different data folders (other users, another ZWILBRUMO_HOME) are kept apart on
+// the files themselves: each keeper of a group is held by a shared advisory lock (flock) while
+// the group's files move, and each file by an exclusive one, taken without waiting, while it
+// moves. A file that another cleanup keeps is left alone with a line, and a keeper that another
+// cleanup is moving counts as gone, so two cleanups never each move the copy the other keeps.
+// Every call runs synchronously on the caller's thread.
 // The plan is in CleanPlan.h; the undo half is in CleanerUndo.cpp.
 
 #include <cstdint>
@@ -44,9 +49,10 @@ struct Outcome {
 };
 
 // Moves one item to the Trash and returns where it now lies; throws on failure (the exception's
-// what() becomes the file's line). `beforeMove` must be called with that place once it is known
-// and before the item moves (the journal records the move there); a mover that does not call it
-// has its move recorded afterwards.
+// what() becomes the file's line). `beforeMove` must be called with that place before anything
+// is written for it in the Trash and before the item moves, and again whenever the place changes
+// (the journal records the move there); a mover that does not call it has its move recorded
+// afterwards.
 using Trasher = std::function<std::string(const platform::TrashItem& item,
                                           const platform::Trash::BeforeMove& beforeMove)>;
 
@@ -58,10 +64,10 @@ Trasher systemTrash();
 // scan saw: its device, inode and size, and a modification time less than one second away.
 bool unchanged(const FileEntry& entry);
 
-// Carries out a plan: moves its candidates to the Trash after checking that each group still has
-// an unchanged file to keep and that each file is as the scan saw it. Throws ZwilError when the
-// data folder cannot be used or locked, and when the journal cannot be recorded: the cleanup then
-// stops at once and the message says what the journal on disk holds.
+// Carries out a plan: moves its candidates to the Trash after checking that at least one keeper
+// of a group is unchanged (else the whole group is skipped) and that each file is as the scan saw it.
+// Throws ZwilError when the data folder cannot be used or locked, and when the journal cannot be
+// recorded: the cleanup then stops at once and the message says what the journal on disk holds.
 Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher = systemTrash());
 // trash(plan(result, options), store, trasher).
 Outcome trash(const ScanResult& result, const CleanOptions& options, const ZwilStore& store,

@@ -64,8 +64,12 @@ UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& 
     }
     struct stat st {};
     if (folder >= 0 && ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      // A move the cleanup recorded but did not make (it was killed): the file never left.
-      if (S_ISREG(st.st_mode) && sameIdentity(move, st.st_dev, st.st_ino)) continue;
+      // A move the cleanup recorded but did not make (it was killed), or one an undo killed
+      // after the move back already made: the file is home, and a .trashinfo left for it goes.
+      if (S_ISREG(st.st_mode) && sameIdentity(move, st.st_dev, st.st_ino)) {
+        trash.forgetUnmoved(move.trashed, move.original);
+        continue;
+      }
       out.problems.push_back(alreadyThere(move.original));
       continue;
     }

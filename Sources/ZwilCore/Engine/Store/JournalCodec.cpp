@@ -71,11 +71,10 @@ ZwilStore::Journal decodeJournal(const json& j) {
 
 std::string moveRecord(const ZwilStore::Move& m) { return dump(encode(m)); }
 
-void journalRecord(std::string& out, const ZwilStore::Journal& journal, std::string_view moves) {
+void journalHead(std::string& out, const ZwilStore::Journal& journal) {
   const std::string created = dump(encodeDate(journal.created));
   const std::string id = dump(json(journal.id));
   out.clear();
-  out.reserve(48 + created.size() + id.size() + moves.size());
   out += "{\"";
   out += kCreated;
   out += "\":" + created + ",\"";
@@ -83,59 +82,96 @@ void journalRecord(std::string& out, const ZwilStore::Journal& journal, std::str
   out += "\":" + id + ",\"";
   out += kMoves;
   out += "\":[";
-  out += moves;
-  out += "],\"";
-  out += kUndone;
-  out += "\":";
-  out += journal.undone ? "true" : "false";
-  out += '}';
 }
 
-ZwilStore::Journal readJournalRecord(std::string_view text) {
+std::string journalTail(bool undone) {
+  std::string out = "],\"";
+  out += kUndone;
+  out += "\":";
+  out += undone ? "true" : "false";
+  out += '}';
+  return out;
+}
+
+void journalRecord(std::string& out, const ZwilStore::Journal& journal, std::string_view moves) {
+  journalHead(out, journal);
+  out.reserve(out.size() + moves.size() + 20);
+  out += moves;
+  out += journalTail(journal.undone);
+}
+
+namespace {
+
+// With `unfinished`, a text that breaks off (or is torn) inside "moves", after "id" and
+// "created", is a journal of the moves read whole before that point, not undone.
+ZwilStore::Journal readJournal(std::string_view text, bool unfinished) {
   JsonReader r(text);
   std::optional<std::string> id;
   std::optional<double> created;
   std::optional<std::vector<ZwilStore::Move>> moves;
   std::optional<bool> undone;
-  r.object([&](const std::string& k) {
-    if (k == kId) {
-      id = optString(r);
-    } else if (k == kCreated) {
-      created = optDate(r);
-    } else if (k == kUndone) {
-      undone = optBool(r);
-    } else if (k == kMoves) {
-      if (r.isNull()) {
-        moves.reset();
-        return;
-      }
-      moves.emplace();
-      r.array([&] {
-        std::optional<std::string> original, trashed;
-        std::optional<int64_t> size, device;
-        std::optional<uint64_t> inode;
-        r.object([&](const std::string& mk) {
-          if (mk == kOriginal) original = optString(r);
-          else if (mk == kTrashed) trashed = optString(r);
-          else if (mk == kSize) size = optInt(r);
-          else if (mk == kDevice) device = optInt(r);
-          else if (mk == kInode) inode = optUnsigned(r);
-          else r.skip();
-        });
-        if (!original || !trashed || !size) r.fail("incomplete move");
-        if (device && !fitsInt32(*device)) r.fail("device out of range");
-        std::optional<int32_t> shortDevice;
-        if (device) shortDevice = static_cast<int32_t>(*device);
-        moves->push_back({std::move(*original), std::move(*trashed), *size, shortDevice, inode});
+  bool brokenOff = false;
+  const auto readMoves = [&] {
+    r.array([&] {
+      std::optional<std::string> original, trashed;
+      std::optional<int64_t> size, device;
+      std::optional<uint64_t> inode;
+      r.object([&](const std::string& mk) {
+        if (mk == kOriginal) original = optString(r);
+        else if (mk == kTrashed) trashed = optString(r);
+        else if (mk == kSize) size = optInt(r);
+        else if (mk == kDevice) device = optInt(r);
+        else if (mk == kInode) inode = optUnsigned(r);
+        else r.skip();
       });
-    } else {
-      r.skip();
-    }
-  });
-  r.finish();
+      if (!original || !trashed || !size) r.fail("incomplete move");
+      if (device && !fitsInt32(*device)) r.fail("device out of range");
+      std::optional<int32_t> shortDevice;
+      if (device) shortDevice = static_cast<int32_t>(*device);
+      moves->push_back({std::move(*original), std::move(*trashed), *size, shortDevice, inode});
+    });
+  };
+  try {
+    r.object([&](const std::string& k) {
+      if (k == kId) {
+        id = optString(r);
+      } else if (k == kCreated) {
+        created = optDate(r);
+      } else if (k == kUndone) {
+        undone = optBool(r);
+      } else if (k == kMoves) {
+        if (r.isNull()) {
+          moves.reset();
+          return;
+        }
+        moves.emplace();
+        if (!unfinished || !id || !created) return readMoves();
+        try {
+          readMoves();
+        } catch (const CodecError&) {
+          brokenOff = true;
+          throw;
+        }
+      } else {
+        r.skip();
+      }
+    });
+    r.finish();
+  } catch (const CodecError&) {
+    if (!brokenOff) throw;
+    return ZwilStore::Journal{std::move(*id), dateFromMillis(*created), std::move(*moves), false};
+  }
   if (!id || !created || !moves || !undone) r.fail("incomplete journal");
   // Built whole: a default Journal would make a fresh id only to replace it.
   return ZwilStore::Journal{std::move(*id), dateFromMillis(*created), std::move(*moves), *undone};
+}
+
+}  // namespace
+
+ZwilStore::Journal readJournalRecord(std::string_view text) { return readJournal(text, false); }
+
+ZwilStore::Journal readUnfinishedJournalRecord(std::string_view text) {
+  return readJournal(text, true);
 }
 
 }  // namespace zwil::codec

@@ -26,8 +26,19 @@ std::string moveRecord(const ZwilStore::Move& m);
 // at every move costs a copy of the earlier moves, not their encoding.
 void journalRecord(std::string& out, const ZwilStore::Journal& journal, std::string_view moves);
 
+// The stored text of a journal up to its first move: journalRecord's text is journalHead's,
+// the moves joined by ",", then journalTail(journal.undone). A journal written move by move is
+// the head followed by its moves as they happen, and gets its tail when it is complete.
+void journalHead(std::string& out, const ZwilStore::Journal& journal);
+std::string journalTail(bool undone);
+
 // The journal read straight from its stored text: decodeJournal(parse(text)) without the
 // document in between. Throws CodecError.
 ZwilStore::Journal readJournalRecord(std::string_view text);
+
+// The same, except that a text that breaks off (or is torn) inside its moves, after "created"
+// and "id" (a journal written move by move and never completed, or cut short), is read as a
+// journal of the moves it holds whole, not undone. Throws CodecError for any other failure.
+ZwilStore::Journal readUnfinishedJournalRecord(std::string_view text);
 
 }  // namespace zwil::codec

@@ -18,6 +18,7 @@
 #include "Platform/Descriptor.h"
 #include "Platform/FileIO.h"
 #include "Platform/Folders.h"
+#include "Platform/SystemError.h"
 #include "Platform/UserFolders.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/ScanResult.h"
@@ -153,7 +154,12 @@ std::optional<ZwilStore::Journal> readJournal(const fs::path& file) {
   try {
     auto text = readRecordText(file);
     if (!text) return std::nullopt;
-    return codec::readJournalRecord(*text);
+    try {
+      return codec::readJournalRecord(*text);
+    } catch (const CodecError&) {
+      // A cleanup still running, killed, or cut off by a full disk leaves the moves it made.
+      return codec::readUnfinishedJournalRecord(*text);
+    }
   } catch (const std::exception&) {  // undecodable, or no memory for it: unreadable either way
     return std::nullopt;
   }
@@ -263,6 +269,27 @@ fs::path ZwilStore::record(const Journal& journal) const {
 
 fs::path ZwilStore::recordText(const std::string& id, std::string_view text, bool durable) const {
   return writeRecord(undoFolder(), id, text, durable);
+}
+
+platform::Descriptor ZwilStore::createJournalFile(const std::string& id) const {
+  if (!namesFile(id)) throw ZwilError("Could not save \"" + id + "\": an id cannot hold \"/\".");
+  const fs::path folder = undoFolder();
+  const fs::path file = folder / (id + ".json");
+  try {
+    platform::createFolders(folder.string());
+    DataFolder::requireTrusted(folder.parent_path(), true);
+    DataFolder::requireTrusted(folder, false);
+  } catch (const std::system_error& e) {
+    throw ZwilError(e.what());
+  }
+  platform::Descriptor fd(
+      ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd.open())
+    throw ZwilError("Could not write " + file.string() + ": " + platform::systemReason(errno));
+  // The file's entry reaches the disk before anything it records happens.
+  const platform::Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.open()) ::fsync(dir.get());
+  return fd;
 }
 
 std::vector<ZwilStore::JournalEntry> ZwilStore::journals() const {

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Descriptor.h"
 #include "ZwilCore/Engine/Date.h"
 #include "ZwilCore/Engine/ScanID.h"
 
@@ -86,6 +87,11 @@ struct ZwilStore {
   // `durable` false skips the flush to disk (see platform::writeFileAtomically).
   std::filesystem::path recordText(const std::string& id, std::string_view text,
                                    bool durable) const;
+
+  // Creates undo/<id>.json empty (0600; folders created 0700) for a journal written move by
+  // move, flushes its folder entry to disk and returns it open for writing. Throws ZwilError like
+  // record, and when the file exists.
+  platform::Descriptor createJournalFile(const std::string& id) const;
 
   // Every decodable journal, newest `created` first (ties keep the listing order). Never throws.
   std::vector<JournalEntry> journals() const;

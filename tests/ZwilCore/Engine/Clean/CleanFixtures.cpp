@@ -9,6 +9,13 @@ namespace fs = std::filesystem;
 
 std::string CleanHome::at(const std::string& relative) const { return (home.work() / relative).string(); }
 
+std::vector<fs::path> CleanHome::undoFiles() const {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(store.undoFolder(), ec)) out.push_back(e.path());
+  return out;
+}
+
 std::string errorOf(const std::function<void()>& call) {
   try {
     call();

@@ -3,6 +3,7 @@
 // arranged as a saved scan (support/ScanFiles.h), the home Trash (support/TrashFiles.h), and the
 // check that no file of a cleanup is lost.
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -25,6 +26,8 @@ struct CleanHome {
 
   // The path of `relative` in the work folder.
   std::string at(const std::string& relative) const;
+  // The entries of the store's undo folder.
+  std::vector<std::filesystem::path> undoFiles() const;
 };
 
 // The message of the ZwilError that `call` throws, or "<no error>".

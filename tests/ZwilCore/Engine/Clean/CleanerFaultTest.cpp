@@ -5,14 +5,17 @@
 // The kill sweep runs the cleanup in a traced child and kills it (SIGKILL) at its k-th system
 // call. By default it samples about 30 values of k; ZWIL_FAULT_STRIDE=1 kills at every one.
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/ptrace.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -26,9 +29,10 @@
 #include "CleanFixtures.h"
 #include "Platform/Trash.h"
 #include "ZwilCore/Engine/Clean/Cleaner.h"
-#include "ZwilCore/Engine/ZwilError.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
+#include "support/MountNamespace.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -116,6 +120,7 @@ TEST(CleanerFault, OrdinaryFaultsLoseNothing) {
          return Cleaner::systemTrash();
        },
        true, 0},
+      // The journal goes on through its open file and is written whole where it is at the end.
       {"the journal folder turns read-only at the 40th move",
        [](Cleanup&, const ZwilStore& store) -> Cleaner::Trasher {
          fs::create_directories(store.undoFolder());
@@ -126,7 +131,7 @@ TEST(CleanerFault, OrdinaryFaultsLoseNothing) {
            return system(item, before);
          };
        },
-       true, 39},
+       true, 100},
       {"a file changed between scan and cleanup",
        [](Cleanup& c, const ZwilStore&) -> Cleaner::Trasher {
          testing_support::writeFile(c.other(29).path, "changed since");
@@ -167,15 +172,15 @@ TEST(CleanerFault, OrdinaryFaultsLoseNothing) {
 
 namespace {
 
-// Runs the cleanup in a traced child. killAt > 0: SIGKILL at the entry of its killAt-th system
-// call. Returns the number of system calls the child entered, or -1 when tracing is refused.
-long runTraced(const Cleanup& cleanup, const ZwilStore& store, long killAt) {
+// Runs `call` in a traced child. killAt > 0: SIGKILL at the entry of its killAt-th system call.
+// Returns the number of system calls the child entered, or -1 when tracing is refused.
+long runTracedCall(const std::function<void()>& call, long killAt) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(3);
     raise(SIGSTOP);
     try {
-      Cleaner::trash(cleanup.scan, {}, store);
+      call();
     } catch (...) {
       _exit(2);
     }
@@ -204,6 +209,11 @@ long runTraced(const Cleanup& cleanup, const ZwilStore& store, long killAt) {
     inside = !inside;
   }
   return entered;
+}
+
+// Runs the cleanup in a traced child, as runTracedCall.
+long runTraced(const Cleanup& cleanup, const ZwilStore& store, long killAt) {
+  return runTracedCall([&] { Cleaner::trash(cleanup.scan, {}, store); }, killAt);
 }
 
 long leftoverTemporaries(const ZwilStore& store) {
@@ -349,4 +359,90 @@ TEST(CleanerFault, SystemCallsPerFileDoNotIncludeTheMountTable) {
   // Reading the mount table alone costs five calls (open, fstat, reads, close), twice per file
   // before; one move needs about 20 with its journal rewrite.
   EXPECT_LE(perFile, 24);
+}
+
+// A cleanup or an undo killed at any system call, then undone: every file is home and the Trash
+// holds nothing, not even a .trashinfo naming a file that never moved or came back.
+TEST(CleanerFault, KilledCleanupOrUndoLeavesNoStrayTrashInfo) {
+  constexpr int kFiles = 20;
+  struct Case {
+    const char* name;
+    bool killUndo;  // else the cleanup is killed
+  };
+  for (const Case c : {Case{"cleanup killed", false}, Case{"undo killed", true}}) {
+    SCOPED_TRACE(c.name);
+    const auto killed = [&](const Cleanup& cleanup, const ZwilStore& store, long killAt) {
+      if (!c.killUndo) return runTraced(cleanup, store, killAt);
+      Cleaner::trash(cleanup.scan, {}, store);
+      return runTracedCall([&] { Cleaner::undoLast(store); }, killAt);
+    };
+    long total = 0;
+    {
+      TempHome home;
+      const ZwilStore store(ZwilStore::defaultBase());
+      total = killed(Cleanup(home.work(), kFiles), store, 0);
+      if (total < 0) GTEST_SKIP() << "tracing is not permitted here";
+    }
+    long stride = total / 40 + 1;
+    if (const char* s = std::getenv("ZWIL_FAULT_STRIDE")) stride = std::max(1L, std::atol(s));
+    for (long k = 1; k <= total; k += stride) {
+      TempHome home;
+      const ZwilStore store(ZwilStore::defaultBase());
+      const Cleanup cleanup(home.work(), kFiles);
+      killed(cleanup, store, k);
+      try {
+        Cleaner::undoLast(store);
+      } catch (const ZwilError&) {
+        // Nothing had been recorded yet.
+      }
+      const Whereabouts w = locate(cleanup.files, store);
+      EXPECT_EQ(w.inPlace, 2 * kFiles) << "killed at system call " << k << ": " << describe(w);
+      const fs::path trash = platform::homeTrashDir();
+      std::error_code ec;
+      EXPECT_TRUE(fs::is_empty(trash / "files", ec) || ec) << "killed at system call " << k;
+      EXPECT_TRUE(fs::is_empty(trash / "info", ec) || ec) << "killed at system call " << k;
+    }
+  }
+}
+
+// A journal that finds its disk full stops the cleanup with the store's error; the journal holds
+// every move made, and undo brings them all back. The data folder is a small tmpfs in a mount
+// namespace of a child.
+TEST(CleanerFault, FullDiskStopsTheCleanupAndUndoBringsEveryMoveBack) {
+  TempHome home;
+  const ZwilStore store(ZwilStore::defaultBase());
+  const Cleanup cleanup(home.work(), 400);
+  fs::create_directories(store.base);
+  const std::string result = testing_support::runInMountNamespace([&]() -> std::string {
+    if (::mount("tmpfs", store.base.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+      return std::string("cannot mount: ") + std::strerror(errno);
+    std::string message;
+    try {
+      Cleaner::trash(cleanup.scan, {}, store);
+      return "the cleanup did not stop";
+    } catch (const ZwilError& e) {
+      message = e.what();
+    }
+    const auto journals = store.journals();
+    if (journals.size() != 1) return "journals: " + std::to_string(journals.size());
+    const ZwilStore::Journal& journal = journals[0].second;
+    const std::string expected =
+        "Could not write " + (store.undoFolder() / (journal.id + ".json")).string() +
+        ": No space left on device. Cleanup stopped after " + std::to_string(journal.moves.size()) +
+        " file(s); undo " + journal.id + " puts them back.";
+    if (message != expected) return "message: " + message + "\nexpected: " + expected;
+    if (journal.moves.empty() || journal.moves.size() >= 400)
+      return "moves: " + std::to_string(journal.moves.size());
+    const Whereabouts w = locate(cleanup.files, store);
+    if (!w.lost.empty() || w.byTrashInfo != 0 ||
+        w.byJournal != static_cast<int>(journal.moves.size()))
+      return describe(w);
+    const Cleaner::UndoBrief undone = Cleaner::undoLast(store);
+    if (undone.restored != static_cast<int64_t>(journal.moves.size()) || !undone.problems.empty())
+      return "undo restored " + std::to_string(undone.restored);
+    const Whereabouts after = locate(cleanup.files, store);
+    return after.inPlace == 800 ? "" : "after undo: " + describe(after);
+  });
+  if (result == "skip") GTEST_SKIP() << "no mount namespace can be made here";
+  EXPECT_EQ(result, "");
 }

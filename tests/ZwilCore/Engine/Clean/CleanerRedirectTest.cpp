@@ -1,12 +1,14 @@
 // Moves that a change on disk after the scan must not redirect: folders swapped for links,
 // files swapped for folders, Trash names taken by other files, cleanups run side by side.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "ZwilCore/Engine/Clean/Cleaner.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/ZwilError.h"
+#include "support/AsUser.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -225,32 +228,42 @@ TEST(CleanerRedirect, UndoTakesBackOnlyTheItemItMoved) {
   }
 }
 
-// Two cleanups of one folder with opposite keepers, started together: one waits for the other,
-// and finds the keeper gone, so every group keeps a copy in place.
-TEST(CleanerRedirect, TwoCleanupsAtOnceKeepACopyOfEveryGroup) {
-  constexpr int kGroups = 300;
-  TempHome home;
-  const ZwilStore store(ZwilStore::defaultBase());
-  std::vector<DupGroup> keepA, keepB;
-  for (int i = 0; i < kGroups; ++i) {
-    const std::string name = "f" + std::to_string(i);
-    const FileEntry a = makeFile(home.work() / "a" / name, name);
-    const FileEntry b = makeFile(home.work() / "b" / name, name);
-    keepA.push_back(group(i + 1, a, {b}));
-    keepB.push_back(group(i + 1, b, {a}));
+namespace {
+
+// Groups of two files of one tree, a/fN and b/fN: one scan keeps the a side, the other the b side.
+struct OppositeScans {
+  ScanResult scans[2];
+  explicit OppositeScans(const fs::path& work, int count) {
+    std::vector<DupGroup> keepA, keepB;
+    for (int i = 0; i < count; ++i) {
+      const std::string name = "f" + std::to_string(i);
+      const FileEntry a = makeFile(work / "a" / name, name);
+      const FileEntry b = makeFile(work / "b" / name, name);
+      keepA.push_back(group(i + 1, a, {b}));
+      keepB.push_back(group(i + 1, b, {a}));
+    }
+    scans[0] = scanOf(keepA);
+    scans[1] = scanOf(keepB);
   }
-  const ScanResult scans[2] = {scanOf(keepA), scanOf(keepB)};
+};
+
+// Runs the two cleanups in two children released together; `prepare(c)` runs first in child c
+// and returns false when it cannot.
+void cleanTogether(const OppositeScans& opposite, const ZwilStore* const (&stores)[2],
+                   const std::function<bool(int)>& prepare) {
   int go[2];
   ASSERT_EQ(pipe(go), 0);
   pid_t children[2];
   for (int c = 0; c < 2; ++c) {
     children[c] = fork();
     if (children[c] == 0) {
+      alarm(300);  // a child that hangs ends well before the test's own time limit
       close(go[1]);
+      if (!prepare(c)) _exit(4);
       char byte;
       if (read(go[0], &byte, 1) != 1) _exit(3);
       try {
-        Cleaner::trash(scans[c], {}, store);
+        Cleaner::trash(opposite.scans[c], {}, *stores[c]);
       } catch (...) {
         _exit(2);
       }
@@ -263,15 +276,60 @@ TEST(CleanerRedirect, TwoCleanupsAtOnceKeepACopyOfEveryGroup) {
   for (pid_t child : children) {
     int status = 0;
     waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
+}
+
+int groupsWithoutCopy(const fs::path& work, int count) {
   int without = 0;
-  for (int i = 0; i < kGroups; ++i) {
+  for (int i = 0; i < count; ++i) {
     const std::string name = "f" + std::to_string(i);
-    if (!there(home.work() / "a" / name) && !there(home.work() / "b" / name)) ++without;
+    if (!there(work / "a" / name) && !there(work / "b" / name)) ++without;
   }
-  EXPECT_EQ(without, 0) << "groups with no copy in place";
+  return without;
+}
+
+}  // namespace
+
+// Two cleanups of one folder with opposite keepers, started together: one waits for the other,
+// and finds the keeper gone, so every group keeps a copy in place.
+TEST(CleanerRedirect, TwoCleanupsAtOnceKeepACopyOfEveryGroup) {
+  constexpr int kGroups = 300;
+  TempHome home;
+  const ZwilStore store(ZwilStore::defaultBase());
+  const OppositeScans opposite(home.work(), kGroups);
+  cleanTogether(opposite, {&store, &store}, [](int) { return true; });
+  EXPECT_EQ(groupsWithoutCopy(home.work(), kGroups), 0) << "groups with no copy in place";
   int restored = 0;
   for (const auto& entry : store.journals()) restored += static_cast<int>(Cleaner::undo(entry.second.id, store).restored);
   EXPECT_EQ(restored, kGroups);
+}
+
+// Two cleanups of one tree with opposite keepers from two data folders, so that the data
+// folder's lock does not keep them apart: of one user, or of two users (which takes root).
+// Each holds its keepers while it moves the others, so every group keeps a copy in place.
+TEST(CleanerRedirect, CleanupsFromTwoDataFoldersKeepACopyOfEveryGroup) {
+  constexpr int kGroups = 300;
+  for (const bool twoUsers : {false, true}) {
+    SCOPED_TRACE(twoUsers ? "two users" : "one user");
+    if (twoUsers && ::geteuid() != 0) {
+      std::cout << "[ skipped  ] two users: acting as a second user takes root\n";
+      continue;
+    }
+    TempHome home;
+    const OppositeScans opposite(home.work(), kGroups);
+    // The second cleanup's own home, Trash and data folder.
+    const fs::path other = home.root() / "other";
+    if (twoUsers) testing_support::handOver(home.root().string());
+    const ZwilStore stores[2] = {ZwilStore(home.root() / "data-a"), ZwilStore(other / "data")};
+    cleanTogether(opposite, {&stores[0], &stores[1]}, [&](int c) {
+      if (c == 0) return true;
+      ::setenv("HOME", other.c_str(), 1);
+      ::setenv("XDG_DATA_HOME", (other / "share").c_str(), 1);
+      const uid_t uid = testing_support::unprivilegedUid();
+      return !twoUsers ||
+             (::setgroups(0, nullptr) == 0 && ::setgid(uid) == 0 && ::setuid(uid) == 0);
+    });
+    EXPECT_EQ(groupsWithoutCopy(home.work(), kGroups), 0) << "groups with no copy in place";
+  }
 }

@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -10,11 +14,12 @@
 #include <nlohmann/json.hpp>
 
 #include "CleanFixtures.h"
+#include "Platform/Descriptor.h"
 #include "Platform/Trash.h"
 #include "ZwilCore/Engine/Clean/Cleaner.h"
 #include "ZwilCore/Engine/Store/StoreCodec.h"
-#include "ZwilCore/Engine/ZwilError.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
 #include "support/MountInfo.h"
 #include "support/TempHome.h"
@@ -35,12 +40,6 @@ class CleanerTest : public ::testing::Test, protected testing_support::CleanHome
  protected:
   FileEntry file(const std::string& relative, const std::string& content) const {
     return makeFile(home.work() / relative, content);
-  }
-  std::vector<fs::path> undoFiles() const {
-    std::vector<fs::path> out;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(store.undoFolder(), ec)) out.push_back(e.path());
-    return out;
   }
   static std::vector<std::string> originals(const Cleaner::Outcome& outcome) {
     std::vector<std::string> out;
@@ -160,6 +159,78 @@ TEST_F(CleanerTest, KeepPathsReplaceTheProposedKeeper) {
     EXPECT_TRUE(outcome.skipped.empty());
     for (const auto& f : {scan.groups[0].keeper, scan.groups[0].others[0], scan.groups[0].others[1]})
       fs::remove(f.path);
+  }
+}
+
+// With several files to keep, one that is still the file the scan saw lets the group go ahead
+// (it stays in place); every keeper counts, not just the last one looked at.
+TEST_F(CleanerTest, AnyUnchangedKeeperLetsTheGroupGoAhead) {
+  struct Case {
+    const char* name;
+    std::vector<int> changed;  // which of the two keepers changed since the scan
+    bool cleaned;
+  };
+  const Case cases[] = {
+      {"none changed", {}, true},
+      {"the first changed, the last not", {0}, true},
+      {"the last changed, the first not", {1}, true},
+      {"both changed", {0, 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileEntry keepers[2] = {file("a/k1", "same"), file("a/k2", "same")};
+    const FileEntry other = file("b/o", "same");
+    for (int i : c.changed) testing_support::writeFile(keepers[i].path, "edited");
+    CleanOptions options;
+    options.keepPaths = {keepers[0].path, keepers[1].path};
+    const Cleaner::Outcome outcome =
+        Cleaner::trash(scanOf({group(7, keepers[0], {keepers[1], other})}), options, store);
+    EXPECT_EQ(outcome.moved, c.cleaned ? 1 : 0);
+    EXPECT_EQ(there(other.path), !c.cleaned);
+    if (!c.cleaned) {
+      EXPECT_EQ(outcome.skipped,
+                std::vector<std::string>{"group 7: the file to keep changed or is gone " + kDash +
+                                         " skipped whole group"});
+    }
+    for (const auto& f : {keepers[0], keepers[1], other}) fs::remove(f.path);
+  }
+}
+
+// Another cleanup (from any data folder) holds the files it keeps shared and the file it is
+// moving exclusively: this one leaves the first alone and counts the second as gone.
+TEST_F(CleanerTest, FilesHeldByAnotherCleanupAreLeftAlone) {
+  struct Case {
+    const char* name;
+    bool heldIsKeeper;
+    int lock;
+    std::vector<std::string> skipped;
+  };
+  const Case cases[] = {
+      {"an other copy kept by another cleanup",
+       false,
+       LOCK_SH,
+       {"@o: in use by another cleanup " + kDash + " not touched"}},
+      {"the keeper being moved by another cleanup",
+       true,
+       LOCK_EX,
+       {"group 3: the file to keep changed or is gone " + kDash + " skipped whole group"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileEntry keeper = file("k", "same");
+    const FileEntry other = file("o", "same");
+    const platform::Descriptor held(
+        ::open((c.heldIsKeeper ? keeper : other).path.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(held.get(), c.lock | LOCK_NB), 0);
+    const Cleaner::Outcome outcome = Cleaner::trash(scanOf({group(3, keeper, {other})}), {}, store);
+    std::vector<std::string> expected;
+    for (std::string line : c.skipped)
+      expected.push_back(line[0] == '@' ? at(line.substr(1, 1)) + line.substr(2) : line);
+    EXPECT_EQ(outcome.skipped, expected);
+    EXPECT_EQ(outcome.moved, 0);
+    EXPECT_TRUE(there(keeper.path) && there(other.path));
+    fs::remove(keeper.path);
+    fs::remove(other.path);
   }
 }
 
@@ -283,17 +354,25 @@ TEST_F(CleanerTest, JournalOnDiskKeepsUpWithTheMoves) {
   EXPECT_EQ(outcome.moved, 100);
 }
 
+// The journal is written move by move through a file opened once: a journal folder that turns
+// read-only after the first move does not stop it (the complete journal is then written where it
+// is), while a journal that cannot grow (a full disk) stops the cleanup at once.
 TEST_F(CleanerTest, UnwritableJournalStopsTheCleanupAndPutsBackWhatItCannotRecord) {
+  enum class Fault { folderReadOnly, noRoom };
   struct Case {
     const char* name;
     int files;
-    int lockBeforeMove;  // the journal folder turns read-only before this move (1-based)
-    size_t recorded;     // moves the journal keeps
+    Fault fault;
+    int faultBeforeMove;  // the fault starts before this move (1-based)
+    size_t recorded;      // moves the journal keeps
+    const char* reason;   // of the error; empty when the cleanup finishes
   };
   const Case cases[] = {
-      {"from the first move", 3, 1, 0},
-      {"from the second move", 3, 2, 1},
-      {"from the sixty-sixth move", 70, 66, 65},
+      {"read-only from the first move", 3, Fault::folderReadOnly, 1, 0, "Permission denied"},
+      {"read-only from the second move", 3, Fault::folderReadOnly, 2, 3, ""},
+      {"read-only from the sixty-sixth move", 70, Fault::folderReadOnly, 66, 70, ""},
+      {"no room from the second move", 3, Fault::noRoom, 2, 1, "File too large"},
+      {"no room from the sixty-sixth move", 70, Fault::noRoom, 66, 65, "File too large"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -308,22 +387,41 @@ TEST_F(CleanerTest, UnwritableJournalStopsTheCleanupAndPutsBackWhatItCannotRecor
     const std::string result = testing_support::runAsUnprivileged([&]() -> std::string {
       int calls = 0;
       const Cleaner::Trasher system = Cleaner::systemTrash();
-      const Cleaner::Trasher mover = [&](const platform::TrashItem& item, const platform::Trash::BeforeMove& before) {
-        if (++calls == c.lockBeforeMove)
-          fs::permissions(ownStore.undoFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+      const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
+                                         const platform::Trash::BeforeMove& before) {
+        if (++calls == c.faultBeforeMove) {
+          if (c.fault == Fault::folderReadOnly) {
+            fs::permissions(ownStore.undoFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+          } else {
+            // Files of this process may not grow past the journal's present size: its next
+            // record finds no room, as on a full disk, while the small .trashinfo files still fit.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const auto size = static_cast<rlim_t>(fs::file_size(ownStore.journals().at(0).first));
+            const rlimit limit{size, size};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+          }
+        }
         return system(item, before);
       };
-      std::string id;
       try {
-        Cleaner::trash(scanOf({group(1, keeper, others)}), {}, ownStore, mover);
-        return "no error";
+        const Cleaner::Outcome outcome =
+            Cleaner::trash(scanOf({group(1, keeper, others)}), {}, ownStore, mover);
+        if (*c.reason) return "no error";
+        const auto journals = ownStore.journals();
+        if (journals.size() != 1 || journals[0].second != *outcome.journal)
+          return "journal not as recorded";
+        if (testing_support::readFile(journals[0].first) !=
+            codec::dump(codec::encode(journals[0].second)))
+          return "journal not in its stored form";
       } catch (const ZwilError& e) {
+        if (!*c.reason) return std::string("error: ") + e.what();
         const auto journals = ownStore.journals();
         if (journals.size() != (c.recorded ? 1u : 0u)) return "journals: " + std::to_string(journals.size());
         const std::string tail =
-            c.recorded == 0 ? ": Permission denied. Cleanup stopped: nothing was moved."
-                            : ": Permission denied. Cleanup stopped after " + std::to_string(c.recorded) +
-                                  " file(s); undo " + journals[0].second.id + " puts them back.";
+            c.recorded == 0 ? std::string(": ") + c.reason + ". Cleanup stopped: nothing was moved."
+                            : std::string(": ") + c.reason + ". Cleanup stopped after " +
+                                  std::to_string(c.recorded) + " file(s); undo " +
+                                  journals[0].second.id + " puts them back.";
         const std::string start = "Could not write " + ownStore.undoFolder().string() + "/";
         const std::string m = e.what();
         if (m.rfind(start, 0) != 0 || m.size() < tail.size() || m.substr(m.size() - tail.size()) != tail)

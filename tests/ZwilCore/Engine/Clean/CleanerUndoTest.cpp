@@ -95,6 +95,20 @@ TEST_F(UndoTest, NewFileAtTheOriginalPathWins) {
   EXPECT_TRUE(fs::exists(fs::path(platform::homeTrashDir()) / "info/second.trashinfo"));
 }
 
+// An item in the Trash of the recorded size, under the recorded name, but not the file that was
+// moved (another device and inode): it stays, with a line.
+TEST_F(UndoTest, TrashItemOfTheRecordedSizeButAnotherIdentityStays) {
+  const auto journal = clean({"a", "b"});
+  const fs::path trashed = journal.moves[0].trashed;
+  testing_support::writeFile(trashed.string() + ".new", "A");  // the size of "a"
+  fs::rename(trashed.string() + ".new", trashed);
+  const Cleaner::UndoOutcome out = Cleaner::undoDetailed(journal.id, store);
+  EXPECT_EQ(out, (Cleaner::UndoOutcome{1, 1, {at("a") + ": no longer in the Trash (emptied?)"}}));
+  EXPECT_FALSE(testing_support::there(at("a")));
+  EXPECT_EQ(readFile(trashed), "A");
+  EXPECT_EQ(readFile(at("b")), "b");
+}
+
 TEST_F(UndoTest, JournalWithoutMovesIsMarkedUndone) {
   ZwilStore::Journal empty;
   empty.created = now();

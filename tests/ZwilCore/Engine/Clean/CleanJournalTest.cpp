@@ -1,0 +1,232 @@
+// The journal a cleanup writes as it goes: it names each move as it happened, never one that
+// was given up, and a journal cut short at any byte still leads back to the moves it holds.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "CleanFixtures.h"
+#include "Platform/Trash.h"
+#include "ZwilCore/Engine/Clean/Cleaner.h"
+#include "ZwilCore/Engine/Store/JournalCodec.h"
+#include "ZwilCore/Engine/Store/StoreCodec.h"
+#include "ZwilCore/Engine/ZwilError.h"
+#include "support/TempHome.h"
+
+namespace fs = std::filesystem;
+using namespace zwil;
+using testing_support::group;
+using testing_support::makeFile;
+using testing_support::readFile;
+using testing_support::scanOf;
+using testing_support::TempHome;
+using testing_support::there;
+
+namespace {
+
+class CleanJournalTest : public ::testing::Test, protected testing_support::CleanHome {
+ protected:
+  std::vector<FileEntry> others(int n) const {
+    std::vector<FileEntry> out;
+    for (int i = 0; i < n; ++i)
+      out.push_back(makeFile(home.work() / "o" / ("f" + std::to_string(i)), "same"));
+    return out;
+  }
+  ScanResult scanWith(const std::vector<FileEntry>& moved) const {
+    return scanOf({group(1, makeFile(home.work() / "k", "same"), moved)});
+  }
+  // The journal file's text, or "" when there is none.
+  std::string journalText() const {
+    const auto files = undoFiles();
+    return files.size() == 1 ? readFile(files[0]) : "";
+  }
+};
+
+}  // namespace
+
+// Movers that do not move as they announced: the journal names what happened, at the end and
+// at every step in between.
+TEST_F(CleanJournalTest, NamesEachMoveAsItHappened) {
+  struct Case {
+    const char* name;
+    // The mover for file `index` (0-based): announces, moves and answers as it likes.
+    std::function<std::string(int index, const platform::TrashItem&,
+                              const platform::Trash::BeforeMove&)>
+        move;
+    std::vector<int> moved;  // indexes of the files that reach the Trash
+  };
+  Cleaner::Trasher system;  // one per case: it keeps the Trash of the case's home open
+  const auto elsewhere = [](const platform::TrashItem& item) {
+    // Moves the item into the Trash under another name than the one announced.
+    fs::create_directories(fs::path(platform::homeTrashDir()) / "files");
+    const std::string trashed =
+        (fs::path(platform::homeTrashDir()) / "files" / ("other-" + item.name)).string();
+    testing_support::writeFile(
+        fs::path(platform::homeTrashDir()) / "info" / ("other-" + item.name + ".trashinfo"),
+        "[Trash Info]\nPath=" + item.path + "\nDeletionDate=2026-01-01T00:00:00\n");
+    fs::rename(item.path, trashed);
+    return trashed;
+  };
+  const Case cases[] = {
+      {"the second file goes to another name than announced",
+       [&](int i, const platform::TrashItem& item, const platform::Trash::BeforeMove& before) {
+         if (i != 1) return system(item, before);
+         before((fs::path(platform::homeTrashDir()) / "files" / "announced").string());
+         return elsewhere(item);
+       },
+       {0, 1, 2}},
+      {"the second file is announced, then given up",
+       [&](int i, const platform::TrashItem& item, const platform::Trash::BeforeMove& before) {
+         if (i != 1) return system(item, before);
+         before((fs::path(platform::homeTrashDir()) / "files" / "announced").string());
+         throw ZwilError("given up.");
+         return std::string();
+       },
+       {0, 2}},
+      {"the last file is given up after its announcement",
+       [&](int i, const platform::TrashItem& item, const platform::Trash::BeforeMove& before) {
+         if (i != 2) return system(item, before);
+         before((fs::path(platform::homeTrashDir()) / "files" / "announced").string());
+         throw ZwilError("given up.");
+         return std::string();
+       },
+       {0, 1}},
+      {"the first file is announced elsewhere first",
+       [&](int i, const platform::TrashItem& item, const platform::Trash::BeforeMove& before) {
+         if (i == 0)
+           before((fs::path(platform::homeTrashDir()) / "files" / "announced first").string());
+         return system(item, before);
+       },
+       {0, 1, 2}},
+      {"no file is announced",
+       [&](int, const platform::TrashItem& item, const platform::Trash::BeforeMove&) {
+         return elsewhere(item);
+       },
+       {0, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempHome caseHome;
+    const ZwilStore caseStore(ZwilStore::defaultBase());
+    system = Cleaner::systemTrash();
+    std::vector<FileEntry> files;
+    for (int i = 0; i < 3; ++i)
+      files.push_back(makeFile(caseHome.work() / ("f" + std::to_string(i)), "same"));
+    // What the journal on disk holds before each call of the mover.
+    std::vector<std::vector<ZwilStore::Move>> seen;
+    int index = 0;
+    const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
+                                       const platform::Trash::BeforeMove& before) {
+      const auto journals = caseStore.journals();
+      seen.push_back(journals.empty() ? std::vector<ZwilStore::Move>{} : journals[0].second.moves);
+      return c.move(index++, item, before);
+    };
+    const Cleaner::Outcome outcome = Cleaner::trash(
+        scanOf({group(1, makeFile(caseHome.work() / "k", "same"), files)}), {}, caseStore, mover);
+    ASSERT_TRUE(outcome.journal.has_value()) << testing::PrintToString(outcome.skipped);
+    std::vector<std::string> originals, expected;
+    for (const auto& m : outcome.journal->moves) {
+      originals.push_back(m.original);
+      EXPECT_TRUE(there(m.trashed)) << m.trashed;
+      EXPECT_FALSE(there(m.original)) << m.original;
+    }
+    for (int i : c.moved) expected.push_back(files[static_cast<size_t>(i)].path);
+    EXPECT_EQ(originals, expected);
+    const auto journals = caseStore.journals();
+    ASSERT_EQ(journals.size(), 1u);
+    EXPECT_EQ(journals[0].second, *outcome.journal);
+    // Before each move the journal held exactly the moves made so far.
+    for (size_t i = 0; i < seen.size(); ++i) {
+      std::vector<ZwilStore::Move> made;
+      for (const auto& m : outcome.journal->moves)
+        for (size_t j = 0; j < i; ++j)
+          if (m.original == files[j].path) made.push_back(m);
+      EXPECT_EQ(seen[i], made) << "before move " << i;
+    }
+    EXPECT_EQ(Cleaner::undoLast(caseStore).restored, static_cast<int64_t>(c.moved.size()));
+  }
+}
+
+// A cleanup whose only move is given up after its announcement leaves no journal at all.
+TEST_F(CleanJournalTest, OnlyMoveGivenUpLeavesNoJournal) {
+  const Cleaner::Trasher mover = [](const platform::TrashItem&,
+                                    const platform::Trash::BeforeMove& before) {
+    before((fs::path(platform::homeTrashDir()) / "files" / "announced").string());
+    throw ZwilError("given up.");
+    return std::string();
+  };
+  const Cleaner::Outcome outcome = Cleaner::trash(scanWith(others(1)), {}, store, mover);
+  EXPECT_EQ(outcome.moved, 0);
+  EXPECT_FALSE(outcome.journal.has_value());
+  EXPECT_TRUE(undoFiles().empty());
+  EXPECT_EQ(testing_support::errorOf([&] { Cleaner::undoLast(store); }), "Nothing to undo.");
+}
+
+// The journal file as the cleanup leaves it after each move, and as it ends, cut at every byte
+// or torn in its last record: it loads with a leading part of the moves, or not at all, and undo
+// brings back exactly what it names.
+TEST_F(CleanJournalTest, JournalCutShortLoadsWithTheMovesItHolds) {
+  // The texts the file holds while the cleanup runs.
+  std::vector<std::string> texts;
+  const Cleaner::Trasher system = Cleaner::systemTrash();
+  const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
+                                     const platform::Trash::BeforeMove& before) {
+    texts.push_back(journalText());
+    return system(item, before);
+  };
+  const Cleaner::Outcome outcome = Cleaner::trash(scanWith(others(3)), {}, store, mover);
+  ASSERT_EQ(outcome.moved, 3);
+  const std::vector<ZwilStore::Move>& moves = outcome.journal->moves;
+  const fs::path file = store.undoFolder() / (outcome.journal->id + ".json");
+  const std::string final = readFile(file);
+  EXPECT_EQ(final, codec::dump(codec::encode(*outcome.journal)));
+  // While running, each text is the one before with one more move: the last one holds them all.
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0], "");
+  EXPECT_EQ(texts[2].rfind(texts[1], 0), 0u);
+
+  const std::vector<std::string> tears = {"", std::string(8, '\0'), ",{\"original\":\"/x\",\"tra"};
+  int loaded = 0;
+  for (const std::string& whole : {texts[2], final}) {
+    for (size_t cut = 0; cut <= whole.size(); ++cut) {
+      for (const std::string& tear : tears) {
+        const std::string text = whole.substr(0, cut) + tear;
+        {
+          std::ofstream out(file, std::ios::binary | std::ios::trunc);
+          out << text;
+        }
+        const auto journals = store.journals();
+        if (journals.empty()) continue;
+        ASSERT_EQ(journals.size(), 1u) << text;
+        const ZwilStore::Journal& read = journals[0].second;
+        EXPECT_EQ(read.id, outcome.journal->id) << text;
+        EXPECT_FALSE(read.undone) << text;
+        ASSERT_LE(read.moves.size(), moves.size()) << text;
+        for (size_t i = 0; i < read.moves.size(); ++i) EXPECT_EQ(read.moves[i], moves[i]) << text;
+        loaded += read.moves.size() == 2;
+      }
+    }
+  }
+  EXPECT_GT(loaded, 0);
+
+  // Cut inside the third record: undo brings back the first two and leaves the third in the Trash.
+  const std::string third = codec::moveRecord(moves[2]);
+  const size_t at = final.find(third);
+  ASSERT_NE(at, std::string::npos);
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << final.substr(0, at + third.size() / 2);
+  }
+  const Cleaner::UndoOutcome undone = Cleaner::undoDetailed(std::nullopt, store);
+  EXPECT_EQ(undone.restored, 2);
+  EXPECT_TRUE(undone.problems.empty());
+  for (size_t i = 0; i < moves.size(); ++i) {
+    EXPECT_EQ(there(moves[i].original), i < 2) << moves[i].original;
+    EXPECT_EQ(there(moves[i].trashed), i >= 2) << moves[i].trashed;
+  }
+}
