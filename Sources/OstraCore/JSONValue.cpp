@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Platform/Int64Range.h"
 #include "Platform/JsonEscape.h"
 #include "Platform/Unicode.h"
 
@@ -206,8 +207,8 @@ std::optional<int64_t> JSONValue::intValue() const {
   const double* d = std::get_if<double>(&value_);
   if (!d) return std::nullopt;
   double t = std::trunc(*d);
-  // 2^63 is exact as a double; NaN fails both comparisons.
-  if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0)) return std::nullopt;
+  // NaN fails both comparisons.
+  if (!(t >= -platform::kInt64End && t < platform::kInt64End)) return std::nullopt;
   return static_cast<int64_t>(t);
 }
 

@@ -11,6 +11,7 @@
 
 #include "OstraUI/VelmEnvironment.h"
 #include "OstraUI/VelmResolved.h"
+#include "Platform/Int64Range.h"
 
 namespace ostra {
 
@@ -56,8 +57,7 @@ void VelmRing::setProgress(double progress) {
 
 std::optional<long long> VelmRing::percent(double progress) {
   const double scaled = std::round(progress * 100);
-  // 2^63 is exactly representable; anything at or beyond it does not fit.
-  if (!std::isfinite(scaled) || scaled >= 9223372036854775808.0 || scaled < -9223372036854775808.0)
+  if (!std::isfinite(scaled) || scaled >= platform::kInt64End || scaled < -platform::kInt64End)
     return std::nullopt;
   return static_cast<long long>(scaled);
 }

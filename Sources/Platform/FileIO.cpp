@@ -23,10 +23,7 @@ int writeAll(int fd, std::string_view data) {
   return 0;
 }
 
-namespace {
-
-// readAll, stopping with EFBIG once `out` would pass `maxBytes`.
-int readAtMost(int fd, std::string& out, std::size_t maxBytes) {
+int readAll(int fd, std::string& out, std::size_t maxBytes) {
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -40,12 +37,6 @@ int readAtMost(int fd, std::string& out, std::size_t maxBytes) {
   }
 }
 
-}  // namespace
-
-int readAll(int fd, std::string& out) {
-  return readAtMost(fd, out, std::numeric_limits<std::size_t>::max());
-}
-
 int readFile(const std::string& path, std::string& out, std::size_t maxBytes) {
   // Non-blocking, so that opening a FIFO with no writer does not wait; the type is checked next.
   Descriptor fd = Descriptor::opened(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -57,7 +48,7 @@ int readFile(const std::string& path, std::string& out, std::size_t maxBytes) {
   if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return EFBIG;
   out.clear();
   out.reserve(static_cast<std::size_t>(st.st_size));
-  return readAtMost(fd.get(), out, maxBytes);
+  return readAll(fd.get(), out, maxBytes);
 }
 
 std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxBytes) {

@@ -15,8 +15,9 @@ namespace platform {
 int writeAll(int fd, std::string_view data);
 
 // Appends everything left to read on `fd` to `out`. Returns 0, or the errno of the failed read
-// (what was read before it stays in `out`).
-int readAll(int fd, std::string& out);
+// (what was read before it stays in `out`), or EFBIG once `out` would hold more than `maxBytes`.
+int readAll(int fd, std::string& out,
+            std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
 
 // The whole content of the regular file at `path` (following links) into `out`. Never waits: a
 // FIFO or device is refused without being opened for blocking reads. Returns 0, or the errno:

@@ -1,5 +1,6 @@
 #include "Platform/FileIO.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,4 +63,32 @@ TEST(FileIO, WritesAndReadsWholeThroughAPipe) {
   ::signal(SIGPIPE, SIG_IGN);
   EXPECT_EQ(platform::writeAll(orphan.get(), "x"), EPIPE);
   EXPECT_EQ(platform::readAll(-1, out), EBADF);
+}
+
+TEST(FileIO, BoundedReadCountsWhatOutAlreadyHolds) {
+  TempHome home;
+  const fs::path file = home.work() / "big";
+  const std::string data(100 * 1024, 'q');  // more than one read's buffer
+  writeFile(file, data);
+  struct Case {
+    const char* head;
+    std::size_t maxBytes;
+    int error;
+  } cases[] = {
+      {"", data.size(), 0},
+      {"", data.size() - 1, EFBIG},
+      {"ab", data.size() + 2, 0},
+      {"ab", data.size() + 1, EFBIG},
+      {"", 0, EFBIG},
+  };
+  for (const Case& c : cases) {
+    platform::Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(fd.open());
+    std::string out = c.head;
+    EXPECT_EQ(platform::readAll(fd.get(), out, c.maxBytes), c.error) << c.head << " " << c.maxBytes;
+    if (c.error == 0) {
+      EXPECT_EQ(out, c.head + data);
+    }
+    EXPECT_LE(out.size(), c.maxBytes);
+  }
 }

@@ -36,7 +36,8 @@ int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dia
   }
   QApplication::setWindowIcon(appIcon());
   // The desktop entry's name: the desktop pairs the window with its entry and icon.
-  QGuiApplication::setDesktopFileName(QStringLiteral("app.velmora.zwilbrumo"));
+  QGuiApplication::setDesktopFileName(
+      QString::fromUtf8(ZwilInfo::appID.data(), static_cast<qsizetype>(ZwilInfo::appID.size())));
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { GuiHop::stopAsking(); });
 
   // The forced appearance holds before anything is drawn.

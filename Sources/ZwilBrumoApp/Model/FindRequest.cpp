@@ -3,15 +3,15 @@
 #include <cmath>
 #include <limits>
 
+#include "Platform/Int64Range.h"
+
 namespace zwil {
 
 int64_t minimumBytes(double mib) {
   const double bytes = mib * 1048576.0;
   if (std::isnan(bytes)) return 0;
-  // 2^63 is exactly representable; every double below it converts without overflow.
-  constexpr double kLimit = 9223372036854775808.0;
-  if (bytes >= kLimit) return std::numeric_limits<int64_t>::max();
-  if (bytes <= -kLimit) return std::numeric_limits<int64_t>::min();
+  if (bytes >= platform::kInt64End) return std::numeric_limits<int64_t>::max();
+  if (bytes <= -platform::kInt64End) return std::numeric_limits<int64_t>::min();
   return static_cast<int64_t>(bytes);
 }
 

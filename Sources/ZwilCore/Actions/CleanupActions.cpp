@@ -7,6 +7,7 @@
 #include "OstraCore/Arguments.h"
 #include "OstraCore/JSONValue.h"
 #include "OstraCore/Schema.h"
+#include "Platform/Int64Range.h"
 #include "ZwilCore/Actions/ByteFormat.h"
 #include "ZwilCore/Actions/ZwilActions.h"
 #include "ZwilCore/Engine/Clean/Cleaner.h"
@@ -21,7 +22,7 @@ using ostra::JSONValue;
 namespace {
 
 constexpr std::size_t kListedLines = 20;
-constexpr double kInt64End = 9223372036854775808.0;
+using platform::kInt64End;
 constexpr const char* kGroupsMessage = "'groups' must be a list of group numbers, e.g. [1, 3].";
 
 std::string listLines(const std::vector<std::string>& lines) {

@@ -10,6 +10,7 @@
 #include "OstraCore/Arguments.h"
 #include "OstraCore/JSONValue.h"
 #include "OstraCore/Schema.h"
+#include "Platform/Int64Range.h"
 #include "ZwilCore/Actions/ByteFormat.h"
 #include "ZwilCore/Actions/GroupBlocks.h"
 #include "ZwilCore/Actions/SkippedNote.h"
@@ -26,8 +27,7 @@ namespace {
 
 constexpr int64_t kListedGroups = 30;
 constexpr double kMiB = 1048576.0;
-// 2^63: the first double beyond the 64-bit signed range.
-constexpr double kInt64End = 9223372036854775808.0;
+using platform::kInt64End;
 
 int64_t minimumSize(const ostra::Arguments& arguments) {
   std::optional<double> megabytes = arguments.numberIfPresent("min_size_mb");

@@ -9,6 +9,7 @@
 #include "OstraCore/JSONValue.h"
 #include "OstraCore/Schema.h"
 #include "OstraCore/TextPaging.h"
+#include "Platform/Int64Range.h"
 #include "ZwilCore/Actions/ByteFormat.h"
 #include "ZwilCore/Actions/DateText.h"
 #include "ZwilCore/Actions/GroupBlocks.h"
@@ -23,7 +24,7 @@ namespace zwil {
 namespace {
 
 constexpr std::size_t kListedCleanups = 30;
-constexpr double kInt64End = 9223372036854775808.0;
+using platform::kInt64End;
 
 int64_t offsetOf(const ostra::Arguments& arguments) {
   std::optional<double> value = arguments.numberIfPresent("offset");

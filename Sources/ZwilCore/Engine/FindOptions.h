@@ -10,11 +10,14 @@
 
 namespace zwil {
 
+// The most differing bits a similarity may allow; larger asks are clamped to it.
+inline constexpr int kMaxSimilarity = 15;
+
 struct FindOptions {
   ScanOptions scan;
   bool similarImages = false;
   // Most differing bits between two difference hashes for images to count as similar; the
-  // similar stage clamps it to 0...15.
+  // similar stage clamps it to 0...kMaxSimilarity.
   int64_t similarity = 5;
   std::vector<std::string> keepIn;  // folders, as the caller gave them
 

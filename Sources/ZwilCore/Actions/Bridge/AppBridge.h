@@ -30,6 +30,7 @@
 #include "OstraCore/JSONValue.h"
 #include "ZwilCore/Actions/Bridge/BridgeClock.h"
 #include "ZwilCore/Engine/Date.h"
+#include "ZwilCore/Engine/ZwilInfo.h"
 
 namespace zwil {
 
@@ -54,10 +55,10 @@ struct AppBridge {
   };
 
   // The application owns this name on the session bus while it runs.
-  static constexpr std::string_view busName = "app.velmora.zwilbrumo";
+  static constexpr std::string_view busName = ZwilInfo::appID;
   // The signal that tells the application to look at its inbox now; it carries nothing.
   static constexpr std::string_view signalPath = "/app/velmora/zwilbrumo";
-  static constexpr std::string_view signalInterface = "app.velmora.zwilbrumo";
+  static constexpr std::string_view signalInterface = ZwilInfo::appID;
   static constexpr std::string_view signalMember = "command";
   // The application's executable, found beside the tool's own.
   static constexpr std::string_view appProgram = "ZwilBrumoApp";

@@ -55,8 +55,8 @@ Range range(std::optional<int64_t> year, const std::optional<std::string>& since
 // The "year" argument truncated to a whole number. Throws the getter's error for a value that is
 // not a number, and "year must be like 2025." for one that is not finite or too large.
 std::optional<int64_t> year(const ostra::Arguments& arguments);
-// The "similarity" argument truncated and clamped to 0...15; 5 when absent. Throws the getter's
-// error, also for a value that reads as not-a-number.
+// The "similarity" argument truncated and clamped to 0...kMaxSimilarity; 5 when absent. Throws the
+// getter's error, also for a value that reads as not-a-number.
 int64_t similarity(const ostra::Arguments& arguments);
 
 // "Photo scan ID not found. Run find_photo_duplicates again."

@@ -1,16 +1,18 @@
 // PhotoActions: the date range, the group listing and the find action.
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <ctime>
 
 #include "OstraCore/AgentAction.h"
 #include "OstraCore/Arguments.h"
+#include "Platform/Ascii.h"
+#include "Platform/Int64Range.h"
 #include "Platform/Unicode.h"
 #include "ZwilCore/Actions/ByteFormat.h"
 #include "ZwilCore/Actions/Photos/PhotoActions.h"
 #include "ZwilCore/Actions/Photos/PhotoTexts.h"
+#include "ZwilCore/Engine/FindOptions.h"
 #include "ZwilCore/Engine/Photos/PhotoGrouping.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
@@ -22,11 +24,10 @@ namespace zwil::PhotoActions {
 
 namespace {
 
-constexpr double kInt64End = 9223372036854775808.0;
+using platform::kInt64End;
 constexpr int64_t kFirstYear = 1990;
 constexpr int64_t kLastYear = 2100;
 constexpr int64_t kDefaultSimilarity = 5;
-constexpr int64_t kMaxSimilarity = 15;
 constexpr std::size_t kListedGroups = 30;
 constexpr std::size_t kListedExtras = 5;
 
@@ -63,8 +64,7 @@ Range range(std::optional<int64_t> year, const std::optional<std::string>& since
     return Range{newYear(*year), newYear(*year + 1), "photos taken in " + std::to_string(*year)};
   }
   if (!since) return Range{std::nullopt, std::nullopt, "all photos"};
-  std::string text(platform::trimWhitespace(*since, false));
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string text = platform::asciiLower(platform::trimWhitespace(*since, false));
   const std::vector<std::size_t> bounds = platform::graphemeBoundaries(text);
   // Everything but the last character must be the count, and that character must be "d".
   const std::size_t lastStart = bounds.size() >= 2 ? bounds[bounds.size() - 2] : 0;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "Platform/Ascii.h"
 #include "Platform/PhotoCatalogue.h"
 #include "Platform/PhotoMetadata.h"
 #include "ZwilCore/Engine/Photos/PhotoIdentifier.h"
@@ -33,9 +34,7 @@ struct KeyHash {
 
 bool isSidecar(const std::string& path) {
   if (path.size() < 4) return false;
-  std::string ext = path.substr(path.size() - 4);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  return ext == ".xmp";
+  return platform::asciiLower(std::string_view(path).substr(path.size() - 4)) == ".xmp";
 }
 
 // The sidecars of the photo that the walk found, most specific first.

@@ -9,18 +9,18 @@
 
 #include "Platform/Unicode.h"
 #include "ZwilCore/Engine/DupGroup.h"
+#include "ZwilCore/Engine/FindOptions.h"
 #include "ZwilCore/Engine/Similar/Forest.h"
 #include "ZwilCore/Engine/Similar/ImagePrint.h"
 #include "ZwilCore/Engine/Similar/ImageReader.h"
 #include "ZwilCore/Engine/Similar/PrintPool.h"
-#include "ZwilCore/Engine/Walk/Scanner.h"
 #include "ZwilCore/Engine/Similar/SimilarKeeper.h"
+#include "ZwilCore/Engine/Walk/Scanner.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
 namespace zwil::DuplicateFinder {
 namespace {
 
-constexpr int kMaxSimilarity = 15;
 constexpr double kMaxAspectDifference = 0.03;
 constexpr size_t kProgressEvery = 200;
 // Prints computed ahead of the candidate being taken, per worker: enough to keep every worker

@@ -25,7 +25,7 @@ namespace DuplicateFinder {
 // candidate k the cancellation test is polled and, when k is a multiple of 200, the text
 // "Looking at photos… k/M" is sent; both on the calling thread, in candidate order. Prints are
 // computed ahead on worker threads; none is started for a candidate the loop has not reached
-// when cancellation is seen. `similarity` is clamped to 0...15.
+// when cancellation is seen. `similarity` is clamped to 0...kMaxSimilarity (FindOptions.h).
 std::vector<DupGroup> similarStage(const std::vector<FileEntry>& files,
                                    const std::vector<DupGroup>& exactGroups,
                                    const std::vector<std::string>& keepFolders, int similarity,

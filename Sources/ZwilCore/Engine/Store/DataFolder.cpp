@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "Platform/AtomicFile.h"
+#include "Platform/FileIO.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
 namespace zwil::DataFolder {
@@ -64,18 +65,9 @@ std::optional<std::string> readTrusted(const std::filesystem::path& file, std::s
       static_cast<std::size_t>(st.st_size) > maxBytes)
     return std::nullopt;
   std::string text;
-  text.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t got = 0;
-  for (;;) {
-    if (got > maxBytes) return std::nullopt;  // it grew past the bound meanwhile
-    if (got == text.size()) text.resize(std::min(maxBytes + 1, text.size() + 4096));
-    const ssize_t n = ::read(fd.get(), text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  text.resize(got);
+  text.reserve(static_cast<std::size_t>(st.st_size));
+  // Bounded again while reading: the file may have grown since fstat.
+  if (platform::readAll(fd.get(), text, maxBytes) != 0) return std::nullopt;
   return text;
 }
 
