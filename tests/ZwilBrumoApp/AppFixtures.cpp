@@ -19,6 +19,12 @@ zwil::Prompts Answers::prompts() {
     return folders;
   };
   p.beep = [this] { ++beeps; };
+  p.photos.access = [this] {
+    return photos.access ? photos.access() : platform::PhotoAccess::notDetermined;
+  };
+  p.photos.deletion = [this](const std::vector<std::string>& paths) {
+    return photos.deletion && photos.deletion(paths);
+  };
   return p;
 }
 

@@ -34,6 +34,9 @@ struct Answers {
   std::vector<zwil::Confirmation> asked;
   std::vector<std::string> chooserMessages;
   int beeps = 0;
+  // The photo questions, read when asked: a test may set them after the model is made. An
+  // unset one answers "not determined" and "no".
+  zwil::PhotoLibrary::PhotoQuestions photos;
 
   // Prompts that answer from this record, which must outlive them.
   zwil::Prompts prompts();

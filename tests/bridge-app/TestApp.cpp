@@ -20,10 +20,10 @@ int main(int argc, char** argv) {
     dialogs.prompts.confirm = [yes](const zwil::Confirmation&) { return yes; };
     // "die": the application is killed while the deletion waits for its answer.
     const bool die = answer && std::string_view(answer) == "die";
-    dialogs.photoAccess = [yes, die] {
+    dialogs.prompts.photos.access = [yes, die] {
       return yes || die ? platform::PhotoAccess::authorized : platform::PhotoAccess::denied;
     };
-    dialogs.photoDeletion = [yes, die](const std::vector<std::string>&) {
+    dialogs.prompts.photos.deletion = [yes, die](const std::vector<std::string>&) {
       if (die) ::raise(SIGKILL);
       return yes;
     };

@@ -43,8 +43,6 @@ int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dia
   // The forced appearance holds before anything is drawn.
   ostra::VelmAppearance::applyOverride();
   AppDialogs answers = dialogs();
-  PhotoLibrary::installAccessPrompt(answers.photoAccess);
-  PhotoLibrary::installDeletionConfirmation(answers.photoDeletion);
   int code = 0;
   {
     // Owned for the whole run, in this order: the update model, then the model.
@@ -61,8 +59,6 @@ int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dia
     code = QApplication::exec();
     GuiHop::stopAsking();
   }
-  PhotoLibrary::installAccessPrompt({});
-  PhotoLibrary::installDeletionConfirmation({});
   return code;
 }
 

@@ -7,16 +7,12 @@
 #include <functional>
 
 #include "ZwilBrumoApp/Model/Prompts.h"
-#include "ZwilCore/Engine/Photos/PhotoLibrary.h"
 
 namespace zwil {
 
-// Everything that answers the user's questions: the model's, and the photo library's two, which
-// are asked from the worker thread of a photo action.
+// Everything that answers the user's questions, the photo library's two among them.
 struct AppDialogs {
   Prompts prompts;
-  PhotoLibrary::AccessPrompt photoAccess;
-  PhotoLibrary::DeletionConfirmation photoDeletion;
 };
 
 class BrumoModel;

@@ -132,8 +132,7 @@ AppDialogs realDialogs() {
   dialogs.prompts.confirm = confirm;
   dialogs.prompts.chooseFolders = chooseFolders;
   dialogs.prompts.beep = [] { QApplication::beep(); };
-  dialogs.photoAccess = askPhotoAccess;
-  dialogs.photoDeletion = confirmPhotoDeletion;
+  dialogs.prompts.photos = {askPhotoAccess, confirmPhotoDeletion};
   return dialogs;
 }
 

@@ -39,7 +39,9 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
     : QObject(parent),
       prompts_(std::move(setup.prompts)),
       store_(std::move(setup.dataFolder)),
-      actions_(setup.actions ? *setup.actions : ZwilActions::appRegistry()),
+      ownActions_(setup.actions ? std::nullopt
+                                : std::optional(ZwilActions::appRegistry(prompts_.photos))),
+      actions_(setup.actions ? *setup.actions : *ownActions_),
       results_(new ResultsModel(*this)),
       shownResults_(new ResultsFilterModel(this)),
       jobs_(this) {

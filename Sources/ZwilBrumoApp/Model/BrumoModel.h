@@ -38,6 +38,7 @@ class ActionRegistry;
 #include <unordered_map>
 #include <vector>
 
+#include "OstraCore/ActionRegistry.h"
 #include "OstraCore/JSONValue.h"
 #include "ZwilBrumoApp/Model/CancelFlag.h"
 #include "ZwilBrumoApp/Model/Jobs.h"
@@ -68,8 +69,8 @@ class BrumoModel : public QObject {
   // What the model is built with.
   struct Setup {
     Prompts prompts;
-    // The application's registry (photo actions working here) unless given; it must outlive
-    // the model.
+    // The application's registry (photo actions working here, asking through `prompts.photos`)
+    // unless given; it must outlive the model.
     const ostra::ActionRegistry* actions = nullptr;
     // The data folder of every store the model uses.
     std::filesystem::path dataFolder = ZwilStore::defaultBase();
@@ -85,7 +86,13 @@ class BrumoModel : public QObject {
   BrumoModel(const BrumoModel&) = delete;
   BrumoModel& operator=(const BrumoModel&) = delete;
 
-  void setPrompts(Prompts prompts) { prompts_ = std::move(prompts); }
+  // The photo questions stay those the model was built with: its photo actions hold them.
+  void setPrompts(Prompts prompts) {
+    PhotoLibrary::PhotoQuestions photos = std::move(prompts_.photos);
+    prompts_ = std::move(prompts);
+    prompts_.photos = std::move(photos);
+  }
+  const PhotoLibrary::PhotoQuestions& photoQuestions() const { return prompts_.photos; }
 
   // Fields.
   const std::vector<std::string>& folders() const { return folders_; }
@@ -257,6 +264,7 @@ class BrumoModel : public QObject {
   std::shared_ptr<CancelFlag> cancelFlag_ = std::make_shared<CancelFlag>();
   bool busy_ = false;
   ZwilStore store_;
+  std::optional<ostra::ActionRegistry> ownActions_;  // unless the setup gives one
   const ostra::ActionRegistry& actions_;
   ResultsModel* results_;
   ResultsFilterModel* shownResults_;

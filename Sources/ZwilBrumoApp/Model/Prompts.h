@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ZwilCore/Engine/Photos/PhotoQuestions.h"
+
 namespace zwil {
 
 // A modal question with two buttons; the first is the default.
@@ -28,6 +30,8 @@ struct Prompts {
   std::function<std::vector<std::string>(const std::string& message)> chooseFolders;
   // The system's alert sound.
   std::function<void()> beep;
+  // The photo library's two questions, asked from the worker thread of a photo action.
+  PhotoLibrary::PhotoQuestions photos;
 };
 
 }  // namespace zwil

@@ -51,7 +51,8 @@ PhotosCard::PhotosCard(BrumoModel& model, QWidget* parent) : QWidget(parent), mo
   access_ = new QPushButton(textW(kWindowPhotoAccessButton), this);
   access_->setObjectName(QStringLiteral("photoAccess"));
   // Answered like every other access question; the next photo work reads the answer.
-  connect(access_, &QPushButton::clicked, this, [] { PhotoLibrary::askAccess(); });
+  connect(access_, &QPushButton::clicked, this,
+          [this] { PhotoLibrary::askAccess(model_.photoQuestions()); });
   layout->addWidget(access_, 0, Qt::AlignLeft);
 
   actions_ = new QWidget(this);

@@ -58,9 +58,10 @@ const std::vector<ostra::AgentAction>& all() {
 
 namespace {
 
-ostra::ActionRegistry withPhotos(PhotoActions::Place place) {
+ostra::ActionRegistry withPhotos(PhotoActions::Place place,
+                                 const PhotoLibrary::PhotoQuestions& questions) {
   std::vector<ostra::AgentAction> actions = all();
-  const std::vector<ostra::AgentAction>& photos = PhotoActions::actions(place);
+  const std::vector<ostra::AgentAction> photos = PhotoActions::actions(place, questions);
   actions.insert(actions.end(), photos.begin(), photos.end());
   return ostra::ActionRegistry(std::move(actions));
 }
@@ -68,13 +69,12 @@ ostra::ActionRegistry withPhotos(PhotoActions::Place place) {
 }  // namespace
 
 const ostra::ActionRegistry& registry() {
-  static const ostra::ActionRegistry shared = withPhotos(PhotoActions::Place::inApplication);
+  static const ostra::ActionRegistry shared = withPhotos(PhotoActions::Place::inApplication, {});
   return shared;
 }
 
-const ostra::ActionRegistry& appRegistry() {
-  static const ostra::ActionRegistry shared = withPhotos(PhotoActions::Place::here);
-  return shared;
+ostra::ActionRegistry appRegistry(const PhotoLibrary::PhotoQuestions& questions) {
+  return withPhotos(PhotoActions::Place::here, questions);
 }
 
 std::optional<std::set<FileEntry::Kind>> kinds(const ostra::Arguments& arguments) {

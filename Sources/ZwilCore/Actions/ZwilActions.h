@@ -3,8 +3,8 @@
 // work on, the six file actions, the registry every front end runs them through, and the argument
 // conversions the actions share.
 //
-// `store`, `all` and the registries are built once per process, on first use, thread-safely; the
-// store's data folder (ZWILBRUMO_HOME) is therefore read once and stays fixed for the process.
+// `store`, `all` and the tool's registry are built once per process, on first use, thread-safely;
+// the store's data folder (ZWILBRUMO_HOME) is therefore read once and stays fixed for the process.
 
 #include <optional>
 #include <set>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ZwilCore/Engine/FileEntry.h"
+#include "ZwilCore/Engine/Photos/PhotoQuestions.h"
 
 namespace ostra {
 class ActionRegistry;
@@ -34,8 +35,9 @@ const ZwilStore& store();
 const std::vector<ostra::AgentAction>& all();
 // The tool's: the six file actions, then the three photo actions, forwarded to the application.
 const ostra::ActionRegistry& registry();
-// The desktop application's: the same with the photo actions working in this process.
-const ostra::ActionRegistry& appRegistry();
+// The desktop application's: the same with the photo actions working in this process, asking
+// the user through `questions`.
+ostra::ActionRegistry appRegistry(const PhotoLibrary::PhotoQuestions& questions);
 
 // The `kind` argument as a set of file kinds; absent means every kind. Throws ActionError for
 // a text outside the table.

@@ -198,7 +198,9 @@ TEST_F(BrumoBridgeTest, ACommandIsServedWhileACleanupDialogIsOpen) {
                                     servedMeanwhile = waitUntil([&] { return answered(id); }, 10000);
                                     return false;
                                   },
-                                  {}, {}});
+                                  {},
+                                  {},
+                                  {}});
   model->trashSelected();
   EXPECT_TRUE(servedMeanwhile);
   EXPECT_TRUE(fs::exists(x.path));

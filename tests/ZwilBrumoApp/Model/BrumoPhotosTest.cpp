@@ -18,12 +18,11 @@ class BrumoPhotosTest : public AppTest {
  protected:
   void SetUp() override {
     fs::create_directories(pictures());
-    zwil::PhotoLibrary::installDeletionConfirmation([this](const std::vector<std::string>& paths) {
+    answers.photos.deletion = [this](const std::vector<std::string>& paths) {
       deletionAsked += paths.size();
       return answers.confirm;
-    });
+    };
   }
-  void TearDown() override { zwil::PhotoLibrary::installDeletionConfirmation({}); }
 
   fs::path pictures() const { return home.root() / "home/Pictures"; }
   std::unique_ptr<BrumoModel> photoModel() {

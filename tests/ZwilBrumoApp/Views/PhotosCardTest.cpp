@@ -30,10 +30,6 @@ bool english() { return !ostra::ostraIsVietnamese(); }
 
 class PhotosCardTest : public AppTest {
  protected:
-  void TearDown() override {
-    zwil::PhotoLibrary::installDeletionConfirmation({});
-    zwil::PhotoLibrary::installAccessPrompt({});
-  }
   std::unique_ptr<BrumoModel> photoModel() {
     return std::make_unique<BrumoModel>(answers.prompts());
   }
@@ -137,10 +133,10 @@ TEST_F(PhotosCardTest, MissingAccessShowsTheAccessButtonBesideTheActionsAndItAsk
 
   // The button asks the application's own question again, and the answer is kept.
   int asked = 0;
-  zwil::PhotoLibrary::installAccessPrompt([&] {
+  answers.photos.access = [&] {
     ++asked;
     return platform::PhotoAccess::authorized;
-  });
+  };
   shown.card->accessButton()->click();
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(platform::readPhotoGrant(), platform::PhotoAccess::authorized);
@@ -162,10 +158,10 @@ TEST_F(PhotosCardTest, ARunningOperationDisablesTheActionsButNotTheAccessButton)
   std::promise<bool> answer;
   std::shared_future<bool> given = answer.get_future().share();
   std::atomic<int> asked{0};
-  zwil::PhotoLibrary::installDeletionConfirmation([&, given](const std::vector<std::string>&) {
+  answers.photos.deletion = [&, given](const std::vector<std::string>&) {
     ++asked;
     return given.get();
-  });
+  };
   shown.card->deleteButton()->click();
   ASSERT_TRUE(waitUntil([&] { return asked.load() == 1; }));
   EXPECT_TRUE(model->photoBusy());

@@ -13,7 +13,7 @@ namespace zwil::PhotoActions {
 namespace {
 
 using ostra::JSONValue;
-using Local = ostra::ActionResult (*)(const ostra::Arguments&);
+using Local = ostra::ActionResult (*)(const ostra::Arguments&, const PhotoLibrary::PhotoQuestions&);
 
 JSONValue groupsSchema(const char* description) {
   return JSONValue::object(
@@ -35,16 +35,18 @@ void checkScanID(const ostra::Arguments& arguments) {
 
 // Checked first wherever it runs; then the work here, or the request forwarded over the bridge.
 std::function<ostra::ActionResult(const ostra::Arguments&)> route(
-    Place place, std::string name, void (*check)(const ostra::Arguments&), Local local) {
-  return [place, name = std::move(name), check, local](const ostra::Arguments& arguments) {
-    check(arguments);
-    if (place == Place::here) return local(arguments);
-    const AppBridge bridge(ZwilStore(ZwilStore::defaultBase()), true);
-    return bridge.send(name, arguments.raw, kBridgeTimeoutSeconds);
-  };
+    Place place, std::string name, void (*check)(const ostra::Arguments&), Local local,
+    const PhotoLibrary::PhotoQuestions& questions) {
+  return
+      [place, name = std::move(name), check, local, questions](const ostra::Arguments& arguments) {
+        check(arguments);
+        if (place == Place::here) return local(arguments, questions);
+        const AppBridge bridge(ZwilStore(ZwilStore::defaultBase()), true);
+        return bridge.send(name, arguments.raw, kBridgeTimeoutSeconds);
+      };
 }
 
-std::vector<ostra::AgentAction> build(Place place) {
+std::vector<ostra::AgentAction> build(Place place, const PhotoLibrary::PhotoQuestions& questions) {
   namespace Schema = ostra::Schema;
   return {
       ostra::AgentAction{
@@ -62,7 +64,7 @@ std::vector<ostra::AgentAction> build(Place place) {
           }),
           true,
           false,
-          route(place, "find_photo_duplicates", checkFind, findLocal),
+          route(place, "find_photo_duplicates", checkFind, findLocal, questions),
       },
       ostra::AgentAction{
           "album_photo_duplicates",
@@ -76,7 +78,7 @@ std::vector<ostra::AgentAction> build(Place place) {
               {"scan_id"}),
           false,
           false,
-          route(place, "album_photo_duplicates", checkScanID, albumLocal),
+          route(place, "album_photo_duplicates", checkScanID, albumLocal, questions),
       },
       ostra::AgentAction{
           "delete_photo_duplicates",
@@ -93,19 +95,21 @@ std::vector<ostra::AgentAction> build(Place place) {
               {"scan_id"}),
           false,
           true,
-          route(place, "delete_photo_duplicates", checkScanID, deleteLocal),
+          route(place, "delete_photo_duplicates", checkScanID, deleteLocal, questions),
       },
   };
 }
 
 }  // namespace
 
-const std::vector<ostra::AgentAction>& actions(Place place) {
-  static const std::vector<ostra::AgentAction> here = build(Place::here);
-  static const std::vector<ostra::AgentAction> forwarded = build(Place::inApplication);
-  return place == Place::here ? here : forwarded;
+std::vector<ostra::AgentAction> actions(Place place,
+                                        const PhotoLibrary::PhotoQuestions& questions) {
+  return build(place, questions);
 }
 
-const std::vector<ostra::AgentAction>& all() { return actions(Place::inApplication); }
+const std::vector<ostra::AgentAction>& all() {
+  static const std::vector<ostra::AgentAction> forwarded = build(Place::inApplication, {});
+  return forwarded;
+}
 
 }  // namespace zwil::PhotoActions

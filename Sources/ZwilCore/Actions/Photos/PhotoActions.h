@@ -7,8 +7,8 @@
 //
 // The definitions and the routing are in PhotoActions.cpp, the find action in PhotoFind.cpp,
 // album, delete and the group selection in PhotoAlbumDelete.cpp. `all` is built once,
-// thread-safely, as is each place's list; everything else is a pure function of its input and the
-// data folder.
+// thread-safely; everything else is a pure function of its input, the data folder and the
+// answers of the questions given.
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ZwilCore/Engine/Date.h"
+#include "ZwilCore/Engine/Photos/PhotoQuestions.h"
 
 namespace ostra {
 struct ActionResult;
@@ -34,8 +35,10 @@ inline constexpr double kBridgeTimeoutSeconds = 1200;
 
 // Where an action does its work.
 enum class Place { here, inApplication };
-// The three actions for one place, in the same order with the same schemas.
-const std::vector<ostra::AgentAction>& actions(Place place);
+// The three actions for one place, in the same order with the same schemas. The actions working
+// here ask the user through `questions`; forwarded ones ask nothing.
+std::vector<ostra::AgentAction> actions(Place place,
+                                        const PhotoLibrary::PhotoQuestions& questions = {});
 // The tool's: actions(Place::inApplication).
 const std::vector<ostra::AgentAction>& all();
 
@@ -70,10 +73,13 @@ std::string lines(const PhotoScanResult& scan, std::size_t limit);
 // include_similar, every similar one; in scan order. Throws ActionError.
 std::vector<PhotoGroup> pickGroups(const PhotoScanResult& scan, const ostra::Arguments& arguments);
 
-// The work itself, in the process that may use the library.
-ostra::ActionResult findLocal(const ostra::Arguments& arguments);
-ostra::ActionResult albumLocal(const ostra::Arguments& arguments);
-ostra::ActionResult deleteLocal(const ostra::Arguments& arguments);
+// The work itself, in the process that may use the library, asking through `questions`.
+ostra::ActionResult findLocal(const ostra::Arguments& arguments,
+                              const PhotoLibrary::PhotoQuestions& questions);
+ostra::ActionResult albumLocal(const ostra::Arguments& arguments,
+                               const PhotoLibrary::PhotoQuestions& questions);
+ostra::ActionResult deleteLocal(const ostra::Arguments& arguments,
+                                const PhotoLibrary::PhotoQuestions& questions);
 
 }  // namespace PhotoActions
 }  // namespace zwil

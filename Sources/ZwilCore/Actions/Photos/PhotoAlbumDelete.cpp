@@ -72,7 +72,8 @@ std::vector<PhotoGroup> pickGroups(const PhotoScanResult& scan, const ostra::Arg
   return picked;
 }
 
-ostra::ActionResult albumLocal(const ostra::Arguments& arguments) {
+ostra::ActionResult albumLocal(const ostra::Arguments& arguments,
+                               const PhotoLibrary::PhotoQuestions& questions) {
   const PhotoScanResult scan = loadScan(arguments.string("scan_id"));
   const std::vector<PhotoGroup> groups =
       arguments.raw.count("groups") ? pickGroups(scan, arguments) : scan.groups;
@@ -81,7 +82,7 @@ ostra::ActionResult albumLocal(const ostra::Arguments& arguments) {
     for (const PhotoAsset& photo : group.others) extras.push_back(photo.id);
   int64_t added = 0;
   if (!extras.empty()) {
-    PhotoLibrary::ensureAccess();
+    PhotoLibrary::ensureAccess(questions);
     added = PhotoLibrary::addToAlbum(extras);
   }
   return ostra::ActionResult{"Added " + std::to_string(added) + std::string(PhotoTexts::albumAdded) +
@@ -89,7 +90,8 @@ ostra::ActionResult albumLocal(const ostra::Arguments& arguments) {
                              std::nullopt};
 }
 
-ostra::ActionResult deleteLocal(const ostra::Arguments& arguments) {
+ostra::ActionResult deleteLocal(const ostra::Arguments& arguments,
+                                const PhotoLibrary::PhotoQuestions& questions) {
   const PhotoScanResult scan = loadScan(arguments.string("scan_id"));
   std::vector<PhotoLibrary::DeletionGroup> groups;
   for (const PhotoGroup& group : pickGroups(scan, arguments)) {
@@ -102,8 +104,8 @@ ostra::ActionResult deleteLocal(const ostra::Arguments& arguments) {
   }
   if (groups.empty())
     return ostra::ActionResult{std::string(PhotoTexts::nothingToDelete), std::nullopt};
-  PhotoLibrary::ensureAccess();
-  const PhotoLibrary::DeletionOutcome outcome = PhotoLibrary::deletePhotos(groups);
+  PhotoLibrary::ensureAccess(questions);
+  const PhotoLibrary::DeletionOutcome outcome = PhotoLibrary::deletePhotos(groups, questions);
   std::string skipped;
   if (!outcome.skippedGroups.empty()) {
     skipped = "group(s) [";

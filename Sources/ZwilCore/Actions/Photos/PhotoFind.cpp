@@ -113,11 +113,12 @@ std::string lines(const PhotoScanResult& scan, std::size_t limit) {
   return text;
 }
 
-ostra::ActionResult findLocal(const ostra::Arguments& arguments) {
+ostra::ActionResult findLocal(const ostra::Arguments& arguments,
+                              const PhotoLibrary::PhotoQuestions& questions) {
   const std::optional<int64_t> y = year(arguments);
   const std::optional<std::string> since = arguments.optionalString("since");
   const Range r = range(y, since, zwil::now());
-  PhotoLibrary::ensureAccess();
+  PhotoLibrary::ensureAccess(questions);
   const std::vector<PhotoAsset> assets = PhotoLibrary::fetch(r.from, r.to);
   const int64_t strictness = similarity(arguments);
   const bool similar = arguments.boolean("similar_images", true);

@@ -1,16 +1,14 @@
-// Access to the photo library, its place and the hooks of the desktop application.
+// Access to the photo library and its place.
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <mutex>
 #include <system_error>
 
 #include "Platform/LinuxWording.h"
 #include "Platform/PicturesFolder.h"
 #include "Platform/UserFolders.h"
-#include "ZwilCore/Engine/Photos/PhotoHooks.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
@@ -19,10 +17,6 @@
 namespace zwil::PhotoLibrary {
 
 namespace {
-
-std::mutex gHooksMutex;
-AccessPrompt gPrompt;                   // guarded by gHooksMutex
-DeletionConfirmation gConfirmation;     // guarded by gHooksMutex
 
 // The access text naming the grant file where it really is: the table names its usual place.
 std::string accessText(std::string_view text) {
@@ -37,26 +31,6 @@ std::string accessText(std::string_view text) {
 }
 
 }  // namespace
-
-void installAccessPrompt(AccessPrompt prompt) {
-  std::lock_guard lock(gHooksMutex);
-  gPrompt = std::move(prompt);
-}
-
-void installDeletionConfirmation(DeletionConfirmation confirm) {
-  std::lock_guard lock(gHooksMutex);
-  gConfirmation = std::move(confirm);
-}
-
-AccessPrompt installedPrompt() {
-  std::lock_guard lock(gHooksMutex);
-  return gPrompt;
-}
-
-DeletionConfirmation installedConfirmation() {
-  std::lock_guard lock(gHooksMutex);
-  return gConfirmation;
-}
 
 std::string libraryFolder() { return Scanner::canonical(platform::photoLibraryFolder()); }
 
@@ -73,8 +47,8 @@ platform::PhotoAccess accessStatus() {
   return platform::readPhotoGrant();
 }
 
-platform::PhotoAccess askAccess() {
-  const AccessPrompt prompt = installedPrompt();
+platform::PhotoAccess askAccess(const PhotoQuestions& questions) {
+  const AccessPrompt& prompt = questions.access;
   if (!prompt) return accessStatus();
   const platform::PhotoAccess answer = prompt();
   if (answer == platform::PhotoAccess::notDetermined) return accessStatus();
@@ -86,10 +60,10 @@ platform::PhotoAccess askAccess() {
   return accessStatus();
 }
 
-void ensureAccess() {
+void ensureAccess(const PhotoQuestions& questions) {
   platform::PhotoAccess status = accessStatus();
   if (status == platform::PhotoAccess::notDetermined) {
-    const AccessPrompt prompt = installedPrompt();
+    const AccessPrompt& prompt = questions.access;
     // Nobody here can answer: not determined ends as denied, and nothing is recorded.
     status = prompt ? prompt() : platform::PhotoAccess::denied;
     if (prompt && status != platform::PhotoAccess::notDetermined) {

@@ -25,7 +25,6 @@
 #include "ZwilCore/Engine/Clean/ScannedFile.h"
 #include "ZwilCore/Engine/Photos/PhotoAlbumLinks.h"
 #include "ZwilCore/Engine/Photos/PhotoCatalogueAccess.h"
-#include "ZwilCore/Engine/Photos/PhotoHooks.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
@@ -128,7 +127,8 @@ struct Planned {
 
 }  // namespace
 
-DeletionOutcome deletePhotos(const std::vector<DeletionGroup>& groups) {
+DeletionOutcome deletePhotos(const std::vector<DeletionGroup>& groups,
+                             const PhotoQuestions& questions) {
   DeletionOutcome outcome;
   std::vector<std::string> ids;
   for (const DeletionGroup& g : groups) {
@@ -174,7 +174,7 @@ DeletionOutcome deletePhotos(const std::vector<DeletionGroup>& groups) {
   std::sort(outcome.skippedGroups.begin(), outcome.skippedGroups.end());
   if (plan.empty()) return outcome;
 
-  const DeletionConfirmation confirm = installedConfirmation();
+  const DeletionConfirmation& confirm = questions.deletion;
   if (!confirm)
     throw ZwilError(kFailed + "only the ZwilBrumo application can ask you to confirm a deletion.");
   std::vector<std::string> paths;

@@ -5,11 +5,10 @@
 // (PhotoDeletion.cpp).
 //
 // The two questions that need a person, "may ZwilBrumo use the photo library" and "delete these
-// photos", are asked only by the desktop application, which installs the hooks below at start.
-// In any other process nothing can answer: access that is not determined ends as denied, and a
-// deletion fails.
+// photos", are answered by the PhotoQuestions the caller gives; only the desktop application
+// fills them. With none: access that is not determined ends as denied, and a deletion fails.
 //
-// Thread-safety: every operation may run on any thread; the hooks are set once, before use.
+// Thread-safety: every operation may run on any thread; the questions are asked on the caller's.
 
 #include <cstdint>
 #include <functional>
@@ -21,6 +20,7 @@
 #include "Platform/PhotoGrant.h"
 #include "ZwilCore/Engine/Date.h"
 #include "ZwilCore/Engine/Photos/PhotoAsset.h"
+#include "ZwilCore/Engine/Photos/PhotoQuestions.h"
 #include "ZwilCore/Engine/Progress.h"
 
 namespace zwil::PhotoLibrary {
@@ -28,16 +28,6 @@ namespace zwil::PhotoLibrary {
 // The album: a folder of this name at the top of the library holding links to its photos.
 // The dash is U+2013.
 inline constexpr std::string_view albumName = "ZwilBrumo \u2013 Duplicates";
-
-// Asks the user whether ZwilBrumo may use the photo library ("Allow Full Access" /
-// "Don't Allow") and returns the answer; the answer is then recorded in the grant file.
-using AccessPrompt = std::function<platform::PhotoAccess()>;
-// Shows the photos about to go to the Trash (by path) and returns true when the user confirms.
-using DeletionConfirmation = std::function<bool(const std::vector<std::string>& paths)>;
-
-// Installed by the desktop application only; an empty function removes the hook.
-void installAccessPrompt(AccessPrompt prompt);
-void installDeletionConfirmation(DeletionConfirmation confirm);
 
 // The library folder (resolved) and the catalogue file in the data folder.
 std::string libraryFolder();
@@ -48,14 +38,13 @@ std::string catalogueFile();
 platform::PhotoAccess accessStatus();
 
 // Returns when the process may use the library; else throws ZwilError telling the user what to
-// do (limited access counts as no access). Not determined: asks through the installed prompt,
-// or, with none, ends as denied.
-void ensureAccess();
+// do (limited access counts as no access). Not determined: asks `questions.access`, or, with
+// none, ends as denied.
+void ensureAccess(const PhotoQuestions& questions);
 
-// Asks through the installed prompt whatever was recorded before (the user may change their
-// mind) and records a definite answer; returns the access now in force. Without a prompt
-// nothing is asked.
-platform::PhotoAccess askAccess();
+// Asks `questions.access` whatever was recorded before (the user may change their mind) and
+// records a definite answer; returns the access now in force. Without it nothing is asked.
+platform::PhotoAccess askAccess(const PhotoQuestions& questions);
 
 // Called after each photo: (index, total) for the indices 0, 200, 400 ...
 using FetchProgress = std::function<void(int64_t index, int64_t total)>;
@@ -89,7 +78,8 @@ struct DeletionOutcome {
   bool operator==(const DeletionOutcome&) const = default;
 };
 
-// Moves the extras that are not favourites to the Trash after the user confirms, and removes the
+// Moves the extras that are not favourites to the Trash after the user confirms through
+// `questions.deletion` (without it the deletion fails), and removes the
 // album's links to them. Each photo moves only while it is the file the catalogue saw, found
 // through folders opened without links and under the library folder; a group moves only while
 // its photo to keep is there unchanged. Extras that are gone, changed or on a network file system
@@ -97,6 +87,7 @@ struct DeletionOutcome {
 // favourites, every keeper gone). A move that fails puts back what moved and throws
 // ZwilError("Photos could not delete: " + reason), as does a photo changed while the user was
 // asked (then nothing moved).
-DeletionOutcome deletePhotos(const std::vector<DeletionGroup>& groups);
+DeletionOutcome deletePhotos(const std::vector<DeletionGroup>& groups,
+                             const PhotoQuestions& questions);
 
 }  // namespace zwil::PhotoLibrary

@@ -281,7 +281,8 @@ TEST(PhotoGroups, SelectionByListOrByKind) {
 class PhotoLocal : public ::testing::Test {
  protected:
   PhotoLocal() : library_(home_.root()) {}
-  ~PhotoLocal() override { PhotoLibrary::installDeletionConfirmation({}); }
+
+  PhotoLibrary::PhotoQuestions questions;  // the user's answers
 
   void twoGroups() {
     library_.picture("a.jpg", 1);
@@ -307,7 +308,7 @@ class PhotoLocal : public ::testing::Test {
 
 TEST_F(PhotoLocal, FindSavesTheScanAndWritesItsText) {
   twoGroups();
-  const std::string text = PhotoActions::findLocal(args({})).text;
+  const std::string text = PhotoActions::findLocal(args({}), questions).text;
   const auto scan = store().loadPhotos("latest");
   ASSERT_TRUE(scan);
   ASSERT_EQ(scan->groups.size(), 2u);
@@ -328,44 +329,52 @@ TEST_F(PhotoLocal, FindSavesTheScanAndWritesItsText) {
   EXPECT_EQ(scan->rules, 2);
 
   // Nothing found still saves a scan.
-  EXPECT_EQ(PhotoActions::findLocal(args({{"year", 1999}})).text, "No duplicate photos among 0 photos taken in 1999.");
+  EXPECT_EQ(PhotoActions::findLocal(args({{"year", 1999}}), questions).text,
+            "No duplicate photos among 0 photos taken in 1999.");
   EXPECT_EQ(store().loadPhotos("latest")->scope, "photos taken in 1999");
-  EXPECT_EQ(PhotoActions::findLocal(args({{"since", 30}})).text.find("among 6 all photos."), text.find("among 6 all photos."))
+  EXPECT_EQ(
+      PhotoActions::findLocal(args({{"since", 30}}), questions).text.find("among 6 all photos."),
+      text.find("among 6 all photos."))
       << "since given as a number counts as absent";
 }
 
 TEST_F(PhotoLocal, AlbumCollectsEveryExtraAndDeleteAsksFirst) {
   twoGroups();
-  PhotoActions::findLocal(args({}));
+  PhotoActions::findLocal(args({}), questions);
   const std::string id = store().loadPhotos("latest")->id;
 
-  EXPECT_EQ(PhotoActions::albumLocal(args({{"scan_id", "latest"}})).text, "Added 3" + kAlbumTail);
-  EXPECT_EQ(PhotoActions::albumLocal(args({{"scan_id", id}, {"groups", JSONValue::array({2})}})).text,
+  EXPECT_EQ(PhotoActions::albumLocal(args({{"scan_id", "latest"}}), questions).text,
+            "Added 3" + kAlbumTail);
+  EXPECT_EQ(PhotoActions::albumLocal(args({{"scan_id", id}, {"groups", JSONValue::array({2})}}),
+                                     questions)
+                .text,
             "Added 1" + kAlbumTail);
 
-  PhotoLibrary::installDeletionConfirmation([](const std::vector<std::string>&) { return false; });
-  EXPECT_EQ(PhotoActions::deleteLocal(args({{"scan_id", id}})).text, kDeclined);
+  questions.deletion = [](const std::vector<std::string>&) { return false; };
+  EXPECT_EQ(PhotoActions::deleteLocal(args({{"scan_id", id}}), questions).text, kDeclined);
   EXPECT_EQ(inTrash(), 0u);
-  PhotoLibrary::installDeletionConfirmation([](const std::vector<std::string>& paths) { return paths.size() == 3; });
-  EXPECT_EQ(PhotoActions::deleteLocal(args({{"scan_id", id}})).text, "Moved 3" + kMovedTail);
+  questions.deletion = [](const std::vector<std::string>& paths) { return paths.size() == 3; };
+  EXPECT_EQ(PhotoActions::deleteLocal(args({{"scan_id", id}}), questions).text,
+            "Moved 3" + kMovedTail);
   EXPECT_EQ(inTrash(), 3u);
   EXPECT_TRUE(fs::exists(library_.folder() / "c.jpg"));
 }
 
 TEST_F(PhotoLocal, AGroupWhosePhotoToKeepIsGoneIsSkippedAndTheReplySaysSo) {
   twoGroups();
-  PhotoActions::findLocal(args({}));
+  PhotoActions::findLocal(args({}), questions);
   const PhotoScanResult scan = *store().loadPhotos("latest");
   fs::remove(library_.folder() / scan.groups[0].keeper.filename);
-  PhotoLibrary::installDeletionConfirmation([](const std::vector<std::string>&) { return true; });
+  questions.deletion = [](const std::vector<std::string>&) { return true; };
   EXPECT_EQ(
-      PhotoActions::deleteLocal(args({{"scan_id", scan.id}, {"groups", JSONValue::array({1})}}))
+      PhotoActions::deleteLocal(args({{"scan_id", scan.id}, {"groups", JSONValue::array({1})}}),
+                                questions)
           .text,
       "Nothing was deleted: the photo to keep changed or is gone since the scan in group(s) [1]. "
       "Run "
       "find_photo_duplicates again.");
   EXPECT_EQ(inTrash(), 0u);
-  EXPECT_EQ(PhotoActions::deleteLocal(args({{"scan_id", scan.id}})).text,
+  EXPECT_EQ(PhotoActions::deleteLocal(args({{"scan_id", scan.id}}), questions).text,
             "Moved 1" + kMovedTail +
                 " Skipped group(s) [1]: the photo to keep changed or is gone since the scan.");
   EXPECT_EQ(inTrash(), 1u);
@@ -387,33 +396,39 @@ TEST_F(PhotoLocal, AYearRunsToItsLastSecondAndNoFurther) {
                                                 "-DateTimeOriginal=" + std::string(when), path});
     ASSERT_EQ(r.exitCode, 0) << r.err;
   }
-  EXPECT_EQ(PhotoActions::findLocal(args({{"year", 2024}})).text,
+  EXPECT_EQ(PhotoActions::findLocal(args({{"year", 2024}}), questions).text,
             "No duplicate photos among 2 photos taken in 2024.");
-  EXPECT_EQ(PhotoActions::findLocal(args({{"year", 2025}})).text,
+  EXPECT_EQ(PhotoActions::findLocal(args({{"year", 2025}}), questions).text,
             "No duplicate photos among 1 photos taken in 2025.");
 }
 
 TEST_F(PhotoLocal, ScansAndSelectionsThatNeedNoLibraryNeverAskForAccess) {
   platform::writePhotoGrant(platform::PhotoAccess::denied);
   const std::string notFound = "Photo scan latest not found. Run find_photo_duplicates again.";
-  EXPECT_EQ(errorOf([] { PhotoActions::albumLocal(args({{"scan_id", "latest"}})); }), notFound);
+  EXPECT_EQ(errorOf([this] {
+              PhotoActions::albumLocal(args({{"scan_id", "latest"}}), questions);
+            }),
+            notFound);
 
   PhotoScanResult empty = scanOf({});
   empty.id = "photos-empty";
   store().savePhotos(empty);
-  EXPECT_EQ(PhotoActions::albumLocal(args({{"scan_id", "photos-empty"}})).text, "Added 0" + kAlbumTail);
+  EXPECT_EQ(PhotoActions::albumLocal(args({{"scan_id", "photos-empty"}}), questions).text,
+            "Added 0" + kAlbumTail);
 
   PhotoScanResult similarOnly = scanOf({group(1, DupGroup::Kind::similar, 2)});
   similarOnly.id = "photos-similar";
   store().savePhotos(similarOnly);
-  EXPECT_EQ(PhotoActions::deleteLocal(args({{"scan_id", "photos-similar"}})).text, kNothingToDelete);
+  EXPECT_EQ(PhotoActions::deleteLocal(args({{"scan_id", "photos-similar"}}), questions).text,
+            kNothingToDelete);
   PhotoScanResult favorites = scanOf({group(1, DupGroup::Kind::exact, 2, true)});
   favorites.id = "photos-favorites";
   store().savePhotos(favorites);
-  EXPECT_EQ(PhotoActions::deleteLocal(args({{"scan_id", "photos-favorites"}})).text, kNothingToDelete);
+  EXPECT_EQ(PhotoActions::deleteLocal(args({{"scan_id", "photos-favorites"}}), questions).text,
+            kNothingToDelete);
   // With extras to collect, the denied access is what stops the album.
-  EXPECT_EQ(errorOf([] {
-              PhotoActions::albumLocal(args({{"scan_id", "photos-similar"}}));
+  EXPECT_EQ(errorOf([this] {
+              PhotoActions::albumLocal(args({{"scan_id", "photos-similar"}}), questions);
             }),
             "ZwilBrumo needs access to your photo library: ZwilBrumo's Photos access dialog \u2192 "
             "Allow Full Access "
@@ -425,11 +440,19 @@ TEST_F(PhotoLocal, ScansAndSelectionsThatNeedNoLibraryNeverAskForAccess) {
   old.id = "photos-old";
   old.created = zwil::now() + std::chrono::hours(1);
   store().savePhotos(old);
-  EXPECT_EQ(errorOf([] { PhotoActions::deleteLocal(args({{"scan_id", "latest"}})); }), notFound);
-  EXPECT_EQ(errorOf([] { PhotoActions::deleteLocal(args({{"scan_id", "photos-old"}})); }),
+  EXPECT_EQ(errorOf([this] {
+              PhotoActions::deleteLocal(args({{"scan_id", "latest"}}), questions);
+            }),
+            notFound);
+  EXPECT_EQ(errorOf([this] {
+              PhotoActions::deleteLocal(args({{"scan_id", "photos-old"}}), questions);
+            }),
             "Photo scan photos-old not found. Run find_photo_duplicates again.");
-  EXPECT_EQ(errorOf([] { PhotoActions::deleteLocal(args({{"scan_id", "photos-empty"}, {"groups", 4}})); }),
-            "Scan photos-empty has no group(s) [4].");
+  EXPECT_EQ(
+      errorOf([this] {
+        PhotoActions::deleteLocal(args({{"scan_id", "photos-empty"}, {"groups", 4}}), questions);
+      }),
+      "Scan photos-empty has no group(s) [4].");
 }
 
 TEST(PhotoRouting, ToolChecksFailBeforeTheBridge) {

@@ -21,22 +21,18 @@ const std::string kLimited(platform::LinuxWording::kPhotosLimited.linuxText);
 const std::string kDenied(platform::LinuxWording::kPhotosDenied.linuxText);
 
 // The message ensureAccess ends with; empty when it returns.
-std::string outcome() {
+std::string outcome(const PhotoLibrary::PhotoQuestions& questions) {
   try {
-    PhotoLibrary::ensureAccess();
+    PhotoLibrary::ensureAccess(questions);
     return "";
   } catch (const ZwilError& e) {
     return e.what();
   }
 }
 
-struct NoPrompt {
-  ~NoPrompt() { PhotoLibrary::installAccessPrompt({}); }
-};
-
 TEST(PhotoAccess, TheGrantFileDecidesAndOnlyAnInstalledPromptAsks) {
   PhotoHome photos;
-  NoPrompt cleanup;
+  PhotoLibrary::PhotoQuestions questions;
   struct Case {
     const char* name;
     std::optional<std::string> grant;   // nothing: no file
@@ -60,14 +56,14 @@ TEST(PhotoAccess, TheGrantFileDecidesAndOnlyAnInstalledPromptAsks) {
     if (c.grant) testing_support::writeFile(platform::photoGrantFile(), *c.grant);
     int asked = 0;
     if (c.prompt) {
-      PhotoLibrary::installAccessPrompt([&, answer = *c.prompt] {
+      questions.access = [&, answer = *c.prompt] {
         ++asked;
         return answer;
-      });
+      };
     } else {
-      PhotoLibrary::installAccessPrompt({});
+      questions.access = {};
     }
-    EXPECT_EQ(outcome(), c.message) << c.name;
+    EXPECT_EQ(outcome(questions), c.message) << c.name;
     EXPECT_EQ(asked, c.prompt && !c.grant ? 1 : 0) << c.name;
     const bool exists = fs::exists(platform::photoGrantFile());
     EXPECT_EQ(exists, c.recorded.has_value()) << c.name;
@@ -79,7 +75,6 @@ TEST(PhotoAccess, TheGrantFileDecidesAndOnlyAnInstalledPromptAsks) {
 
 TEST(PhotoAccess, WithoutADisplayTheRefusalSaysWhereToRecordTheGrantAndThatWorks) {
   PhotoHome photos;
-  NoPrompt cleanup;
   const fs::path home = photos.home.root() / "home";
   struct Case {
     const char* name;
@@ -96,14 +91,14 @@ TEST(PhotoAccess, WithoutADisplayTheRefusalSaysWhereToRecordTheGrantAndThatWorks
     testing_support::ScopedEnv config("XDG_CONFIG_HOME",
                                       c.configHome ? c.configHome->c_str() : nullptr);
     fs::remove(platform::photoGrantFile());  // not determined, and nobody here to ask
-    const std::string message = outcome();
+    const std::string message = outcome({});
     EXPECT_NE(message.find("with no display: write the word authorized into " + c.shown + ")"),
               std::string::npos)
         << message;
     // Doing what it says grants access.
     const fs::path file = c.shown.starts_with("~/") ? home / c.shown.substr(2) : fs::path(c.shown);
     testing_support::writeFile(file, "authorized\n");
-    EXPECT_EQ(outcome(), "");
+    EXPECT_EQ(outcome({}), "");
     fs::remove(file);
   }
 }
@@ -112,10 +107,10 @@ TEST(PhotoAccess, ALibraryTheUserCannotChangeIsRestrictedWhateverTheGrant) {
   PhotoHome photos;
   testing_support::handOver(photos.home.root().string());
   const std::string result = testing_support::runAsUnprivileged([&]() -> std::string {
-    if (outcome() != "") return "granted library refused";
+    if (outcome({}) != "") return "granted library refused";
     fs::permissions(photos.library, fs::perms::owner_read | fs::perms::owner_exec);
     if (PhotoLibrary::accessStatus() != PhotoAccess::restricted) return "not restricted";
-    if (outcome() != kDenied) return "message: " + outcome();
+    if (outcome({}) != kDenied) return "message: " + outcome({});
     return "";
   });
   EXPECT_EQ(result, "");

@@ -97,19 +97,21 @@ class PhotoDeletionTest : public PhotoAlbumTest {
  protected:
   void SetUp() override {
     PhotoAlbumTest::SetUp();
-    PhotoLibrary::installDeletionConfirmation([this](const std::vector<std::string>& paths) {
+    questions.deletion = [this](const std::vector<std::string>& paths) {
       asked.push_back(paths);
       return answer;
-    });
+    };
   }
-  void TearDown() override { PhotoLibrary::installDeletionConfirmation({}); }
+  PhotoLibrary::PhotoQuestions questions;  // the user's answers
   fs::path trash() const { return photos.home.root() / "home/.local/share/Trash"; }
   size_t trashed() const {
     return fs::exists(trash() / "files") ? static_cast<size_t>(std::distance(fs::directory_iterator(trash() / "files"), {})) : 0;
   }
   // Deletes the photos as the extras of one group that keeps p5.jpg; returns how many moved.
   int64_t extras(const std::vector<std::string>& photoIds, const std::string& keeper = "p5.jpg") {
-    return PhotoLibrary::deletePhotos({PhotoLibrary::DeletionGroup{1, id(keeper), photoIds}}).moved;
+    return PhotoLibrary::deletePhotos({PhotoLibrary::DeletionGroup{1, id(keeper), photoIds}},
+                                      questions)
+        .moved;
   }
   void favour(const std::string& relative) {
     writeSidecar(photos.at(relative) + ".xmp", 5);
@@ -183,11 +185,11 @@ TEST_F(PhotoDeletionTest, AFavouriteInTheCatalogueStaysWhenItsRatingCannotBeRead
 }
 
 TEST_F(PhotoDeletionTest, APhotoChangedWhileTheUserIsAskedStopsTheWholeDeletion) {
-  PhotoLibrary::installDeletionConfirmation([this](const std::vector<std::string>&) {
+  questions.deletion = [this](const std::vector<std::string>&) {
     writeFile(photos.at("p2.jpg") + ".new", "an edit");
     fs::rename(photos.at("p2.jpg") + ".new", photos.at("p2.jpg"));
     return true;
-  });
+  };
   try {
     extras({id("p1.jpg"), id("p2.jpg"), id("p3.jpg")});
     FAIL();
@@ -205,7 +207,7 @@ TEST_F(PhotoDeletionTest, DecliningOrNobodyToAskMovesNothing) {
   answer = false;
   EXPECT_EQ(extras({id("p1.jpg"), id("p2.jpg")}), 0);
   EXPECT_EQ(asked.size(), 1u);
-  PhotoLibrary::installDeletionConfirmation({});
+  questions.deletion = {};
   try {
     extras({id("p1.jpg")});
     FAIL();

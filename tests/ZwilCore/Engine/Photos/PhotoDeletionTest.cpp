@@ -39,7 +39,7 @@ std::size_t countIn(const fs::path& folder) {
 
 class PhotoMoveTest : public ::testing::Test {
  protected:
-  void TearDown() override { PhotoLibrary::installDeletionConfirmation({}); }
+  PhotoLibrary::PhotoQuestions questions;  // the user's answers
 
   // `pairs` groups: Keep/kNNN.jpg kept, `folder`/xNNN.jpg extra; then the catalogue.
   void makePairs(int pairs, const std::string& folder = "Imports") {
@@ -77,7 +77,7 @@ class PhotoMoveTest : public ::testing::Test {
   // Confirms, and once `moves` photos are in the Trash runs `then` on another thread, as another
   // program would while the deletion goes on.
   void confirmThen(std::size_t moves, std::function<void()> then) {
-    PhotoLibrary::installDeletionConfirmation([this, moves, then](const std::vector<std::string>&) {
+    questions.deletion = [this, moves, then](const std::vector<std::string>&) {
       other = std::thread([this, moves, then] {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (countIn(trashFiles()) < moves && std::chrono::steady_clock::now() < until)
@@ -85,7 +85,7 @@ class PhotoMoveTest : public ::testing::Test {
         then();
       });
       return true;
-    });
+    };
   }
 
   PhotoHome photos;
@@ -107,7 +107,7 @@ TEST_F(PhotoMoveTest, AnEditSavedWhileThePhotosMoveStaysInPlace) {
       fs::rename(temp, extraPaths[static_cast<std::size_t>(i)]);
     }
   });
-  const PhotoLibrary::DeletionOutcome outcome = PhotoLibrary::deletePhotos(groups());
+  const PhotoLibrary::DeletionOutcome outcome = PhotoLibrary::deletePhotos(groups(), questions);
   other.join();
 
   int editsKept = 0;
@@ -150,7 +150,7 @@ TEST_F(PhotoMoveTest, AFolderSwappedForALinkTakesNoPhotoBackThroughIt) {
     });
     std::string error;
     try {
-      PhotoLibrary::deletePhotos(all);
+      PhotoLibrary::deletePhotos(all, questions);
     } catch (const ZwilError& e) {
       error = e.what();
     }
@@ -178,12 +178,12 @@ TEST_F(PhotoMoveTest, AGroupWhosePhotoToKeepChangedIsSkippedWhole) {
   fs::create_symlink(keeperPaths[3] + ".moved", keeperPaths[3]);
   // And one that goes while the user is asked.
   std::vector<std::string> shown;
-  PhotoLibrary::installDeletionConfirmation([&](const std::vector<std::string>& paths) {
+  questions.deletion = [&](const std::vector<std::string>& paths) {
     shown = paths;
     fs::remove(keeperPaths[4]);
     return true;
-  });
-  const PhotoLibrary::DeletionOutcome outcome = PhotoLibrary::deletePhotos(groups());
+  };
+  const PhotoLibrary::DeletionOutcome outcome = PhotoLibrary::deletePhotos(groups(), questions);
   EXPECT_EQ(outcome.skippedGroups, (std::vector<int64_t>{1, 2, 3, 4, 5}));
   EXPECT_EQ(outcome.moved, 1);
   EXPECT_EQ(shown, (std::vector<std::string>{extraPaths[4], extraPaths[5]}))
@@ -192,9 +192,10 @@ TEST_F(PhotoMoveTest, AGroupWhosePhotoToKeepChangedIsSkippedWhole) {
   EXPECT_FALSE(fs::exists(extraPaths[5]));
 
   // Every keeper gone: nothing to ask.
-  PhotoLibrary::installDeletionConfirmation(
-      [](const std::vector<std::string>&) -> bool { throw std::logic_error("asked"); });
-  const auto none = PhotoLibrary::deletePhotos({groups()[0], groups()[4]});
+  questions.deletion = [](const std::vector<std::string>&) -> bool {
+    throw std::logic_error("asked");
+  };
+  const auto none = PhotoLibrary::deletePhotos({groups()[0], groups()[4]}, questions);
   EXPECT_EQ(none, (PhotoLibrary::DeletionOutcome{0, false, {1, 5}}));
 }
 
@@ -227,9 +228,8 @@ TEST_F(PhotoMoveTest, NoRowOfTheCatalogueMovesAFileOutsideTheLibrary) {
     sqlite3_finalize(s);
     sqlite3_close(db);
     bool asked = false;
-    PhotoLibrary::installDeletionConfirmation(
-        [&](const std::vector<std::string>&) { return asked = true; });
-    EXPECT_EQ(PhotoLibrary::deletePhotos({groups()[0]}).moved, 0) << path;
+    questions.deletion = [&](const std::vector<std::string>&) { return asked = true; };
+    EXPECT_EQ(PhotoLibrary::deletePhotos({groups()[0]}, questions).moved, 0) << path;
     EXPECT_FALSE(asked) << path;
     EXPECT_EQ(readFile(thesis), "years of work") << path;
   }

@@ -109,14 +109,14 @@ TEST(PhotoTrust, PhotoScansAndACatalogueAnotherUserCouldWriteAreNeverUsed) {
       } else if (!store.loadPhotos("latest")) {
         return "the user's own scan was not read";
       }
-      PhotoLibrary::installDeletionConfirmation(
-          [](const std::vector<std::string>&) { return true; });
+      PhotoLibrary::PhotoQuestions questions;
+      questions.deletion = [](const std::vector<std::string>&) { return true; };
       const std::string fetchError =
           errorOf([] { PhotoLibrary::fetch(std::nullopt, std::nullopt); });
       const std::string deleteError = errorOf([&] {
-        PhotoLibrary::deletePhotos({PhotoLibrary::DeletionGroup{1, assets[0].id, {assets[1].id}}});
+        PhotoLibrary::deletePhotos({PhotoLibrary::DeletionGroup{1, assets[0].id, {assets[1].id}}},
+                                   questions);
       });
-      PhotoLibrary::installDeletionConfirmation({});
       if (refusal.empty()) return fetchError == errorOf([] {}) ? "" : "fetch: " + fetchError;
       const std::string start = "Cannot use the data folder: " + refusal;
       if (fetchError.rfind(start, 0) != 0) return "fetch: " + fetchError;
