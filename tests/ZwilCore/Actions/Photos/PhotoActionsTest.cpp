@@ -360,6 +360,47 @@ TEST_F(PhotoLocal, AlbumCollectsEveryExtraAndDeleteAsksFirst) {
   EXPECT_TRUE(fs::exists(library_.folder() / "c.jpg"));
 }
 
+// Two sets of the application's actions in one process each ask only their own questions.
+TEST_F(PhotoLocal, TheApplicationsActionsAskThroughTheQuestionsTheyWereBuiltWith) {
+  twoGroups();
+  fs::remove(platform::photoGrantFile());  // not determined
+  int accessAsked = 0;
+  std::vector<std::size_t> deletionAsked;
+  PhotoLibrary::PhotoQuestions asking;
+  asking.access = [&] {
+    ++accessAsked;
+    return platform::PhotoAccess::authorized;
+  };
+  asking.deletion = [&](const std::vector<std::string>& paths) {
+    deletionAsked.push_back(paths.size());
+    return false;
+  };
+  const ostra::ActionRegistry silent = ZwilActions::appRegistry({});
+  const ostra::ActionRegistry withPerson = ZwilActions::appRegistry(asking);
+
+  // Nobody to ask: access ends as denied and nothing is recorded.
+  EXPECT_TRUE(errorOf([&] {
+                silent.run("find_photo_duplicates", {});
+              }).starts_with("ZwilBrumo needs access to your photo library"));
+  EXPECT_FALSE(fs::exists(platform::photoGrantFile()));
+  EXPECT_EQ(accessAsked, 0);
+
+  EXPECT_EQ(errorOf([&] { withPerson.run("find_photo_duplicates", {}); }), "");
+  EXPECT_EQ(accessAsked, 1);
+  EXPECT_EQ(platform::readPhotoGrant(), platform::PhotoAccess::authorized);
+
+  EXPECT_EQ(withPerson.run("delete_photo_duplicates", {{"scan_id", "latest"}}).text, kDeclined);
+  EXPECT_EQ(deletionAsked, std::vector<std::size_t>{3});
+  EXPECT_EQ(errorOf([&] {
+              silent.run("delete_photo_duplicates", {{"scan_id", "latest"}});
+            }),
+            "Photos could not delete: only the ZwilBrumo application can ask you to confirm a "
+            "deletion.");
+  EXPECT_EQ(deletionAsked.size(), 1u);
+  EXPECT_EQ(accessAsked, 1);
+  EXPECT_EQ(inTrash(), 0u);
+}
+
 TEST_F(PhotoLocal, AGroupWhosePhotoToKeepIsGoneIsSkippedAndTheReplySaysSo) {
   twoGroups();
   PhotoActions::findLocal(args({}), questions);
