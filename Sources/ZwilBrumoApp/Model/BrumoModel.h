@@ -164,6 +164,7 @@ class BrumoModel : public QObject {
   void undo(const std::optional<std::string>& id);
 
   // Photo library.
+  // The find on a worker, asking the model's photo questions; shows the scan it made.
   void scanPhotos();
   // "album_photo_duplicates" or "delete_photo_duplicates" on the shown photo scan.
   void photoAction(const std::string& name);

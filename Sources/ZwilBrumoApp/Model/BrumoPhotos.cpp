@@ -1,10 +1,12 @@
 // BrumoModel: photo-library work through the product's photo actions, run off the GUI thread.
 #include <charconv>
 
+#include "OstraCore/Arguments.h"
 #include "OstraCore/OstraL.h"
 #include "ZwilBrumoApp/Model/AppWording.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
 #include "ZwilCore/Actions/ByteFormat.h"
+#include "ZwilCore/Actions/Photos/PhotoActions.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
 
 namespace zwil {
@@ -37,17 +39,19 @@ void BrumoModel::scanPhotos() {
   setPhotoScan(std::nullopt);
   ostra::JSONValue::Object arguments;
   if (const auto year = typedYear(photoYear_)) arguments["year"] = ostra::JSONValue(*year);
-  runAction(
-      "find_photo_duplicates", std::move(arguments), [this](bool ok, const std::string& text) {
-        if (ok) {
-          setPhotoScan(store_.loadPhotos("latest"));
-          // Without a saved scan to show, the action's own first line says what happened.
-          setPhotoStatus(photoScan_ ? photoSummary(*photoScan_) : text.substr(0, text.find('\n')));
-        } else {
-          setPhotoStatus(photoError(text));
-        }
-        setPhotoBusy(false);
-      });
+  // The scan the find made comes back with it: another saved meanwhile (a request of the tool)
+  // is not the one to show.
+  jobs_.run([questions = prompts_.photos, arguments = ostra::Arguments{std::move(arguments)}](
+                const CancelFlag&) { return PhotoActions::find(arguments, questions); },
+            [this](PhotoActions::Found found) {
+              setPhotoScan(std::move(found.scan));
+              setPhotoStatus(photoSummary(*photoScan_));
+              setPhotoBusy(false);
+            },
+            [this](const std::string& message) {
+              setPhotoStatus(photoError(message));
+              setPhotoBusy(false);
+            });
 }
 
 void BrumoModel::photoAction(const std::string& name) {

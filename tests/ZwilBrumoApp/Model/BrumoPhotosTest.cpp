@@ -68,6 +68,29 @@ TEST_F(BrumoPhotosTest, ScanShowsTheSummaryOfTheSavedPhotoScan) {
   EXPECT_EQ(model->photoStatus().rfind("4 photos checked: 2 identical copies (", 0), 0u) << model->photoStatus();
 }
 
+// The window shows the scan its find made, even when another saved scan reads as newer (one
+// dated ahead by a wrong clock).
+TEST_F(BrumoPhotosTest, ScanShowsTheScanItMadeNotTheNewestSaved) {
+  platform::writePhotoGrant(platform::PhotoAccess::authorized);
+  picture("a.jpg", 1);
+  copy("a.jpg", "a copy.jpg");
+  auto model = photoModel();
+  zwil::PhotoScanResult ahead;
+  ahead.id = "photos-ahead";
+  ahead.created = zwil::now() + std::chrono::hours(24 * 365);
+  ahead.scope = "all photos";
+  ahead.scanned = 99;
+  ahead.rules = zwil::PhotoScanResult::currentRules;
+  store().savePhotos(ahead);
+  model->scanPhotos();
+  finish(*model);
+  ASSERT_TRUE(model->photoScan()) << model->photoStatus();
+  EXPECT_NE(model->photoScan()->id, ahead.id);
+  EXPECT_EQ(model->photoScan()->scanned, 2);
+  EXPECT_EQ(model->photoScan()->groups.size(), 1u);
+  EXPECT_EQ(model->photoStatus(), BrumoModel::photoSummary(*model->photoScan()));
+}
+
 TEST_F(BrumoPhotosTest, NoDuplicatesSaysSo) {
   platform::writePhotoGrant(platform::PhotoAccess::authorized);
   picture("a.jpg", 1);

@@ -17,6 +17,7 @@
 
 #include "ZwilCore/Engine/Date.h"
 #include "ZwilCore/Engine/Photos/PhotoQuestions.h"
+#include "ZwilCore/Engine/Photos/PhotoScanResult.h"
 
 namespace ostra {
 struct ActionResult;
@@ -27,7 +28,6 @@ struct Arguments;
 namespace zwil {
 
 struct PhotoGroup;
-struct PhotoScanResult;
 
 namespace PhotoActions {
 
@@ -74,6 +74,13 @@ std::string lines(const PhotoScanResult& scan, std::size_t limit);
 std::vector<PhotoGroup> pickGroups(const PhotoScanResult& scan, const ostra::Arguments& arguments);
 
 // The work itself, in the process that may use the library, asking through `questions`.
+// The find's scan as saved, with the action's text: the application shows this scan, not
+// whatever is saved as the latest when it comes back.
+struct Found {
+  PhotoScanResult scan;
+  std::string text;
+};
+Found find(const ostra::Arguments& arguments, const PhotoLibrary::PhotoQuestions& questions);
 ostra::ActionResult findLocal(const ostra::Arguments& arguments,
                               const PhotoLibrary::PhotoQuestions& questions);
 ostra::ActionResult albumLocal(const ostra::Arguments& arguments,

@@ -113,8 +113,7 @@ std::string lines(const PhotoScanResult& scan, std::size_t limit) {
   return text;
 }
 
-ostra::ActionResult findLocal(const ostra::Arguments& arguments,
-                              const PhotoLibrary::PhotoQuestions& questions) {
+Found find(const ostra::Arguments& arguments, const PhotoLibrary::PhotoQuestions& questions) {
   const std::optional<int64_t> y = year(arguments);
   const std::optional<std::string> since = arguments.optionalString("since");
   const Range r = range(y, since, zwil::now());
@@ -133,12 +132,18 @@ ostra::ActionResult findLocal(const ostra::Arguments& arguments,
   ZwilStore(ZwilStore::defaultBase()).savePhotos(scan);
 
   const std::string among = std::to_string(scan.scanned) + " " + scan.scope;
-  if (scan.groups.empty()) return ostra::ActionResult{"No duplicate photos among " + among + ".", std::nullopt};
+  if (scan.groups.empty())
+    return Found{std::move(scan), "No duplicate photos among " + among + "."};
   std::string text = "Photo scan " + scan.id + ": " + std::to_string(scan.groups.size()) + " group(s), " +
                      std::to_string(scan.duplicateCount()) + " extra photo(s)";
   if (scan.reclaimBytes() > 0) text += ", about " + formatBytes(scan.reclaimBytes());
   text += " among " + among + ".\n" + lines(scan, kListedGroups) + std::string(PhotoTexts::findClosing) + scan.id + ".";
-  return ostra::ActionResult{std::move(text), std::nullopt};
+  return Found{std::move(scan), std::move(text)};
+}
+
+ostra::ActionResult findLocal(const ostra::Arguments& arguments,
+                              const PhotoLibrary::PhotoQuestions& questions) {
+  return ostra::ActionResult{find(arguments, questions).text, std::nullopt};
 }
 
 }  // namespace zwil::PhotoActions
