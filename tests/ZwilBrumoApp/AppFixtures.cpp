@@ -52,6 +52,11 @@ std::unique_ptr<zwil::BrumoModel> AppTest::makeModel() {
   return std::make_unique<zwil::BrumoModel>(answers.prompts());
 }
 
+std::unique_ptr<zwil::BrumoModel> AppTest::showing(const zwil::ScanResult& scan) {
+  store().save(scan);
+  return makeModel();
+}
+
 bool waitUntil(const std::function<bool()>& done, int ms) {
   QElapsedTimer timer;
   timer.start();

@@ -53,6 +53,8 @@ class AppTest : public ::testing::Test {
   // Writes `content` at work/`relative` and returns the entry a walk would list for it.
   zwil::FileEntry file(const std::string& relative, const std::string& content) const;
   std::unique_ptr<zwil::BrumoModel> makeModel();
+  // Saves `scan` as the latest scan and opens a model, which shows it.
+  std::unique_ptr<zwil::BrumoModel> showing(const zwil::ScanResult& scan);
 };
 
 // The number of items in the temporary home's Trash (its folder: trashFiles, TrashFiles.h).

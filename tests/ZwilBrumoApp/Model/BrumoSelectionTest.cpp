@@ -12,11 +12,6 @@ using zwil::FileEntry;
 
 class BrumoSelectionTest : public AppTest {
  protected:
-  // Shows `scan` as the latest saved scan.
-  std::unique_ptr<BrumoModel> showing(const zwil::ScanResult& scan) {
-    store().save(scan);
-    return makeModel();
-  }
   const DupGroup& shown(const BrumoModel& model, std::size_t i) { return model.result()->groups.at(i); }
   // The groups the filtered results tree shows, in order.
   static std::vector<DupGroup> shownGroups(const BrumoModel& model) {

@@ -13,10 +13,6 @@ using zwil::ResultsModel;
 
 class ResultsModelTest : public AppTest {
  protected:
-  std::unique_ptr<BrumoModel> showing(const zwil::ScanResult& scan) {
-    store().save(scan);
-    return makeModel();
-  }
   static QModelIndex fileAt(const ResultsModel& tree, int group, int file) {
     return tree.index(file, 0, tree.index(group, 0));
   }
