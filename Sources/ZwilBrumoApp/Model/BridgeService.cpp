@@ -1,7 +1,6 @@
 #include "ZwilBrumoApp/Model/BridgeService.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 
 #include <exception>
 #include <optional>
@@ -15,20 +14,14 @@
 namespace zwil {
 
 BridgeService::BridgeService(Jobs& jobs, const ZwilStore& store,
-                             const ostra::ActionRegistry& actions, PhotoController& photos,
-                             QObject* parent)
-    : QObject(parent),
-      jobs_(jobs),
-      store_(store),
-      actions_(actions),
-      photos_(photos),
-      timer_(new QTimer(this)) {
-  timer_->setInterval(2000);
-  connect(timer_, &QTimer::timeout, this, &BridgeService::pump);
+                             const ostra::ActionRegistry& actions, PhotoController& photos)
+    : jobs_(jobs), store_(store), actions_(actions), photos_(photos) {
+  timer_.setInterval(2000);
+  QObject::connect(&timer_, &QTimer::timeout, [this] { pump(); });
 }
 
 void BridgeService::start() {
-  timer_->start();
+  timer_.start();
   // The first pump is part of the start: waiting commands are taken before the window shows.
   const AppBridge here(store_, true);
   here.heartbeat();
@@ -41,7 +34,7 @@ void BridgeService::quitWhenUnseenAndIdle(bool onBus, std::function<bool()> busU
 }
 
 void BridgeService::setInterval(std::chrono::milliseconds interval) {
-  timer_->setInterval(static_cast<int>(interval.count()));
+  timer_.setInterval(static_cast<int>(interval.count()));
 }
 
 void BridgeService::pump() {

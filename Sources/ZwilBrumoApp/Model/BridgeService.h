@@ -7,7 +7,7 @@
 // GUI thread; the bridge files are written and read, and the actions run, as jobs. The status
 // of each request is shown on the photo controller's line.
 
-#include <QObject>
+#include <QTimer>
 
 #include <chrono>
 #include <deque>
@@ -16,8 +16,6 @@
 
 #include "ZwilCore/Actions/Bridge/AppBridge.h"
 #include "ZwilCore/Actions/Bridge/BridgeLinger.h"
-
-class QTimer;
 
 namespace ostra {
 class ActionRegistry;
@@ -29,13 +27,13 @@ class Jobs;
 class PhotoController;
 class ZwilStore;
 
-class BridgeService : public QObject {
-  Q_OBJECT
-
+class BridgeService {
  public:
   // Everything given must outlive the service. Nothing runs until `start`.
   BridgeService(Jobs& jobs, const ZwilStore& store, const ostra::ActionRegistry& actions,
-                PhotoController& photos, QObject* parent = nullptr);
+                PhotoController& photos);
+  BridgeService(const BridgeService&) = delete;
+  BridgeService& operator=(const BridgeService&) = delete;
 
   // Writes the heartbeat and takes the waiting commands at once (before the window shows), then
   // starts the timer, every 2 s.
@@ -58,7 +56,7 @@ class BridgeService : public QObject {
   const ZwilStore& store_;
   const ostra::ActionRegistry& actions_;
   PhotoController& photos_;
-  QTimer* timer_;
+  QTimer timer_;
   bool serving_ = false;                  // a batch is being served
   bool pumping_ = false;                  // a pump's files are being written and read
   std::deque<AppBridge::Command> batch_;  // the rest of the batch being served
