@@ -23,8 +23,11 @@ std::vector<VelmStep> stepsFrom(const std::string& pattern) {
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     const char c = pattern[i];
     const QString id(QChar(static_cast<char16_t>('A' + i)));
-    steps.emplace_back(id, QStringLiteral("Step ") + id, std::islower(static_cast<unsigned char>(c)) != 0,
-                       QStringLiteral("Do ") + id, std::nullopt, c == 'O' || c == 'o', [] {});
+    steps.push_back(VelmStep{.id = id,
+                             .title = QStringLiteral("Step ") + id,
+                             .done = std::islower(static_cast<unsigned char>(c)) != 0,
+                             .actionTitle = QStringLiteral("Do ") + id,
+                             .optional = c == 'O' || c == 'o'});
   }
   return steps;
 }
@@ -59,8 +62,9 @@ TEST_F(Steps, RowsShowBadgeTitleAndTrailingControl) {
   Host host({600, 400});
   int ran = 0;
   std::vector<VelmStep> steps = stepsFrom("rRO");
-  steps[1].action = [&] { ++ran; };
   VelmSteps list(steps, &host);
+  QObject::connect(&list, &VelmSteps::stepActivated,
+                   [&](const QString& id) { ran += id == QStringLiteral("B"); });
   list.resize(600, 300);
   host.show();
 
