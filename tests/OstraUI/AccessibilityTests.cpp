@@ -112,7 +112,8 @@ TEST_F(Accessibility, ButtonsCardsAndDecoration) {
   EXPECT_TRUE(a11y(badge)->state().invisible);
   EXPECT_TRUE(a11y(badge)->text(QAccessible::Name).isEmpty());
 
-  auto* hero = new VelmHero(QStringLiteral("Find duplicates"), QStringLiteral("Sub"), "trash", false, 44, &host);
+  auto* hero = new VelmHero(QStringLiteral("Find duplicates"), QStringLiteral("Sub"),
+                            {.systemImage = "trash", .size = 44}, &host);
   QAccessibleInterface* heroIface = a11y(hero);
   ASSERT_EQ(heroIface->childCount(), 2);  // the badge is not among them
   EXPECT_EQ(heroIface->child(0)->role(), QAccessible::Heading);

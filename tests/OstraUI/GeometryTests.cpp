@@ -138,7 +138,8 @@ TEST_F(Geometry, HeroShowsTheIconItsFieldsAskFor) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Host host;
-    auto* hero = new VelmHero(QStringLiteral("Title"), c.subtitle, c.symbol, c.appIcon, 56, &host);
+    auto* hero = new VelmHero(QStringLiteral("Title"), c.subtitle,
+                              {.systemImage = c.symbol, .appIcon = c.appIcon, .size = 56}, &host);
     if (c.iconClass) {
       ASSERT_NE(hero->icon(), nullptr);
       EXPECT_STREQ(hero->icon()->metaObject()->className(), c.iconClass);

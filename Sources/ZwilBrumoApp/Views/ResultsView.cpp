@@ -130,7 +130,7 @@ void ResultsView::buildEmpty() {
       qs(ostra::ostraL("No duplicates found", "Không có file trùng")),
       qs(ostra::ostraL("Checked %@ files. Your folders are tidy. 🎉",
                        "Đã kiểm %1$@ file. Thư mục của bạn gọn gàng. 🎉", files)),
-      "checkmark.seal.fill", false, 72, content_);
+      {.systemImage = "checkmark.seal.fill", .size = 72}, content_);
   scanOther_ = new ostra::VelmPrimaryButton(
       qs(ostra::ostraL("Scan Other Folders", "Quét thư mục khác")), {}, content_);
   connect(scanOther_, &ostra::VelmPrimaryButton::clicked, this, [this] { model_.newScan(); });

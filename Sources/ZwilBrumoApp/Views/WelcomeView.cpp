@@ -124,13 +124,13 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   column_->setSpacing(20);
 
   // Hero.
-  column_->addWidget(capped(
-      new ostra::VelmHero(textL("Find duplicate files and photos", "Tìm file và ảnh trùng"),
-                          textL("Pick where to look. Nothing changes until you confirm — and every cleanup can be undone.",
-                                "Chọn nơi cần tìm. Không có gì thay đổi cho tới khi bạn xác nhận — và mọi lần dọn đều "
-                                "hoàn tác được."),
-                          std::nullopt, true, 72, content),
-      ostra::VelmHero::kMaximumWidth, content));
+  auto* hero = new ostra::VelmHero(
+      textL("Find duplicate files and photos", "Tìm file và ảnh trùng"),
+      textL("Pick where to look. Nothing changes until you confirm — and every cleanup can be undone.",
+            "Chọn nơi cần tìm. Không có gì thay đổi cho tới khi bạn xác nhận — và mọi lần dọn đều "
+            "hoàn tác được."),
+      {.appIcon = true, .size = 72}, content);
+  column_->addWidget(capped(hero, ostra::VelmHero::kMaximumWidth, content));
 
   // Cards: Downloads, Desktop, Documents, then the photo library.
   auto* grid = new QWidget(content);

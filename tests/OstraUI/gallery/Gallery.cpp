@@ -128,9 +128,17 @@ Section* icons(QWidget* parent) {
 
   auto* heroes = new QHBoxLayout();
   heroes->setSpacing(24);
-  heroes->addWidget(new VelmHero(QStringLiteral("Find duplicate files"), QStringLiteral("Pick folders to scan. Nothing is deleted: extra copies go to the Trash."), "magnifyingglass", false, 56, s), 1, Qt::AlignTop);
-  heroes->addWidget(new VelmHero(QStringLiteral("ZwilBrumo"), QStringLiteral("Application icon"), "trash", true, 56, s), 1, Qt::AlignTop);
-  heroes->addWidget(new VelmHero(QStringLiteral("Texts only"), std::nullopt, std::nullopt, false, 56, s), 1, Qt::AlignTop);
+  heroes->addWidget(
+      new VelmHero(
+          QStringLiteral("Find duplicate files"),
+          QStringLiteral("Pick folders to scan. Nothing is deleted: extra copies go to the Trash."),
+          {.systemImage = "magnifyingglass", .size = 56}, s),
+      1, Qt::AlignTop);
+  heroes->addWidget(new VelmHero(QStringLiteral("ZwilBrumo"), QStringLiteral("Application icon"),
+                                 {.systemImage = "trash", .appIcon = true, .size = 56}, s),
+                    1, Qt::AlignTop);
+  heroes->addWidget(new VelmHero(QStringLiteral("Texts only"), std::nullopt, {.size = 56}, s), 1,
+                    Qt::AlignTop);
   s->box()->addLayout(heroes);
   return s;
 }
