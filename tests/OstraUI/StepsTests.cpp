@@ -104,6 +104,31 @@ TEST_F(Steps, RowsShowBadgeTitleAndTrailingControl) {
   EXPECT_EQ(optional->titleLabel()->text(), QStringLiteral("Step C"));
 }
 
+TEST_F(Steps, EachPressReportsItsStepOnceAcrossNewLists) {
+  Host host({600, 400});
+  std::vector<VelmStep> steps = stepsFrom("rRO");
+  VelmSteps list(steps, &host);
+  list.resize(600, 300);
+  host.show();
+  QStringList pressed;
+  QObject::connect(&list, &VelmSteps::stepActivated, [&](const QString& id) { pressed << id; });
+
+  list.row("B")->primaryButton()->click();
+  EXPECT_EQ(pressed, QStringList{QStringLiteral("B")});
+
+  // Rows kept for the same ids answer once per press, with their own id, however often the
+  // owner hands over a new list; a step added later answers too.
+  steps[1].done = true;
+  steps.push_back(VelmStep{
+      .id = "D", .title = QStringLiteral("Step D"), .actionTitle = QStringLiteral("Do D")});
+  list.setSteps(steps);
+  list.setSteps(steps);
+  pressed.clear();
+  list.row("C")->primaryButton()->click();
+  list.row("D")->primaryButton()->click();
+  EXPECT_EQ(pressed, (QStringList{QStringLiteral("C"), QStringLiteral("D")}));
+}
+
 TEST_F(Steps, WhyOpensA300PointPopoverAndTogglesShut) {
   Host host({600, 400});
   std::vector<VelmStep> steps = stepsFrom("R");
