@@ -34,11 +34,6 @@ std::string listLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-JSONValue arraySchema(const char* itemType, const char* description) {
-  return JSONValue::object(
-      {{"type", "array"}, {"items", JSONValue::object({{"type", itemType}})}, {"description", description}});
-}
-
 ostra::ActionResult runTrash(const ostra::Arguments& arguments) {
   std::string scanID = arguments.string("scan_id");
   std::optional<ScanResult> scan = ZwilActions::store().load(scanID);
@@ -168,10 +163,14 @@ ostra::AgentAction trashDuplicatesAction() {
           {
               {"scan_id", Schema::string("Scan id from find_duplicates.")},
               {"groups",
-               arraySchema("integer", "Only these group numbers (may include similar groups the user approved).")},
+               Schema::array(
+                   "integer",
+                   "Only these group numbers (may include similar groups the user approved).")},
               {"include_similar", Schema::boolean("Also clean every similar-photo group. Default false.")},
-              {"keep", arraySchema("string", "Files to keep (instead of / in addition to ZwilBrumo's choice).")},
-              {"skip", arraySchema("string", "Files the user does not want moved.")},
+              {"keep",
+               Schema::array("string",
+                             "Files to keep (instead of / in addition to ZwilBrumo's choice).")},
+              {"skip", Schema::array("string", "Files the user does not want moved.")},
           },
           {"scan_id"}),
       false,

@@ -47,11 +47,6 @@ int64_t similarityLimit(const ostra::Arguments& arguments) {
   return static_cast<int64_t>(std::clamp(truncated, 0.0, 15.0));
 }
 
-JSONValue arraySchema(const char* description) {
-  return JSONValue::object(
-      {{"type", "array"}, {"items", JSONValue::object({{"type", "string"}})}, {"description", description}});
-}
-
 ostra::ActionResult run(const ostra::Arguments& arguments) {
   ZwilActions::FindRequest request = ZwilActions::findRequest(arguments);
   ScanResult scan = DuplicateFinder::find(request.folders, request.options);
@@ -136,15 +131,18 @@ ostra::AgentAction findDuplicatesAction() {
   namespace Schema = ostra::Schema;
   JSONValue schema = Schema::object(
       {
-          {"folders", arraySchema("Folders to scan, e.g. [\"~/Downloads\", \"~/Pictures\"].")},
+          {"folders",
+           Schema::array("string", "Folders to scan, e.g. [\"~/Downloads\", \"~/Pictures\"].")},
           {"kind", Schema::string("Only this kind. Default all.",
                                   std::vector<std::string>{"all", "images", "videos", "audio", "documents"})},
           {"min_size_mb", Schema::number("Ignore files smaller than this (MB), e.g. 1024 for videos over 1 GB.")},
           {"similar_images",
            Schema::boolean("Also find near-duplicate photos (resized, re-saved, bursts). Default false.")},
           {"similarity", Schema::integer("Near-duplicate strictness 0–15 (lower = stricter). Default 5.")},
-          {"keep_in", arraySchema("Prefer keeping copies inside these folders, e.g. [\"~/Documents\"].")},
-          {"exclude", arraySchema("Never look inside these folders.")},
+          {"keep_in",
+           Schema::array("string",
+                         "Prefer keeping copies inside these folders, e.g. [\"~/Documents\"].")},
+          {"exclude", Schema::array("string", "Never look inside these folders.")},
           {"include_projects",
            Schema::boolean("Also scan code projects (git repos, node_modules…). Default false — duplicates there "
                            "are usually intentional.")},

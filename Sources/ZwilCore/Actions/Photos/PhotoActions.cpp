@@ -2,7 +2,6 @@
 
 #include "OstraCore/AgentAction.h"
 #include "OstraCore/Arguments.h"
-#include "OstraCore/JSONValue.h"
 #include "OstraCore/Schema.h"
 #include "ZwilCore/Actions/Bridge/AppBridge.h"
 #include "ZwilCore/Actions/Photos/PhotoTexts.h"
@@ -12,13 +11,7 @@ namespace zwil::PhotoActions {
 
 namespace {
 
-using ostra::JSONValue;
 using Local = ostra::ActionResult (*)(const ostra::Arguments&, const PhotoLibrary::PhotoQuestions&);
-
-JSONValue groupsSchema(const char* description) {
-  return JSONValue::object(
-      {{"type", "array"}, {"items", JSONValue::object({{"type", "integer"}})}, {"description", description}});
-}
 
 // What the tool can check without the application, so a bad request never reaches the bridge.
 void checkFind(const ostra::Arguments& arguments) {
@@ -73,7 +66,7 @@ std::vector<ostra::AgentAction> build(Place place, const PhotoLibrary::PhotoQues
           Schema::object(
               {
                   {"scan_id", Schema::string("Photo scan id from find_photo_duplicates.")},
-                  {"groups", groupsSchema("Only these group numbers. Default: all.")},
+                  {"groups", Schema::array("integer", "Only these group numbers. Default: all.")},
               },
               {"scan_id"}),
           false,
@@ -88,7 +81,7 @@ std::vector<ostra::AgentAction> build(Place place, const PhotoLibrary::PhotoQues
               {
                   {"scan_id",
                    Schema::string("Photo scan id from find_photo_duplicates (or \"latest\").")},
-                  {"groups", groupsSchema("Only these group numbers.")},
+                  {"groups", Schema::array("integer", "Only these group numbers.")},
                   {"include_similar",
                    Schema::boolean("Also delete extras in similar groups. Default false.")},
               },
