@@ -35,9 +35,10 @@ const ZwilStore& store();
 const std::vector<ostra::AgentAction>& all();
 // The tool's: the six file actions, then the three photo actions, forwarded to the application.
 const ostra::ActionRegistry& registry();
-// The desktop application's: the same with the photo actions working in this process, asking
-// the user through `questions`.
-ostra::ActionRegistry appRegistry(const PhotoLibrary::PhotoQuestions& questions);
+// The desktop application's: the same with the photo actions working in this process on the
+// data folder of `store` (the application's own), asking the user through `questions`.
+ostra::ActionRegistry appRegistry(const PhotoLibrary::PhotoQuestions& questions,
+                                  const ZwilStore& store);
 
 // The `kind` argument as a set of file kinds; absent means every kind. Throws ActionError for
 // a text outside the table.

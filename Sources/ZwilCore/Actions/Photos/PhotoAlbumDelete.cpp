@@ -21,8 +21,8 @@ namespace {
 using ostra::JSONValue;
 
 // The scan a request names ("latest" for the newest), made by the current grouping rules.
-PhotoScanResult loadScan(const std::string& scanID) {
-  std::optional<PhotoScanResult> scan = ZwilStore(ZwilStore::defaultBase()).loadPhotosAnyRules(scanID);
+PhotoScanResult loadScan(const ZwilStore& store, const std::string& scanID) {
+  std::optional<PhotoScanResult> scan = store.loadPhotosAnyRules(scanID);
   if (!scan || !scan->rules || *scan->rules < PhotoScanResult::currentRules)
     throw ostra::ActionError(notFound(scanID));
   return std::move(*scan);
@@ -73,8 +73,9 @@ std::vector<PhotoGroup> pickGroups(const PhotoScanResult& scan, const ostra::Arg
 }
 
 ostra::ActionResult albumLocal(const ostra::Arguments& arguments,
-                               const PhotoLibrary::PhotoQuestions& questions) {
-  const PhotoScanResult scan = loadScan(arguments.string("scan_id"));
+                               const PhotoLibrary::PhotoQuestions& questions,
+                               const ZwilStore& store) {
+  const PhotoScanResult scan = loadScan(store, arguments.string("scan_id"));
   const std::vector<PhotoGroup> groups =
       arguments.raw.count("groups") ? pickGroups(scan, arguments) : scan.groups;
   std::vector<std::string> extras;
@@ -91,8 +92,9 @@ ostra::ActionResult albumLocal(const ostra::Arguments& arguments,
 }
 
 ostra::ActionResult deleteLocal(const ostra::Arguments& arguments,
-                                const PhotoLibrary::PhotoQuestions& questions) {
-  const PhotoScanResult scan = loadScan(arguments.string("scan_id"));
+                                const PhotoLibrary::PhotoQuestions& questions,
+                                const ZwilStore& store) {
+  const PhotoScanResult scan = loadScan(store, arguments.string("scan_id"));
   std::vector<PhotoLibrary::DeletionGroup> groups;
   for (const PhotoGroup& group : pickGroups(scan, arguments)) {
     PhotoLibrary::DeletionGroup& g = groups.emplace_back();
