@@ -47,10 +47,10 @@ int64_t similarityLimit(const ostra::Arguments& arguments) {
   return static_cast<int64_t>(std::clamp(truncated, 0.0, 15.0));
 }
 
-ostra::ActionResult run(const ostra::Arguments& arguments) {
+ostra::ActionResult run(const ZwilStore& store, const ostra::Arguments& arguments) {
   ZwilActions::FindRequest request = ZwilActions::findRequest(arguments);
   ScanResult scan = DuplicateFinder::find(request.folders, request.options);
-  ZwilActions::store().save(scan);
+  store.save(scan);
   return ostra::ActionResult{ZwilActions::findText(scan), ZwilActions::findData(scan)};
 }
 
@@ -127,7 +127,7 @@ JSONValue findData(const ScanResult& scan) {
 
 }  // namespace ZwilActions
 
-ostra::AgentAction findDuplicatesAction() {
+ostra::AgentAction findDuplicatesAction(const ZwilStore& store) {
   namespace Schema = ostra::Schema;
   JSONValue schema = Schema::object(
       {
@@ -158,7 +158,7 @@ ostra::AgentAction findDuplicatesAction() {
       std::move(schema),
       true,
       false,
-      run,
+      [store](const ostra::Arguments& arguments) { return run(store, arguments); },
   };
 }
 

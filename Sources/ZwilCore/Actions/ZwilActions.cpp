@@ -48,11 +48,15 @@ const ZwilStore& store() {
   return shared;
 }
 
-const std::vector<ostra::AgentAction>& all() {
-  static const std::vector<ostra::AgentAction> actions = {
-      findDuplicatesAction(), getScanAction(),  trashDuplicatesAction(),
-      listCleanupsAction(),   undoAction(),     undoLastAction(),
+std::vector<ostra::AgentAction> fileActions(const ZwilStore& store) {
+  return {
+      findDuplicatesAction(store), getScanAction(store), trashDuplicatesAction(store),
+      listCleanupsAction(store),   undoAction(store),    undoLastAction(store),
   };
+}
+
+const std::vector<ostra::AgentAction>& all() {
+  static const std::vector<ostra::AgentAction> actions = fileActions(store());
   return actions;
 }
 
@@ -61,7 +65,7 @@ namespace {
 ostra::ActionRegistry withPhotos(PhotoActions::Place place,
                                  const PhotoLibrary::PhotoQuestions& questions,
                                  const ZwilStore& store) {
-  std::vector<ostra::AgentAction> actions = all();
+  std::vector<ostra::AgentAction> actions = fileActions(store);
   const std::vector<ostra::AgentAction> photos = PhotoActions::actions(place, questions, store);
   actions.insert(actions.end(), photos.begin(), photos.end());
   return ostra::ActionRegistry(std::move(actions));
