@@ -200,9 +200,9 @@ TEST_F(BrumoPhotosTest, AlbumAndDeleteWorkOnTheShownScan) {
   EXPECT_EQ(model->photoScan()->duplicateCount(), extras);  // the card keeps the same scan
 }
 
-// A model built on a data folder of its own keeps its photo scans there, never in the process's
-// default one: the find saves there, album and delete read the scan from there, and a model
-// opened on that folder again shows it.
+// A model built on a data folder of its own keeps its photo work there, never in the process's
+// default one: the find saves its scan and the library's catalogue there, the album reads the
+// scan from there, and a model opened on that folder again shows it.
 TEST_F(BrumoPhotosTest, PhotoWorkUsesTheDataFolderTheModelWasGiven) {
   platform::writePhotoGrant(platform::PhotoAccess::authorized);
   picture("a.jpg", 1);
@@ -219,7 +219,8 @@ TEST_F(BrumoPhotosTest, PhotoWorkUsesTheDataFolderTheModelWasGiven) {
   const auto saved = zwil::ZwilStore(given).loadPhotos("latest");
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->id, model->photoScan()->id);
-  EXPECT_FALSE(store().loadPhotos("latest"));
+  EXPECT_TRUE(fs::exists(zwil::PhotoLibrary::catalogueFile(given)));
+  EXPECT_FALSE(fs::exists(zwil::ZwilStore::defaultBase()));
 
   model->photoAction("album_photo_duplicates");
   finish(*model);

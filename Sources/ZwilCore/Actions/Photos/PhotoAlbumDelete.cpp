@@ -84,7 +84,7 @@ ostra::ActionResult albumLocal(const ostra::Arguments& arguments,
   int64_t added = 0;
   if (!extras.empty()) {
     PhotoLibrary::ensureAccess(questions);
-    added = PhotoLibrary::addToAlbum(extras);
+    added = PhotoLibrary::addToAlbum(store.base, extras);
   }
   return ostra::ActionResult{"Added " + std::to_string(added) + std::string(PhotoTexts::albumAdded) +
                                  std::string(PhotoLibrary::albumName) + std::string(PhotoTexts::albumTail),
@@ -107,7 +107,8 @@ ostra::ActionResult deleteLocal(const ostra::Arguments& arguments,
   if (groups.empty())
     return ostra::ActionResult{std::string(PhotoTexts::nothingToDelete), std::nullopt};
   PhotoLibrary::ensureAccess(questions);
-  const PhotoLibrary::DeletionOutcome outcome = PhotoLibrary::deletePhotos(groups, questions);
+  const PhotoLibrary::DeletionOutcome outcome =
+      PhotoLibrary::deletePhotos(store.base, groups, questions);
   std::string skipped;
   if (!outcome.skippedGroups.empty()) {
     skipped = "group(s) [";
