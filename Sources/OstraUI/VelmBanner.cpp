@@ -48,8 +48,7 @@ QString keepPathsWhole(const QString& text, const QFontMetrics& metrics, int wid
 }  // namespace
 
 VelmBanner::VelmBanner(VelmStatusKind kind, const QString& title, std::optional<QString> detail,
-                       std::optional<QString> actionTitle, std::function<void()> action,
-                       QWidget* parent)
+                       std::optional<QString> actionTitle, QWidget* parent)
     : QWidget(parent),
       kind_(kind),
       titleText_(title),
@@ -76,10 +75,10 @@ VelmBanner::VelmBanner(VelmStatusKind kind, const QString& title, std::optional<
   }
   column->addStretch(1);
   row->addLayout(column, 1);
-  if (actionTitle && action) {
+  if (actionTitle) {
     button_ = new QPushButton(*actionTitle, this);
     button_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(button_, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
+    connect(button_, &QPushButton::clicked, this, &VelmBanner::actionClicked);
     row->addWidget(button_, 0, Qt::AlignTop);
   }
   refreshLook();

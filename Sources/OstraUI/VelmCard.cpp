@@ -49,12 +49,12 @@ QPainterPath roundedShape(const QRectF& rect) {
 }  // namespace
 
 VelmCard::VelmCard(const QString& title, std::optional<QString> subtitle, std::string systemImage,
-                   bool selected, bool vertical, std::function<void()> action, QWidget* parent)
+                   VelmCardLayout cardLayout, QWidget* parent)
     : QAbstractButton(parent),
-      selected_(selected),
-      vertical_(vertical),
       subtitleText_(std::move(subtitle)),
-      symbol_(new VelmSymbolView(std::move(systemImage), vertical ? 24 : 22, vertical ? 28 : 30, this)),
+      symbol_(new VelmSymbolView(std::move(systemImage),
+                                 cardLayout == VelmCardLayout::stacked ? 24 : 22,
+                                 cardLayout == VelmCardLayout::stacked ? 28 : 30, this)),
       title_(new VelmLabel(title, velmFont(VelmTextStyle::headline), this)) {
   velmInstallAccessibility();
   setText(title);
@@ -64,7 +64,7 @@ VelmCard::VelmCard(const QString& title, std::optional<QString> subtitle, std::s
     subtitle_ = new VelmLabel(*subtitleText_, velmFont(VelmTextStyle::callout), this);
     subtitle_->setWordWrap(true);
   }
-  if (vertical_) {
+  if (cardLayout == VelmCardLayout::stacked) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kPadding, kPadding + 6, kPadding, kPadding);
     layout->setSpacing(6);
@@ -94,7 +94,6 @@ VelmCard::VelmCard(const QString& title, std::optional<QString> subtitle, std::s
     layout->addLayout(texts, 1);
     layout->addSpacing(kTrailingSpace);
   }
-  if (action) connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
   refreshLook();
 }
 

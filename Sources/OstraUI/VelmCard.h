@@ -2,10 +2,10 @@
 // A selectable card: a symbol, a title and an optional subtitle on the kit surface, laid out
 // across or stacked. Selected, it shows a tinted wash, a 2.5-point border in the brand tint and
 // a filled check mark; unselected, a hairline border and an empty circle (both stronger in high
-// contrast). The card keeps no state: the caller decides `selected` and changes it in `action`.
-// A press anywhere in the rounded shape runs the action. Main thread.
+// contrast). A card starts unselected and keeps no state of its own: a press anywhere in the
+// rounded shape emits `clicked`, and the caller decides whether to call `setSelected`. Main
+// thread.
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,18 +18,20 @@ namespace ostra {
 class VelmLabel;
 class VelmSymbolView;
 
+// Symbol beside the texts, or symbol above centred texts.
+enum class VelmCardLayout { across, stacked };
+
 class VelmCard : public QAbstractButton, public VelmAccessibleElement {
   Q_OBJECT
 
  public:
   VelmCard(const QString& title, std::optional<QString> subtitle, std::string systemImage,
-           bool selected, bool vertical, std::function<void()> action, QWidget* parent = nullptr);
+           VelmCardLayout cardLayout, QWidget* parent = nullptr);
 
   void setSelected(bool selected);
   // Replaces the subtitle of a card made with one; a card made without keeps none.
   void setSubtitle(const QString& subtitle);
   bool selected() const { return selected_; }
-  bool vertical() const { return vertical_; }
   VelmLabel* titleLabel() const { return title_; }
   VelmLabel* subtitleLabel() const { return subtitle_; }
   VelmSymbolView* symbolView() const { return symbol_; }
@@ -59,8 +61,7 @@ class VelmCard : public QAbstractButton, public VelmAccessibleElement {
   void refreshLook();
   void fitSubtitle();
 
-  bool selected_;
-  bool vertical_;
+  bool selected_ = false;
   std::optional<QString> subtitleText_;
   VelmSymbolView* symbol_;
   VelmLabel* title_;

@@ -24,8 +24,7 @@ class HeadingLabel : public VelmLabel, public VelmAccessibleElement {
 
 }  // namespace
 
-VelmHero::VelmHero(const QString& title, std::optional<QString> subtitle,
-                   std::optional<std::string> systemImage, bool appIcon, int iconSize,
+VelmHero::VelmHero(const QString& title, std::optional<QString> subtitle, const VelmHeroIcon& icon,
                    QWidget* parent)
     : QWidget(parent), title_(new HeadingLabel(title, this)) {
   velmInstallAccessibility();
@@ -33,8 +32,8 @@ VelmHero::VelmHero(const QString& title, std::optional<QString> subtitle,
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(kSpacing);
-  if (appIcon) icon_ = new VelmAppIcon(iconSize, this);
-  else if (systemImage) icon_ = new VelmBadgeIcon(*systemImage, iconSize, this);
+  if (icon.appIcon) icon_ = new VelmAppIcon(icon.size, this);
+  else if (icon.systemImage) icon_ = new VelmBadgeIcon(*icon.systemImage, icon.size, this);
   if (icon_) layout->addWidget(icon_, 0, Qt::AlignHCenter);
   title_->setAlignment(Qt::AlignHCenter);
   title_->setWordWrap(true);

@@ -14,12 +14,19 @@ namespace ostra {
 
 class VelmLabel;
 
+// What stands above a hero's title, `size` points square: the application's icon when
+// `appIcon`, else a badge of `systemImage` when given, else nothing.
+struct VelmHeroIcon {
+  std::optional<std::string> systemImage = std::nullopt;
+  bool appIcon = false;
+  int size = 0;
+};
+
 class VelmHero : public QWidget, public VelmAccessibleElement {
   Q_OBJECT
 
  public:
-  VelmHero(const QString& title, std::optional<QString> subtitle,
-           std::optional<std::string> systemImage, bool appIcon, int iconSize,
+  VelmHero(const QString& title, std::optional<QString> subtitle, const VelmHeroIcon& icon,
            QWidget* parent = nullptr);
 
   QWidget* icon() const { return icon_; }  // null when there is none

@@ -9,23 +9,22 @@
 
 namespace ostra {
 
-VelmPrimaryButton::VelmPrimaryButton(const QString& title, std::optional<std::string> systemImage,
-                                     std::optional<QString> disabledReason, bool fullWidth,
-                                     std::function<void()> action, QWidget* parent)
+VelmPrimaryButton::VelmPrimaryButton(const QString& title, VelmPrimaryButtonOptions options,
+                                     QWidget* parent)
     : QWidget(parent),
       button_(new VelmPrimaryPushButton(title, this)),
       reasonLabel_(new VelmLabel(QString(), velmFont(VelmTextStyle::callout), this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(kSpacing);
-  button_->setSymbol(std::move(systemImage));
-  button_->setFullWidth(fullWidth);
-  layout->addWidget(button_, 0, fullWidth ? Qt::Alignment() : Qt::AlignHCenter);
+  button_->setSymbol(std::move(options.systemImage));
+  button_->setFullWidth(options.fullWidth);
+  layout->addWidget(button_, 0, options.fullWidth ? Qt::Alignment() : Qt::AlignHCenter);
   reasonLabel_->setAlignment(Qt::AlignHCenter);
   reasonLabel_->setWordWrap(true);
   layout->addWidget(reasonLabel_);
-  if (action) connect(button_, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
-  setDisabledReason(std::move(disabledReason));
+  connect(button_, &QPushButton::clicked, this, &VelmPrimaryButton::clicked);
+  setDisabledReason(std::move(options.disabledReason));
   refreshLook();
 }
 

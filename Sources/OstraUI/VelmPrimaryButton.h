@@ -1,9 +1,8 @@
 #pragma once
-// The kit's call to action: a primary-style button, and below it, while a reason is given, the
-// reason it cannot be pressed (the button is disabled whenever a reason is present, even an
-// empty one). Main thread.
+// The kit's call to action: a primary-style button that emits `clicked`, and below it, while a
+// reason is given, the reason it cannot be pressed (the button is disabled whenever a reason is
+// present, even an empty one). Main thread.
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,13 +13,19 @@ namespace ostra {
 class VelmLabel;
 class VelmPrimaryPushButton;
 
+// What a call to action starts with besides its title.
+struct VelmPrimaryButtonOptions {
+  std::optional<std::string> systemImage = std::nullopt;  // a symbol shown before the title
+  std::optional<QString> disabledReason = std::nullopt;   // as for setDisabledReason
+  bool fullWidth = false;  // spans the width offered, else its own width, centred
+};
+
 class VelmPrimaryButton : public QWidget {
   Q_OBJECT
 
  public:
-  VelmPrimaryButton(const QString& title, std::optional<std::string> systemImage,
-                    std::optional<QString> disabledReason, bool fullWidth,
-                    std::function<void()> action, QWidget* parent = nullptr);
+  explicit VelmPrimaryButton(const QString& title, VelmPrimaryButtonOptions options = {},
+                             QWidget* parent = nullptr);
 
   void setDisabledReason(std::optional<QString> reason);
   const std::optional<QString>& disabledReason() const { return reason_; }
@@ -28,6 +33,9 @@ class VelmPrimaryButton : public QWidget {
   VelmLabel* reasonLabel() const { return reasonLabel_; }
 
   static constexpr int kSpacing = 6;
+
+ signals:
+  void clicked();
 
  protected:
   void changeEvent(QEvent* event) override;

@@ -118,9 +118,7 @@ VelmStepRow::VelmStepRow(int index, const VelmStep& step, bool isCurrent, QWidge
   plain_->setEnabled(false);
   row->addWidget(plain_, 0, Qt::AlignVCenter);
   connect(why_, &QPushButton::clicked, this, &VelmStepRow::toggleWhy);
-  connect(primary_, &QPushButton::clicked, this, [this] {
-    if (step_.action) step_.action();
-  });
+  connect(primary_, &QPushButton::clicked, this, [this] { emit activated(step_.id); });
   setContent(index, step, isCurrent);
 }
 

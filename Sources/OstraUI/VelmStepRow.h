@@ -2,7 +2,7 @@
 // One row of a VelmSteps list: number or check badge, title, optional "Why?" link with its
 // popover, and the trailing "Done", primary button or disabled button, on the kit surface.
 // Read as "Step N: title" (with " — done" once finished); its link and button stay reachable.
-// Main thread.
+// Its primary button emits `activated` with the step's id. Main thread.
 
 #include <QWidget>
 
@@ -43,6 +43,9 @@ class VelmStepRow : public QWidget, public VelmAccessibleElement {
   static constexpr int kPadding = 12;
   static constexpr int kBadgeSize = 28;
   static constexpr int kPopoverWidth = 300;
+
+ signals:
+  void activated(const QString& id);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

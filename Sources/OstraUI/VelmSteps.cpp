@@ -57,6 +57,7 @@ void VelmSteps::setSteps(std::vector<VelmStep> steps) {
       row->setContent(index + 1, step, actionable(index));
     } else if (!kept.contains(step.id)) {
       row = new VelmStepRow(index + 1, step, actionable(index), this);
+      connect(row, &VelmStepRow::activated, this, &VelmSteps::stepActivated);
     }
     if (!row) continue;  // a repeated id shows once
     kept.emplace(step.id, row);

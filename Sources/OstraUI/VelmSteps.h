@@ -2,9 +2,9 @@
 // A numbered checklist. The step due now is the first that is neither done nor optional; it and
 // any optional step with no open required step before it can be acted on (primary button);
 // later required steps show disabled buttons; finished steps show a check mark and "Done".
-// Rows keep their "Why?" popover state across a new list with the same ids. Main thread.
+// Pressing a step's button emits `stepActivated` with its id. Rows keep their "Why?" popover
+// state across a new list with the same ids. Main thread.
 
-#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -15,21 +15,15 @@ namespace ostra {
 
 class VelmStepRow;
 
+// One step, a plain value identified by `id`; built with named fields, e.g.
+// `VelmStep{.id = "photos", .title = …, .actionTitle = …, .optional = true}`.
 struct VelmStep {
-  QString id;
-  QString title;  // already in the user's language
+  QString id{};
+  QString title{};  // already in the user's language
   bool done = false;
-  QString actionTitle;
-  std::optional<QString> why;  // absent: no "Why?" link
-  std::function<void()> action;
+  QString actionTitle{};
+  std::optional<QString> why = std::nullopt;  // absent: no "Why?" link
   bool optional = false;
-
-  // Note the order: `optional` before `action`.
-  VelmStep(QString id_, QString title_, bool done_, QString actionTitle_,
-           std::optional<QString> why_, bool optional_, std::function<void()> action_)
-      : id(std::move(id_)), title(std::move(title_)), done(done_),
-        actionTitle(std::move(actionTitle_)), why(std::move(why_)), action(std::move(action_)),
-        optional(optional_) {}
 };
 
 class VelmSteps : public QWidget {
@@ -49,6 +43,10 @@ class VelmSteps : public QWidget {
   VelmStepRow* row(const QString& id) const;
 
   static constexpr int kSpacing = 10;
+
+ signals:
+  // The button of the step `id` was pressed; only a step that can be acted on has one enabled.
+  void stepActivated(const QString& id);
 
  private:
   std::vector<VelmStep> steps_;

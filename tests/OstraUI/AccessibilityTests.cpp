@@ -71,7 +71,8 @@ TEST_F(Accessibility, BannerIsOneSentenceWithItsButtonReachable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.english);
     Host host;
-    auto* banner = new VelmBanner(c.kind, QStringLiteral("Moved"), c.detail, QStringLiteral("Undo"), [] {}, &host);
+    auto* banner =
+        new VelmBanner(c.kind, QStringLiteral("Moved"), c.detail, QStringLiteral("Undo"), &host);
     QAccessibleInterface* iface = a11y(banner);
     const QString word = VelmBanner::kindWord(c.kind);
     QString expected = QString::fromUtf8(c.english);
@@ -91,8 +92,9 @@ TEST_F(Accessibility, ButtonsCardsAndDecoration) {
   EXPECT_EQ(a11y(button)->text(QAccessible::Name), QStringLiteral("Scan"));
 
   int runs = 0;
-  auto* card = new VelmCard(QStringLiteral("Downloads"), QStringLiteral("~/Downloads"), "folder", false, false,
-                            [&] { ++runs; }, &host);
+  auto* card = new VelmCard(QStringLiteral("Downloads"), QStringLiteral("~/Downloads"), "folder",
+                            VelmCardLayout::across, &host);
+  QObject::connect(card, &VelmCard::clicked, [&] { ++runs; });
   QAccessibleInterface* cardIface = a11y(card);
   EXPECT_EQ(cardIface->role(), QAccessible::Button);
   EXPECT_EQ(cardIface->text(QAccessible::Name), QStringLiteral("Downloads"));
@@ -110,7 +112,8 @@ TEST_F(Accessibility, ButtonsCardsAndDecoration) {
   EXPECT_TRUE(a11y(badge)->state().invisible);
   EXPECT_TRUE(a11y(badge)->text(QAccessible::Name).isEmpty());
 
-  auto* hero = new VelmHero(QStringLiteral("Find duplicates"), QStringLiteral("Sub"), "trash", false, 44, &host);
+  auto* hero = new VelmHero(QStringLiteral("Find duplicates"), QStringLiteral("Sub"),
+                            {.systemImage = "trash", .size = 44}, &host);
   QAccessibleInterface* heroIface = a11y(hero);
   ASSERT_EQ(heroIface->childCount(), 2);  // the badge is not among them
   EXPECT_EQ(heroIface->child(0)->role(), QAccessible::Heading);
@@ -120,8 +123,12 @@ TEST_F(Accessibility, ButtonsCardsAndDecoration) {
 TEST_F(Accessibility, StepRowLabelAndReachableControls) {
   Host host({600, 300});
   std::vector<VelmStep> steps{
-      VelmStep("a", QStringLiteral("Choose"), false, QStringLiteral("Go"), std::nullopt, false, [] {}),
-      VelmStep("b", QStringLiteral("Connect"), true, QStringLiteral("Go"), QStringLiteral("why"), false, [] {})};
+      VelmStep{.id = "a", .title = QStringLiteral("Choose"), .actionTitle = QStringLiteral("Go")},
+      VelmStep{.id = "b",
+               .title = QStringLiteral("Connect"),
+               .done = true,
+               .actionTitle = QStringLiteral("Go"),
+               .why = QStringLiteral("why")}};
   VelmSteps list(steps, &host);
   host.show();
   QAccessibleInterface* first = a11y(list.row("a"));

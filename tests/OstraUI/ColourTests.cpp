@@ -115,8 +115,9 @@ TEST_F(Colours, CardWashBorderAndMark) {
       const VelmSemanticColors c = VelmSemanticColors::of(look.dark, look.highContrast);
       Host host;
       velmRoot(&host, VelmBrands::zwilbrumo());
-      auto* card = new VelmCard(QStringLiteral("Downloads"), std::nullopt, "folder", selected, false,
-                                nullptr, &host);
+      auto* card = new VelmCard(QStringLiteral("Downloads"), std::nullopt, "folder",
+                                VelmCardLayout::across, &host);
+      card->setSelected(selected);
       card->setGeometry(10, 10, 300, 80);
       const QImage image = grabImage(card);
       const QColor tint = velmColor(VelmBrands::zwilbrumo().palette(look.dark).tint);
@@ -157,9 +158,10 @@ TEST_F(Colours, CardTextsAreInkedInTheirStyles) {
         const VelmSemanticColors c = VelmSemanticColors::of(look.dark, look.highContrast);
         Host host({400, 200});
         velmRoot(&host, VelmBrands::zwilbrumo());
-        auto* card =
-            new VelmCard(QStringLiteral("Downloads"), QStringLiteral("Nothing old in here"),
-                         "folder", selected, vertical, nullptr, &host);
+        auto* card = new VelmCard(
+            QStringLiteral("Downloads"), QStringLiteral("Nothing old in here"), "folder",
+            vertical ? VelmCardLayout::stacked : VelmCardLayout::across, &host);
+        card->setSelected(selected);
         card->setGeometry(10, 10, vertical ? 200 : 320, vertical ? 150 : 80);
         host.show();
         const QImage image = grabImage(card);
@@ -183,7 +185,8 @@ TEST_F(Colours, CardTextsAreInkedInTheirStyles) {
 
 TEST_F(Colours, SurfaceIsOpaqueWithReducedTransparency) {
   Host host;
-  auto* card = new VelmCard(QStringLiteral("Desktop"), std::nullopt, "folder", false, false, nullptr, &host);
+  auto* card = new VelmCard(QStringLiteral("Desktop"), std::nullopt, "folder",
+                            VelmCardLayout::across, &host);
   card->setGeometry(10, 10, 300, 80);
   VelmEnvironment::instance().setReduceTransparency(true);
   const QImage opaque = grabImage(card);
@@ -250,7 +253,7 @@ TEST_F(Colours, BannerWashAndBorderPerKind) {
       const VelmSemanticColors c = VelmSemanticColors::of(look.dark, look.highContrast);
       Host host;
       auto* banner = new VelmBanner(kind, QStringLiteral("Title"), QStringLiteral("Detail"),
-                                    std::nullopt, nullptr, &host);
+                                    std::nullopt, &host);
       banner->setGeometry(10, 10, 400, 70);
       const QImage image = grabImage(banner);
       // Status colours switch with the scheme only.

@@ -110,8 +110,10 @@ TEST_F(Contrast, PanelsKeepAnOutlineWhereContrastIsRaised) {
     form->setGeometry(0, 0, 500, 200);
     QWidget* panel = form->addSection(QStringLiteral("Apps"))->panel();
     form->addSection()->addRow(ostraLabelledRow(QStringLiteral("Version"), new QWidget(), nullptr));
-    VelmStep step("a", QStringLiteral("Connect"), false, QStringLiteral("Connect"),
-                  QStringLiteral("The assistant needs the tool registered first."), false, [] {});
+    const VelmStep step{.id = "a",
+                        .title = QStringLiteral("Connect"),
+                        .actionTitle = QStringLiteral("Connect"),
+                        .why = QStringLiteral("The assistant needs the tool registered first.")};
     VelmSteps steps({step}, &host);
     steps.setGeometry(0, 220, 500, 80);
     host.show();

@@ -52,14 +52,14 @@ TEST_F(Geometry, FullWidthSpansTheOfferedWidth) {
   Host host({500, 200});
   auto* layout = new QHBoxLayout(&host);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* wide = new VelmPrimaryButton(QStringLiteral("Go"), std::nullopt, std::nullopt, true, nullptr, &host);
+  auto* wide = new VelmPrimaryButton(QStringLiteral("Go"), {.fullWidth = true}, &host);
   layout->addWidget(wide);
   host.show();
   EXPECT_EQ(wide->button()->width(), 500);
 
   Host other({500, 200});
   auto* otherLayout = new QHBoxLayout(&other);
-  auto* narrow = new VelmPrimaryButton(QStringLiteral("Go"), std::nullopt, std::nullopt, false, nullptr, &other);
+  auto* narrow = new VelmPrimaryButton(QStringLiteral("Go"), {}, &other);
   otherLayout->addWidget(narrow);
   other.show();
   EXPECT_EQ(narrow->button()->width(), narrow->button()->sizeHint().width());
@@ -68,8 +68,10 @@ TEST_F(Geometry, FullWidthSpansTheOfferedWidth) {
 TEST_F(Geometry, DisabledReasonShowsBelowAndBlocksTheButton) {
   Host host;
   int pressed = 0;
-  auto* button = new VelmPrimaryButton(QStringLiteral("Move to Trash"), "trash", QStringLiteral("Tick a file first."),
-                                       false, [&] { ++pressed; }, &host);
+  auto* button = new VelmPrimaryButton(
+      QStringLiteral("Move to Trash"),
+      {.systemImage = "trash", .disabledReason = QStringLiteral("Tick a file first.")}, &host);
+  QObject::connect(button, &VelmPrimaryButton::clicked, [&] { ++pressed; });
   button->button()->setObjectName(QStringLiteral("trash"));
   button->adjustSize();
   host.show();
@@ -136,7 +138,8 @@ TEST_F(Geometry, HeroShowsTheIconItsFieldsAskFor) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Host host;
-    auto* hero = new VelmHero(QStringLiteral("Title"), c.subtitle, c.symbol, c.appIcon, 56, &host);
+    auto* hero = new VelmHero(QStringLiteral("Title"), c.subtitle,
+                              {.systemImage = c.symbol, .appIcon = c.appIcon, .size = 56}, &host);
     if (c.iconClass) {
       ASSERT_NE(hero->icon(), nullptr);
       EXPECT_STREQ(hero->icon()->metaObject()->className(), c.iconClass);
@@ -159,10 +162,14 @@ TEST_F(Geometry, AppIconWithoutImageIsEmptyButSized) {
 TEST_F(Geometry, VerticalCardsReserveTwoSubtitleLines) {
   Host host({800, 300});
   auto* row = new QHBoxLayout(&host);
-  auto* one = new VelmCard(QStringLiteral("A"), QStringLiteral("One line"), "folder", false, true, nullptr, &host);
-  auto* two = new VelmCard(QStringLiteral("B"), QStringLiteral("Two lines of subtitle that surely wrap in a narrow card"),
-                           "folder", false, true, nullptr, &host);
-  auto* none = new VelmCard(QStringLiteral("C"), std::nullopt, "folder", false, true, nullptr, &host);
+  auto* one = new VelmCard(QStringLiteral("A"), QStringLiteral("One line"), "folder",
+                           VelmCardLayout::stacked, &host);
+  auto* two =
+      new VelmCard(QStringLiteral("B"),
+                   QStringLiteral("Two lines of subtitle that surely wrap in a narrow card"),
+                   "folder", VelmCardLayout::stacked, &host);
+  auto* none =
+      new VelmCard(QStringLiteral("C"), std::nullopt, "folder", VelmCardLayout::stacked, &host);
   for (VelmCard* card : {one, two, none}) {
     card->setFixedWidth(170);
     row->addWidget(card, 0, Qt::AlignTop);
@@ -175,8 +182,8 @@ TEST_F(Geometry, VerticalCardsReserveTwoSubtitleLines) {
 
 TEST_F(Geometry, HorizontalCardKeepsTrailingRoom) {
   Host host({400, 200});
-  auto* card = new VelmCard(QStringLiteral("A title long enough to fill the whole card and more"), std::nullopt,
-                            "folder", false, false, nullptr, &host);
+  auto* card = new VelmCard(QStringLiteral("A title long enough to fill the whole card and more"),
+                            std::nullopt, "folder", VelmCardLayout::across, &host);
   card->setGeometry(0, 0, 300, 80);
   host.show();
   EXPECT_GE(card->width() - VelmCard::kPadding - card->titleLabel()->geometry().right() - 1, VelmCard::kTrailingSpace);
@@ -186,8 +193,9 @@ TEST_F(Geometry, HorizontalCardKeepsTrailingRoom) {
 TEST_F(Geometry, CardPressAnywhereInsideRunsItsAction) {
   Host host({400, 200});
   int runs = 0;
-  auto* card = new VelmCard(QStringLiteral("Downloads"), QStringLiteral("~/Downloads"), "folder", false, false,
-                            [&] { ++runs; }, &host);
+  auto* card = new VelmCard(QStringLiteral("Downloads"), QStringLiteral("~/Downloads"), "folder",
+                            VelmCardLayout::across, &host);
+  QObject::connect(card, &VelmCard::clicked, [&] { ++runs; });
   card->setGeometry(0, 0, 300, 80);
   host.show();
   for (QPoint at : {QPoint(4, 40), QPoint(150, 3), QPoint(296, 40), QPoint(60, 30)})
@@ -198,23 +206,22 @@ TEST_F(Geometry, CardPressAnywhereInsideRunsItsAction) {
   EXPECT_EQ(runs, 4);
 }
 
-TEST_F(Geometry, BannerButtonOnlyWithCaptionAndAction) {
+TEST_F(Geometry, BannerButtonOnlyWithCaption) {
   struct Case {
     const char* name;
     std::optional<QString> caption;
-    bool action;
     bool button;
   };
-  const Case cases[] = {{"both", QStringLiteral("Undo"), true, true},
-                        {"caption only", QStringLiteral("Undo"), false, false},
-                        {"action only", std::nullopt, true, false},
-                        {"neither", std::nullopt, false, false}};
+  const Case cases[] = {{"caption", QStringLiteral("Undo"), true},
+                        {"empty caption", QString(), true},
+                        {"no caption", std::nullopt, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Host host;
     int runs = 0;
-    auto* banner = new VelmBanner(VelmStatusKind::success, QStringLiteral("Moved"), QStringLiteral("Detail"), c.caption,
-                                  c.action ? std::function<void()>([&] { ++runs; }) : nullptr, &host);
+    auto* banner = new VelmBanner(VelmStatusKind::success, QStringLiteral("Moved"),
+                                  QStringLiteral("Detail"), c.caption, &host);
+    QObject::connect(banner, &VelmBanner::actionClicked, [&] { ++runs; });
     EXPECT_EQ(banner->actionButton() != nullptr, c.button);
     if (banner->actionButton()) {
       banner->actionButton()->setObjectName(QStringLiteral("bannerAction"));
@@ -229,8 +236,10 @@ TEST_F(Geometry, BannerButtonOnlyWithCaptionAndAction) {
 
 TEST_F(Geometry, BannerDetailLine) {
   Host host;
-  auto* none = new VelmBanner(VelmStatusKind::info, QStringLiteral("Title"), std::nullopt, std::nullopt, nullptr, &host);
-  auto* empty = new VelmBanner(VelmStatusKind::info, QStringLiteral("Title"), QString(), std::nullopt, nullptr, &host);
+  auto* none = new VelmBanner(VelmStatusKind::info, QStringLiteral("Title"), std::nullopt,
+                              std::nullopt, &host);
+  auto* empty =
+      new VelmBanner(VelmStatusKind::info, QStringLiteral("Title"), QString(), std::nullopt, &host);
   EXPECT_EQ(none->detailLabel(), nullptr);
   ASSERT_NE(empty->detailLabel(), nullptr);
   EXPECT_GT(empty->sizeHint().height(), none->sizeHint().height());  // an empty detail keeps its line
@@ -265,8 +274,7 @@ TEST_F(Geometry, BannerKeepsAPathThatFitsOnOneLine) {
   for (int width = 160; width <= 520; width += 8) {
     SCOPED_TRACE("banner " + std::to_string(width) + " wide");
     Host host({width + 20, 200});
-    auto* banner =
-        new VelmBanner(VelmStatusKind::warning, title, detail, std::nullopt, nullptr, &host);
+    auto* banner = new VelmBanner(VelmStatusKind::warning, title, detail, std::nullopt, &host);
     banner->setGeometry(10, 10, width, 150);
     host.show();
     for (VelmLabel* label : {banner->titleLabel(), banner->detailLabel()}) {
@@ -287,8 +295,7 @@ TEST_F(Geometry, BannerKeepsAPathThatFitsOnOneLine) {
   Host host({240, 200});
   const QString longPath = QStringLiteral(
       "/home/ana/Downloads/an-extremely-long-folder-name/and-another-one/report.pdf");
-  auto* banner =
-      new VelmBanner(VelmStatusKind::error, longPath, std::nullopt, std::nullopt, nullptr, &host);
+  auto* banner = new VelmBanner(VelmStatusKind::error, longPath, std::nullopt, std::nullopt, &host);
   banner->setGeometry(10, 10, 220, 150);
   host.show();
   VelmLabel* label = banner->titleLabel();

@@ -20,10 +20,12 @@ TEST(Harness, ClickByNameAndAnswerTheDialogItOpens) {
   for (const Case& c : {Case{QMessageBox::Yes, true}, Case{QMessageBox::No, false}}) {
     Host host;
     std::optional<bool> confirmed;
-    auto* button = new VelmPrimaryButton(QStringLiteral("Move to Trash"), "trash", std::nullopt, false, [&] {
+    auto* button =
+        new VelmPrimaryButton(QStringLiteral("Move to Trash"), {.systemImage = "trash"}, &host);
+    QObject::connect(button, &VelmPrimaryButton::clicked, [&] {
       confirmed = QMessageBox::question(&host, QStringLiteral("Move?"), QStringLiteral("Move 3 files?")) ==
                   QMessageBox::Yes;
-    }, &host);
+    });
     button->button()->setObjectName(QStringLiteral("moveToTrash"));
     button->adjustSize();
     host.show();
@@ -36,7 +38,8 @@ TEST(Harness, ClickByNameAndAnswerTheDialogItOpens) {
 
 TEST(Harness, RecorderSeesEventsOnlyWhileItLives) {
   Host host;
-  auto* card = new VelmCard(QStringLiteral("Downloads"), std::nullopt, "folder", false, false, nullptr, &host);
+  auto* card = new VelmCard(QStringLiteral("Downloads"), std::nullopt, "folder",
+                            VelmCardLayout::across, &host);
   {
     AccessibilityRecorder recorder;
     card->setSelected(true);

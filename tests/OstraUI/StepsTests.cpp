@@ -23,8 +23,11 @@ std::vector<VelmStep> stepsFrom(const std::string& pattern) {
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     const char c = pattern[i];
     const QString id(QChar(static_cast<char16_t>('A' + i)));
-    steps.emplace_back(id, QStringLiteral("Step ") + id, std::islower(static_cast<unsigned char>(c)) != 0,
-                       QStringLiteral("Do ") + id, std::nullopt, c == 'O' || c == 'o', [] {});
+    steps.push_back(VelmStep{.id = id,
+                             .title = QStringLiteral("Step ") + id,
+                             .done = std::islower(static_cast<unsigned char>(c)) != 0,
+                             .actionTitle = QStringLiteral("Do ") + id,
+                             .optional = c == 'O' || c == 'o'});
   }
   return steps;
 }
@@ -59,8 +62,9 @@ TEST_F(Steps, RowsShowBadgeTitleAndTrailingControl) {
   Host host({600, 400});
   int ran = 0;
   std::vector<VelmStep> steps = stepsFrom("rRO");
-  steps[1].action = [&] { ++ran; };
   VelmSteps list(steps, &host);
+  QObject::connect(&list, &VelmSteps::stepActivated,
+                   [&](const QString& id) { ran += id == QStringLiteral("B"); });
   list.resize(600, 300);
   host.show();
 
@@ -98,6 +102,31 @@ TEST_F(Steps, RowsShowBadgeTitleAndTrailingControl) {
   steps[2].done = true;
   list.setSteps(steps);
   EXPECT_EQ(optional->titleLabel()->text(), QStringLiteral("Step C"));
+}
+
+TEST_F(Steps, EachPressReportsItsStepOnceAcrossNewLists) {
+  Host host({600, 400});
+  std::vector<VelmStep> steps = stepsFrom("rRO");
+  VelmSteps list(steps, &host);
+  list.resize(600, 300);
+  host.show();
+  QStringList pressed;
+  QObject::connect(&list, &VelmSteps::stepActivated, [&](const QString& id) { pressed << id; });
+
+  list.row("B")->primaryButton()->click();
+  EXPECT_EQ(pressed, QStringList{QStringLiteral("B")});
+
+  // Rows kept for the same ids answer once per press, with their own id, however often the
+  // owner hands over a new list; a step added later answers too.
+  steps[1].done = true;
+  steps.push_back(VelmStep{
+      .id = "D", .title = QStringLiteral("Step D"), .actionTitle = QStringLiteral("Do D")});
+  list.setSteps(steps);
+  list.setSteps(steps);
+  pressed.clear();
+  list.row("C")->primaryButton()->click();
+  list.row("D")->primaryButton()->click();
+  EXPECT_EQ(pressed, (QStringList{QStringLiteral("C"), QStringLiteral("D")}));
 }
 
 TEST_F(Steps, WhyOpensA300PointPopoverAndTogglesShut) {

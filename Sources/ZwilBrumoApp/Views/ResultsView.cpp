@@ -130,10 +130,10 @@ void ResultsView::buildEmpty() {
       qs(ostra::ostraL("No duplicates found", "Không có file trùng")),
       qs(ostra::ostraL("Checked %@ files. Your folders are tidy. 🎉",
                        "Đã kiểm %1$@ file. Thư mục của bạn gọn gàng. 🎉", files)),
-      "checkmark.seal.fill", false, 72, content_);
-  scanOther_ = new ostra::VelmPrimaryButton(qs(ostra::ostraL("Scan Other Folders", "Quét thư mục khác")),
-                                            std::nullopt, std::nullopt, false,
-                                            [this] { model_.newScan(); }, content_);
+      {.systemImage = "checkmark.seal.fill", .size = 72}, content_);
+  scanOther_ = new ostra::VelmPrimaryButton(
+      qs(ostra::ostraL("Scan Other Folders", "Quét thư mục khác")), {}, content_);
+  connect(scanOther_, &ostra::VelmPrimaryButton::clicked, this, [this] { model_.newScan(); });
   // Centred by equal stretches: an aligned item would lose the subtitle's wrapped height.
   auto* heroLine = new QHBoxLayout;
   heroLine->addStretch(1);
@@ -165,9 +165,10 @@ void ResultsView::buildFindings() {
     similarBanner_ = new ostra::VelmBanner(
         ostra::VelmStatusKind::info,
         qs(ostra::ostraL("Similar photos are not selected", "Ảnh gần giống không được chọn sẵn")),
-        qs(ostra::ostraL("Tick the ones you want to remove — bursts and edits are often kept on purpose.",
-                         "Hãy tick ảnh muốn bỏ — ảnh chụp liên tiếp, bản đã chỉnh thường được giữ có chủ ý.")),
-        std::nullopt, nullptr, content_);
+        qs(ostra::ostraL(
+            "Tick the ones you want to remove — bursts and edits are often kept on purpose.",
+            "Hãy tick ảnh muốn bỏ — ảnh chụp liên tiếp, bản đã chỉnh thường được giữ có chủ ý.")),
+        std::nullopt, content_);
     column->addWidget(similarBanner_);
   }
 

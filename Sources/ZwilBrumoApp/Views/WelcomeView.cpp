@@ -124,13 +124,13 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   column_->setSpacing(20);
 
   // Hero.
-  column_->addWidget(capped(
-      new ostra::VelmHero(textL("Find duplicate files and photos", "Tìm file và ảnh trùng"),
-                          textL("Pick where to look. Nothing changes until you confirm — and every cleanup can be undone.",
-                                "Chọn nơi cần tìm. Không có gì thay đổi cho tới khi bạn xác nhận — và mọi lần dọn đều "
-                                "hoàn tác được."),
-                          std::nullopt, true, 72, content),
-      ostra::VelmHero::kMaximumWidth, content));
+  auto* hero = new ostra::VelmHero(
+      textL("Find duplicate files and photos", "Tìm file và ảnh trùng"),
+      textL("Pick where to look. Nothing changes until you confirm — and every cleanup can be undone.",
+            "Chọn nơi cần tìm. Không có gì thay đổi cho tới khi bạn xác nhận — và mọi lần dọn đều "
+            "hoàn tác được."),
+      {.appIcon = true, .size = 72}, content);
+  column_->addWidget(capped(hero, ostra::VelmHero::kMaximumWidth, content));
 
   // Cards: Downloads, Desktop, Documents, then the photo library.
   auto* grid = new QWidget(content);
@@ -141,15 +141,18 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   for (std::size_t i = 0; i < 3 && i < quick.size(); ++i) {
     const std::string folder = quick[i].folder;
     cardFolders_.push_back(folder);
-    auto* card = new ostra::VelmCard(
-        qs(quick[i].label), QString(), kCardSymbols[i], false, false,
-        [this, folder] { model_.toggleFolder(folder); }, grid);
+    auto* card = new ostra::VelmCard(qs(quick[i].label), QString(), kCardSymbols[i],
+                                     ostra::VelmCardLayout::across, grid);
+    connect(card, &ostra::VelmCard::clicked, this, [this, folder] { model_.toggleFolder(folder); });
     cards_.push_back(card);
   }
-  cards_.push_back(new ostra::VelmCard(textW(kWindowPhotoLibrary),
-                                       textL("Identical and similar photos", "Ảnh giống hệt và gần giống"),
-                                       "photo.on.rectangle.angled", false, false,
-                                       [this] { model_.setIncludePhotos(!model_.includePhotos()); }, grid));
+  auto* photos =
+      new ostra::VelmCard(textW(kWindowPhotoLibrary),
+                          textL("Identical and similar photos", "Ảnh giống hệt và gần giống"),
+                          "photo.on.rectangle.angled", ostra::VelmCardLayout::across, grid);
+  connect(photos, &ostra::VelmCard::clicked, this,
+          [this] { model_.setIncludePhotos(!model_.includePhotos()); });
+  cards_.push_back(photos);
   for (ostra::VelmCard* card : cards_)
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   grid_->setColumnStretch(0, 1);
@@ -227,8 +230,9 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   });
 
   // Scan, also on Return.
-  scan_ = new ostra::VelmPrimaryButton(textL("Scan", "Quét"), std::string("magnifyingglass"), std::nullopt, false,
-                                       [this] { model_.scanSelected(); }, content);
+  scan_ = new ostra::VelmPrimaryButton(textL("Scan", "Quét"), {.systemImage = "magnifyingglass"},
+                                       content);
+  connect(scan_, &ostra::VelmPrimaryButton::clicked, this, [this] { model_.scanSelected(); });
   scan_->setObjectName(QStringLiteral("scan"));
   // Centred by equal stretches: an aligned item would lose the wrapped height of the reason
   // shown below the button while nothing is chosen.
@@ -394,8 +398,8 @@ void WelcomeView::refreshStatus() {
   delete banner_;
   banner_ = nullptr;
   if (!model_.status().empty()) {
-    banner_ = new ostra::VelmBanner(ostra::VelmStatusKind::warning, qs(model_.status()), std::nullopt, std::nullopt,
-                                    nullptr, bannerSlot_);
+    banner_ = new ostra::VelmBanner(ostra::VelmStatusKind::warning, qs(model_.status()),
+                                    std::nullopt, std::nullopt, bannerSlot_);
     bannerSlot_->layout()->addWidget(banner_);
   }
   bannerSlot_->parentWidget()->setVisible(banner_ != nullptr);

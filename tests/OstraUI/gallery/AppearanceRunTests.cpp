@@ -94,8 +94,15 @@ TEST(Language, KitWordsFollowTheInterfaceLanguage) {
     EXPECT_EQ(VelmBanner::kindWord(w.kind), QString::fromUtf8(vi ? w.vietnamese : w.english));
 
   Host host({700, 300});
-  VelmSteps list({VelmStep("a", QStringLiteral("Connect"), true, QStringLiteral("Go"), QStringLiteral("x"), false, [] {}),
-                  VelmStep("b", QStringLiteral("Photos"), false, QStringLiteral("Go"), std::nullopt, true, [] {})},
+  VelmSteps list({VelmStep{.id = "a",
+                           .title = QStringLiteral("Connect"),
+                           .done = true,
+                           .actionTitle = QStringLiteral("Go"),
+                           .why = QStringLiteral("x")},
+                  VelmStep{.id = "b",
+                           .title = QStringLiteral("Photos"),
+                           .actionTitle = QStringLiteral("Go"),
+                           .optional = true}},
                  &host);
   VelmStepRow* done = list.row("a");
   VelmStepRow* optional = list.row("b");

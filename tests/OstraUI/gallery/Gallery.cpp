@@ -72,11 +72,16 @@ Section* buttons(QWidget* parent) {
     grid->addWidget(caption(what, s), row, 0, Qt::AlignTop);
     grid->addWidget(w, row++, 1, Qt::AlignLeft | Qt::AlignTop);
   };
-  add(QStringLiteral("enabled"), new VelmPrimaryButton(QStringLiteral("Scan"), std::nullopt, std::nullopt, false, nullptr, s));
-  add(QStringLiteral("with symbol"), new VelmPrimaryButton(QStringLiteral("Scan folders"), "magnifyingglass", std::nullopt, false, nullptr, s));
+  add(QStringLiteral("enabled"), new VelmPrimaryButton(QStringLiteral("Scan"), {}, s));
+  add(QStringLiteral("with symbol"),
+      new VelmPrimaryButton(QStringLiteral("Scan folders"), {.systemImage = "magnifyingglass"}, s));
   add(QStringLiteral("disabled, reason"),
-      new VelmPrimaryButton(QStringLiteral("Move to Trash"), "trash", QStringLiteral("Tick at least one file first."), false, nullptr, s));
-  add(QStringLiteral("disabled, empty reason"), new VelmPrimaryButton(QStringLiteral("Undo"), std::nullopt, QString(), false, nullptr, s));
+      new VelmPrimaryButton(QStringLiteral("Move to Trash"),
+                            {.systemImage = "trash",
+                             .disabledReason = QStringLiteral("Tick at least one file first.")},
+                            s));
+  add(QStringLiteral("disabled, empty reason"),
+      new VelmPrimaryButton(QStringLiteral("Undo"), {.disabledReason = QString()}, s));
   auto* container = new QWidget(s);
   auto* inner = new VelmPrimaryPushButton(QStringLiteral("In a disabled container"), container);
   container->setFixedSize(inner->sizeHint());
@@ -85,7 +90,8 @@ Section* buttons(QWidget* parent) {
   auto* pressed = new VelmPrimaryPushButton(QStringLiteral("Pressed"), s);
   pressed->setObjectName(QStringLiteral("galleryPressed"));
   add(QStringLiteral("pressed"), pressed);
-  auto* full = new VelmPrimaryButton(QStringLiteral("Full width"), "arrow.down.circle", std::nullopt, true, nullptr, s);
+  auto* full = new VelmPrimaryButton(QStringLiteral("Full width"),
+                                     {.systemImage = "arrow.down.circle", .fullWidth = true}, s);
   full->setMinimumWidth(420);
   add(QStringLiteral("full width"), full);
   s->box()->addLayout(grid);
@@ -122,28 +128,60 @@ Section* icons(QWidget* parent) {
 
   auto* heroes = new QHBoxLayout();
   heroes->setSpacing(24);
-  heroes->addWidget(new VelmHero(QStringLiteral("Find duplicate files"), QStringLiteral("Pick folders to scan. Nothing is deleted: extra copies go to the Trash."), "magnifyingglass", false, 56, s), 1, Qt::AlignTop);
-  heroes->addWidget(new VelmHero(QStringLiteral("ZwilBrumo"), QStringLiteral("Application icon"), "trash", true, 56, s), 1, Qt::AlignTop);
-  heroes->addWidget(new VelmHero(QStringLiteral("Texts only"), std::nullopt, std::nullopt, false, 56, s), 1, Qt::AlignTop);
+  heroes->addWidget(
+      new VelmHero(
+          QStringLiteral("Find duplicate files"),
+          QStringLiteral("Pick folders to scan. Nothing is deleted: extra copies go to the Trash."),
+          {.systemImage = "magnifyingglass", .size = 56}, s),
+      1, Qt::AlignTop);
+  heroes->addWidget(new VelmHero(QStringLiteral("ZwilBrumo"), QStringLiteral("Application icon"),
+                                 {.systemImage = "trash", .appIcon = true, .size = 56}, s),
+                    1, Qt::AlignTop);
+  heroes->addWidget(new VelmHero(QStringLiteral("Texts only"), std::nullopt, {.size = 56}, s), 1,
+                    Qt::AlignTop);
   s->box()->addLayout(heroes);
   return s;
+}
+
+VelmCard* selected(VelmCard* card) {
+  card->setSelected(true);
+  return card;
 }
 
 Section* cards(QWidget* parent) {
   auto* s = new Section(QStringLiteral("Cards"), parent);
   auto* across = new QGridLayout();
   across->setSpacing(12);
-  across->addWidget(new VelmCard(QStringLiteral("Downloads"), QStringLiteral("~/Downloads"), "folder", false, false, nullptr, s), 0, 0);
-  across->addWidget(new VelmCard(QStringLiteral("Desktop"), QStringLiteral("~/Desktop"), "folder.fill", true, false, nullptr, s), 0, 1);
-  across->addWidget(new VelmCard(QStringLiteral("Photo library"), std::nullopt, "photo.on.rectangle.angled", false, false, nullptr, s), 1, 0);
-  across->addWidget(new VelmCard(QStringLiteral("Documents"), QStringLiteral("A subtitle long enough to need a second line in a card of this width"), "doc.text", true, false, nullptr, s), 1, 1);
+  across->addWidget(new VelmCard(QStringLiteral("Downloads"), QStringLiteral("~/Downloads"),
+                                 "folder", VelmCardLayout::across, s),
+                    0, 0);
+  across->addWidget(selected(new VelmCard(QStringLiteral("Desktop"), QStringLiteral("~/Desktop"),
+                                          "folder.fill", VelmCardLayout::across, s)),
+                    0, 1);
+  across->addWidget(new VelmCard(QStringLiteral("Photo library"), std::nullopt,
+                                 "photo.on.rectangle.angled", VelmCardLayout::across, s),
+                    1, 0);
+  across->addWidget(
+      selected(new VelmCard(
+          QStringLiteral("Documents"),
+          QStringLiteral("A subtitle long enough to need a second line in a card of this width"),
+          "doc.text", VelmCardLayout::across, s)),
+      1, 1);
   s->box()->addLayout(across);
   auto* stacked = new QHBoxLayout();
   stacked->setSpacing(12);
-  stacked->addWidget(new VelmCard(QStringLiteral("Downloads"), QStringLiteral("One line"), "folder", true, true, nullptr, s));
-  stacked->addWidget(new VelmCard(QStringLiteral("Desktop"), QStringLiteral("Two lines of subtitle that wrap inside the card"), "menubar.dock.rectangle", false, true, nullptr, s));
-  stacked->addWidget(new VelmCard(QStringLiteral("Long"), QStringLiteral("A subtitle far too long for two lines, which first shrinks a little and then is cut short at the end"), "doc.text", false, true, nullptr, s));
-  stacked->addWidget(new VelmCard(QStringLiteral("No subtitle"), std::nullopt, "eye", false, true, nullptr, s));
+  stacked->addWidget(selected(new VelmCard(QStringLiteral("Downloads"), QStringLiteral("One line"),
+                                           "folder", VelmCardLayout::stacked, s)));
+  stacked->addWidget(new VelmCard(QStringLiteral("Desktop"),
+                                  QStringLiteral("Two lines of subtitle that wrap inside the card"),
+                                  "menubar.dock.rectangle", VelmCardLayout::stacked, s));
+  stacked->addWidget(
+      new VelmCard(QStringLiteral("Long"),
+                   QStringLiteral("A subtitle far too long for two lines, which first shrinks a "
+                                  "little and then is cut short at the end"),
+                   "doc.text", VelmCardLayout::stacked, s));
+  stacked->addWidget(
+      new VelmCard(QStringLiteral("No subtitle"), std::nullopt, "eye", VelmCardLayout::stacked, s));
   for (int i = 0; i < stacked->count(); ++i) stacked->itemAt(i)->widget()->setFixedSize(170, 140);
   s->box()->addLayout(stacked);
   return s;
@@ -151,25 +189,53 @@ Section* cards(QWidget* parent) {
 
 Section* banners(QWidget* parent) {
   auto* s = new Section(QStringLiteral("Banners"), parent);
-  s->box()->addWidget(new VelmBanner(VelmStatusKind::info, QStringLiteral("Scanning skips hidden files"), QStringLiteral("Turn them on in the options."), QStringLiteral("Options"), [] {}, s));
-  s->box()->addWidget(new VelmBanner(VelmStatusKind::warning, QStringLiteral("3 folders could not be read"), QStringLiteral("Check the folder's permissions."), std::nullopt, nullptr, s));
-  s->box()->addWidget(new VelmBanner(VelmStatusKind::error, QStringLiteral("The Trash is not available"), std::nullopt, QStringLiteral("Retry"), nullptr, s));
-  s->box()->addWidget(new VelmBanner(VelmStatusKind::success, QStringLiteral("Moved 12 files to the Trash"), QStringLiteral("You can undo this."), QStringLiteral("Undo"), [] {}, s));
-  s->box()->addWidget(new VelmBanner(VelmStatusKind::info, QStringLiteral("An empty detail keeps its line"), QString(), std::nullopt, nullptr, s));
+  s->box()->addWidget(
+      new VelmBanner(VelmStatusKind::info, QStringLiteral("Scanning skips hidden files"),
+                     QStringLiteral("Turn them on in the options."), QStringLiteral("Options"), s));
+  s->box()->addWidget(
+      new VelmBanner(VelmStatusKind::warning, QStringLiteral("3 folders could not be read"),
+                     QStringLiteral("Check the folder's permissions."), std::nullopt, s));
+  s->box()->addWidget(new VelmBanner(VelmStatusKind::error,
+                                     QStringLiteral("The Trash is not available"), std::nullopt,
+                                     std::nullopt, s));
+  s->box()->addWidget(
+      new VelmBanner(VelmStatusKind::success, QStringLiteral("Moved 12 files to the Trash"),
+                     QStringLiteral("You can undo this."), QStringLiteral("Undo"), s));
+  s->box()->addWidget(new VelmBanner(VelmStatusKind::info,
+                                     QStringLiteral("An empty detail keeps its line"), QString(),
+                                     std::nullopt, s));
   return s;
 }
 
 Section* steps(QWidget* parent, VelmSteps** list) {
   auto* s = new Section(QStringLiteral("Steps"), parent);
-  *list = new VelmSteps({VelmStep("a", QStringLiteral("Choose folders"), true, QStringLiteral("Choose"), std::nullopt, false, [] {}),
-                         VelmStep("b", QStringLiteral("Connect an assistant"), false, QStringLiteral("Connect"), QStringLiteral("So the assistant can find duplicates for you."), false, [] {}),
-                         VelmStep("c", QStringLiteral("Look at photos"), false, QStringLiteral("Allow"), std::nullopt, true, [] {}),
-                         VelmStep("d", QStringLiteral("Clean up"), false, QStringLiteral("Clean"), std::nullopt, false, [] {})},
-                        s);
+  *list = new VelmSteps(
+      {VelmStep{.id = "a",
+                .title = QStringLiteral("Choose folders"),
+                .done = true,
+                .actionTitle = QStringLiteral("Choose")},
+       VelmStep{.id = "b",
+                .title = QStringLiteral("Connect an assistant"),
+                .actionTitle = QStringLiteral("Connect"),
+                .why = QStringLiteral("So the assistant can find duplicates for you.")},
+       VelmStep{.id = "c",
+                .title = QStringLiteral("Look at photos"),
+                .actionTitle = QStringLiteral("Allow"),
+                .optional = true},
+       VelmStep{
+           .id = "d", .title = QStringLiteral("Clean up"), .actionTitle = QStringLiteral("Clean")}},
+      s);
   s->box()->addWidget(*list);
   s->box()->addWidget(caption(QStringLiteral("all done"), s));
-  s->box()->addWidget(new VelmSteps({VelmStep("x", QStringLiteral("Choose folders"), true, QStringLiteral("Choose"), std::nullopt, false, [] {}),
-                                     VelmStep("y", QStringLiteral("Look at photos"), true, QStringLiteral("Allow"), std::nullopt, true, [] {})},
+  s->box()->addWidget(new VelmSteps({VelmStep{.id = "x",
+                                              .title = QStringLiteral("Choose folders"),
+                                              .done = true,
+                                              .actionTitle = QStringLiteral("Choose")},
+                                     VelmStep{.id = "y",
+                                              .title = QStringLiteral("Look at photos"),
+                                              .done = true,
+                                              .actionTitle = QStringLiteral("Allow"),
+                                              .optional = true}},
                                     s));
   return s;
 }
