@@ -33,7 +33,7 @@ std::future<PrintPool::Result> PrintPool::submit(std::string path) {
 }
 
 unsigned PrintPool::workersFor(size_t jobs) {
-  // Printing is bound by decoding, so the digest pool's count (CPUs, at most 8) fits here too.
+  // Printing is bound by decoding, as digests are by hashing: the engine's one pool size fits.
   return static_cast<unsigned>(std::min<size_t>(workerCount(), jobs));
 }
 

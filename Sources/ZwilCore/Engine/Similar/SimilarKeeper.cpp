@@ -34,7 +34,7 @@ KeeperChoice pickSimilarKeeper(std::span<const FileEntry> files,
   std::vector<Facts> facts;
   facts.reserve(files.size());
   for (const FileEntry& f : files)
-    facts.push_back({Keeper::pathFacts(f, keepFolders), Similar::pixelCount(f.path)});
+    facts.push_back({Keeper::pathFacts(f, keepFolders), pixelCount(f.path)});
 
   size_t best = 0;
   for (size_t i = 1; i < files.size(); ++i)
