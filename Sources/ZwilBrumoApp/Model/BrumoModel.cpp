@@ -40,7 +40,7 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
       prompts_(std::move(setup.prompts)),
       store_(std::move(setup.dataFolder)),
       ownActions_(setup.actions ? std::nullopt
-                                : std::optional(ZwilActions::appRegistry(prompts_.photos))),
+                                : std::optional(ZwilActions::appRegistry(prompts_.photos, store_))),
       actions_(setup.actions ? *setup.actions : *ownActions_),
       results_(new ResultsModel(*this)),
       shownResults_(new ResultsFilterModel(this)),

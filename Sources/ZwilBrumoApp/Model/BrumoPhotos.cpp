@@ -41,8 +41,9 @@ void BrumoModel::scanPhotos() {
   if (const auto year = typedYear(photoYear_)) arguments["year"] = ostra::JSONValue(*year);
   // The scan the find made comes back with it: another saved meanwhile (a request of the tool)
   // is not the one to show.
-  jobs_.run([questions = prompts_.photos, arguments = ostra::Arguments{std::move(arguments)}](
-                const CancelFlag&) { return PhotoActions::find(arguments, questions); },
+  jobs_.run([questions = prompts_.photos, store = store_,
+             arguments = ostra::Arguments{std::move(arguments)}](
+                const CancelFlag&) { return PhotoActions::find(arguments, questions, store); },
             [this](PhotoActions::Found found) {
               setPhotoScan(std::move(found.scan));
               setPhotoStatus(photoSummary(*photoScan_));
