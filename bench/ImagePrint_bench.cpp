@@ -87,8 +87,7 @@ void BM_Stage(benchmark::State& state) {
   if (entries.empty()) return state.SkipWithError("no images: run bench/make_print_images.sh");
   state.SetLabel(std::string(kFormats[state.range(0)]) + ", " +
                  std::to_string(PrintPool::workersFor(entries.size())) + " threads");
-  for (auto _ : state)
-    benchmark::DoNotOptimize(DuplicateFinder::similarStage(entries, {}, {}, 5, {}, {}));
+  for (auto _ : state) benchmark::DoNotOptimize(Similar::similarStage(entries, {}, {}, 5, {}, {}));
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * entries.size()));
 }
 
@@ -97,7 +96,7 @@ void BM_Stage(benchmark::State& state) {
 void BM_HeicEmbeddedThumbnail(benchmark::State& state) {
   const std::vector<std::string> files = images("heic");
   if (files.empty()) return state.SkipWithError("no images: run bench/make_print_images.sh");
-  Hashing::pixelCount(files[0]);  // starts libvips the way the engine does
+  Similar::pixelCount(files[0]);  // starts libvips the way the engine does
   const double cpu = processCpu();
   for (auto _ : state) {
     for (const std::string& f : files) {
@@ -119,7 +118,7 @@ void BM_HeicDecoded(benchmark::State& state) {
   if (files.empty()) return state.SkipWithError("no images: run bench/make_print_images.sh");
   const double cpu = processCpu();
   for (auto _ : state)
-    for (const std::string& f : files) benchmark::DoNotOptimize(Hashing::imagePrint(f));
+    for (const std::string& f : files) benchmark::DoNotOptimize(Similar::imagePrint(f));
   countCpu(state, cpu, files.size());
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * files.size()));
 }

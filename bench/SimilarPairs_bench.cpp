@@ -17,7 +17,7 @@ void BM_SimilarPairs(benchmark::State& state) {
   std::vector<uint64_t> hashes(n);
   for (uint64_t& h : hashes) h = random();
   size_t pairs = 0;
-  for (auto _ : state) pairs = zwil::DuplicateFinder::similarPairs(hashes, d).size();
+  for (auto _ : state) pairs = zwil::Similar::similarPairs(hashes, d).size();
   state.counters["pairs"] = static_cast<double>(pairs);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
 }

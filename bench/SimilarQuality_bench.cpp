@@ -52,7 +52,7 @@ void BM_SimilarQuality(benchmark::State& state) {
   if (files.empty()) return state.SkipWithError("no photos: run bench/make_quality_images.sh");
   const int similarity = static_cast<int>(state.range(0));
   std::vector<DupGroup> groups;
-  for (auto _ : state) groups = DuplicateFinder::similarStage(files, {}, {}, similarity, {}, {});
+  for (auto _ : state) groups = Similar::similarStage(files, {}, {}, similarity, {}, {});
 
   // Low-detail images never group, by rule; recall among the comparable ones tells the rest.
   std::map<std::string, int64_t> perLabel;
@@ -60,7 +60,7 @@ void BM_SimilarQuality(benchmark::State& state) {
   int64_t lowDetail = 0;
   for (const FileEntry& f : files) {
     ++perLabel[label(f.path)];
-    const auto print = Hashing::imagePrint(f.path);
+    const auto print = Similar::imagePrint(f.path);
     if (print && !print->lowDetail) {
       ++comparablePerLabel[label(f.path)];
     } else {

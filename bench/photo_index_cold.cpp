@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace fs = std::filesystem;
 
@@ -27,7 +28,8 @@ int main(int argc, char** argv) {
   ::setenv("ZWILBRUMO_PHOTOS_LIBRARY", library.c_str(), 1);
   ::setenv("ZWILBRUMO_HOME", scratch.c_str(), 1);
   const auto start = std::chrono::steady_clock::now();
-  const std::size_t photos = zwil::PhotoLibrary::fetch(std::nullopt, std::nullopt).size();
+  const std::size_t photos =
+      zwil::PhotoLibrary::fetch(zwil::ZwilStore::defaultBase(), std::nullopt, std::nullopt).size();
   const double took =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%zu photos in %.2f s\n", photos, took);

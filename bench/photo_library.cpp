@@ -20,6 +20,7 @@
 
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
 #include "ZwilCore/Engine/Similar/PrintPool.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
 
 namespace fs = std::filesystem;
@@ -69,11 +70,14 @@ int main(int argc, char** argv) {
   std::printf("library %s, %u workers, load before: %s\n", library.c_str(),
               PrintPool::workersFor(1000), load().c_str());
   size_t photos = 0;
-  const double first = seconds([&] { photos = PhotoLibrary::fetch(std::nullopt, std::nullopt).size(); });
+  const double first = seconds([&] {
+    photos = PhotoLibrary::fetch(ZwilStore::defaultBase(), std::nullopt, std::nullopt).size();
+  });
   std::printf("first fetch:  %zu photos in %.2f s = %.0f photos/s (load %s)\n", photos, first,
               static_cast<double>(photos) / first, load().c_str());
 
-  const double second = median([] { PhotoLibrary::fetch(std::nullopt, std::nullopt); });
+  const double second =
+      median([] { PhotoLibrary::fetch(ZwilStore::defaultBase(), std::nullopt, std::nullopt); });
   ScanOptions options;
   options.kinds = std::set<FileEntry::Kind>{FileEntry::Kind::image, FileEntry::Kind::other};
   std::vector<std::string> images;

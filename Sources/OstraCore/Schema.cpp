@@ -31,4 +31,10 @@ JSONValue number(std::string description) { return typed("number", std::move(des
 JSONValue integer(std::string description) { return typed("integer", std::move(description)); }
 JSONValue boolean(std::string description) { return typed("boolean", std::move(description)); }
 
+JSONValue array(const char* itemType, std::string description) {
+  return JSONValue::object({{"type", "array"},
+                            {"items", JSONValue::object({{"type", itemType}})},
+                            {"description", std::move(description)}});
+}
+
 }  // namespace ostra::Schema

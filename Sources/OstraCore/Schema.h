@@ -1,6 +1,5 @@
 #pragma once
-// Builders of the JSON-Schema subset used for action inputs. There is no array builder: a list
-// property is written directly as {"type": "array", "items": {...}, "description": ...}.
+// Builders of the JSON-Schema subset used for action inputs.
 
 #include <optional>
 #include <string>
@@ -18,5 +17,7 @@ JSONValue string(std::string description,
 JSONValue number(std::string description);
 JSONValue integer(std::string description);
 JSONValue boolean(std::string description);
+// "type": "array", "items" of {"type": itemType}, "description".
+JSONValue array(const char* itemType, std::string description);
 
 }  // namespace ostra::Schema

@@ -127,15 +127,8 @@ std::optional<std::string> infoPath(int infoDir, const std::string& infoName) {
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(kInfoMax))
     return std::nullopt;
-  std::string text(static_cast<std::size_t>(st.st_size), '\0');
-  std::size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = ::read(fd.get(), text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  text.resize(got);
+  std::string text;
+  if (readAll(fd.get(), text, kInfoMax) != 0) return std::nullopt;
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);

@@ -199,6 +199,52 @@ TEST(Trash, RestorePutsBackAndRemovesInfoButNeverReplaces) {
   EXPECT_FALSE(fs::exists(info));
 }
 
+// An item is found for undo only through a small regular .trashinfo naming where it came from:
+// up to 64 KiB is read, anything larger or of another kind is refused without waiting on it.
+TEST(Trash, FindTrustsOnlyASmallRegularInfoNamingTheOriginal) {
+  TempHome home;
+  const fs::path file = home.work() / "a.txt";
+  const std::string head = "[Trash Info]\nPath=" + file.string() + "\n";
+  const auto padded = [&](std::size_t size) { return head + std::string(size - head.size(), '#'); };
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& info)> write;
+    bool found;
+  };
+  const Case cases[] = {
+      {"as written by the move", [](const fs::path&) {}, true},
+      {"64 KiB exactly", [&](const fs::path& info) { writeFile(info, padded(64 * 1024)); }, true},
+      {"one byte over 64 KiB",
+       [&](const fs::path& info) { writeFile(info, padded(64 * 1024 + 1)); }, false},
+      {"another path",
+       [](const fs::path& info) { writeFile(info, "[Trash Info]\nPath=/else/a.txt\n"); }, false},
+      {"no Path= line", [](const fs::path& info) { writeFile(info, "[Trash Info]\n"); }, false},
+      {"a FIFO",
+       [](const fs::path& info) {
+         fs::remove(info);
+         ASSERT_EQ(::mkfifo(info.c_str(), 0600), 0);  // no writer: a blocking read would wait
+       },
+       false},
+      {"a link to a good one",
+       [&](const fs::path& info) {
+         writeFile(home.work() / "good.trashinfo", head);
+         fs::remove(info);
+         fs::create_symlink(home.work() / "good.trashinfo", info);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    writeFile(file, "data");
+    const fs::path trashed = platform::trashItem(file.string());
+    const fs::path info = homeTrash() / "info" / (trashed.filename().string() + ".trashinfo");
+    c.write(info);
+    platform::Trash trash;
+    EXPECT_EQ(trash.find(trashed.string(), file.string()).has_value(), c.found) << c.name;
+    fs::remove(info);
+    fs::remove(trashed);
+  }
+}
+
 TEST(Trash, MissingItemFailsWithReason) {
   TempHome home;
   try {

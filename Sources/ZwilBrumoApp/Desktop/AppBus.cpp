@@ -1,23 +1,29 @@
 #include "ZwilBrumoApp/Desktop/AppBus.h"
 
+#include <string_view>
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QString>
 
+#include "ZwilCore/Actions/Bridge/AppBridge.h"
 #include "ZwilCore/Engine/ZwilInfo.h"
 
 namespace zwil::AppBus {
 
 namespace {
 
-const QString kPath = QStringLiteral("/app/velmora/zwilbrumo");
-const QString kMember = QStringLiteral("command");
+QString text(std::string_view value) {
+  return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+}
+
+// The tool's "command" signal and a second start's "activate" share the bridge's object path.
+const QString kPath = text(AppBridge::signalPath);
+const QString kMember = text(AppBridge::signalMember);
 const QString kActivate = QStringLiteral("activate");
 
-QString name() {
-  return QString::fromUtf8(ZwilInfo::appID.data(), static_cast<qsizetype>(ZwilInfo::appID.size()));
-}
+QString name() { return text(ZwilInfo::appID); }
 
 }  // namespace
 

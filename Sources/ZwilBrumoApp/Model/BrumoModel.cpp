@@ -26,7 +26,7 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
       prompts_(std::move(setup.prompts)),
       store_(std::move(setup.dataFolder)),
       ownActions_(setup.actions ? std::nullopt
-                                : std::optional(ZwilActions::appRegistry(prompts_.photos))),
+                                : std::optional(ZwilActions::appRegistry(prompts_.photos, store_))),
       actions_(setup.actions ? *setup.actions : *ownActions_),
       session_(prompts_),
       scan_(jobs_, store_, prompts_),

@@ -97,8 +97,9 @@ void PhotoController::scanPhotos() {
   if (const auto year = typedYear(year_)) arguments["year"] = ostra::JSONValue(*year);
   // The scan the find made comes back with it: another saved meanwhile (a request of the tool)
   // is not the one to show.
-  jobs_.run([questions = questions_, arguments = ostra::Arguments{std::move(arguments)}](
-                const CancelFlag&) { return PhotoActions::find(arguments, questions); },
+  jobs_.run([questions = questions_, store = store_,
+             arguments = ostra::Arguments{std::move(arguments)}](
+                const CancelFlag&) { return PhotoActions::find(arguments, questions, store); },
             [this](PhotoActions::Found found) {
               setScan(std::move(found.scan));
               setStatus(photoSummary(*scan_));

@@ -34,14 +34,9 @@ std::string listLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-JSONValue arraySchema(const char* itemType, const char* description) {
-  return JSONValue::object(
-      {{"type", "array"}, {"items", JSONValue::object({{"type", itemType}})}, {"description", description}});
-}
-
-ostra::ActionResult runTrash(const ostra::Arguments& arguments) {
+ostra::ActionResult runTrash(const ZwilStore& store, const ostra::Arguments& arguments) {
   std::string scanID = arguments.string("scan_id");
-  std::optional<ScanResult> scan = ZwilActions::store().load(scanID);
+  std::optional<ScanResult> scan = store.load(scanID);
   if (!scan) throw ostra::ActionError("Scan " + scanID + " not found. Run find_duplicates again.");
   std::optional<std::set<int64_t>> selection = ZwilActions::groupSelection(arguments, *scan, scanID);
 
@@ -51,7 +46,7 @@ ostra::ActionResult runTrash(const ostra::Arguments& arguments) {
   for (std::string& path : ZwilActions::paths(arguments, "keep")) options.keepPaths.insert(std::move(path));
   for (std::string& path : ZwilActions::paths(arguments, "skip")) options.skipPaths.insert(std::move(path));
 
-  Cleaner::Outcome outcome = Cleaner::trash(Cleaner::plan(*scan, options), ZwilActions::store());
+  Cleaner::Outcome outcome = Cleaner::trash(Cleaner::plan(*scan, options), store);
   std::optional<std::string> cleanupID;
   if (outcome.journal) cleanupID = outcome.journal->id;
   int64_t leftAlone = ZwilActions::similarLeftAlone(*scan, selection, options.includeSimilar);
@@ -60,16 +55,10 @@ ostra::ActionResult runTrash(const ostra::Arguments& arguments) {
       ZwilActions::trashData(outcome.moved, outcome.bytes, outcome.skipped, cleanupID)};
 }
 
-ostra::ActionResult undoWith(const std::optional<std::string>& id) {
-  auto result = Cleaner::undoDetailed(id, ZwilActions::store());
+ostra::ActionResult undoWith(const ZwilStore& store, const std::optional<std::string>& id) {
+  auto result = Cleaner::undoDetailed(id, store);
   return ostra::ActionResult{ZwilActions::undoText(result.restored, result.problems), std::nullopt};
 }
-
-ostra::ActionResult runUndo(const ostra::Arguments& arguments) {
-  return undoWith(arguments.optionalString("cleanup_id"));
-}
-
-ostra::ActionResult runUndoLast(const ostra::Arguments&) { return undoWith(std::nullopt); }
 
 }  // namespace
 
@@ -156,7 +145,7 @@ std::string undoText(int64_t restored, const std::vector<std::string>& problems)
 
 }  // namespace ZwilActions
 
-ostra::AgentAction trashDuplicatesAction() {
+ostra::AgentAction trashDuplicatesAction(const ZwilStore& store) {
   namespace Schema = ostra::Schema;
   return ostra::AgentAction{
       "trash_duplicates",
@@ -168,19 +157,23 @@ ostra::AgentAction trashDuplicatesAction() {
           {
               {"scan_id", Schema::string("Scan id from find_duplicates.")},
               {"groups",
-               arraySchema("integer", "Only these group numbers (may include similar groups the user approved).")},
+               Schema::array(
+                   "integer",
+                   "Only these group numbers (may include similar groups the user approved).")},
               {"include_similar", Schema::boolean("Also clean every similar-photo group. Default false.")},
-              {"keep", arraySchema("string", "Files to keep (instead of / in addition to ZwilBrumo's choice).")},
-              {"skip", arraySchema("string", "Files the user does not want moved.")},
+              {"keep",
+               Schema::array("string",
+                             "Files to keep (instead of / in addition to ZwilBrumo's choice).")},
+              {"skip", Schema::array("string", "Files the user does not want moved.")},
           },
           {"scan_id"}),
       false,
       true,
-      runTrash,
+      [store](const ostra::Arguments& arguments) { return runTrash(store, arguments); },
   };
 }
 
-ostra::AgentAction undoAction() {
+ostra::AgentAction undoAction(const ZwilStore& store) {
   namespace Schema = ostra::Schema;
   return ostra::AgentAction{
       "undo",
@@ -191,14 +184,21 @@ ostra::AgentAction undoAction() {
       Schema::object({{"cleanup_id", Schema::string("Cleanup id. Default: most recent.")}}, {}),
       false,
       false,
-      runUndo,
+      [store](const ostra::Arguments& arguments) {
+        return undoWith(store, arguments.optionalString("cleanup_id"));
+      },
   };
 }
 
-ostra::AgentAction undoLastAction() {
+ostra::AgentAction undoLastAction(const ZwilStore& store) {
   return ostra::AgentAction{
-      "undo_last", "Undo Last Cleanup", "Same as undo with no cleanup_id.", ostra::Schema::object({}, {}),
-      false,       false,               runUndoLast,
+      "undo_last",
+      "Undo Last Cleanup",
+      "Same as undo with no cleanup_id.",
+      ostra::Schema::object({}, {}),
+      false,
+      false,
+      [store](const ostra::Arguments&) { return undoWith(store, std::nullopt); },
   };
 }
 

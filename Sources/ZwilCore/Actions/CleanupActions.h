@@ -17,6 +17,7 @@ struct AgentAction;
 namespace zwil {
 
 struct ScanResult;
+struct ZwilStore;
 
 namespace ZwilActions {
 
@@ -45,8 +46,8 @@ std::string undoText(int64_t restored, const std::vector<std::string>& problems)
 
 }  // namespace ZwilActions
 
-ostra::AgentAction trashDuplicatesAction();
-ostra::AgentAction undoAction();
-ostra::AgentAction undoLastAction();
+ostra::AgentAction trashDuplicatesAction(const ZwilStore& store);
+ostra::AgentAction undoAction(const ZwilStore& store);
+ostra::AgentAction undoLastAction(const ZwilStore& store);
 
 }  // namespace zwil

@@ -47,15 +47,10 @@ int64_t similarityLimit(const ostra::Arguments& arguments) {
   return static_cast<int64_t>(std::clamp(truncated, 0.0, 15.0));
 }
 
-JSONValue arraySchema(const char* description) {
-  return JSONValue::object(
-      {{"type", "array"}, {"items", JSONValue::object({{"type", "string"}})}, {"description", description}});
-}
-
-ostra::ActionResult run(const ostra::Arguments& arguments) {
+ostra::ActionResult run(const ZwilStore& store, const ostra::Arguments& arguments) {
   ZwilActions::FindRequest request = ZwilActions::findRequest(arguments);
   ScanResult scan = DuplicateFinder::find(request.folders, request.options);
-  ZwilActions::store().save(scan);
+  store.save(scan);
   return ostra::ActionResult{ZwilActions::findText(scan), ZwilActions::findData(scan)};
 }
 
@@ -132,19 +127,22 @@ JSONValue findData(const ScanResult& scan) {
 
 }  // namespace ZwilActions
 
-ostra::AgentAction findDuplicatesAction() {
+ostra::AgentAction findDuplicatesAction(const ZwilStore& store) {
   namespace Schema = ostra::Schema;
   JSONValue schema = Schema::object(
       {
-          {"folders", arraySchema("Folders to scan, e.g. [\"~/Downloads\", \"~/Pictures\"].")},
+          {"folders",
+           Schema::array("string", "Folders to scan, e.g. [\"~/Downloads\", \"~/Pictures\"].")},
           {"kind", Schema::string("Only this kind. Default all.",
                                   std::vector<std::string>{"all", "images", "videos", "audio", "documents"})},
           {"min_size_mb", Schema::number("Ignore files smaller than this (MB), e.g. 1024 for videos over 1 GB.")},
           {"similar_images",
            Schema::boolean("Also find near-duplicate photos (resized, re-saved, bursts). Default false.")},
           {"similarity", Schema::integer("Near-duplicate strictness 0–15 (lower = stricter). Default 5.")},
-          {"keep_in", arraySchema("Prefer keeping copies inside these folders, e.g. [\"~/Documents\"].")},
-          {"exclude", arraySchema("Never look inside these folders.")},
+          {"keep_in",
+           Schema::array("string",
+                         "Prefer keeping copies inside these folders, e.g. [\"~/Documents\"].")},
+          {"exclude", Schema::array("string", "Never look inside these folders.")},
           {"include_projects",
            Schema::boolean("Also scan code projects (git repos, node_modules…). Default false — duplicates there "
                            "are usually intentional.")},
@@ -160,7 +158,7 @@ ostra::AgentAction findDuplicatesAction() {
       std::move(schema),
       true,
       false,
-      run,
+      [store](const ostra::Arguments& arguments) { return run(store, arguments); },
   };
 }
 

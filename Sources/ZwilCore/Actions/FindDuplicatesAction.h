@@ -16,6 +16,7 @@ struct AgentAction;
 namespace zwil {
 
 struct ScanResult;
+struct ZwilStore;
 
 namespace ZwilActions {
 
@@ -36,6 +37,6 @@ ostra::JSONValue findData(const ScanResult& scan);
 
 }  // namespace ZwilActions
 
-ostra::AgentAction findDuplicatesAction();
+ostra::AgentAction findDuplicatesAction(const ZwilStore& store);
 
 }  // namespace zwil

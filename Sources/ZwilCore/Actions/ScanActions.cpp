@@ -36,9 +36,9 @@ int64_t offsetOf(const ostra::Arguments& arguments) {
   return static_cast<int64_t>(truncated);
 }
 
-ostra::ActionResult runGetScan(const ostra::Arguments& arguments) {
+ostra::ActionResult runGetScan(const ZwilStore& store, const ostra::Arguments& arguments) {
   std::string id = arguments.optionalString("scan_id").value_or("latest");
-  std::optional<ScanResult> scan = ZwilActions::store().load(id);
+  std::optional<ScanResult> scan = store.load(id);
   if (!scan) {
     if (id == "latest") throw ostra::ActionError("No scans yet. Use find_duplicates.");
     throw ostra::ActionError("Scan " + id + " not found (only the last 20 are kept).");
@@ -53,8 +53,8 @@ ostra::ActionResult runGetScan(const ostra::Arguments& arguments) {
   return ostra::ActionResult{std::move(page), std::nullopt};
 }
 
-ostra::ActionResult runListCleanups(const ostra::Arguments&) {
-  return ostra::ActionResult{ZwilActions::cleanupsText(ZwilActions::store().journals()), std::nullopt};
+ostra::ActionResult runListCleanups(const ZwilStore& store) {
+  return ostra::ActionResult{ZwilActions::cleanupsText(store.journals()), std::nullopt};
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ std::string cleanupsText(const std::vector<ZwilStore::JournalEntry>& journals) {
 
 }  // namespace ZwilActions
 
-ostra::AgentAction getScanAction() {
+ostra::AgentAction getScanAction(const ZwilStore& store) {
   namespace Schema = ostra::Schema;
   return ostra::AgentAction{
       "get_scan",
@@ -96,11 +96,11 @@ ostra::AgentAction getScanAction() {
                      {}),
       true,
       false,
-      runGetScan,
+      [store](const ostra::Arguments& arguments) { return runGetScan(store, arguments); },
   };
 }
 
-ostra::AgentAction listCleanupsAction() {
+ostra::AgentAction listCleanupsAction(const ZwilStore& store) {
   return ostra::AgentAction{
       "list_cleanups",
       "List Cleanups",
@@ -108,7 +108,7 @@ ostra::AgentAction listCleanupsAction() {
       ostra::Schema::object({}, {}),
       true,
       false,
-      runListCleanups,
+      [store](const ostra::Arguments&) { return runListCleanups(store); },
   };
 }
 

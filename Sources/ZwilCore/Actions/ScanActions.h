@@ -24,7 +24,7 @@ std::string cleanupsText(const std::vector<ZwilStore::JournalEntry>& journals);
 
 }  // namespace ZwilActions
 
-ostra::AgentAction getScanAction();
-ostra::AgentAction listCleanupsAction();
+ostra::AgentAction getScanAction(const ZwilStore& store);
+ostra::AgentAction listCleanupsAction(const ZwilStore& store);
 
 }  // namespace zwil

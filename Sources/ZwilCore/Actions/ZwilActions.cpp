@@ -48,20 +48,25 @@ const ZwilStore& store() {
   return shared;
 }
 
-const std::vector<ostra::AgentAction>& all() {
-  static const std::vector<ostra::AgentAction> actions = {
-      findDuplicatesAction(), getScanAction(),  trashDuplicatesAction(),
-      listCleanupsAction(),   undoAction(),     undoLastAction(),
+std::vector<ostra::AgentAction> fileActions(const ZwilStore& store) {
+  return {
+      findDuplicatesAction(store), getScanAction(store), trashDuplicatesAction(store),
+      listCleanupsAction(store),   undoAction(store),    undoLastAction(store),
   };
+}
+
+const std::vector<ostra::AgentAction>& all() {
+  static const std::vector<ostra::AgentAction> actions = fileActions(store());
   return actions;
 }
 
 namespace {
 
 ostra::ActionRegistry withPhotos(PhotoActions::Place place,
-                                 const PhotoLibrary::PhotoQuestions& questions) {
-  std::vector<ostra::AgentAction> actions = all();
-  const std::vector<ostra::AgentAction> photos = PhotoActions::actions(place, questions);
+                                 const PhotoLibrary::PhotoQuestions& questions,
+                                 const ZwilStore& store) {
+  std::vector<ostra::AgentAction> actions = fileActions(store);
+  const std::vector<ostra::AgentAction> photos = PhotoActions::actions(place, questions, store);
   actions.insert(actions.end(), photos.begin(), photos.end());
   return ostra::ActionRegistry(std::move(actions));
 }
@@ -69,12 +74,14 @@ ostra::ActionRegistry withPhotos(PhotoActions::Place place,
 }  // namespace
 
 const ostra::ActionRegistry& registry() {
-  static const ostra::ActionRegistry shared = withPhotos(PhotoActions::Place::inApplication, {});
+  static const ostra::ActionRegistry shared =
+      withPhotos(PhotoActions::Place::inApplication, {}, store());
   return shared;
 }
 
-ostra::ActionRegistry appRegistry(const PhotoLibrary::PhotoQuestions& questions) {
-  return withPhotos(PhotoActions::Place::here, questions);
+ostra::ActionRegistry appRegistry(const PhotoLibrary::PhotoQuestions& questions,
+                                  const ZwilStore& store) {
+  return withPhotos(PhotoActions::Place::here, questions, store);
 }
 
 std::optional<std::set<FileEntry::Kind>> kinds(const ostra::Arguments& arguments) {

@@ -31,13 +31,17 @@ namespace ZwilActions {
 extern const std::string_view instructions;
 
 const ZwilStore& store();
-// find_duplicates, get_scan, trash_duplicates, list_cleanups, undo, undo_last.
+// find_duplicates, get_scan, trash_duplicates, list_cleanups, undo, undo_last, on the data
+// folder of `store`.
+std::vector<ostra::AgentAction> fileActions(const ZwilStore& store);
+// The tool's: fileActions(store()).
 const std::vector<ostra::AgentAction>& all();
 // The tool's: the six file actions, then the three photo actions, forwarded to the application.
 const ostra::ActionRegistry& registry();
-// The desktop application's: the same with the photo actions working in this process, asking
-// the user through `questions`.
-ostra::ActionRegistry appRegistry(const PhotoLibrary::PhotoQuestions& questions);
+// The desktop application's: the same on the data folder of `store` (the application's own),
+// with the photo actions working in this process, asking the user through `questions`.
+ostra::ActionRegistry appRegistry(const PhotoLibrary::PhotoQuestions& questions,
+                                  const ZwilStore& store);
 
 // The `kind` argument as a set of file kinds; absent means every kind. Throws ActionError for
 // a text outside the table.

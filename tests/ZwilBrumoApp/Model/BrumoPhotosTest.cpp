@@ -200,6 +200,41 @@ TEST_F(BrumoPhotosTest, AlbumAndDeleteWorkOnTheShownScan) {
   EXPECT_EQ(model->photoScan()->duplicateCount(), extras);  // the card keeps the same scan
 }
 
+// A model built on a data folder of its own keeps its photo work there, never in the process's
+// default one: the find saves its scan and the library's catalogue there, the album reads the
+// scan from there, and a model opened on that folder again shows it.
+TEST_F(BrumoPhotosTest, PhotoWorkUsesTheDataFolderTheModelWasGiven) {
+  platform::writePhotoGrant(platform::PhotoAccess::authorized);
+  picture("a.jpg", 1);
+  copy("a.jpg", "a copy.jpg");
+  const fs::path given = home.root() / "given data";
+  ASSERT_NE(given, zwil::ZwilStore::defaultBase());
+  const auto open = [&] {
+    return std::make_unique<BrumoModel>(BrumoModel::Setup{answers.prompts(), nullptr, given});
+  };
+  auto model = open();
+  model->scanPhotos();
+  finish(*model);
+  ASSERT_TRUE(model->photoScan()) << model->photoStatus();
+  const auto saved = zwil::ZwilStore(given).loadPhotos("latest");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->id, model->photoScan()->id);
+  EXPECT_TRUE(fs::exists(zwil::PhotoLibrary::catalogueFile(given)));
+  EXPECT_FALSE(fs::exists(zwil::ZwilStore::defaultBase()));
+
+  model->photoAction("album_photo_duplicates");
+  finish(*model);
+  EXPECT_EQ(
+      model->photoStatus(),
+      "Added 1 photos to the album “ZwilBrumo – Duplicates”. Nothing was deleted — review them in "
+      "the Pictures folder and delete what you don't need.");
+
+  model.reset();
+  model = open();
+  ASSERT_TRUE(model->photoScan());
+  EXPECT_EQ(model->photoScan()->id, saved->id);
+}
+
 TEST_F(BrumoPhotosTest, SummaryCountsIdenticalAndSimilarExtras) {
   zwil::PhotoScanResult scan;
   scan.scanned = 12;

@@ -357,3 +357,35 @@ TEST(Catalogue, StoreIsFixedAtFirstUse) {
   EXPECT_TRUE(fs::exists(first / "scans"));
   EXPECT_FALSE(fs::exists(second));
 }
+
+// The application's registry works on the data folder it is built with, whatever the process's
+// default: a find saves its scan there, and the cleanup and its undo read and write their
+// journal there.
+TEST(Catalogue, TheApplicationsRegistryWorksOnItsOwnDataFolder) {
+  testing_support::TempHome home;
+  const fs::path given = home.root() / "given data";
+  testing_support::writeFile(home.work() / "tree/a.txt", "same content");
+  testing_support::writeFile(home.work() / "tree/a copy.txt", "same content");
+  const ZwilStore own(given);
+  const ZwilStore standard(ZwilStore::defaultBase());
+  ASSERT_NE(own.base, standard.base);
+  const ostra::ActionRegistry registry = ZwilActions::appRegistry({}, own);
+
+  registry.run("find_duplicates",
+               {{"folders", JSONValue::array({(home.work() / "tree").string()})}});
+  ASSERT_TRUE(own.load("latest"));
+  EXPECT_FALSE(standard.load("latest"));
+  EXPECT_EQ(registry.run("get_scan", {}).text.rfind("Scan " + own.load("latest")->id, 0), 0u);
+
+  EXPECT_EQ(
+      registry.run("trash_duplicates", {{"scan_id", "latest"}}).text.rfind("Moved 1 file(s)", 0),
+      0u);
+  EXPECT_FALSE(fs::exists(home.work() / "tree/a copy.txt"));
+  ASSERT_EQ(own.journals().size(), 1u);
+  EXPECT_TRUE(standard.journals().empty());
+  EXPECT_NE(registry.run("list_cleanups", {}).text, "No cleanups yet.");
+
+  EXPECT_EQ(registry.run("undo_last", {}).text, "Restored 1 file(s).");
+  EXPECT_TRUE(fs::exists(home.work() / "tree/a copy.txt"));
+  EXPECT_TRUE(own.journals()[0].second.undone);
+}

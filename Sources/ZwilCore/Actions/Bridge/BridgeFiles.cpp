@@ -12,6 +12,7 @@
 #include "OstraCore/AgentAction.h"
 #include "Platform/AtomicFile.h"
 #include "Platform/Descriptor.h"
+#include "Platform/FileIO.h"
 
 namespace zwil::BridgeFiles {
 
@@ -57,19 +58,9 @@ FileRead readOwnFile(const std::string& path, std::size_t maxBytes) {
   // Read through the descriptor just checked, so a file swapped in meanwhile is never read; one
   // that grows past the bound while read is still refused.
   std::string content;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return result;
-    if (n == 0) break;
-    if (content.size() + static_cast<std::size_t>(n) > maxBytes) {
-      result.tooLarge = true;
-      return result;
-    }
-    content.append(buffer, static_cast<std::size_t>(n));
-  }
-  result.content = std::move(content);
+  const int error = platform::readAll(fd.get(), content, maxBytes);
+  if (error == EFBIG) result.tooLarge = true;
+  else if (error == 0) result.content = std::move(content);
   return result;
 }
 

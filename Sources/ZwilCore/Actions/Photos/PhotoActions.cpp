@@ -2,23 +2,18 @@
 
 #include "OstraCore/AgentAction.h"
 #include "OstraCore/Arguments.h"
-#include "OstraCore/JSONValue.h"
 #include "OstraCore/Schema.h"
 #include "ZwilCore/Actions/Bridge/AppBridge.h"
 #include "ZwilCore/Actions/Photos/PhotoTexts.h"
+#include "ZwilCore/Actions/ZwilActions.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace zwil::PhotoActions {
 
 namespace {
 
-using ostra::JSONValue;
-using Local = ostra::ActionResult (*)(const ostra::Arguments&, const PhotoLibrary::PhotoQuestions&);
-
-JSONValue groupsSchema(const char* description) {
-  return JSONValue::object(
-      {{"type", "array"}, {"items", JSONValue::object({{"type", "integer"}})}, {"description", description}});
-}
+using Local = ostra::ActionResult (*)(const ostra::Arguments&, const PhotoLibrary::PhotoQuestions&,
+                                      const ZwilStore&);
 
 // What the tool can check without the application, so a bad request never reaches the bridge.
 void checkFind(const ostra::Arguments& arguments) {
@@ -36,17 +31,18 @@ void checkScanID(const ostra::Arguments& arguments) {
 // Checked first wherever it runs; then the work here, or the request forwarded over the bridge.
 std::function<ostra::ActionResult(const ostra::Arguments&)> route(
     Place place, std::string name, void (*check)(const ostra::Arguments&), Local local,
-    const PhotoLibrary::PhotoQuestions& questions) {
-  return
-      [place, name = std::move(name), check, local, questions](const ostra::Arguments& arguments) {
-        check(arguments);
-        if (place == Place::here) return local(arguments, questions);
-        const AppBridge bridge(ZwilStore(ZwilStore::defaultBase()), true);
-        return bridge.send(name, arguments.raw, kBridgeTimeoutSeconds);
-      };
+    const PhotoLibrary::PhotoQuestions& questions, const ZwilStore& store) {
+  return [place, name = std::move(name), check, local, questions,
+          store](const ostra::Arguments& arguments) {
+    check(arguments);
+    if (place == Place::here) return local(arguments, questions, store);
+    const AppBridge bridge(store, true);
+    return bridge.send(name, arguments.raw, kBridgeTimeoutSeconds);
+  };
 }
 
-std::vector<ostra::AgentAction> build(Place place, const PhotoLibrary::PhotoQuestions& questions) {
+std::vector<ostra::AgentAction> build(Place place, const PhotoLibrary::PhotoQuestions& questions,
+                                      const ZwilStore& store) {
   namespace Schema = ostra::Schema;
   return {
       ostra::AgentAction{
@@ -64,7 +60,7 @@ std::vector<ostra::AgentAction> build(Place place, const PhotoLibrary::PhotoQues
           }),
           true,
           false,
-          route(place, "find_photo_duplicates", checkFind, findLocal, questions),
+          route(place, "find_photo_duplicates", checkFind, findLocal, questions, store),
       },
       ostra::AgentAction{
           "album_photo_duplicates",
@@ -73,12 +69,12 @@ std::vector<ostra::AgentAction> build(Place place, const PhotoLibrary::PhotoQues
           Schema::object(
               {
                   {"scan_id", Schema::string("Photo scan id from find_photo_duplicates.")},
-                  {"groups", groupsSchema("Only these group numbers. Default: all.")},
+                  {"groups", Schema::array("integer", "Only these group numbers. Default: all.")},
               },
               {"scan_id"}),
           false,
           false,
-          route(place, "album_photo_duplicates", checkScanID, albumLocal, questions),
+          route(place, "album_photo_duplicates", checkScanID, albumLocal, questions, store),
       },
       ostra::AgentAction{
           "delete_photo_duplicates",
@@ -88,27 +84,28 @@ std::vector<ostra::AgentAction> build(Place place, const PhotoLibrary::PhotoQues
               {
                   {"scan_id",
                    Schema::string("Photo scan id from find_photo_duplicates (or \"latest\").")},
-                  {"groups", groupsSchema("Only these group numbers.")},
+                  {"groups", Schema::array("integer", "Only these group numbers.")},
                   {"include_similar",
                    Schema::boolean("Also delete extras in similar groups. Default false.")},
               },
               {"scan_id"}),
           false,
           true,
-          route(place, "delete_photo_duplicates", checkScanID, deleteLocal, questions),
+          route(place, "delete_photo_duplicates", checkScanID, deleteLocal, questions, store),
       },
   };
 }
 
 }  // namespace
 
-std::vector<ostra::AgentAction> actions(Place place,
-                                        const PhotoLibrary::PhotoQuestions& questions) {
-  return build(place, questions);
+std::vector<ostra::AgentAction> actions(Place place, const PhotoLibrary::PhotoQuestions& questions,
+                                        const ZwilStore& store) {
+  return build(place, questions, store);
 }
 
 const std::vector<ostra::AgentAction>& all() {
-  static const std::vector<ostra::AgentAction> forwarded = build(Place::inApplication, {});
+  static const std::vector<ostra::AgentAction> forwarded =
+      build(Place::inApplication, {}, ZwilActions::store());
   return forwarded;
 }
 

@@ -7,8 +7,9 @@
 //
 // The definitions and the routing are in PhotoActions.cpp, the find action in PhotoFind.cpp,
 // album, delete and the group selection in PhotoAlbumDelete.cpp. `all` is built once,
-// thread-safely; everything else is a pure function of its input, the data folder and the
-// answers of the questions given.
+// thread-safely; everything else is a pure function of its input, the data folder of the store
+// given (its photo scans and, for forwarded actions, its bridge folder) and the answers of the
+// questions given.
 
 #include <cstdint>
 #include <optional>
@@ -28,6 +29,7 @@ struct Arguments;
 namespace zwil {
 
 struct PhotoGroup;
+struct ZwilStore;
 
 namespace PhotoActions {
 
@@ -35,11 +37,12 @@ inline constexpr double kBridgeTimeoutSeconds = 1200;
 
 // Where an action does its work.
 enum class Place { here, inApplication };
-// The three actions for one place, in the same order with the same schemas. The actions working
-// here ask the user through `questions`; forwarded ones ask nothing.
-std::vector<ostra::AgentAction> actions(Place place,
-                                        const PhotoLibrary::PhotoQuestions& questions = {});
-// The tool's: actions(Place::inApplication).
+// The three actions for one place, in the same order with the same schemas, on the data folder
+// of `store`. The actions working here ask the user through `questions`; forwarded ones ask
+// nothing.
+std::vector<ostra::AgentAction> actions(Place place, const PhotoLibrary::PhotoQuestions& questions,
+                                        const ZwilStore& store);
+// The tool's: actions(Place::inApplication) on ZwilActions::store().
 const std::vector<ostra::AgentAction>& all();
 
 // The photos a scan covers: [from, to), either bound open, and the scope words of its texts.
@@ -73,20 +76,25 @@ std::string lines(const PhotoScanResult& scan, std::size_t limit);
 // include_similar, every similar one; in scan order. Throws ActionError.
 std::vector<PhotoGroup> pickGroups(const PhotoScanResult& scan, const ostra::Arguments& arguments);
 
-// The work itself, in the process that may use the library, asking through `questions`.
+// The work itself, in the process that may use the library, asking through `questions`; the
+// photo scans are saved to and read from `store`.
 // The find's scan as saved, with the action's text: the application shows this scan, not
 // whatever is saved as the latest when it comes back.
 struct Found {
   PhotoScanResult scan;
   std::string text;
 };
-Found find(const ostra::Arguments& arguments, const PhotoLibrary::PhotoQuestions& questions);
+Found find(const ostra::Arguments& arguments, const PhotoLibrary::PhotoQuestions& questions,
+           const ZwilStore& store);
 ostra::ActionResult findLocal(const ostra::Arguments& arguments,
-                              const PhotoLibrary::PhotoQuestions& questions);
+                              const PhotoLibrary::PhotoQuestions& questions,
+                              const ZwilStore& store);
 ostra::ActionResult albumLocal(const ostra::Arguments& arguments,
-                               const PhotoLibrary::PhotoQuestions& questions);
+                               const PhotoLibrary::PhotoQuestions& questions,
+                               const ZwilStore& store);
 ostra::ActionResult deleteLocal(const ostra::Arguments& arguments,
-                                const PhotoLibrary::PhotoQuestions& questions);
+                                const PhotoLibrary::PhotoQuestions& questions,
+                                const ZwilStore& store);
 
 }  // namespace PhotoActions
 }  // namespace zwil

@@ -21,8 +21,8 @@ namespace {
 using ostra::JSONValue;
 
 // The scan a request names ("latest" for the newest), made by the current grouping rules.
-PhotoScanResult loadScan(const std::string& scanID) {
-  std::optional<PhotoScanResult> scan = ZwilStore(ZwilStore::defaultBase()).loadPhotosAnyRules(scanID);
+PhotoScanResult loadScan(const ZwilStore& store, const std::string& scanID) {
+  std::optional<PhotoScanResult> scan = store.loadPhotosAnyRules(scanID);
   if (!scan || !scan->rules || *scan->rules < PhotoScanResult::currentRules)
     throw ostra::ActionError(notFound(scanID));
   return std::move(*scan);
@@ -73,8 +73,9 @@ std::vector<PhotoGroup> pickGroups(const PhotoScanResult& scan, const ostra::Arg
 }
 
 ostra::ActionResult albumLocal(const ostra::Arguments& arguments,
-                               const PhotoLibrary::PhotoQuestions& questions) {
-  const PhotoScanResult scan = loadScan(arguments.string("scan_id"));
+                               const PhotoLibrary::PhotoQuestions& questions,
+                               const ZwilStore& store) {
+  const PhotoScanResult scan = loadScan(store, arguments.string("scan_id"));
   const std::vector<PhotoGroup> groups =
       arguments.raw.count("groups") ? pickGroups(scan, arguments) : scan.groups;
   std::vector<std::string> extras;
@@ -83,7 +84,7 @@ ostra::ActionResult albumLocal(const ostra::Arguments& arguments,
   int64_t added = 0;
   if (!extras.empty()) {
     PhotoLibrary::ensureAccess(questions);
-    added = PhotoLibrary::addToAlbum(extras);
+    added = PhotoLibrary::addToAlbum(store.base, extras);
   }
   return ostra::ActionResult{"Added " + std::to_string(added) + std::string(PhotoTexts::albumAdded) +
                                  std::string(PhotoLibrary::albumName) + std::string(PhotoTexts::albumTail),
@@ -91,8 +92,9 @@ ostra::ActionResult albumLocal(const ostra::Arguments& arguments,
 }
 
 ostra::ActionResult deleteLocal(const ostra::Arguments& arguments,
-                                const PhotoLibrary::PhotoQuestions& questions) {
-  const PhotoScanResult scan = loadScan(arguments.string("scan_id"));
+                                const PhotoLibrary::PhotoQuestions& questions,
+                                const ZwilStore& store) {
+  const PhotoScanResult scan = loadScan(store, arguments.string("scan_id"));
   std::vector<PhotoLibrary::DeletionGroup> groups;
   for (const PhotoGroup& group : pickGroups(scan, arguments)) {
     PhotoLibrary::DeletionGroup& g = groups.emplace_back();
@@ -105,7 +107,8 @@ ostra::ActionResult deleteLocal(const ostra::Arguments& arguments,
   if (groups.empty())
     return ostra::ActionResult{std::string(PhotoTexts::nothingToDelete), std::nullopt};
   PhotoLibrary::ensureAccess(questions);
-  const PhotoLibrary::DeletionOutcome outcome = PhotoLibrary::deletePhotos(groups, questions);
+  const PhotoLibrary::DeletionOutcome outcome =
+      PhotoLibrary::deletePhotos(store.base, groups, questions);
   std::string skipped;
   if (!outcome.skippedGroups.empty()) {
     skipped = "group(s) [";

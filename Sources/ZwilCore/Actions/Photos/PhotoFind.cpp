@@ -113,12 +113,13 @@ std::string lines(const PhotoScanResult& scan, std::size_t limit) {
   return text;
 }
 
-Found find(const ostra::Arguments& arguments, const PhotoLibrary::PhotoQuestions& questions) {
+Found find(const ostra::Arguments& arguments, const PhotoLibrary::PhotoQuestions& questions,
+           const ZwilStore& store) {
   const std::optional<int64_t> y = year(arguments);
   const std::optional<std::string> since = arguments.optionalString("since");
   const Range r = range(y, since, zwil::now());
   PhotoLibrary::ensureAccess(questions);
-  const std::vector<PhotoAsset> assets = PhotoLibrary::fetch(r.from, r.to);
+  const std::vector<PhotoAsset> assets = PhotoLibrary::fetch(store.base, r.from, r.to);
   const int64_t strictness = similarity(arguments);
   const bool similar = arguments.boolean("similar_images", true);
 
@@ -129,7 +130,7 @@ Found find(const ostra::Arguments& arguments, const PhotoLibrary::PhotoQuestions
   scan.scanned = static_cast<int64_t>(assets.size());
   scan.groups = PhotoGrouping::group(assets, similar, strictness);
   scan.rules = PhotoScanResult::currentRules;
-  ZwilStore(ZwilStore::defaultBase()).savePhotos(scan);
+  store.savePhotos(scan);
 
   const std::string among = std::to_string(scan.scanned) + " " + scan.scope;
   if (scan.groups.empty())
@@ -142,8 +143,9 @@ Found find(const ostra::Arguments& arguments, const PhotoLibrary::PhotoQuestions
 }
 
 ostra::ActionResult findLocal(const ostra::Arguments& arguments,
-                              const PhotoLibrary::PhotoQuestions& questions) {
-  return ostra::ActionResult{find(arguments, questions).text, std::nullopt};
+                              const PhotoLibrary::PhotoQuestions& questions,
+                              const ZwilStore& store) {
+  return ostra::ActionResult{find(arguments, questions, store).text, std::nullopt};
 }
 
 }  // namespace zwil::PhotoActions

@@ -12,13 +12,14 @@
 #include <utility>
 #include <vector>
 
-#include "ZwilCore/Engine/Find/DigestPool.h"
 #include "ZwilCore/Engine/DupGroup.h"
+#include "ZwilCore/Engine/Find/DigestPool.h"
 #include "ZwilCore/Engine/Find/Hashing.h"
-#include "ZwilCore/Engine/Find/KeeperChoice.h"
+#include "ZwilCore/Engine/Keep/KeeperChoice.h"
 #include "ZwilCore/Engine/ScanID.h"
-#include "ZwilCore/Engine/Walk/Scanner.h"
 #include "ZwilCore/Engine/Similar/SimilarStage.h"
+#include "ZwilCore/Engine/Walk/Scanner.h"
+#include "ZwilCore/Engine/WorkerCount.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
 namespace zwil::DuplicateFinder {
@@ -111,7 +112,7 @@ DupGroup exactGroup(const std::vector<FileEntry>& files, const Bucket& bucket,
   std::vector<FileEntry> members;
   members.reserve(group.size());
   for (size_t pos : group) members.push_back(files[bucket.files[pos]]);
-  KeeperChoice choice = pickExactKeeper(members, keepFolders);
+  KeeperChoice choice = Keeper::pickExactKeeper(members, keepFolders);
   // Members are distinct files, so exactly one entry equals the keeper.
   auto keeper = std::find(members.begin(), members.end(), choice.keeper);
   members.erase(keeper);
@@ -134,7 +135,7 @@ void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buc
   if (buckets.empty()) return;
   size_t toRead = 0;
   for (const Bucket& bucket : buckets) toRead += bucket.files.size();
-  const auto workers = static_cast<unsigned>(std::min<size_t>(Hashing::digestWorkers(), toRead));
+  const auto workers = static_cast<unsigned>(std::min<size_t>(workerCount(), toRead));
   DigestPool pool(workers);
   const size_t ahead = kJobsAheadPerWorker * workers;
   const int64_t bytesAhead = kBytesAheadPerWorker * workers;
@@ -249,7 +250,7 @@ ScanResult find(const std::vector<std::string>& roots, const FindOptions& option
     const int similarity = static_cast<int>(std::clamp<int64_t>(
         options.similarity, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     std::vector<DupGroup> similar =
-        similarStage(walked.files, groups, keepFolders, similarity, progress, cancelled);
+        Similar::similarStage(walked.files, groups, keepFolders, similarity, progress, cancelled);
     std::move(similar.begin(), similar.end(), std::back_inserter(groups));
   }
 

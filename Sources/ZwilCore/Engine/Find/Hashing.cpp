@@ -1,7 +1,6 @@
 #include "ZwilCore/Engine/Find/Hashing.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <openssl/evp.h>
 
 #include "Platform/Descriptor.h"
+#include "ZwilCore/Engine/WorkerCount.h"
 
 namespace zwil::Hashing {
 namespace {
@@ -87,15 +87,6 @@ std::optional<std::string> sha256(const std::string& path, std::optional<int64_t
   return hex(digest, length);
 }
 
-unsigned digestWorkers() {
-  unsigned cpus = 0;
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) == 0) cpus = static_cast<unsigned>(CPU_COUNT(&set));
-  if (cpus == 0) cpus = std::thread::hardware_concurrency();
-  return std::clamp(cpus, 2u, 8u);
-}
-
 std::vector<std::optional<std::string>> parallelDigests(const std::vector<std::string>& paths,
                                                         std::optional<int64_t> limit) {
   const size_t n = paths.size();
@@ -108,7 +99,7 @@ std::vector<std::optional<std::string>> parallelDigests(const std::vector<std::s
 
   // Contiguous ranges, one per worker; each worker returns its own list and they are joined in
   // path order.
-  const size_t workers = digestWorkers();
+  const size_t workers = workerCount();
   const size_t chunk = (n + workers - 1) / workers;
   std::vector<std::vector<std::optional<std::string>>> parts(workers);
   {

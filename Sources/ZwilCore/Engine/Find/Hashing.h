@@ -1,7 +1,6 @@
 #pragma once
 // Content digests: SHA-256 of a file, or of its first bytes, as 64 lower-case hex characters.
-// Stateless; every operation may run on any thread. (Image fingerprints share the namespace and
-// live in their own header.)
+// Stateless; every operation may run on any thread.
 
 #include <atomic>
 #include <cstdint>
@@ -27,8 +26,5 @@ std::optional<std::string> sha256(const std::string& path,
 // on the calling thread; more are spread over worker threads. Returns when every digest is done.
 std::vector<std::optional<std::string>> parallelDigests(const std::vector<std::string>& paths,
                                                         std::optional<int64_t> limit = std::nullopt);
-
-// Threads worth reading with at once: the CPUs this process may run on, capped.
-unsigned digestWorkers();
 
 }  // namespace zwil::Hashing

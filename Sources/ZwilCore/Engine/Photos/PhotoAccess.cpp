@@ -10,7 +10,6 @@
 #include "Platform/PicturesFolder.h"
 #include "Platform/UserFolders.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
-#include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
@@ -34,7 +33,9 @@ std::string accessText(std::string_view text) {
 
 std::string libraryFolder() { return Scanner::canonical(platform::photoLibraryFolder()); }
 
-std::string catalogueFile() { return (ZwilStore::defaultBase() / "photo-catalogue.sqlite").string(); }
+std::string catalogueFile(const std::filesystem::path& dataFolder) {
+  return (dataFolder / "photo-catalogue.sqlite").string();
+}
 
 platform::PhotoAccess accessStatus() {
   // A folder the user cannot read and change is out of reach whatever was answered; a missing

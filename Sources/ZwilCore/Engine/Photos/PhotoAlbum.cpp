@@ -32,11 +32,11 @@ std::string freeName(const std::string& album, const std::string& filename) {
 
 }  // namespace
 
-int64_t addToAlbum(const std::vector<std::string>& ids) {
+int64_t addToAlbum(const std::filesystem::path& dataFolder, const std::vector<std::string>& ids) {
   if (ids.empty()) return 0;
   const std::string library = libraryFolder();
   const std::vector<platform::CataloguePhoto> found =
-      withCatalogue([&](platform::PhotoCatalogue& c) { return c.byIds(ids); });
+      withCatalogue(dataFolder, [&](platform::PhotoCatalogue& c) { return c.byIds(ids); });
   std::vector<platform::CataloguePhoto> present;
   for (const platform::CataloguePhoto& p : found)
     if (PhotoAlbumLinks::stillThere(p)) present.push_back(p);

@@ -4,6 +4,7 @@
 // steer a deletion or read the user's photo list), and work that finds the catalogue broken part
 // way runs once more on the rebuilt one.
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -16,11 +17,11 @@
 
 namespace zwil::PhotoLibrary {
 
-// Runs `work(catalogue)` and returns its result. Throws ZwilError when the catalogue cannot be
-// opened; passes on what `work` throws.
+// Runs `work(catalogue)` on the catalogue in `dataFolder` and returns its result. Throws
+// ZwilError when the catalogue cannot be opened; passes on what `work` throws.
 template <typename Work>
-auto withCatalogue(Work&& work) {
-  const std::string file = catalogueFile();
+auto withCatalogue(const std::filesystem::path& dataFolder, Work&& work) {
+  const std::string file = catalogueFile(dataFolder);
   try {
     platform::createFolders(file.substr(0, file.rfind('/')));
   } catch (const std::exception& e) {

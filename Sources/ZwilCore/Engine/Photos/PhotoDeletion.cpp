@@ -127,7 +127,8 @@ struct Planned {
 
 }  // namespace
 
-DeletionOutcome deletePhotos(const std::vector<DeletionGroup>& groups,
+DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
+                             const std::vector<DeletionGroup>& groups,
                              const PhotoQuestions& questions) {
   DeletionOutcome outcome;
   std::vector<std::string> ids;
@@ -140,7 +141,7 @@ DeletionOutcome deletePhotos(const std::vector<DeletionGroup>& groups,
   const std::string library = libraryFolder();
   std::map<std::string, platform::CataloguePhoto> found;
   for (platform::CataloguePhoto& p :
-       withCatalogue([&](platform::PhotoCatalogue& c) { return c.byIds(ids); }))
+       withCatalogue(dataFolder, [&](platform::PhotoCatalogue& c) { return c.byIds(ids); }))
     found.emplace(p.id, std::move(p));
 
   // A group whose photo to keep is gone or changed is skipped whole. Favourites never go; nor do
@@ -230,7 +231,7 @@ DeletionOutcome deletePhotos(const std::vector<DeletionGroup>& groups,
 
   removeAlbumLinks(library, moved);
   try {
-    withCatalogue([&](platform::PhotoCatalogue& c) {
+    withCatalogue(dataFolder, [&](platform::PhotoCatalogue& c) {
       c.remove(movedIds);
       return 0;
     });

@@ -39,8 +39,9 @@ PhotoAsset assetOf(platform::CataloguePhoto&& p) {
 
 }  // namespace
 
-std::vector<PhotoAsset> fetch(std::optional<Date> from, std::optional<Date> to,
-                              const FetchProgress& progress, const Cancelled& cancelled) {
+std::vector<PhotoAsset> fetch(const std::filesystem::path& dataFolder, std::optional<Date> from,
+                              std::optional<Date> to, const FetchProgress& progress,
+                              const Cancelled& cancelled) {
   const std::string library = libraryFolder();
   struct stat st {};
   if (::stat(library.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
@@ -48,9 +49,10 @@ std::vector<PhotoAsset> fetch(std::optional<Date> from, std::optional<Date> to,
                     " (the Pictures folder: XDG_PICTURES_DIR in ~/.config/user-dirs.dirs, else "
                     "~/Pictures; ZWILBRUMO_PHOTOS_LIBRARY names another folder).");
   Scanner::validateRoot(library);
-  std::vector<platform::CataloguePhoto> rows = withCatalogue([&](platform::PhotoCatalogue& c) {
-    return PhotoIndex::refreshedPhotos(c, library, cancelled);
-  });
+  std::vector<platform::CataloguePhoto> rows =
+      withCatalogue(dataFolder, [&](platform::PhotoCatalogue& c) {
+        return PhotoIndex::refreshedPhotos(c, library, cancelled);
+      });
 
   std::vector<platform::CataloguePhoto*> inRange;
   inRange.reserve(rows.size());

@@ -24,7 +24,7 @@ bool sameShot(const PhotoAsset& a, const PhotoAsset& b) {
 
 double chroma(const PhotoAsset& a, const PhotoAsset& b) {
   if (!a.chroma || !b.chroma) return 0.0;
-  return Hashing::chromaDistance(*a.chroma, *b.chroma);
+  return Similar::chromaDistance(*a.chroma, *b.chroma);
 }
 
 // -1 when `a` is better, 1 when `b` is, 0 when the rules cannot tell them apart.
@@ -46,7 +46,7 @@ int compareForKeeping(const PhotoAsset& a, const PhotoAsset& b) {
 bool matchesKeeper(const PhotoAsset& member, const PhotoAsset& keeper) {
   return member.bytes && keeper.bytes && *member.bytes == *keeper.bytes &&
          member.width == keeper.width && member.height == keeper.height &&
-         Hashing::hamming(*member.dhash, *keeper.dhash) <= kExactBits;
+         Similar::hamming(*member.dhash, *keeper.dhash) <= kExactBits;
 }
 
 }  // namespace
@@ -72,9 +72,9 @@ std::vector<PhotoGroup> group(const std::vector<PhotoAsset>& assets, bool simila
     for (size_t b = a + 1; b < n; ++b) {
       const PhotoAsset& pa = *hashed[a];
       const PhotoAsset& pb = *hashed[b];
-      const int d = Hashing::hamming(*pa.dhash, *pb.dhash);
+      const int d = Similar::hamming(*pa.dhash, *pb.dhash);
       const bool exact = d <= kExactBits && sameShot(pa, pb);
-      const bool near = similar && d <= similarity && chroma(pa, pb) <= Hashing::maxChromaDistance;
+      const bool near = similar && d <= similarity && chroma(pa, pb) <= Similar::maxChromaDistance;
       if (exact) inExactPair[a] = inExactPair[b] = true;
       if (exact || near) forest.join(a, b);
     }

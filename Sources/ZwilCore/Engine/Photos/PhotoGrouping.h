@@ -12,7 +12,7 @@ namespace zwil::PhotoGrouping {
 // Two hashed photos join when they are the same shot (equal pixel size, both dated, at most 1.0 s
 // apart) with hashes at most 2 bits apart (an exact pair), or, with `similar` on, when their
 // hashes are at most `similarity` bits apart and their colour grids at most
-// Hashing::maxChromaDistance apart (a near pair). A class of joined photos is "exact" when every
+// Similar::maxChromaDistance apart (a near pair). A class of joined photos is "exact" when every
 // member is in an exact pair and matches the keeper's size in bytes, pixel size and hash (within
 // 2 bits); otherwise "similar", or dropped when `similar` is off. Photos without a hash never
 // join. Groups come sorted by their number of others (most first), then by keeper id, numbered

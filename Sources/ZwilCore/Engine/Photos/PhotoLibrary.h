@@ -1,6 +1,7 @@
 #pragma once
 // The user's photo library: the image files under the Pictures folder (see
-// platform::photoLibraryFolder), indexed by a catalogue in the data folder. Access
+// platform::photoLibraryFolder), indexed by a catalogue in the data folder the caller names
+// (ZwilStore's base). Access
 // (PhotoAccess.cpp), fetch (PhotoFetch.cpp), the album (PhotoAlbum.cpp) and deletion
 // (PhotoDeletion.cpp).
 //
@@ -11,6 +12,7 @@
 // Thread-safety: every operation may run on any thread; the questions are asked on the caller's.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,9 +31,9 @@ namespace zwil::PhotoLibrary {
 // The dash is U+2013.
 inline constexpr std::string_view albumName = "ZwilBrumo \u2013 Duplicates";
 
-// The library folder (resolved) and the catalogue file in the data folder.
+// The library folder (resolved) and the catalogue file in `dataFolder`.
 std::string libraryFolder();
-std::string catalogueFile();
+std::string catalogueFile(const std::filesystem::path& dataFolder);
 
 // The recorded answer, or restricted when the library folder exists but cannot be read and
 // written by this user.
@@ -54,13 +56,14 @@ using FetchProgress = std::function<void(int64_t index, int64_t total)>;
 // read, missing ones dropped. A photo that cannot be read gives a record without a hash.
 // Throws ZwilError("Scan cancelled.") when `cancelled` answers true, and ZwilError for a library
 // folder that is missing or is a file, or a catalogue that cannot be opened.
-std::vector<PhotoAsset> fetch(std::optional<Date> from, std::optional<Date> to,
-                              const FetchProgress& progress = {}, const Cancelled& cancelled = {});
+std::vector<PhotoAsset> fetch(const std::filesystem::path& dataFolder, std::optional<Date> from,
+                              std::optional<Date> to, const FetchProgress& progress = {},
+                              const Cancelled& cancelled = {});
 
 // Adds the photos to the album, creating it when missing, and returns how many of them are
 // still in the library (photos already in the album count again). An empty list returns 0 and
 // touches nothing. Throws ZwilError.
-int64_t addToAlbum(const std::vector<std::string>& ids);
+int64_t addToAlbum(const std::filesystem::path& dataFolder, const std::vector<std::string>& ids);
 
 // One group of a deletion, by the photos' ids: the photo it keeps and the extras to delete.
 struct DeletionGroup {
@@ -87,7 +90,8 @@ struct DeletionOutcome {
 // favourites, every keeper gone). A move that fails puts back what moved and throws
 // ZwilError("Photos could not delete: " + reason), as does a photo changed while the user was
 // asked (then nothing moved).
-DeletionOutcome deletePhotos(const std::vector<DeletionGroup>& groups,
+DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
+                             const std::vector<DeletionGroup>& groups,
                              const PhotoQuestions& questions);
 
 }  // namespace zwil::PhotoLibrary

@@ -62,8 +62,8 @@ std::optional<platform::CataloguePhoto> read(const FileEntry& entry, const std::
     p.thumbHeight = thumb->height;
     p.thumbAlpha = thumb->hasAlpha;
     p.thumb = thumb->rgba;
-    p.dhash = Hashing::dHashFromImage(*thumb);
-    p.grid = Hashing::chromaGrid(*thumb);
+    p.dhash = Similar::dHashFromImage(*thumb);
+    p.grid = Similar::chromaGrid(*thumb);
   }
   return p;
 }

@@ -7,7 +7,7 @@
 
 #include "ZwilCore/Engine/Similar/ImageReader.h"
 
-namespace zwil::Hashing {
+namespace zwil::Similar {
 namespace {
 
 constexpr int kPrintThumbnail = 96;
@@ -119,4 +119,4 @@ std::optional<Bitmap> flattened(const Bitmap& image) {
   return flat;
 }
 
-}  // namespace zwil::Hashing
+}  // namespace zwil::Similar

@@ -10,7 +10,7 @@
 
 #include "ZwilCore/Engine/Similar/Bitmap.h"
 
-namespace zwil::Hashing {
+namespace zwil::Similar {
 
 struct ImagePrint {
   uint64_t hash = 0;        // difference hash of the thumbnail flattened onto white
@@ -58,4 +58,4 @@ int64_t pixelCount(const std::string& path);
 // The image composited onto opaque white; nothing when it has no alpha or is not valid.
 std::optional<Bitmap> flattened(const Bitmap& image);
 
-}  // namespace zwil::Hashing
+}  // namespace zwil::Similar

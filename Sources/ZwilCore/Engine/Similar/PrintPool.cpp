@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ZwilCore/Engine/Find/Hashing.h"
+#include "ZwilCore/Engine/WorkerCount.h"
 
 namespace zwil {
 
@@ -22,7 +22,7 @@ PrintPool::~PrintPool() {
 }
 
 std::future<PrintPool::Result> PrintPool::submit(std::string path) {
-  std::packaged_task<Result()> task([p = std::move(path)] { return Hashing::imagePrint(p); });
+  std::packaged_task<Result()> task([p = std::move(path)] { return Similar::imagePrint(p); });
   std::future<Result> result = task.get_future();
   {
     std::lock_guard lock(mutex_);
@@ -33,8 +33,8 @@ std::future<PrintPool::Result> PrintPool::submit(std::string path) {
 }
 
 unsigned PrintPool::workersFor(size_t jobs) {
-  // Printing is bound by decoding, so the digest pool's count (CPUs, at most 8) fits here too.
-  return static_cast<unsigned>(std::min<size_t>(Hashing::digestWorkers(), jobs));
+  // Printing is bound by decoding, as digests are by hashing: the engine's one pool size fits.
+  return static_cast<unsigned>(std::min<size_t>(workerCount(), jobs));
 }
 
 void PrintPool::work() {

@@ -19,7 +19,7 @@ namespace zwil {
 
 class PrintPool {
  public:
-  using Result = std::optional<Hashing::ImagePrint>;
+  using Result = std::optional<Similar::ImagePrint>;
 
   explicit PrintPool(unsigned workers);
   // Drops the jobs not yet started and waits for those running.
@@ -29,7 +29,7 @@ class PrintPool {
 
   std::future<Result> submit(std::string path);
 
-  // Threads worth printing `jobs` images with: Hashing::digestWorkers(), at most one per job.
+  // Threads worth printing `jobs` images with: workerCount(), at most one per job.
   static unsigned workersFor(size_t jobs);
 
  private:

@@ -4,11 +4,11 @@
 
 #include "ZwilCore/Engine/Similar/ImagePrint.h"
 
-namespace zwil::DuplicateFinder {
+namespace zwil::Similar {
 namespace {
 
 struct Facts {
-  PathFacts path;
+  Keeper::PathFacts path;
   int64_t pixels = 0;
 };
 
@@ -33,16 +33,17 @@ KeeperChoice pickSimilarKeeper(std::span<const FileEntry> files,
   if (files.empty()) throw std::invalid_argument("pickSimilarKeeper needs at least one file");
   std::vector<Facts> facts;
   facts.reserve(files.size());
-  for (const FileEntry& f : files) facts.push_back({pathFacts(f, keepFolders), Hashing::pixelCount(f.path)});
+  for (const FileEntry& f : files)
+    facts.push_back({Keeper::pathFacts(f, keepFolders), pixelCount(f.path)});
 
   size_t best = 0;
   for (size_t i = 1; i < files.size(); ++i)
     if (before(files[i], facts[i], files[best], facts[best])) best = i;
 
   const std::string part = facts[best].path.inKeepFolder
-                               ? std::string(kKeepFolderPhrase)
+                               ? std::string(Keeper::kKeepFolderPhrase)
                                : "highest resolution (" + resolutionText(facts[best].pixels) + ")";
   return {files[best], "Kept: " + part + std::string(kSimilarClosing)};
 }
 
-}  // namespace zwil::DuplicateFinder
+}  // namespace zwil::Similar

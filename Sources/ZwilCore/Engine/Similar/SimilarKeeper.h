@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "ZwilCore/Engine/FileEntry.h"
-#include "ZwilCore/Engine/Find/KeeperChoice.h"
+#include "ZwilCore/Engine/Keep/KeeperChoice.h"
 
-namespace zwil::DuplicateFinder {
+namespace zwil::Similar {
 
 // Closes the reason of every similar group.
 inline constexpr std::string_view kSimilarClosing =
@@ -27,4 +27,4 @@ std::string resolutionText(int64_t pixels);
 KeeperChoice pickSimilarKeeper(std::span<const FileEntry> files,
                                const std::vector<std::string>& keepFolders);
 
-}  // namespace zwil::DuplicateFinder
+}  // namespace zwil::Similar

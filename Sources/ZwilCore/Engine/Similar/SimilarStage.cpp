@@ -18,7 +18,7 @@
 #include "ZwilCore/Engine/Walk/Scanner.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
-namespace zwil::DuplicateFinder {
+namespace zwil::Similar {
 namespace {
 
 constexpr double kMaxAspectDifference = 0.03;
@@ -29,7 +29,7 @@ constexpr size_t kLookaheadPerWorker = 4;
 
 struct Printed {
   const FileEntry* file;
-  Hashing::ImagePrint print;
+  ImagePrint print;
 };
 
 // Last path component split at its last ".": (folder, base name, extension).
@@ -86,7 +86,7 @@ std::vector<Printed> printAll(const std::vector<const FileEntry*>& images,
   auto takeOldest = [&] {
     auto [file, future] = std::move(pending.front());
     pending.pop_front();
-    std::optional<Hashing::ImagePrint> print = future.get();
+    std::optional<ImagePrint> print = future.get();
     if (print && !print->lowDetail) printed.push_back({file, std::move(*print)});
   };
 
@@ -173,8 +173,7 @@ std::vector<DupGroup> similarStage(const std::vector<FileEntry>& files,
     const Printed& b = printed[static_cast<size_t>(j)];
     if (!aspectsAgree(a.print.aspect, b.print.aspect)) continue;
     if (isRawPair(*a.file, *b.file)) continue;
-    if (Hashing::chromaDistance(a.print.chroma, b.print.chroma) > Hashing::maxChromaDistance)
-      continue;
+    if (chromaDistance(a.print.chroma, b.print.chroma) > maxChromaDistance) continue;
     forest.join(static_cast<size_t>(i), static_cast<size_t>(j));
   }
 
@@ -210,4 +209,4 @@ std::vector<DupGroup> similarStage(const std::vector<FileEntry>& files,
   return groups;
 }
 
-}  // namespace zwil::DuplicateFinder
+}  // namespace zwil::Similar

@@ -16,7 +16,7 @@ namespace zwil {
 
 struct DupGroup;
 
-namespace DuplicateFinder {
+namespace Similar {
 
 // Runs after the exact groups are formed. `files` in walk order; `keepFolders` already canonical.
 // Returns the similar groups (id 0) in the order formed. Throws ZwilError("Scan cancelled.").
@@ -45,5 +45,5 @@ inline constexpr std::array<std::string_view, 20> rawExtensions = {
 // (case-insensitive), and exactly one of the two extensions is a RAW one.
 bool isRawPair(const FileEntry& a, const FileEntry& b);
 
-}  // namespace DuplicateFinder
+}  // namespace Similar
 }  // namespace zwil

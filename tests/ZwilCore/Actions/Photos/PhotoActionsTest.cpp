@@ -118,7 +118,7 @@ TEST(PhotoCatalogue, DescriptionsAndSchemasAsAgentsSeeThem) {
             R"("include_similar":{"description":"Also delete extras in similar groups. Default false.","type":"boolean"},)"
             R"("scan_id":{"description":"Photo scan id from find_photo_duplicates (or \"latest\").","type":"string"}},"required":["scan_id"],"type":"object"})");
   // The application's own actions are the same three, as agents see them.
-  const auto& here = PhotoActions::actions(PhotoActions::Place::here);
+  const auto& here = PhotoActions::actions(PhotoActions::Place::here, {}, ZwilActions::store());
   ASSERT_EQ(here.size(), all.size());
   for (std::size_t i = 0; i < all.size(); ++i) {
     EXPECT_EQ(here[i].name, all[i].name);
@@ -308,7 +308,7 @@ class PhotoLocal : public ::testing::Test {
 
 TEST_F(PhotoLocal, FindSavesTheScanAndWritesItsText) {
   twoGroups();
-  const std::string text = PhotoActions::findLocal(args({}), questions).text;
+  const std::string text = PhotoActions::findLocal(args({}), questions, store()).text;
   const auto scan = store().loadPhotos("latest");
   ASSERT_TRUE(scan);
   ASSERT_EQ(scan->groups.size(), 2u);
@@ -329,32 +329,32 @@ TEST_F(PhotoLocal, FindSavesTheScanAndWritesItsText) {
   EXPECT_EQ(scan->rules, 2);
 
   // Nothing found still saves a scan.
-  EXPECT_EQ(PhotoActions::findLocal(args({{"year", 1999}}), questions).text,
+  EXPECT_EQ(PhotoActions::findLocal(args({{"year", 1999}}), questions, store()).text,
             "No duplicate photos among 0 photos taken in 1999.");
   EXPECT_EQ(store().loadPhotos("latest")->scope, "photos taken in 1999");
-  EXPECT_EQ(
-      PhotoActions::findLocal(args({{"since", 30}}), questions).text.find("among 6 all photos."),
-      text.find("among 6 all photos."))
+  EXPECT_EQ(PhotoActions::findLocal(args({{"since", 30}}), questions, store())
+                .text.find("among 6 all photos."),
+            text.find("among 6 all photos."))
       << "since given as a number counts as absent";
 }
 
 TEST_F(PhotoLocal, AlbumCollectsEveryExtraAndDeleteAsksFirst) {
   twoGroups();
-  PhotoActions::findLocal(args({}), questions);
+  PhotoActions::findLocal(args({}), questions, store());
   const std::string id = store().loadPhotos("latest")->id;
 
-  EXPECT_EQ(PhotoActions::albumLocal(args({{"scan_id", "latest"}}), questions).text,
+  EXPECT_EQ(PhotoActions::albumLocal(args({{"scan_id", "latest"}}), questions, store()).text,
             "Added 3" + kAlbumTail);
   EXPECT_EQ(PhotoActions::albumLocal(args({{"scan_id", id}, {"groups", JSONValue::array({2})}}),
-                                     questions)
+                                     questions, store())
                 .text,
             "Added 1" + kAlbumTail);
 
   questions.deletion = [](const std::vector<std::string>&) { return false; };
-  EXPECT_EQ(PhotoActions::deleteLocal(args({{"scan_id", id}}), questions).text, kDeclined);
+  EXPECT_EQ(PhotoActions::deleteLocal(args({{"scan_id", id}}), questions, store()).text, kDeclined);
   EXPECT_EQ(inTrash(), 0u);
   questions.deletion = [](const std::vector<std::string>& paths) { return paths.size() == 3; };
-  EXPECT_EQ(PhotoActions::deleteLocal(args({{"scan_id", id}}), questions).text,
+  EXPECT_EQ(PhotoActions::deleteLocal(args({{"scan_id", id}}), questions, store()).text,
             "Moved 3" + kMovedTail);
   EXPECT_EQ(inTrash(), 3u);
   EXPECT_TRUE(fs::exists(library_.folder() / "c.jpg"));
@@ -375,8 +375,8 @@ TEST_F(PhotoLocal, TheApplicationsActionsAskThroughTheQuestionsTheyWereBuiltWith
     deletionAsked.push_back(paths.size());
     return false;
   };
-  const ostra::ActionRegistry silent = ZwilActions::appRegistry({});
-  const ostra::ActionRegistry withPerson = ZwilActions::appRegistry(asking);
+  const ostra::ActionRegistry silent = ZwilActions::appRegistry({}, store());
+  const ostra::ActionRegistry withPerson = ZwilActions::appRegistry(asking, store());
 
   // Nobody to ask: access ends as denied and nothing is recorded.
   EXPECT_TRUE(errorOf([&] {
@@ -403,19 +403,19 @@ TEST_F(PhotoLocal, TheApplicationsActionsAskThroughTheQuestionsTheyWereBuiltWith
 
 TEST_F(PhotoLocal, AGroupWhosePhotoToKeepIsGoneIsSkippedAndTheReplySaysSo) {
   twoGroups();
-  PhotoActions::findLocal(args({}), questions);
+  PhotoActions::findLocal(args({}), questions, store());
   const PhotoScanResult scan = *store().loadPhotos("latest");
   fs::remove(library_.folder() / scan.groups[0].keeper.filename);
   questions.deletion = [](const std::vector<std::string>&) { return true; };
   EXPECT_EQ(
       PhotoActions::deleteLocal(args({{"scan_id", scan.id}, {"groups", JSONValue::array({1})}}),
-                                questions)
+                                questions, store())
           .text,
       "Nothing was deleted: the photo to keep changed or is gone since the scan in group(s) [1]. "
       "Run "
       "find_photo_duplicates again.");
   EXPECT_EQ(inTrash(), 0u);
-  EXPECT_EQ(PhotoActions::deleteLocal(args({{"scan_id", scan.id}}), questions).text,
+  EXPECT_EQ(PhotoActions::deleteLocal(args({{"scan_id", scan.id}}), questions, store()).text,
             "Moved 1" + kMovedTail +
                 " Skipped group(s) [1]: the photo to keep changed or is gone since the scan.");
   EXPECT_EQ(inTrash(), 1u);
@@ -437,9 +437,9 @@ TEST_F(PhotoLocal, AYearRunsToItsLastSecondAndNoFurther) {
                                                 "-DateTimeOriginal=" + std::string(when), path});
     ASSERT_EQ(r.exitCode, 0) << r.err;
   }
-  EXPECT_EQ(PhotoActions::findLocal(args({{"year", 2024}}), questions).text,
+  EXPECT_EQ(PhotoActions::findLocal(args({{"year", 2024}}), questions, store()).text,
             "No duplicate photos among 2 photos taken in 2024.");
-  EXPECT_EQ(PhotoActions::findLocal(args({{"year", 2025}}), questions).text,
+  EXPECT_EQ(PhotoActions::findLocal(args({{"year", 2025}}), questions, store()).text,
             "No duplicate photos among 1 photos taken in 2025.");
 }
 
@@ -447,29 +447,31 @@ TEST_F(PhotoLocal, ScansAndSelectionsThatNeedNoLibraryNeverAskForAccess) {
   platform::writePhotoGrant(platform::PhotoAccess::denied);
   const std::string notFound = "Photo scan latest not found. Run find_photo_duplicates again.";
   EXPECT_EQ(errorOf([this] {
-              PhotoActions::albumLocal(args({{"scan_id", "latest"}}), questions);
+              PhotoActions::albumLocal(args({{"scan_id", "latest"}}), questions, store());
             }),
             notFound);
 
   PhotoScanResult empty = scanOf({});
   empty.id = "photos-empty";
   store().savePhotos(empty);
-  EXPECT_EQ(PhotoActions::albumLocal(args({{"scan_id", "photos-empty"}}), questions).text,
+  EXPECT_EQ(PhotoActions::albumLocal(args({{"scan_id", "photos-empty"}}), questions, store()).text,
             "Added 0" + kAlbumTail);
 
   PhotoScanResult similarOnly = scanOf({group(1, DupGroup::Kind::similar, 2)});
   similarOnly.id = "photos-similar";
   store().savePhotos(similarOnly);
-  EXPECT_EQ(PhotoActions::deleteLocal(args({{"scan_id", "photos-similar"}}), questions).text,
-            kNothingToDelete);
+  EXPECT_EQ(
+      PhotoActions::deleteLocal(args({{"scan_id", "photos-similar"}}), questions, store()).text,
+      kNothingToDelete);
   PhotoScanResult favorites = scanOf({group(1, DupGroup::Kind::exact, 2, true)});
   favorites.id = "photos-favorites";
   store().savePhotos(favorites);
-  EXPECT_EQ(PhotoActions::deleteLocal(args({{"scan_id", "photos-favorites"}}), questions).text,
-            kNothingToDelete);
+  EXPECT_EQ(
+      PhotoActions::deleteLocal(args({{"scan_id", "photos-favorites"}}), questions, store()).text,
+      kNothingToDelete);
   // With extras to collect, the denied access is what stops the album.
   EXPECT_EQ(errorOf([this] {
-              PhotoActions::albumLocal(args({{"scan_id", "photos-similar"}}), questions);
+              PhotoActions::albumLocal(args({{"scan_id", "photos-similar"}}), questions, store());
             }),
             "ZwilBrumo needs access to your photo library: ZwilBrumo's Photos access dialog \u2192 "
             "Allow Full Access "
@@ -482,18 +484,18 @@ TEST_F(PhotoLocal, ScansAndSelectionsThatNeedNoLibraryNeverAskForAccess) {
   old.created = zwil::now() + std::chrono::hours(1);
   store().savePhotos(old);
   EXPECT_EQ(errorOf([this] {
-              PhotoActions::deleteLocal(args({{"scan_id", "latest"}}), questions);
+              PhotoActions::deleteLocal(args({{"scan_id", "latest"}}), questions, store());
             }),
             notFound);
   EXPECT_EQ(errorOf([this] {
-              PhotoActions::deleteLocal(args({{"scan_id", "photos-old"}}), questions);
+              PhotoActions::deleteLocal(args({{"scan_id", "photos-old"}}), questions, store());
             }),
             "Photo scan photos-old not found. Run find_photo_duplicates again.");
-  EXPECT_EQ(
-      errorOf([this] {
-        PhotoActions::deleteLocal(args({{"scan_id", "photos-empty"}, {"groups", 4}}), questions);
-      }),
-      "Scan photos-empty has no group(s) [4].");
+  EXPECT_EQ(errorOf([this] {
+              PhotoActions::deleteLocal(args({{"scan_id", "photos-empty"}, {"groups", 4}}),
+                                        questions, store());
+            }),
+            "Scan photos-empty has no group(s) [4].");
 }
 
 TEST(PhotoRouting, ToolChecksFailBeforeTheBridge) {

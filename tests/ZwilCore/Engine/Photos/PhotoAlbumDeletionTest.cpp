@@ -9,6 +9,7 @@
 #include "PhotoFixtures.h"
 #include "Platform/Trash.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
 
@@ -31,7 +32,8 @@ class PhotoAlbumTest : public ::testing::Test {
     for (const auto& e : fs::recursive_directory_iterator(photos.library))
       if (e.is_regular_file())
         paths[{e.path().filename().string(), static_cast<int64_t>(e.file_size())}] = e.path().string();
-    for (const PhotoAsset& a : PhotoLibrary::fetch(std::nullopt, std::nullopt))
+    for (const PhotoAsset& a :
+         PhotoLibrary::fetch(ZwilStore::defaultBase(), std::nullopt, std::nullopt))
       ids[paths.at({a.filename, *a.bytes})] = a.id;
     ASSERT_EQ(ids.size(), 6u);
   }
@@ -53,19 +55,20 @@ class PhotoAlbumTest : public ::testing::Test {
 };
 
 TEST_F(PhotoAlbumTest, AddingCreatesTheAlbumOnceAndCountsPhotosAlreadyIn) {
-  EXPECT_EQ(PhotoLibrary::addToAlbum({}), 0);
+  EXPECT_EQ(PhotoLibrary::addToAlbum(ZwilStore::defaultBase(), {}), 0);
   EXPECT_FALSE(fs::exists(album()));
 
-  EXPECT_EQ(PhotoLibrary::addToAlbum({id("p1.jpg"), id("sub/p1.jpg")}), 2);
+  EXPECT_EQ(PhotoLibrary::addToAlbum(ZwilStore::defaultBase(), {id("p1.jpg"), id("sub/p1.jpg")}),
+            2);
   EXPECT_EQ(links(), (std::map<std::string, std::string>{{"p1.jpg", photos.at("p1.jpg")},
                                                         {"p1 (2).jpg", photos.at("sub/p1.jpg")}}));
   EXPECT_EQ(fs::read_symlink(album() / "p1.jpg"), "../p1.jpg") << "relative: the library can move";
 
-  EXPECT_EQ(PhotoLibrary::addToAlbum({id("p1.jpg"), id("p2.jpg")}), 2);
+  EXPECT_EQ(PhotoLibrary::addToAlbum(ZwilStore::defaultBase(), {id("p1.jpg"), id("p2.jpg")}), 2);
   EXPECT_EQ(links().size(), 3u);
 
   // A fetch after that does not see the album's links as photos.
-  EXPECT_EQ(PhotoLibrary::fetch(std::nullopt, std::nullopt).size(), 6u);
+  EXPECT_EQ(PhotoLibrary::fetch(ZwilStore::defaultBase(), std::nullopt, std::nullopt).size(), 6u);
 }
 
 TEST_F(PhotoAlbumTest, MissingPhotosAreSkippedAndAllMissingIsAnError) {
@@ -73,9 +76,9 @@ TEST_F(PhotoAlbumTest, MissingPhotosAreSkippedAndAllMissingIsAnError) {
   fs::remove(photos.at("p4.jpg"));
   fs::rename(photos.at("p5.jpg"), photos.at("p5 moved.jpg"));
   writePhoto(photos.at("p5.jpg"), 55);  // another file at the old path
-  EXPECT_EQ(PhotoLibrary::addToAlbum(five), 3);
+  EXPECT_EQ(PhotoLibrary::addToAlbum(ZwilStore::defaultBase(), five), 3);
   try {
-    PhotoLibrary::addToAlbum({id("p4.jpg"), "NO-SUCH-ID"});
+    PhotoLibrary::addToAlbum(ZwilStore::defaultBase(), {id("p4.jpg"), "NO-SUCH-ID"});
     FAIL();
   } catch (const ZwilError& e) {
     EXPECT_EQ(e.what(), kGone);
@@ -85,7 +88,7 @@ TEST_F(PhotoAlbumTest, MissingPhotosAreSkippedAndAllMissingIsAnError) {
 TEST_F(PhotoAlbumTest, AnAlbumPathThatIsNotAFolderIsTheFixedError) {
   writeFile(album(), "in the way");
   try {
-    PhotoLibrary::addToAlbum({id("p1.jpg")});
+    PhotoLibrary::addToAlbum(ZwilStore::defaultBase(), {id("p1.jpg")});
     FAIL();
   } catch (const ZwilError& e) {
     EXPECT_EQ(e.what(), kAlbumError);
@@ -109,13 +112,14 @@ class PhotoDeletionTest : public PhotoAlbumTest {
   }
   // Deletes the photos as the extras of one group that keeps p5.jpg; returns how many moved.
   int64_t extras(const std::vector<std::string>& photoIds, const std::string& keeper = "p5.jpg") {
-    return PhotoLibrary::deletePhotos({PhotoLibrary::DeletionGroup{1, id(keeper), photoIds}},
+    return PhotoLibrary::deletePhotos(ZwilStore::defaultBase(),
+                                      {PhotoLibrary::DeletionGroup{1, id(keeper), photoIds}},
                                       questions)
         .moved;
   }
   void favour(const std::string& relative) {
     writeSidecar(photos.at(relative) + ".xmp", 5);
-    PhotoLibrary::fetch(std::nullopt, std::nullopt);
+    PhotoLibrary::fetch(ZwilStore::defaultBase(), std::nullopt, std::nullopt);
   }
 
   bool answer = true;
@@ -123,7 +127,7 @@ class PhotoDeletionTest : public PhotoAlbumTest {
 };
 
 TEST_F(PhotoDeletionTest, ConfirmedPhotosGoToTheTrashWithTheirAlbumLinks) {
-  PhotoLibrary::addToAlbum({id("p1.jpg"), id("p2.jpg"), id("p3.jpg")});
+  PhotoLibrary::addToAlbum(ZwilStore::defaultBase(), {id("p1.jpg"), id("p2.jpg"), id("p3.jpg")});
   const std::string p1 = readFile(photos.at("p1.jpg"));
   EXPECT_EQ(extras({id("p1.jpg"), id("p2.jpg")}), 2);
   ASSERT_EQ(asked.size(), 1u);
@@ -133,7 +137,7 @@ TEST_F(PhotoDeletionTest, ConfirmedPhotosGoToTheTrashWithTheirAlbumLinks) {
   const std::string info = readFile(trash() / "info/p1.jpg.trashinfo");
   EXPECT_NE(info.find("Path=" + photos.at("p1.jpg")), std::string::npos) << info;
   EXPECT_EQ(links(), (std::map<std::string, std::string>{{"p3.jpg", photos.at("p3.jpg")}}));
-  EXPECT_EQ(PhotoLibrary::fetch(std::nullopt, std::nullopt).size(), 4u);
+  EXPECT_EQ(PhotoLibrary::fetch(ZwilStore::defaultBase(), std::nullopt, std::nullopt).size(), 4u);
 
   // The desktop's own tool puts it back.
   if (std::system("command -v gio >/dev/null 2>&1") == 0 &&
@@ -172,7 +176,8 @@ TEST_F(PhotoDeletionTest, EverySidecarTheCatalogueReadsProtectsThePhotoAtDeletio
   }
   EXPECT_TRUE(asked.empty());
   // The catalogue reads the same sidecars.
-  for (const PhotoAsset& a : PhotoLibrary::fetch(std::nullopt, std::nullopt))
+  for (const PhotoAsset& a :
+       PhotoLibrary::fetch(ZwilStore::defaultBase(), std::nullopt, std::nullopt))
     EXPECT_EQ(a.favorite, a.filename != "p5.jpg" && a.id != id("sub/p1.jpg")) << a.filename;
 }
 

@@ -17,6 +17,7 @@
 
 #include "PhotoFixtures.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
 
@@ -54,11 +55,11 @@ class PhotoMoveTest : public ::testing::Test {
   }
   void catalogue() {
     ids.clear();
-    PhotoLibrary::fetch(std::nullopt, std::nullopt);
+    PhotoLibrary::fetch(ZwilStore::defaultBase(), std::nullopt, std::nullopt);
     sqlite3* db = nullptr;
-    ASSERT_EQ(
-        sqlite3_open_v2(PhotoLibrary::catalogueFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
-        SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(PhotoLibrary::catalogueFile(ZwilStore::defaultBase()).c_str(), &db,
+                              SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
     sqlite3_stmt* s = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT id, path FROM photos", -1, &s, nullptr), SQLITE_OK);
     while (sqlite3_step(s) == SQLITE_ROW)
@@ -107,7 +108,8 @@ TEST_F(PhotoMoveTest, AnEditSavedWhileThePhotosMoveStaysInPlace) {
       fs::rename(temp, extraPaths[static_cast<std::size_t>(i)]);
     }
   });
-  const PhotoLibrary::DeletionOutcome outcome = PhotoLibrary::deletePhotos(groups(), questions);
+  const PhotoLibrary::DeletionOutcome outcome =
+      PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), groups(), questions);
   other.join();
 
   int editsKept = 0;
@@ -150,7 +152,7 @@ TEST_F(PhotoMoveTest, AFolderSwappedForALinkTakesNoPhotoBackThroughIt) {
     });
     std::string error;
     try {
-      PhotoLibrary::deletePhotos(all, questions);
+      PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), all, questions);
     } catch (const ZwilError& e) {
       error = e.what();
     }
@@ -183,7 +185,8 @@ TEST_F(PhotoMoveTest, AGroupWhosePhotoToKeepChangedIsSkippedWhole) {
     fs::remove(keeperPaths[4]);
     return true;
   };
-  const PhotoLibrary::DeletionOutcome outcome = PhotoLibrary::deletePhotos(groups(), questions);
+  const PhotoLibrary::DeletionOutcome outcome =
+      PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), groups(), questions);
   EXPECT_EQ(outcome.skippedGroups, (std::vector<int64_t>{1, 2, 3, 4, 5}));
   EXPECT_EQ(outcome.moved, 1);
   EXPECT_EQ(shown, (std::vector<std::string>{extraPaths[4], extraPaths[5]}))
@@ -195,7 +198,8 @@ TEST_F(PhotoMoveTest, AGroupWhosePhotoToKeepChangedIsSkippedWhole) {
   questions.deletion = [](const std::vector<std::string>&) -> bool {
     throw std::logic_error("asked");
   };
-  const auto none = PhotoLibrary::deletePhotos({groups()[0], groups()[4]}, questions);
+  const auto none =
+      PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), {groups()[0], groups()[4]}, questions);
   EXPECT_EQ(none, (PhotoLibrary::DeletionOutcome{0, false, {1, 5}}));
 }
 
@@ -209,7 +213,8 @@ TEST_F(PhotoMoveTest, NoRowOfTheCatalogueMovesAFileOutsideTheLibrary) {
   const std::string viaDots = photos.library.string() + "/../Documents/thesis.pdf";
   for (const std::string& path : {thesis.string(), viaDots}) {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(PhotoLibrary::catalogueFile().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(PhotoLibrary::catalogueFile(ZwilStore::defaultBase()).c_str(), &db),
+              SQLITE_OK);
     sqlite3_stmt* s = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db,
                                  "UPDATE photos SET path = ?1, device = ?2, inode = ?3, size = ?4, "
@@ -229,7 +234,9 @@ TEST_F(PhotoMoveTest, NoRowOfTheCatalogueMovesAFileOutsideTheLibrary) {
     sqlite3_close(db);
     bool asked = false;
     questions.deletion = [&](const std::vector<std::string>&) { return asked = true; };
-    EXPECT_EQ(PhotoLibrary::deletePhotos({groups()[0]}, questions).moved, 0) << path;
+    EXPECT_EQ(PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), {groups()[0]}, questions).moved,
+              0)
+        << path;
     EXPECT_FALSE(asked) << path;
     EXPECT_EQ(readFile(thesis), "years of work") << path;
   }

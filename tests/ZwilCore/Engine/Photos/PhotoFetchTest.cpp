@@ -12,6 +12,7 @@
 #include "ZwilCore/Engine/Photos/PhotoGrouping.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
 #include "ZwilCore/Engine/Photos/PhotoReader.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
 #include "support/ImageFiles.h"
@@ -25,7 +26,9 @@ using namespace testing_support;
 // 2023-05-01 10:20:30 UTC.
 constexpr double kBase = 1682936430000.0;
 
-std::vector<PhotoAsset> fetchAll() { return PhotoLibrary::fetch(std::nullopt, std::nullopt); }
+std::vector<PhotoAsset> fetchAll() {
+  return PhotoLibrary::fetch(ZwilStore::defaultBase(), std::nullopt, std::nullopt);
+}
 
 std::map<std::string, std::string> idsByName(const std::vector<PhotoAsset>& assets) {
   std::map<std::string, std::string> out;
@@ -131,11 +134,15 @@ TEST_F(PhotoFetchTest, BoundsAreFromInclusiveToExclusive) {
     for (const PhotoAsset& p : a) out += p.filename + " ";
     return out;
   };
-  EXPECT_EQ(names(PhotoLibrary::fetch(std::nullopt, std::nullopt)), "p0.jpg p1.jpg p2.jpg ");
-  EXPECT_EQ(names(PhotoLibrary::fetch(t, std::nullopt)), "p1.jpg p2.jpg ");
-  EXPECT_EQ(names(PhotoLibrary::fetch(std::nullopt, t)), "p0.jpg ");
+  EXPECT_EQ(names(PhotoLibrary::fetch(ZwilStore::defaultBase(), std::nullopt, std::nullopt)),
+            "p0.jpg p1.jpg p2.jpg ");
+  EXPECT_EQ(names(PhotoLibrary::fetch(ZwilStore::defaultBase(), t, std::nullopt)),
+            "p1.jpg p2.jpg ");
+  EXPECT_EQ(names(PhotoLibrary::fetch(ZwilStore::defaultBase(), std::nullopt, t)), "p0.jpg ");
   int calls = 0;
-  EXPECT_TRUE(PhotoLibrary::fetch(t, t, [&](int64_t, int64_t) { ++calls; }).empty());
+  EXPECT_TRUE(PhotoLibrary::fetch(ZwilStore::defaultBase(), t, t, [&](int64_t, int64_t) {
+                ++calls;
+              }).empty());
   EXPECT_EQ(calls, 0) << "an empty range reports nothing";
 }
 
@@ -169,20 +176,22 @@ TEST_F(PhotoFetchTest, AnUnchangedLibraryFetchesTheSameAsTheFetchThatBuiltTheCat
 TEST_F(PhotoFetchTest, ProgressAfterEvery200thPhotoAndCancellationFirst) {
   for (int i = 0; i < 450; ++i) writePhoto(photos.at("many/" + std::to_string(i) + ".png"), i, 12, 8);
   std::vector<std::pair<int64_t, int64_t>> calls;
-  const auto assets = PhotoLibrary::fetch(std::nullopt, std::nullopt,
-                                          [&](int64_t i, int64_t total) { calls.emplace_back(i, total); });
+  const auto assets =
+      PhotoLibrary::fetch(ZwilStore::defaultBase(), std::nullopt, std::nullopt,
+                          [&](int64_t i, int64_t total) { calls.emplace_back(i, total); });
   EXPECT_EQ(assets.size(), 450u);
   EXPECT_EQ(calls, (std::vector<std::pair<int64_t, int64_t>>{{0, 450}, {200, 450}, {400, 450}}));
 
-  fs::remove(PhotoLibrary::catalogueFile());
+  fs::remove(PhotoLibrary::catalogueFile(ZwilStore::defaultBase()));
   try {
-    PhotoLibrary::fetch(std::nullopt, std::nullopt, {}, [] { return true; });
+    PhotoLibrary::fetch(ZwilStore::defaultBase(), std::nullopt, std::nullopt, {},
+                        [] { return true; });
     FAIL() << "not cancelled";
   } catch (const ZwilError& e) {
     EXPECT_STREQ(e.what(), "Scan cancelled.");
   }
   // Cancelled before the first photo: nothing was read.
-  platform::PhotoCatalogue catalogue(PhotoLibrary::catalogueFile());
+  platform::PhotoCatalogue catalogue(PhotoLibrary::catalogueFile(ZwilStore::defaultBase()));
   EXPECT_TRUE(catalogue.photos().empty());
 }
 
@@ -199,13 +208,15 @@ TEST_F(PhotoFetchTest, IdentifiersSurviveRenamesAndARebuiltCatalogue) {
   EXPECT_EQ(after["renamed.jpg"], first.at("a.jpg"));
   EXPECT_FALSE(after.contains("a.jpg"));
 
-  fs::remove(PhotoLibrary::catalogueFile());
+  fs::remove(PhotoLibrary::catalogueFile(ZwilStore::defaultBase()));
   EXPECT_EQ(idsByName(fetchAll()), after) << "deleted catalogue";
 
-  writeFile(PhotoLibrary::catalogueFile(), "this is not a database, and must not be lost");
+  writeFile(PhotoLibrary::catalogueFile(ZwilStore::defaultBase()),
+            "this is not a database, and must not be lost");
   EXPECT_EQ(idsByName(fetchAll()), after) << "foreign catalogue";
   bool keptAside = false;
-  for (const auto& e : fs::directory_iterator(fs::path(PhotoLibrary::catalogueFile()).parent_path()))
+  for (const auto& e : fs::directory_iterator(
+           fs::path(PhotoLibrary::catalogueFile(ZwilStore::defaultBase())).parent_path()))
     keptAside = keptAside || readFile(e.path()) == "this is not a database, and must not be lost";
   EXPECT_TRUE(keptAside);
 

@@ -11,6 +11,7 @@
 #include "Platform/PhotoCatalogue.h"
 #include "ZwilCore/Engine/Photos/PhotoIndex.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ TEST(PhotoIndex, AnIndexingKilledPartWayKeepsWhatItReadAndTheNextReadsOnlyTheRes
   for (int i = 0; i < kPhotos; ++i)
     writeFile(photos.library / ("p" + std::to_string(i) + ".jpg"), std::to_string(i));
   const std::string library = PhotoLibrary::libraryFolder();
-  const std::string file = PhotoLibrary::catalogueFile();
+  const std::string file = PhotoLibrary::catalogueFile(ZwilStore::defaultBase());
   fs::create_directories(fs::path(file).parent_path());
 
   // The child dies (as a crashing reader would) as soon as another connection sees a row.

@@ -80,7 +80,8 @@ TEST(PhotoTrust, PhotoScansAndACatalogueAnotherUserCouldWriteAreNeverUsed) {
     PhotoHome photos;
     writePhoto(photos.at("a.jpg"), 1);
     writePhoto(photos.at("b.jpg"), 2);
-    const std::vector<PhotoAsset> assets = PhotoLibrary::fetch(std::nullopt, std::nullopt);
+    const std::vector<PhotoAsset> assets =
+        PhotoLibrary::fetch(ZwilStore::defaultBase(), std::nullopt, std::nullopt);
     ASSERT_EQ(assets.size(), 2u);
     const fs::path base = ZwilStore::defaultBase();
     PhotoScanResult scan;
@@ -111,10 +112,11 @@ TEST(PhotoTrust, PhotoScansAndACatalogueAnotherUserCouldWriteAreNeverUsed) {
       }
       PhotoLibrary::PhotoQuestions questions;
       questions.deletion = [](const std::vector<std::string>&) { return true; };
-      const std::string fetchError =
-          errorOf([] { PhotoLibrary::fetch(std::nullopt, std::nullopt); });
+      const std::string fetchError = errorOf(
+          [] { PhotoLibrary::fetch(ZwilStore::defaultBase(), std::nullopt, std::nullopt); });
       const std::string deleteError = errorOf([&] {
-        PhotoLibrary::deletePhotos({PhotoLibrary::DeletionGroup{1, assets[0].id, {assets[1].id}}},
+        PhotoLibrary::deletePhotos(ZwilStore::defaultBase(),
+                                   {PhotoLibrary::DeletionGroup{1, assets[0].id, {assets[1].id}}},
                                    questions);
       });
       if (refusal.empty()) return fetchError == errorOf([] {}) ? "" : "fetch: " + fetchError;

@@ -46,13 +46,13 @@ TEST(ImagePrint, FlatPicturesAreLowDetail) {
   saveImage(Bitmap::filled(200, 150, 255, 255, 255), white);
   saveImage(Bitmap::filled(200, 150, 128, 128, 128), grey);
 
-  const auto w = Hashing::imagePrint(white);
+  const auto w = Similar::imagePrint(white);
   ASSERT_TRUE(w);
   EXPECT_EQ(w->whiteRatio, 1.0);
   EXPECT_TRUE(w->lowDetail);
   EXPECT_DOUBLE_EQ(w->aspect, 96.0 / 72.0);
 
-  const auto g = Hashing::imagePrint(grey);
+  const auto g = Similar::imagePrint(grey);
   ASSERT_TRUE(g);
   EXPECT_EQ(g->contrast, 0.0);
   EXPECT_EQ(g->hash, 0u);
@@ -62,19 +62,19 @@ TEST(ImagePrint, FlatPicturesAreLowDetail) {
 }
 
 TEST(ImagePrint, GradientsSetEveryBitOrNone) {
-  EXPECT_EQ(Hashing::dHashFromImage(gradient(90, 40, true)), ~uint64_t{0});
-  EXPECT_EQ(Hashing::dHashFromImage(gradient(90, 40, false)), uint64_t{0});
-  EXPECT_EQ(Hashing::dHash(gradient(90, 40, true)), ~uint64_t{0});
+  EXPECT_EQ(Similar::dHashFromImage(gradient(90, 40, true)), ~uint64_t{0});
+  EXPECT_EQ(Similar::dHashFromImage(gradient(90, 40, false)), uint64_t{0});
+  EXPECT_EQ(Similar::dHash(gradient(90, 40, true)), ~uint64_t{0});
 
   TempHome home;
   std::filesystem::create_directories(home.work());
   const std::string path = (home.work() / "gradient.png").string();
   saveImage(gradient(300, 200, true), path);
-  const auto print = Hashing::imagePrint(path);
+  const auto print = Similar::imagePrint(path);
   ASSERT_TRUE(print);
   EXPECT_EQ(print->hash, ~uint64_t{0});
   EXPECT_TRUE(print->lowDetail);
-  EXPECT_EQ(Hashing::dHash(path), ~uint64_t{0});
+  EXPECT_EQ(Similar::dHash(path), ~uint64_t{0});
 }
 
 TEST(ImagePrint, StructuredPhotoIsComparableAndSurvivesReencoding) {
@@ -85,16 +85,16 @@ TEST(ImagePrint, StructuredPhotoIsComparableAndSurvivesReencoding) {
   saveImage(scene(1200, 800), png);
   saveImage(scene(600, 400), jpg, 0, 60);
 
-  const auto a = Hashing::imagePrint(png);
-  const auto b = Hashing::imagePrint(jpg);
+  const auto a = Similar::imagePrint(png);
+  const auto b = Similar::imagePrint(jpg);
   ASSERT_TRUE(a && b);
   EXPECT_FALSE(a->lowDetail) << a->whiteRatio << " " << a->contrast << " " << std::hex << a->hash;
   EXPECT_DOUBLE_EQ(a->aspect, 1.5);
   EXPECT_DOUBLE_EQ(b->aspect, 1.5);
-  EXPECT_LE(Hashing::hamming(a->hash, b->hash), 5);
-  EXPECT_LE(Hashing::chromaDistance(a->chroma, b->chroma), 3.0);
-  EXPECT_EQ(Hashing::pixelCount(png), 1200 * 800);
-  EXPECT_EQ(Hashing::pixelCount(jpg), 600 * 400);
+  EXPECT_LE(Similar::hamming(a->hash, b->hash), 5);
+  EXPECT_LE(Similar::chromaDistance(a->chroma, b->chroma), 3.0);
+  EXPECT_EQ(Similar::pixelCount(png), 1200 * 800);
+  EXPECT_EQ(Similar::pixelCount(jpg), 600 * 400);
 }
 
 TEST(ImagePrint, TransparentPartsCountAsWhite) {
@@ -116,16 +116,16 @@ TEST(ImagePrint, TransparentPartsCountAsWhite) {
   saveImage(cut, transparent);
   saveImage(onWhite, white);
 
-  const auto t = Hashing::imagePrint(transparent);
-  const auto w = Hashing::imagePrint(white);
+  const auto t = Similar::imagePrint(transparent);
+  const auto w = Similar::imagePrint(white);
   ASSERT_TRUE(t && w);
   EXPECT_EQ(t->whiteRatio, w->whiteRatio);
   EXPECT_NEAR(t->contrast, w->contrast, 0.5);
-  EXPECT_LE(Hashing::hamming(t->hash, w->hash), 1);
-  EXPECT_LE(Hashing::chromaDistance(t->chroma, w->chroma), 1.0);
+  EXPECT_LE(Similar::hamming(t->hash, w->hash), 1);
+  EXPECT_LE(Similar::chromaDistance(t->chroma, w->chroma), 1.0);
   EXPECT_EQ(t->chroma[0], 0);  // top-left cell lies in the cut-away part: white, no colour
   // Drawn over black instead, the cut edge turns the other way.
-  EXPECT_NE(Hashing::dHashFromImage(cut), Hashing::dHashFromImage(*Hashing::flattened(cut)));
+  EXPECT_NE(Similar::dHashFromImage(cut), Similar::dHashFromImage(*Similar::flattened(cut)));
 }
 
 TEST(ImagePrint, OrientationTagMakesPortrait) {
@@ -133,10 +133,10 @@ TEST(ImagePrint, OrientationTagMakesPortrait) {
   std::filesystem::create_directories(home.work());
   const std::string path = (home.work() / "portrait.jpg").string();
   saveImage(scene(300, 200), path, 6);
-  const auto print = Hashing::imagePrint(path);
+  const auto print = Similar::imagePrint(path);
   ASSERT_TRUE(print);
   EXPECT_DOUBLE_EQ(print->aspect, 64.0 / 96.0);
-  EXPECT_EQ(Hashing::pixelCount(path), 300 * 200);
+  EXPECT_EQ(Similar::pixelCount(path), 300 * 200);
 }
 
 TEST(ImagePrint, UnreadableFilesGiveNothing) {
@@ -152,16 +152,16 @@ TEST(ImagePrint, UnreadableFilesGiveNothing) {
 
   for (const char* name : {"notes.jpg", "empty.png", "missing.jpg", "truncated.jpg"}) {
     const std::string path = (dir / name).string();
-    EXPECT_FALSE(Hashing::imagePrint(path)) << name;
-    EXPECT_FALSE(Hashing::dHash(path)) << name;
+    EXPECT_FALSE(Similar::imagePrint(path)) << name;
+    EXPECT_FALSE(Similar::dHash(path)) << name;
     if (std::string(name) != "truncated.jpg") {
-      EXPECT_EQ(Hashing::pixelCount(path), 0) << name;
+      EXPECT_EQ(Similar::pixelCount(path), 0) << name;
     }
   }
-  EXPECT_TRUE(Hashing::imagePrint(whole));
-  EXPECT_FALSE(Hashing::dHashFromImage(Bitmap{}));
-  EXPECT_TRUE(Hashing::chromaGrid(Bitmap{}).empty());
-  EXPECT_FALSE(Hashing::flattened(Bitmap{}));
+  EXPECT_TRUE(Similar::imagePrint(whole));
+  EXPECT_FALSE(Similar::dHashFromImage(Bitmap{}));
+  EXPECT_TRUE(Similar::chromaGrid(Bitmap{}).empty());
+  EXPECT_FALSE(Similar::flattened(Bitmap{}));
 }
 
 TEST(ImagePrint, LowDetailThresholds) {
@@ -192,7 +192,7 @@ TEST(ImagePrint, LowDetailThresholds) {
       {"4 distinct bytes", 0.1, 40.0, bytes4, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Hashing::isLowDetail(c.whiteRatio, c.contrast, c.hash), c.low) << c.name;
+    EXPECT_EQ(Similar::isLowDetail(c.whiteRatio, c.contrast, c.hash), c.low) << c.name;
 }
 
 TEST(ImagePrint, ColourGridOfPureColours) {
@@ -211,10 +211,10 @@ TEST(ImagePrint, ColourGridOfPureColours) {
   for (const Case& c : cases) {
     std::vector<int16_t> expected;
     for (int k = 0; k < 16; ++k) expected.insert(expected.end(), {c.first, c.second});
-    EXPECT_EQ(Hashing::chromaGrid(Bitmap::filled(7, 5, c.r, c.g, c.b)), expected) << c.name;
+    EXPECT_EQ(Similar::chromaGrid(Bitmap::filled(7, 5, c.r, c.g, c.b)), expected) << c.name;
     const std::string path = (home.work() / (std::string(c.name) + ".png")).string();
     saveImage(Bitmap::filled(120, 80, c.r, c.g, c.b), path);
-    const auto print = Hashing::imagePrint(path);
+    const auto print = Similar::imagePrint(path);
     ASSERT_TRUE(print) << c.name;
     EXPECT_EQ(print->chroma, expected) << c.name;
   }
@@ -224,35 +224,35 @@ TEST(ImagePrint, ColourGridOfPureColours) {
   const std::string srgb = (home.work() / "srgb.png").string();
   saveImage(Bitmap::filled(120, 80, 255, 0, 0), swapped, 0, 90, testing_support::srgbProfile(true));
   saveImage(Bitmap::filled(120, 80, 255, 0, 0), srgb, 0, 90, testing_support::srgbProfile(false));
-  const auto green = Hashing::imagePrint(swapped);
-  const auto red = Hashing::imagePrint(srgb);
+  const auto green = Similar::imagePrint(swapped);
+  const auto red = Similar::imagePrint(srgb);
   ASSERT_TRUE(green && red);
   EXPECT_LT(green->chroma[0], -200) << "R - G";
   EXPECT_LT(green->chroma[1], -200) << "B - G";
   EXPECT_NEAR(red->chroma[0], 255, 2);
   EXPECT_NEAR(red->chroma[1], 0, 2);
   // Transparent pixels are drawn on white, so they carry no colour.
-  EXPECT_EQ(Hashing::chromaGrid(Bitmap::filled(4, 4, 255, 0, 0, 0)), std::vector<int16_t>(32, 0));
+  EXPECT_EQ(Similar::chromaGrid(Bitmap::filled(4, 4, 255, 0, 0, 0)), std::vector<int16_t>(32, 0));
 }
 
 TEST(ImagePrint, DistancesAndFlattening) {
   std::vector<int16_t> a(32, 10);
   std::vector<int16_t> b = a;
-  EXPECT_EQ(Hashing::chromaDistance(a, b), 0.0);
+  EXPECT_EQ(Similar::chromaDistance(a, b), 0.0);
   b[7] = 46;
-  EXPECT_EQ(Hashing::chromaDistance(a, b), 1.125);
-  EXPECT_EQ(Hashing::chromaDistance({}, b), 0.0);
-  EXPECT_EQ(Hashing::chromaDistance(a, std::vector<int16_t>(16, 200)), 0.0);
+  EXPECT_EQ(Similar::chromaDistance(a, b), 1.125);
+  EXPECT_EQ(Similar::chromaDistance({}, b), 0.0);
+  EXPECT_EQ(Similar::chromaDistance(a, std::vector<int16_t>(16, 200)), 0.0);
 
-  EXPECT_EQ(Hashing::hamming(0x1234, 0x1234), 0);
-  EXPECT_EQ(Hashing::hamming(0, ~uint64_t{0}), 64);
-  EXPECT_EQ(Hashing::hamming(0b1011, 0b0110), 3);
+  EXPECT_EQ(Similar::hamming(0x1234, 0x1234), 0);
+  EXPECT_EQ(Similar::hamming(0, ~uint64_t{0}), 64);
+  EXPECT_EQ(Similar::hamming(0b1011, 0b0110), 3);
 
-  EXPECT_FALSE(Hashing::flattened(Bitmap::filled(3, 3, 9, 9, 9)));
+  EXPECT_FALSE(Similar::flattened(Bitmap::filled(3, 3, 9, 9, 9)));
   Bitmap mixed = Bitmap::filled(2, 1, 0, 0, 0, 0);
   uint8_t* opaque = mixed.pixel(1, 0);
   opaque[0] = 200, opaque[3] = 255;
-  const auto flat = Hashing::flattened(mixed);
+  const auto flat = Similar::flattened(mixed);
   ASSERT_TRUE(flat);
   EXPECT_FALSE(flat->hasAlpha);
   EXPECT_EQ(flat->rgba, (std::vector<uint8_t>{255, 255, 255, 255, 200, 0, 0, 255}));
@@ -294,9 +294,9 @@ TEST(ImagePrint, OversizedPicturesGiveNoPrint) {
   for (const auto& c : cases) {
     const std::string path = (dir / c.name).string();
     testing_support::writeFile(path, c.text);
-    EXPECT_EQ(Hashing::imagePrint(path).has_value(), c.prints) << c.name;
-    EXPECT_EQ(Hashing::dHash(path).has_value(), c.prints) << c.name;
+    EXPECT_EQ(Similar::imagePrint(path).has_value(), c.prints) << c.name;
+    EXPECT_EQ(Similar::dHash(path).has_value(), c.prints) << c.name;
   }
-  EXPECT_EQ(Hashing::pixelCount((dir / "huge.svg").string()),
+  EXPECT_EQ(Similar::pixelCount((dir / "huge.svg").string()),
             int64_t{200000} * 200000);  // header only
 }

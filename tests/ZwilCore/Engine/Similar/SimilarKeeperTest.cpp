@@ -54,7 +54,7 @@ TEST(SimilarKeeper, ResolutionText) {
       {0, "0 px"},          {600, "600 px"},   {999'000, "999000 px"}, {999'999, "999999 px"},
       {1'000'000, "1 MP"}, {2'073'600, "2 MP"}, {12'000'000, "12 MP"}, {45'999'999, "45 MP"},
   };
-  for (const Case& c : cases) EXPECT_EQ(DuplicateFinder::resolutionText(c.pixels), c.text);
+  for (const Case& c : cases) EXPECT_EQ(Similar::resolutionText(c.pixels), c.text);
 }
 
 TEST(SimilarKeeper, RulesInOrder) {
@@ -91,12 +91,12 @@ TEST(SimilarKeeper, RulesInOrder) {
        "in a folder you chose to keep"},
   };
   for (const Case& c : cases) {
-    const KeeperChoice choice = DuplicateFinder::pickSimilarKeeper(c.files, c.keepIn);
+    const KeeperChoice choice = Similar::pickSimilarKeeper(c.files, c.keepIn);
     EXPECT_EQ(choice.keeper, c.keeper) << c.name;
     EXPECT_EQ(choice.reason, "Kept: " + c.reason + kClosing) << c.name;
     // The order of the list does not matter.
     std::vector<FileEntry> reversed(c.files.rbegin(), c.files.rend());
-    EXPECT_EQ(DuplicateFinder::pickSimilarKeeper(reversed, c.keepIn).keeper, c.keeper) << c.name;
+    EXPECT_EQ(Similar::pickSimilarKeeper(reversed, c.keepIn).keeper, c.keeper) << c.name;
   }
-  EXPECT_THROW(DuplicateFinder::pickSimilarKeeper({}, {}), std::invalid_argument);
+  EXPECT_THROW(Similar::pickSimilarKeeper({}, {}), std::invalid_argument);
 }

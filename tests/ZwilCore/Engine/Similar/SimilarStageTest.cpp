@@ -101,7 +101,7 @@ class Photos {
 
 std::vector<DupGroup> stage(const std::vector<FileEntry>& files, int similarity = 5,
                             const std::vector<DupGroup>& exact = {}) {
-  return DuplicateFinder::similarStage(files, exact, {}, similarity, {}, {});
+  return Similar::similarStage(files, exact, {}, similarity, {}, {});
 }
 
 // Each group as the sorted file names of its members.
@@ -134,14 +134,14 @@ TEST(SimilarPairs, MatchesBruteForceForEveryDistance) {
     std::set<std::pair<int, int>> expected;
     for (int i = 0; i < static_cast<int>(hashes.size()); ++i)
       for (int j = i + 1; j < static_cast<int>(hashes.size()); ++j)
-        if (Hashing::hamming(hashes[i], hashes[j]) <= d) expected.insert({i, j});
-    const auto pairs = DuplicateFinder::similarPairs(hashes, d);
+        if (Similar::hamming(hashes[i], hashes[j]) <= d) expected.insert({i, j});
+    const auto pairs = Similar::similarPairs(hashes, d);
     const std::set<std::pair<int, int>> found(pairs.begin(), pairs.end());
     EXPECT_EQ(found.size(), pairs.size()) << "a pair reported twice at d=" << d;
     EXPECT_EQ(found, expected) << "d=" << d;
   }
-  EXPECT_TRUE(DuplicateFinder::similarPairs(std::vector<uint64_t>{7}, 5).empty());
-  EXPECT_TRUE(DuplicateFinder::similarPairs(hashes, -1).empty());
+  EXPECT_TRUE(Similar::similarPairs(std::vector<uint64_t>{7}, 5).empty());
+  EXPECT_TRUE(Similar::similarPairs(hashes, -1).empty());
 }
 
 TEST(SimilarPairs, RawPairs) {
@@ -165,8 +165,8 @@ TEST(SimilarPairs, RawPairs) {
     FileEntry b;
     a.path = c.a;
     b.path = c.b;
-    EXPECT_EQ(DuplicateFinder::isRawPair(a, b), c.raw) << c.a << " " << c.b;
-    EXPECT_EQ(DuplicateFinder::isRawPair(b, a), c.raw) << c.b << " " << c.a;
+    EXPECT_EQ(Similar::isRawPair(a, b), c.raw) << c.a << " " << c.b;
+    EXPECT_EQ(Similar::isRawPair(b, a), c.raw) << c.b << " " << c.a;
   }
 }
 
@@ -203,13 +203,13 @@ TEST(SimilarStage, SimilarityIsClampedToZeroThroughFifteen) {
     for (int c = 0; c < 3; ++c) p[c] = patch ? static_cast<uint8_t>(s[c] / 3) : s[c];
     p[3] = 255;
   }));
-  const auto pa = Hashing::imagePrint(a.path);
-  const auto pb = Hashing::imagePrint(b.path);
+  const auto pa = Similar::imagePrint(a.path);
+  const auto pb = Similar::imagePrint(b.path);
   ASSERT_TRUE(pa && pb && !pa->lowDetail && !pb->lowDetail);
-  const int distance = Hashing::hamming(pa->hash, pb->hash);
+  const int distance = Similar::hamming(pa->hash, pb->hash);
   ASSERT_GE(distance, 1);
   ASSERT_LE(distance, 15);
-  ASSERT_LE(Hashing::chromaDistance(pa->chroma, pb->chroma), Hashing::maxChromaDistance);
+  ASSERT_LE(Similar::chromaDistance(pa->chroma, pb->chroma), Similar::maxChromaDistance);
 
   EXPECT_EQ(stage({a, b}, distance).size(), 1u);
   EXPECT_EQ(stage({a, b}, distance - 1).size(), 0u);
@@ -228,7 +228,7 @@ TEST(SimilarStage, AspectColourAndRawTests) {
   const FileEntry a154 = photos.add("a154.png", scene(77, 50));
   const FileEntry a155 = photos.add("a155.png", scene(93, 60));
   for (const FileEntry* f : {&a150, &a154, &a155}) {
-    const auto p = Hashing::imagePrint(f->path);
+    const auto p = Similar::imagePrint(f->path);
     ASSERT_TRUE(p && !p->lowDetail) << f->path;
   }
   EXPECT_EQ(stage({a150, a154}).size(), 1u) << "1.50 and 1.54 differ by 2.6 %";
@@ -236,11 +236,11 @@ TEST(SimilarStage, AspectColourAndRawTests) {
 
   const FileEntry colour = photos.add("colour.png", scene(300, 200));
   const FileEntry grey = photos.add("grey.png", scene(300, 200, 0, true));
-  const auto pc = Hashing::imagePrint(colour.path);
-  const auto pg = Hashing::imagePrint(grey.path);
+  const auto pc = Similar::imagePrint(colour.path);
+  const auto pg = Similar::imagePrint(grey.path);
   ASSERT_TRUE(pc && pg);
-  ASSERT_LE(Hashing::hamming(pc->hash, pg->hash), 5);
-  ASSERT_GT(Hashing::chromaDistance(pc->chroma, pg->chroma), Hashing::maxChromaDistance);
+  ASSERT_LE(Similar::hamming(pc->hash, pg->hash), 5);
+  ASSERT_GT(Similar::chromaDistance(pc->chroma, pg->chroma), Similar::maxChromaDistance);
   EXPECT_TRUE(stage({colour, grey}).empty());
 
   const FileEntry raw = photos.add("IMG_0001.CR2", scene(300, 200));
@@ -282,9 +282,8 @@ TEST(SimilarStage, ExtraCopiesOfExactGroupsAreNeverCandidates) {
   DupGroup exact{0, DupGroup::Kind::exact, keeper, {copy}, "Kept: x."};
 
   std::vector<std::string> texts;
-  const auto groups = DuplicateFinder::similarStage(
-      {keeper, copy, smaller}, {exact}, {}, 5, [&](const std::string& t) { texts.push_back(t); },
-      {});
+  const auto groups = Similar::similarStage({keeper, copy, smaller}, {exact}, {}, 5,
+                                            [&](const std::string& t) { texts.push_back(t); }, {});
   EXPECT_EQ(members(groups), (std::set<std::set<std::string>>{{"keep.png", "small.jpg"}}));
   EXPECT_EQ(texts, std::vector<std::string>{"Looking at photos\u2026 0/2"});
 }
@@ -310,7 +309,7 @@ TEST(SimilarStage, ProgressTextsAndCancellation) {
   for (const Case& c : cases) {
     std::vector<std::string> texts;
     int polls = 0;
-    const auto groups = DuplicateFinder::similarStage(
+    const auto groups = Similar::similarStage(
         c.files, {}, {}, 5, [&](const std::string& t) { texts.push_back(t); },
         [&] { return ++polls, false; });
     EXPECT_TRUE(groups.empty()) << c.name;
@@ -321,7 +320,7 @@ TEST(SimilarStage, ProgressTextsAndCancellation) {
   std::vector<std::string> texts;
   int polls = 0;
   try {
-    DuplicateFinder::similarStage(
+    Similar::similarStage(
         files, {}, {}, 5, [&](const std::string& t) { texts.push_back(t); },
         [&] { return ++polls == 251; });
     FAIL() << "not cancelled";
@@ -379,14 +378,14 @@ TEST(SimilarStage, SimilarityAboveFifteenActsAsFifteen) {
   // Two bits flipped in each of the 8 rows: 16 apart; one bit fewer: 15.
   const FileEntry at16 = photos.add("at16.png", blocks(kBlockBits ^ 0x0303030303030303ull));
   const FileEntry at15 = photos.add("at15.png", blocks(kBlockBits ^ 0x0303030303030301ull));
-  const auto pb = Hashing::imagePrint(base.path);
+  const auto pb = Similar::imagePrint(base.path);
   ASSERT_TRUE(pb && !pb->lowDetail);
   EXPECT_EQ(pb->hash, kBlockBits);
   for (const auto& [file, distance] : {std::pair{at16, 16}, std::pair{at15, 15}}) {
-    const auto p = Hashing::imagePrint(file.path);
+    const auto p = Similar::imagePrint(file.path);
     ASSERT_TRUE(p && !p->lowDetail) << file.path;
-    ASSERT_EQ(Hashing::hamming(pb->hash, p->hash), distance) << file.path;
-    ASSERT_EQ(Hashing::chromaDistance(pb->chroma, p->chroma), 0.0) << file.path;
+    ASSERT_EQ(Similar::hamming(pb->hash, p->hash), distance) << file.path;
+    ASSERT_EQ(Similar::chromaDistance(pb->chroma, p->chroma), 0.0) << file.path;
   }
   for (const int similarity : {15, 16, 17, 64, 1000}) {
     SCOPED_TRACE(similarity);
@@ -410,15 +409,15 @@ TEST(SimilarStage, ColourDistanceOfEighteenIsStillSimilar) {
       {"tinted 18 b.png", 9, 27, 18.0, true},
       {"tinted 19.png", 18, 20, 19.0, false},
   };
-  const auto pg = Hashing::imagePrint(grey.path);
+  const auto pg = Similar::imagePrint(grey.path);
   ASSERT_TRUE(pg && !pg->lowDetail);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const FileEntry tinted = photos.add(c.name, blocks(kBlockBits, c.red, c.blue));
-    const auto pt = Hashing::imagePrint(tinted.path);
+    const auto pt = Similar::imagePrint(tinted.path);
     ASSERT_TRUE(pt && !pt->lowDetail);
-    ASSERT_EQ(Hashing::hamming(pg->hash, pt->hash), 0);
-    ASSERT_EQ(Hashing::chromaDistance(pg->chroma, pt->chroma), c.distance);
+    ASSERT_EQ(Similar::hamming(pg->hash, pt->hash), 0);
+    ASSERT_EQ(Similar::chromaDistance(pg->chroma, pt->chroma), c.distance);
     EXPECT_EQ(stage({grey, tinted}).size(), c.similar ? 1u : 0u);
   }
 }

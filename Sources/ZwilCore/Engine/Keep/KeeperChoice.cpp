@@ -1,11 +1,11 @@
-#include "ZwilCore/Engine/Find/KeeperChoice.h"
+#include "ZwilCore/Engine/Keep/KeeperChoice.h"
 
 #include <stdexcept>
 
 #include "Platform/Unicode.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
 
-namespace zwil::DuplicateFinder {
+namespace zwil::Keeper {
 
 namespace {
 
@@ -95,4 +95,4 @@ KeeperChoice pickExactKeeper(std::span<const FileEntry> files,
   return {keeper, keptReason(phrases)};
 }
 
-}  // namespace zwil::DuplicateFinder
+}  // namespace zwil::Keeper

@@ -21,7 +21,7 @@ struct KeeperChoice {
   bool operator==(const KeeperChoice&) const = default;
 };
 
-namespace DuplicateFinder {
+namespace Keeper {
 
 // Path pieces that make a copy look disposable; matched with case, anywhere in the path.
 inline constexpr std::array<std::string_view, 10> throwaway = {
@@ -47,7 +47,7 @@ std::string keptReason(std::span<const std::string_view> phrases);
 
 // One file's facts that keeper rules compare, worked out once per file.
 struct PathFacts {
-  std::string composed;  // Scanner::comparable form: orders and tests the path
+  std::string composed;    // Scanner::comparable form: orders and tests the path
   std::size_t length = 0;  // user-perceived characters
   bool inKeepFolder = false;
 };
@@ -60,5 +60,5 @@ PathFacts pathFacts(const FileEntry& file, const std::vector<std::string>& keepF
 KeeperChoice pickExactKeeper(std::span<const FileEntry> files,
                              const std::vector<std::string>& keepFolders);
 
-}  // namespace DuplicateFinder
+}  // namespace Keeper
 }  // namespace zwil

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ZwilCore/Engine/Find/KeeperChoice.h"
+#include "ZwilCore/Engine/Keep/KeeperChoice.h"
 #include "ZwilCore/Engine/ScanID.h"
 #include "support/FileEntries.h"
 #include "support/ScopedZone.h"
@@ -37,14 +37,14 @@ std::string kept(std::vector<std::string> phrases) {
 }  // namespace
 
 TEST(KeeperChoice, PhrasesAreExact) {
-  EXPECT_EQ(DF::kCopiesPhrase, kCopies);
-  EXPECT_EQ(DF::kCopiesPhrase.size(), 59u);
-  EXPECT_EQ(DF::kOldestPhrase, kOldest);
-  EXPECT_EQ(DF::kShortestPathPhrase, kShortest);
-  EXPECT_EQ(kept({std::string(DF::kKeepFolderPhrase)}), kKeep);
-  EXPECT_EQ(DF::throwaway.size(), 10u);
-  EXPECT_EQ(DF::throwaway[4], " copy");
-  EXPECT_EQ(DF::throwaway[9], " 3.");
+  EXPECT_EQ(Keeper::kCopiesPhrase, kCopies);
+  EXPECT_EQ(Keeper::kCopiesPhrase.size(), 59u);
+  EXPECT_EQ(Keeper::kOldestPhrase, kOldest);
+  EXPECT_EQ(Keeper::kShortestPathPhrase, kShortest);
+  EXPECT_EQ(kept({std::string(Keeper::kKeepFolderPhrase)}), kKeep);
+  EXPECT_EQ(Keeper::throwaway.size(), 10u);
+  EXPECT_EQ(Keeper::throwaway[4], " copy");
+  EXPECT_EQ(Keeper::throwaway[9], " 3.");
 }
 
 TEST(KeeperChoice, ExactKeeperAndReasons) {
@@ -62,52 +62,94 @@ TEST(KeeperChoice, ExactKeeperAndReasons) {
   const Case cases[] = {
       {"Downloads copy three years younger",
        {file("/Users/a/Documents/report.pdf", 0), file("/Users/a/Downloads/report.pdf", 3 * 365)},
-       {}, "/Users/a/Documents/report.pdf", kept({kCopies, kOldest})},
+       {},
+       "/Users/a/Documents/report.pdf",
+       kept({kCopies, kOldest})},
       {"keep folder wins over markers and age",
        {file("/Users/a/Documents/report.pdf", 0), file("/Users/a/Downloads/report.pdf", 3 * 365)},
-       {"/Users/a/Downloads"}, "/Users/a/Downloads/report.pdf", kKeep},
+       {"/Users/a/Downloads"},
+       "/Users/a/Downloads/report.pdf",
+       kKeep},
       {"keep folder, copies and oldest together",
        {file("/k/report (1).pdf", 0), file("/keep/report.pdf", 0), file("/k/report.pdf", 5)},
-       {"/keep"}, "/keep/report.pdf", kept({std::string(DF::kKeepFolderPhrase), kCopies, kOldest})},
+       {"/keep"},
+       "/keep/report.pdf",
+       kept({std::string(Keeper::kKeepFolderPhrase), kCopies, kOldest})},
       {"keep folder and oldest, no markers",
        {file("/a/x", 1), file("/keep/much/longer/x", 0)},
-       {"/keep"}, "/keep/much/longer/x", kept({std::string(DF::kKeepFolderPhrase), kOldest})},
+       {"/keep"},
+       "/keep/much/longer/x",
+       kept({std::string(Keeper::kKeepFolderPhrase), kOldest})},
       {"keep folder and copies, same age",
        {file("/a/x copy"), file("/keep/x")},
-       {"/keep"}, "/keep/x", kept({std::string(DF::kKeepFolderPhrase), kCopies})},
+       {"/keep"},
+       "/keep/x",
+       kept({std::string(Keeper::kKeepFolderPhrase), kCopies})},
       {"shorter path",
-       {file("/a/bb/x.jpg"), file("/a/b/x.jpg")}, {}, "/a/b/x.jpg", kept({kShortest})},
+       {file("/a/bb/x.jpg"), file("/a/b/x.jpg")},
+       {},
+       "/a/b/x.jpg",
+       kept({kShortest})},
       {"equal length: smaller path, same phrase",
-       {file("/a/c/x.jpg"), file("/a/b/x.jpg")}, {}, "/a/b/x.jpg", kept({kShortest})},
+       {file("/a/c/x.jpg"), file("/a/b/x.jpg")},
+       {},
+       "/a/b/x.jpg",
+       kept({kShortest})},
       {"same age, one marked: copies only",
-       {file("/a/photo (2).jpg"), file("/a/a/a/a/photo.jpg")}, {}, "/a/a/a/a/photo.jpg",
+       {file("/a/photo (2).jpg"), file("/a/a/a/a/photo.jpg")},
+       {},
+       "/a/a/a/a/photo.jpg",
        kept({kCopies})},
       {"all created together: no oldest phrase",
-       {file("/x/aaa"), file("/x/aa"), file("/x/aaaa")}, {}, "/x/aa", kept({kShortest})},
+       {file("/x/aaa"), file("/x/aa"), file("/x/aaaa")},
+       {},
+       "/x/aa",
+       kept({kShortest})},
       {"older beats shorter",
-       {file("/b.txt", 1), file("/a/very/long/path.txt", 0)}, {}, "/a/very/long/path.txt",
+       {file("/b.txt", 1), file("/a/very/long/path.txt", 0)},
+       {},
+       "/a/very/long/path.txt",
        kept({kOldest})},
       {"oldest only when nothing older and something younger",
-       {file("/x/a", 0), file("/x/b", 0), file("/x/c", 2)}, {}, "/x/a", kept({kOldest})},
+       {file("/x/a", 0), file("/x/b", 0), file("/x/c", 2)},
+       {},
+       "/x/a",
+       kept({kOldest})},
       {"fewer markers beats age; a marked keeper gets no copies phrase",
-       {file("/d/Downloads/a copy.txt", 0), file("/d/Downloads/a.txt", 9)}, {},
-       "/d/Downloads/a.txt", kept({kShortest})},
+       {file("/d/Downloads/a copy.txt", 0), file("/d/Downloads/a.txt", 9)},
+       {},
+       "/d/Downloads/a.txt",
+       kept({kShortest})},
       {"a marker found three times counts once",
-       {file("/y/b (1)(2).txt"), file("/x/longer a (1) (1) (1).txt")}, {},
-       "/x/longer a (1) (1) (1).txt", kept({kShortest})},
+       {file("/y/b (1)(2).txt"), file("/x/longer a (1) (1) (1).txt")},
+       {},
+       "/x/longer a (1) (1) (1).txt",
+       kept({kShortest})},
       {"lower-case downloads is no marker",
-       {file("/Users/a/Documents/x"), file("/Users/a/downloads/x")}, {}, "/Users/a/Documents/x",
+       {file("/Users/a/Documents/x"), file("/Users/a/downloads/x")},
+       {},
+       "/Users/a/Documents/x",
        kept({kShortest})},
       {"length counts characters, not bytes",
-       {file("/p/abcd/x"), file("/p/" + nfdE + nfdE + nfdE + "/x")}, {},
-       "/p/" + nfdE + nfdE + nfdE + "/x", kept({kShortest})},
+       {file("/p/abcd/x"), file("/p/" + nfdE + nfdE + nfdE + "/x")},
+       {},
+       "/p/" + nfdE + nfdE + nfdE + "/x",
+       kept({kShortest})},
       {"an emoji family is one character",
-       {file("/p/ab/x"), file("/p/" + family + "/x")}, {}, "/p/" + family + "/x",
+       {file("/p/ab/x"), file("/p/" + family + "/x")},
+       {},
+       "/p/" + family + "/x",
        kept({kShortest})},
       {"order compares composed text",
-       {file("/a/" + nfdE), file("/a/f")}, {}, "/a/f", kept({kShortest})},
+       {file("/a/" + nfdE), file("/a/f")},
+       {},
+       "/a/f",
+       kept({kShortest})},
       {"a composed keep folder covers a decomposed path",
-       {file("/a/x"), file("/Caf" + nfdE + "/x")}, {"/Caf\xC3\xA9"}, "/Caf" + nfdE + "/x", kKeep},
+       {file("/a/x"), file("/Caf" + nfdE + "/x")},
+       {"/Caf\xC3\xA9"},
+       "/Caf" + nfdE + "/x",
+       kKeep},
       {"single file", {file("/only")}, {}, "/only", kept({kShortest})},
   };
   for (const auto& c : cases) {
@@ -117,12 +159,12 @@ TEST(KeeperChoice, ExactKeeperAndReasons) {
     do {
       std::vector<FileEntry> files;
       for (auto i : order) files.push_back(c.files[i]);
-      KeeperChoice choice = DF::pickExactKeeper(files, c.keepFolders);
+      KeeperChoice choice = Keeper::pickExactKeeper(files, c.keepFolders);
       EXPECT_EQ(choice.keeper.path, c.keeper) << c.name;
       EXPECT_EQ(choice.reason, c.reason) << c.name;
     } while (std::next_permutation(order.begin(), order.end()));
   }
-  EXPECT_THROW(DF::pickExactKeeper(std::vector<FileEntry>{}, {}), std::invalid_argument);
+  EXPECT_THROW(Keeper::pickExactKeeper(std::vector<FileEntry>{}, {}), std::invalid_argument);
 }
 
 TEST(KeeperChoice, KeepFolderTest) {
@@ -142,7 +184,7 @@ TEST(KeeperChoice, KeepFolderTest) {
       {"/Cafe\xCC\x81/x", {"/Caf\xC3\xA9"}, true},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(DF::inKeepFolder(file(c.path), c.folders), c.in) << c.path;
+    EXPECT_EQ(Keeper::inKeepFolder(file(c.path), c.folders), c.in) << c.path;
 }
 
 TEST(KeeperChoice, MarkerCounts) {
@@ -162,7 +204,7 @@ TEST(KeeperChoice, MarkerCounts) {
       {"/x/Copy of y", 0},
       {"/Downloads/tmp/.Trash/Caches/a copy (1)(2)(3) 2. 3.", 10},
   };
-  for (const auto& c : cases) EXPECT_EQ(DF::markerCount(c.path), c.markers) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(Keeper::markerCount(c.path), c.markers) << c.path;
 }
 
 TEST(ScanID, FormatLocalTimeAndRandomTail) {
