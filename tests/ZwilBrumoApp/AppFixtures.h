@@ -16,6 +16,8 @@
 
 #include "OstraCore/ActionRegistry.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Model/CleanupController.h"
+#include "ZwilBrumoApp/Model/Jobs.h"
 #include "ZwilBrumoApp/Model/Prompts.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/FileEntry.h"
@@ -55,6 +57,18 @@ class AppTest : public ::testing::Test {
   std::unique_ptr<zwil::BrumoModel> makeModel();
   // Saves `scan` as the latest scan and opens a model, which shows it.
   std::unique_ptr<zwil::BrumoModel> showing(const zwil::ScanResult& scan);
+};
+
+// The scan session and the cleanup controller on their own, without the model around them, on
+// the store given; as in the model, their jobs end before they go.
+struct BarePieces {
+  QObject context;
+  zwil::ScanSession scan;
+  zwil::CleanupController cleanup;
+  zwil::Jobs jobs{&context};
+
+  BarePieces(const zwil::ZwilStore& store, const zwil::Prompts& prompts)
+      : scan(jobs, store, prompts), cleanup(jobs, store, prompts, scan) {}
 };
 
 // The number of items in the temporary home's Trash (its folder: trashFiles, TrashFiles.h).

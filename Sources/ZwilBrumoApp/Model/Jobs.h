@@ -57,6 +57,12 @@ class Jobs {
     return stop;
   }
 
+  // Drops `held` on a worker: a large result or history takes a while to free.
+  void release(std::shared_ptr<void> held) {
+    run([held = std::move(held)](const CancelFlag&) mutable { held.reset(); }, [] {},
+        [](const std::string&) {});
+  }
+
   // The jobs started and not yet answered (or dropped).
   int running() const { return running_; }
 

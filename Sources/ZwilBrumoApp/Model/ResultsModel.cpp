@@ -1,6 +1,6 @@
 #include "ZwilBrumoApp/Model/ResultsModel.h"
 
-#include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Model/ScanSession.h"
 
 namespace zwil {
 
@@ -15,7 +15,7 @@ const FileEntry& ResultsModel::member(const DupGroup& group, int file) {
   return file == 0 ? group.keeper : group.others[static_cast<size_t>(file - 1)];
 }
 
-ResultsModel::ResultsModel(BrumoModel& owner) : QAbstractItemModel(&owner), owner_(owner) {}
+ResultsModel::ResultsModel(ScanSession& owner) : QAbstractItemModel(&owner), owner_(owner) {}
 
 const DupGroup* ResultsModel::group(int row) const {
   const auto& result = owner_.result();

@@ -1,8 +1,8 @@
 #pragma once
 // The shown scan result as a tree for views: each group a top-level row in the result's order,
 // its files below it (the keeper first, then the others). A file's check state is its tick for
-// removal; setting it ticks or unticks the file through the BrumoModel. Byte figures and the
-// group's kind are roles. Follows the BrumoModel, which tells it of each change: a new result
+// removal; setting it ticks or unticks the file through the ScanSession. Byte figures and the
+// group's kind are roles. Follows the ScanSession, which tells it of each change: a new result
 // resets it, one tick changes that file's rows alone (one dataChanged per row, a path listed in
 // two groups has two rows), a whole new selection resets it too. GUI thread.
 
@@ -21,7 +21,7 @@
 
 namespace zwil {
 
-class BrumoModel;
+class ScanSession;
 
 class ResultsModel : public QAbstractItemModel {
   Q_OBJECT
@@ -33,7 +33,7 @@ class ResultsModel : public QAbstractItemModel {
     groupIdRole,                  // the group's id (group and file rows)
   };
 
-  explicit ResultsModel(BrumoModel& owner);
+  explicit ResultsModel(ScanSession& owner);
 
   // The group of a top-level row, and the file of a row below it; null when out of range.
   const DupGroup* group(int row) const;
@@ -50,14 +50,14 @@ class ResultsModel : public QAbstractItemModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
-  friend class BrumoModel;
+  friend class ScanSession;
   // Called by the owner after it changed the result, one tick, or the whole selection.
   void resultAboutToChange();
   void resultChanged();
   void pathTicked(const std::string& path);
   void ticksReset();
 
-  BrumoModel& owner_;
+  ScanSession& owner_;
   // The rows of each path (group row, file row), made when first needed.
   std::unordered_map<std::string_view, std::vector<std::pair<int, int>>> rowsByPath_;
 };

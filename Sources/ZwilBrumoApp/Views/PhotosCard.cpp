@@ -16,7 +16,6 @@
 #include "ZwilBrumoApp/Views/BusySpinner.h"
 #include "ZwilBrumoApp/Views/SecondaryLabel.h"
 #include "ZwilBrumoApp/Views/ViewText.h"
-#include "ZwilCore/Engine/Photos/PhotoLibrary.h"
 
 namespace zwil {
 
@@ -51,8 +50,7 @@ PhotosCard::PhotosCard(BrumoModel& model, QWidget* parent) : QWidget(parent), mo
   access_ = new QPushButton(textW(kWindowPhotoAccessButton), this);
   access_->setObjectName(QStringLiteral("photoAccess"));
   // Answered like every other access question; the next photo work reads the answer.
-  connect(access_, &QPushButton::clicked, this,
-          [this] { PhotoLibrary::askAccess(model_.photoQuestions()); });
+  connect(access_, &QPushButton::clicked, this, [this] { model_.askPhotoAccess(); });
   layout->addWidget(access_, 0, Qt::AlignLeft);
 
   actions_ = new QWidget(this);

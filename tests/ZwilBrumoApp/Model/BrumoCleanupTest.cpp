@@ -1,7 +1,9 @@
 // Moving the ticked copies to the real Trash of the temporary home, and putting them back.
 #include <QSignalSpy>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "AppFixtures.h"
 #include "ZwilCore/Engine/Store/DataFolder.h"
@@ -261,6 +263,31 @@ TEST_F(BrumoCleanupTest, WhileFilesMoveTheSelectionAndEveryOtherFileOperationWai
   EXPECT_EQ(inTrash(), 2u);
   EXPECT_EQ(model->history().size(), 1u);
   EXPECT_EQ(busy.count(), 2);
+}
+
+// Closing the window while files move: the model waits for the move to end before any of the
+// fields it reads goes, and the cleanup is kept.
+TEST_F(BrumoCleanupTest, ClosingTheModelWhileFilesMoveWaitsForTheMoveAndKeepsIt) {
+  auto k = file("k", "close"), x = file("x", "close");
+  auto model = showing(scanOf({group(1, k, {x})}));
+  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+  model->trashSelected();
+  settle();
+  ASSERT_TRUE(model->busy());
+
+  // The other holder lets go while the model is being closed, so the worker reads the result and
+  // the selection during the model's destruction.
+  std::thread letGo([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    other.reset();
+  });
+  model.reset();
+  letGo.join();
+  EXPECT_FALSE(fs::exists(x.path));
+  EXPECT_EQ(inTrash(), 1u);
+  auto again = makeModel();
+  EXPECT_EQ(again->history().size(), 1u);
+  EXPECT_FALSE(again->result());
 }
 
 // The fields are written once the engine has returned, in order: status, toast, result,

@@ -1,39 +1,43 @@
-// BrumoModel: the application's side of the bridge. The pump runs once at start, on every
-// command signal of the session bus (connected by the application) and every 2 s; it serves the
-// inbox one command at a time, in the order sent, and answers each exactly once.
+#include "ZwilBrumoApp/Model/BridgeService.h"
+
 #include <QCoreApplication>
-#include <QTimer>
 
 #include <exception>
 #include <optional>
 
 #include "OstraCore/ActionRegistry.h"
 #include "OstraCore/OstraL.h"
-#include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Model/Jobs.h"
+#include "ZwilBrumoApp/Model/PhotoController.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace zwil {
 
-void BrumoModel::startBridge() {
-  bridgeTimer_ = new QTimer(this);
-  bridgeTimer_->setInterval(2000);
-  connect(bridgeTimer_, &QTimer::timeout, this, &BrumoModel::pumpBridge);
-  bridgeTimer_->start();
+BridgeService::BridgeService(Jobs& jobs, const ZwilStore& store,
+                             const ostra::ActionRegistry& actions, PhotoController& photos)
+    : jobs_(jobs), store_(store), actions_(actions), photos_(photos) {
+  timer_.setInterval(2000);
+  QObject::connect(&timer_, &QTimer::timeout, [this] { pump(); });
+}
+
+void BridgeService::start() {
+  timer_.start();
   // The first pump is part of the start: waiting commands are taken before the window shows.
   const AppBridge here(store_, true);
   here.heartbeat();
   serveBatch(here.takeCommands());
 }
 
-void BrumoModel::quitWhenUnseenAndIdle(bool onBus, std::function<bool()> busUp) {
+void BridgeService::quitWhenUnseenAndIdle(bool onBus, std::function<bool()> busUp) {
   linger_ = BridgeLinger(true, onBus, now());
   busUp_ = std::move(busUp);
 }
 
-void BrumoModel::setBridgeInterval(std::chrono::milliseconds interval) {
-  bridgeTimer_->setInterval(static_cast<int>(interval.count()));
+void BridgeService::setInterval(std::chrono::milliseconds interval) {
+  timer_.setInterval(static_cast<int>(interval.count()));
 }
 
-void BrumoModel::pumpBridge() {
+void BridgeService::pump() {
   // The files are written and read on a worker: while a cleanup fills the disk with its journal,
   // a rename in the data folder can wait long, and the window must not wait with it. The
   // heartbeat goes on while a batch runs (a long action must not make the tool waiting behind it
@@ -41,37 +45,39 @@ void BrumoModel::pumpBridge() {
   if (pumping_) return;
   pumping_ = true;
   jobs_.run(
-      [store = store_, take = !bridgeBusy_](const CancelFlag&) {
+      [store = store_, take = !serving_](const CancelFlag&) {
         const AppBridge here(store, true);
         here.heartbeat();
         return take ? here.takeCommands() : std::vector<AppBridge::Command>{};
       },
       [this](std::vector<AppBridge::Command> commands) {
         pumping_ = false;
-        if (commands.empty() && linger_.shouldQuit(now(), bridgeBusy_ || photoBusy_, busUp_ && busUp_()))
+        if (commands.empty() &&
+            linger_.shouldQuit(now(), serving_ || photos_.busy(), busUp_ && busUp_()))
           QCoreApplication::quit();
         serveBatch(std::move(commands));
       },
       [this](const std::string&) { pumping_ = false; });
 }
 
-void BrumoModel::serveBatch(std::vector<AppBridge::Command> commands) {
+void BridgeService::serveBatch(std::vector<AppBridge::Command> commands) {
   if (commands.empty()) return;
   linger_.activity(now());
-  bridgeBusy_ = true;
+  serving_ = true;
   batch_.assign(std::make_move_iterator(commands.begin()), std::make_move_iterator(commands.end()));
   serveNextCommand();
 }
 
-void BrumoModel::serveNextCommand() {
+void BridgeService::serveNextCommand() {
   if (batch_.empty()) {
-    setPhotoScan(store_.loadPhotos("latest"));
-    bridgeBusy_ = false;
+    photos_.showLatest();
+    serving_ = false;
     return;
   }
   AppBridge::Command command = std::move(batch_.front());
   batch_.pop_front();
-  setPhotoStatus(ostra::ostraL("Working on a request from your AI assistant…", "Đang làm theo yêu cầu từ trợ lý AI…"));
+  photos_.setStatus(ostra::ostraL("Working on a request from your AI assistant…",
+                                  "Đang làm theo yêu cầu từ trợ lý AI…"));
   // The action, its reply and a fresh heartbeat on the worker; the status line here.
   struct Answer {
     bool ok = true;
@@ -93,9 +99,9 @@ void BrumoModel::serveNextCommand() {
       },
       [this](Answer answer) {
         linger_.activity(now());
-        setPhotoStatus(answer.unanswered ? *answer.unanswered
-                       : answer.ok       ? answer.text.substr(0, answer.text.find('\n'))
-                                         : answer.text);
+        photos_.setStatus(answer.unanswered ? *answer.unanswered
+                          : answer.ok       ? answer.text.substr(0, answer.text.find('\n'))
+                                            : answer.text);
         serveNextCommand();
       },
       [this](const std::string&) { serveNextCommand(); });

@@ -1,5 +1,5 @@
-// BrumoModel: moving the ticked copies to the Trash, and putting cleanups back, through the
-// engine's cleaner and its journal.
+#include "ZwilBrumoApp/Model/CleanupController.h"
+
 #include <QMetaObject>
 
 #include <exception>
@@ -7,7 +7,9 @@
 
 #include "OstraCore/OstraL.h"
 #include "ZwilBrumoApp/Model/AppWording.h"
-#include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Model/Jobs.h"
+#include "ZwilBrumoApp/Model/Prompts.h"
+#include "ZwilBrumoApp/Model/ScanSession.h"
 #include "ZwilCore/Actions/ByteFormat.h"
 #include "ZwilCore/Engine/Clean/Cleaner.h"
 
@@ -18,7 +20,8 @@ using ostra::ostraL;
 namespace {
 
 // The cloud providers of the ticked files themselves, each once, in the order met.
-std::vector<std::string> tickedProviders(const ScanResult& result, const std::set<std::string>& ticked) {
+std::vector<std::string> tickedProviders(const ScanResult& result,
+                                         const std::set<std::string>& ticked) {
   std::vector<std::string> providers;
   const auto note = [&](const FileEntry& file) {
     if (!file.cloudSync || !ticked.contains(file.path)) return;
@@ -60,16 +63,52 @@ std::string joined(const std::vector<std::string>& texts, std::string_view separ
 
 }  // namespace
 
-void BrumoModel::trashSelected() {
-  if (busy_ || !result_ || remove_.empty()) return;
+CleanupController::CleanupController(Jobs& jobs, const ZwilStore& store, const Prompts& prompts,
+                                     ScanSession& scan, QObject* parent)
+    : QObject(parent),
+      jobs_(jobs),
+      store_(store),
+      prompts_(prompts),
+      scan_(scan),
+      history_(journalsOf(store)) {}
+
+std::vector<ZwilStore::Journal> CleanupController::journalsOf(const ZwilStore& store) {
+  std::vector<ZwilStore::Journal> journals;
+  for (auto& entry : store.journals()) journals.push_back(std::move(entry.second));
+  return journals;
+}
+
+void CleanupController::setToast(std::optional<std::string> value) {
+  toast_ = std::move(value);
+  emit toastChanged();
+}
+
+void CleanupController::setBusy(bool value) {
+  scan_.setLocked(value);
+  busy_ = value;
+  emit busyChanged();
+}
+
+void CleanupController::setHistory(std::vector<ZwilStore::Journal> value) {
+  auto previous = std::make_shared<std::vector<ZwilStore::Journal>>(std::move(value));
+  previous->swap(history_);
+  emit historyChanged();
+  jobs_.release(std::move(previous));
+}
+
+void CleanupController::trashSelected() {
+  const std::optional<ScanResult>& shown = scan_.result();
+  const std::set<std::string>& ticked = scan_.remove();
+  if (busy_ || !shown || ticked.empty()) return;
 
   Confirmation question;
-  question.message = ostraL("Move %@ files (%@) to the Trash?", "Chuyển %1$@ file (%2$@) vào Thùng rác?",
-                            remove_.size(), formatBytes(selectedBytes()));
+  question.message =
+      ostraL("Move %@ files (%@) to the Trash?", "Chuyển %1$@ file (%2$@) vào Thùng rác?",
+             ticked.size(), formatBytes(scan_.selectedBytes()));
   question.informative =
       ostraL("At least one copy of every group stays. You can undo this until you empty the Trash.",
              "Mỗi nhóm luôn còn ít nhất 1 bản. Bạn có thể hoàn tác cho tới khi đổ Thùng rác.");
-  const std::vector<std::string> providers = tickedProviders(*result_, remove_);
+  const std::vector<std::string> providers = tickedProviders(*shown, ticked);
   if (!providers.empty()) {
     question.informative += "\n\n\u26A0 ";
     question.informative += ostraL(
@@ -79,11 +118,12 @@ void BrumoModel::trashSelected() {
   question.confirmButton = ostraL("Move to Trash", "Chuyển vào Thùng rác");
   question.cancelButton = ostraL("Cancel", "Huỷ");
   if (!prompts_.confirm || !prompts_.confirm(question)) return;
-  if (busy_ || scanning_ || !result_ || remove_.empty()) return;
+  // The dialog's event loop may have run anything meanwhile.
+  if (busy_ || scan_.scanning() || !scan_.result() || scan_.remove().empty()) return;
 
   // From here until the cleanup has answered, nothing writes the result or the selection (the
-  // model is busy), so its worker reads them in place, as confirmed. The files move once the
-  // dialog has closed.
+  // scan session is locked), so its worker reads them in place, as confirmed. The files move
+  // once the dialog has closed.
   setBusy(true);
   QMetaObject::invokeMethod(
       this, [this] { runCleanup(); }, Qt::QueuedConnection);
@@ -109,30 +149,30 @@ auto thenHistory(Engine engine, ZwilStore store,
     try {
       finished.outcome = engine(store);
     } catch (const std::exception&) {
-      *afterFailure = BrumoModel::journalsOf(store);
+      *afterFailure = CleanupController::journalsOf(store);
       throw;
     }
-    finished.history = BrumoModel::journalsOf(store);
+    finished.history = CleanupController::journalsOf(store);
     return finished;
   };
 }
 
 }  // namespace
 
-void BrumoModel::runCleanup() {
+void CleanupController::runCleanup() {
   // The files move on a worker, where the options are built and the history is read too (a
   // large journal takes a while to read); the fields are written on the GUI thread once the
   // engine has returned, in order.
   auto history = std::make_shared<std::vector<ZwilStore::Journal>>();
   jobs_.run(
       thenHistory(
-          [shown = &*result_, ticked = &remove_](const ZwilStore& store) {
+          [shown = &*scan_.result(), ticked = &scan_.remove()](const ZwilStore& store) {
             return Cleaner::trash(*shown, cleanOptions(*shown, *ticked), store);
           },
           store_, history),
       [this](Finished<Cleaner::Outcome> finished) {
         const Cleaner::Outcome& outcome = finished.outcome;
-        setStatus("");
+        scan_.setStatus("");
         if (outcome.moved > 0) {
           std::string text = wording(platform::LinuxWording::kWindowMovedToast,
                                      {outcome.moved, formatBytes(outcome.bytes)});
@@ -144,17 +184,14 @@ void BrumoModel::runCleanup() {
         } else {
           setToast(ostraL("Nothing was moved.", "Không có file nào được chuyển."));
         }
-        setResult(std::nullopt);
-        setRemove({});
+        scan_.clear();
         setHistory(std::move(finished.history));
         setBusy(false);
       },
-      [this, history](const std::string& message) {
-        failedFileWork(message, std::move(*history));
-      });
+      [this, history](const std::string& message) { failed(message, std::move(*history)); });
 }
 
-void BrumoModel::undo(const std::optional<std::string>& id) {
+void CleanupController::undo(const std::optional<std::string>& id) {
   if (busy_) return;
   setBusy(true);
   auto history = std::make_shared<std::vector<ZwilStore::Journal>>();
@@ -164,22 +201,22 @@ void BrumoModel::undo(const std::optional<std::string>& id) {
       [this](Finished<Cleaner::UndoOutcome> finished) {
         const Cleaner::UndoOutcome& outcome = finished.outcome;
         setToast(ostraL("Restored %@ files.", "Đã khôi phục %1$@ file.", outcome.restored));
-        setStatus(outcome.problems.empty()
-                      ? std::string()
-                      : ostraL("%@ could not be restored (Trash emptied, or a new file is in the way).",
-                               "%1$@ file không khôi phục được (đã đổ Thùng rác, hoặc chỗ cũ đã có file mới).",
-                               outcome.problems.size()));
+        scan_.setStatus(
+            outcome.problems.empty()
+                ? std::string()
+                : ostraL("%@ could not be restored (Trash emptied, or a new file is in the way).",
+                         "%1$@ file không khôi phục được (đã đổ Thùng rác, hoặc chỗ cũ đã có file "
+                         "mới).",
+                         outcome.problems.size()));
         setHistory(std::move(finished.history));
         setBusy(false);
       },
-      [this, history](const std::string& message) {
-        failedFileWork(message, std::move(*history));
-      });
+      [this, history](const std::string& message) { failed(message, std::move(*history)); });
 }
 
-void BrumoModel::failedFileWork(const std::string& message,
-                                std::vector<ZwilStore::Journal> history) {
-  setStatus(message);
+void CleanupController::failed(const std::string& message,
+                               std::vector<ZwilStore::Journal> history) {
+  scan_.setStatus(message);
   setHistory(std::move(history));
   setBusy(false);
 }

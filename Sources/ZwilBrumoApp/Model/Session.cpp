@@ -1,20 +1,69 @@
-// BrumoModel: the folders chosen for the next file scan.
+#include "ZwilBrumoApp/Model/Session.h"
+
 #include <fcntl.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "OstraCore/OstraL.h"
 #include "Platform/Descriptor.h"
 #include "Platform/FolderListing.h"
 #include "Platform/PicturesFolder.h"
 #include "ZwilBrumoApp/Model/AppOptions.h"
-#include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Model/Prompts.h"
 
 namespace zwil {
 
 using ostra::ostraL;
 
-void BrumoModel::addFolder() {
+namespace {
+
+std::vector<std::string> existing(const std::vector<std::string>& paths) {
+  std::vector<std::string> kept;
+  for (const std::string& path : paths) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) kept.push_back(path);
+  }
+  return kept;
+}
+
+void save(const std::vector<std::string>& folders) {
+  AppOptions::setSavedFolders(AppOptions::joinFolders(folders));
+}
+
+}  // namespace
+
+Session::Session(const Prompts& prompts, QObject* parent)
+    : QObject(parent),
+      prompts_(prompts),
+      folders_(existing(AppOptions::splitFolders(AppOptions::savedFolders()))) {}
+
+bool Session::similar() const { return AppOptions::similar(); }
+
+void Session::setSimilar(bool value) {
+  AppOptions::setSimilar(value);
+  emit similarChanged();
+}
+
+double Session::minSizeMB() const { return AppOptions::minSizeMB(); }
+
+void Session::setMinSizeMB(double value) {
+  AppOptions::setMinSizeMB(value);
+  emit minSizeMBChanged();
+}
+
+std::string Session::savedFolders() const { return AppOptions::savedFolders(); }
+
+void Session::fillFromRoots(const std::vector<std::string>& roots) {
+  if (folders_.empty()) folders_ = existing(roots);
+}
+
+void Session::setList(std::vector<std::string> folders) {
+  folders_ = std::move(folders);
+  emit foldersChanged();
+}
+
+void Session::addFolder() {
   if (!prompts_.chooseFolders) return;
   const std::vector<std::string> chosen = prompts_.chooseFolders(
       ostraL("Choose folders to check for duplicates. Nothing is changed until you confirm.",
@@ -22,29 +71,27 @@ void BrumoModel::addFolder() {
   if (!chosen.empty()) setFolders(chosen);
 }
 
-void BrumoModel::setFolders(const std::vector<std::string>& folders) {
+void Session::setFolders(const std::vector<std::string>& folders) {
   std::vector<std::string> list = folders_;
   for (const std::string& folder : folders)
     if (std::find(list.begin(), list.end(), folder) == list.end()) list.push_back(folder);
-  setFoldersList(std::move(list));
-  saveFolders();
+  setList(std::move(list));
+  save(folders_);
 }
 
-void BrumoModel::removeFolder(const std::string& folder) {
+void Session::removeFolder(const std::string& folder) {
   std::vector<std::string> list = folders_;
   std::erase(list, folder);
-  setFoldersList(std::move(list));
-  saveFolders();
+  setList(std::move(list));
+  save(folders_);
 }
 
-void BrumoModel::toggleFolder(const std::string& folder) {
+void Session::toggleFolder(const std::string& folder) {
   if (std::find(folders_.begin(), folders_.end(), folder) != folders_.end()) removeFolder(folder);
   else setFolders({folder});
 }
 
-void BrumoModel::saveFolders() { AppOptions::setSavedFolders(AppOptions::joinFolders(folders_)); }
-
-std::vector<BrumoModel::QuickFolder> BrumoModel::quickFolders() {
+std::vector<Session::QuickFolder> Session::quickFolders() {
   // Read afresh on each call through the one reader of user-dirs.dirs, the same that finds the
   // photo library, so the Pictures card and the photo library never disagree.
   return {
@@ -55,7 +102,7 @@ std::vector<BrumoModel::QuickFolder> BrumoModel::quickFolders() {
   };
 }
 
-std::optional<int64_t> BrumoModel::shallowCount(const std::string& folder) {
+std::optional<int64_t> Session::shallowCount(const std::string& folder) {
   // A folder reached through a link counts too: the user chose it by that name.
   const platform::Descriptor dir =
       platform::Descriptor::opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

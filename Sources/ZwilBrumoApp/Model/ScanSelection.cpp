@@ -1,8 +1,9 @@
-// BrumoModel: the files ticked for removal. Ticking one file at a time always leaves one member
+// ScanSession: the files ticked for removal. Ticking one file at a time always leaves one member
 // of its group unticked; the cleaner checks the same again when it moves files.
-#include "ZwilBrumoApp/Model/BrumoModel.h"
-
 #include <limits>
+
+#include "ZwilBrumoApp/Model/ResultsModel.h"
+#include "ZwilBrumoApp/Model/ScanSession.h"
 
 namespace zwil {
 
@@ -17,7 +18,7 @@ std::vector<const FileEntry*> members(const DupGroup& group) {
 
 }  // namespace
 
-int64_t BrumoModel::selectedBytes() const {
+int64_t ScanSession::selectedBytes() const {
   // Summed over the ticked paths through the result's size index once per change of the
   // selection; single ticks then keep the sum in step.
   if (!selectedBytes_) {
@@ -30,7 +31,7 @@ int64_t BrumoModel::selectedBytes() const {
   return *selectedBytes_;
 }
 
-void BrumoModel::tick(const std::string& path, bool on) {
+void ScanSession::tick(const std::string& path, bool on) {
   const auto found = sizeByPath_.find(path);
   const int64_t size = found == sizeByPath_.end() ? 0 : found->second;
   if (on) {
@@ -48,8 +49,8 @@ void BrumoModel::tick(const std::string& path, bool on) {
 
 // The selection is changed in place: a result of a few hundred thousand files must not copy its
 // whole selection for one tick.
-void BrumoModel::toggle(const FileEntry& file, const DupGroup& group) {
-  if (busy_) return;  // the selection stays as confirmed while its files move
+void ScanSession::toggle(const FileEntry& file, const DupGroup& group) {
+  if (locked_) return;  // the selection stays as confirmed while its files move
   if (!remove_.contains(file.path)) {
     bool anotherStays = false;
     for (const FileEntry* member : members(group))
@@ -65,21 +66,21 @@ void BrumoModel::toggle(const FileEntry& file, const DupGroup& group) {
   emit removeChanged();
 }
 
-void BrumoModel::keepOnly(const FileEntry& file, const DupGroup& group) {
-  if (busy_) return;  // the selection stays as confirmed while its files move
+void ScanSession::keepOnly(const FileEntry& file, const DupGroup& group) {
+  if (locked_) return;  // the selection stays as confirmed while its files move
   for (const FileEntry* member : members(group)) tick(member->path, member->path != file.path);
   emit removeChanged();
 }
 
-void BrumoModel::selectAll(const DupGroup& group) {
-  if (busy_) return;  // the selection stays as confirmed while its files move
+void ScanSession::selectAll(const DupGroup& group) {
+  if (locked_) return;  // the selection stays as confirmed while its files move
   for (const FileEntry& other : group.others) tick(other.path, true);
   tick(group.keeper.path, false);
   emit removeChanged();
 }
 
-void BrumoModel::selectNone(const DupGroup& group) {
-  if (busy_) return;  // the selection stays as confirmed while its files move
+void ScanSession::selectNone(const DupGroup& group) {
+  if (locked_) return;  // the selection stays as confirmed while its files move
   for (const FileEntry* member : members(group)) tick(member->path, false);
   emit removeChanged();
 }

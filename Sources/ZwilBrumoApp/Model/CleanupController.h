@@ -1,0 +1,70 @@
+#pragma once
+// Moving the ticked copies of a ScanSession to the Trash, putting cleanups back, the history of
+// cleanups and the transient message that tells how the last one went.
+//
+// GUI thread: every field is read and written there; the engine's cleaner and the journal read
+// run as jobs. While files move, `busy` is true and the scan session is locked, so the worker
+// reads its result and selection in place, as confirmed. Once the engine has returned, the
+// fields are written in one order: status, toast, result, selection, history, then busy ends.
+
+#include <QObject>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ZwilCore/Engine/Store/ZwilStore.h"
+
+namespace zwil {
+
+class Jobs;
+class ScanSession;
+struct Prompts;
+
+class CleanupController : public QObject {
+  Q_OBJECT
+
+ public:
+  // Reads the history of `store`. Everything given must outlive the controller, and `jobs` must
+  // end its workers before `scan` goes.
+  CleanupController(Jobs& jobs, const ZwilStore& store, const Prompts& prompts, ScanSession& scan,
+                    QObject* parent = nullptr);
+
+  // Cleanups, newest first.
+  const std::vector<ZwilStore::Journal>& history() const { return history_; }
+  // A cleanup or undo is moving files.
+  bool busy() const { return busy_; }
+  // The transient message at the bottom of the window; the view clears it when it has shown it.
+  const std::optional<std::string>& toast() const { return toast_; }
+  void setToast(std::optional<std::string> value);
+
+  // Asks, then moves the ticked files of the shown result on a worker.
+  void trashSelected();
+  // Puts back cleanup `id`, or the newest not undone.
+  void undo(const std::optional<std::string>& id);
+
+  // The store's journals, newest first; safe on any thread.
+  static std::vector<ZwilStore::Journal> journalsOf(const ZwilStore& store);
+
+ signals:
+  void historyChanged();
+  void busyChanged();
+  void toastChanged();
+
+ private:
+  void runCleanup();
+  void setHistory(std::vector<ZwilStore::Journal> value);
+  void setBusy(bool value);
+  // A cleanup or undo failed: its message, the history read after it, and the busy state ends.
+  void failed(const std::string& message, std::vector<ZwilStore::Journal> history);
+
+  Jobs& jobs_;
+  const ZwilStore& store_;
+  const Prompts& prompts_;
+  ScanSession& scan_;
+  std::vector<ZwilStore::Journal> history_;
+  bool busy_ = false;
+  std::optional<std::string> toast_;
+};
+
+}  // namespace zwil

@@ -1,0 +1,168 @@
+#include "ZwilBrumoApp/Model/PhotoController.h"
+
+#include <charconv>
+
+#include "OstraCore/ActionRegistry.h"
+#include "OstraCore/Arguments.h"
+#include "OstraCore/OstraL.h"
+#include "ZwilBrumoApp/Model/AppWording.h"
+#include "ZwilBrumoApp/Model/Jobs.h"
+#include "ZwilCore/Actions/ByteFormat.h"
+#include "ZwilCore/Actions/Photos/PhotoActions.h"
+#include "ZwilCore/Engine/Photos/PhotoLibrary.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
+
+namespace zwil {
+
+namespace {
+
+// The year typed, when it reads as a whole number: spaces and tabs around it, one optional sign,
+// decimal digits only, within the signed 64-bit range.
+std::optional<int64_t> typedYear(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  // One sign at most, then digits only: "+-5" and "--5" read as no year.
+  std::string_view digits = text;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  // from_chars takes a leading '-' but no '+'.
+  text = text.front() == '-' ? text : digits;
+  int64_t year = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), year);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return year;
+}
+
+}  // namespace
+
+PhotoController::PhotoController(Jobs& jobs, const ZwilStore& store,
+                                 const ostra::ActionRegistry& actions,
+                                 PhotoLibrary::PhotoQuestions questions, QObject* parent)
+    : QObject(parent),
+      jobs_(jobs),
+      store_(store),
+      actions_(actions),
+      questions_(std::move(questions)),
+      scan_(store.loadPhotos("latest")) {}
+
+void PhotoController::setYear(std::string value) {
+  year_ = std::move(value);
+  emit yearChanged();
+}
+
+void PhotoController::setStatus(std::string value) {
+  status_ = std::move(value);
+  emit statusChanged();
+}
+
+void PhotoController::setNeedsAccess(bool value) {
+  needsAccess_ = value;
+  emit needsAccessChanged();
+}
+
+void PhotoController::setBusy(bool value) {
+  busy_ = value;
+  emit busyChanged();
+}
+
+void PhotoController::setIncludePhotos(bool value) {
+  includePhotos_ = value;
+  emit includePhotosChanged();
+}
+
+void PhotoController::setScan(std::optional<PhotoScanResult> value) {
+  scan_ = std::move(value);
+  emit scanChanged();
+}
+
+void PhotoController::showLatest() { setScan(store_.loadPhotos("latest")); }
+
+void PhotoController::runAction(std::string name, ostra::JSONValue::Object arguments,
+                                std::function<void(bool ok, const std::string& text)> done) {
+  jobs_.run([&registry = actions_, name = std::move(name), arguments = std::move(arguments)](
+                const CancelFlag&) { return registry.run(name, arguments).text; },
+            [done](std::string text) { done(true, text); },
+            [done](const std::string& message) { done(false, message); });
+}
+
+void PhotoController::askAccess() { PhotoLibrary::askAccess(questions_); }
+
+void PhotoController::scanPhotos() {
+  setNeedsAccess(false);
+  setBusy(true);
+  setStatus(wording(platform::LinuxWording::kWindowPhotoScanning));
+  setScan(std::nullopt);
+  ostra::JSONValue::Object arguments;
+  if (const auto year = typedYear(year_)) arguments["year"] = ostra::JSONValue(*year);
+  // The scan the find made comes back with it: another saved meanwhile (a request of the tool)
+  // is not the one to show.
+  jobs_.run([questions = questions_, store = store_,
+             arguments = ostra::Arguments{std::move(arguments)}](
+                const CancelFlag&) { return PhotoActions::find(arguments, questions, store); },
+            [this](PhotoActions::Found found) {
+              setScan(std::move(found.scan));
+              setStatus(photoSummary(*scan_));
+              setBusy(false);
+            },
+            [this](const std::string& message) {
+              setStatus(photoError(message));
+              setBusy(false);
+            });
+}
+
+void PhotoController::photoAction(const std::string& name) {
+  if (!scan_) return;
+  setBusy(true);
+  ostra::JSONValue::Object arguments;
+  arguments["scan_id"] = ostra::JSONValue(scan_->id);
+  runAction(name, std::move(arguments),
+            [this, name, extras = scan_->duplicateCount()](bool ok, const std::string& text) {
+              if (!ok) setStatus(photoError(text));
+              else if (name == "album_photo_duplicates")
+                setStatus(wording(platform::LinuxWording::kWindowPhotosCollected,
+                                  {extras, std::string(PhotoLibrary::albumName)}));
+              else setStatus(wording(platform::LinuxWording::kWindowPhotosDeleted));
+              setBusy(false);
+            });
+}
+
+std::string PhotoController::photoError(const std::string& message) {
+  // The recorded access alone decides: while it is missing, every failure asks for it.
+  switch (PhotoLibrary::accessStatus()) {
+    case platform::PhotoAccess::denied:
+    case platform::PhotoAccess::restricted:
+      setNeedsAccess(true);
+      return wording(platform::LinuxWording::kWindowPhotosDenied);
+    case platform::PhotoAccess::limited:
+      setNeedsAccess(true);
+      return wording(platform::LinuxWording::kWindowPhotosLimited);
+    case platform::PhotoAccess::authorized:
+    case platform::PhotoAccess::notDetermined: break;
+  }
+  return message;
+}
+
+std::string PhotoController::photoSummary(const PhotoScanResult& scan) {
+  if (scan.groups.empty())
+    return ostra::ostraL("No duplicate photos among %@ photos. 🎉",
+                         "Không có ảnh trùng trong %1$@ ảnh. 🎉", scan.scanned);
+  int64_t identical = 0, identicalBytes = 0, similar = 0;
+  for (const PhotoGroup& group : scan.groups) {
+    const auto extras = static_cast<int64_t>(group.others.size());
+    if (group.kind == DupGroup::Kind::exact) {
+      identical += extras;
+      identicalBytes = addBytes(identicalBytes, group.reclaimBytes());
+    } else {
+      similar += extras;
+    }
+  }
+  return ostra::ostraL(
+      "%@ photos checked: %@ identical copies (%@) and %@ similar photos to review. Nothing was "
+      "changed.",
+      "Đã xem %1$@ ảnh: %2$@ bản sao giống hệt (%3$@) và %4$@ ảnh gần giống để bạn xem lại. Chưa "
+      "thay đổi gì.",
+      scan.scanned, identical, formatBytes(identicalBytes), similar);
+}
+
+}  // namespace zwil

@@ -1,0 +1,88 @@
+#pragma once
+// Photo-library work from the window: the photo scan it shows, the year to scan, the status
+// line, whether access is missing, and the album and delete actions on the shown scan.
+//
+// GUI thread: every field is read and written there; the find and the actions run as jobs and
+// ask their questions from the worker through the photo questions given.
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "OstraCore/JSONValue.h"
+#include "ZwilCore/Engine/Photos/PhotoQuestions.h"
+#include "ZwilCore/Engine/Photos/PhotoScanResult.h"
+
+namespace ostra {
+class ActionRegistry;
+}
+
+namespace zwil {
+
+class Jobs;
+class ZwilStore;
+
+class PhotoController : public QObject {
+  Q_OBJECT
+
+ public:
+  // Shows the latest photo scan of `store`. Runs the photo actions of `actions`, which must ask
+  // through `questions`. Everything given must outlive the controller.
+  PhotoController(Jobs& jobs, const ZwilStore& store, const ostra::ActionRegistry& actions,
+                  PhotoLibrary::PhotoQuestions questions, QObject* parent = nullptr);
+
+  const PhotoLibrary::PhotoQuestions& questions() const { return questions_; }
+  const std::string& year() const { return year_; }
+  void setYear(std::string value);
+  const std::string& status() const { return status_; }
+  void setStatus(std::string value);
+  bool needsAccess() const { return needsAccess_; }
+  bool busy() const { return busy_; }
+  bool includePhotos() const { return includePhotos_; }
+  void setIncludePhotos(bool value);
+  const std::optional<PhotoScanResult>& scan() const { return scan_; }
+  // Shows the store's latest photo scan (after requests of the tool, which may have saved one).
+  void showLatest();
+
+  // The find on a worker, asking the photo questions; shows the scan it made.
+  void scanPhotos();
+  // "album_photo_duplicates" or "delete_photo_duplicates" on the shown photo scan.
+  void photoAction(const std::string& name);
+  // Asks for access to the photo library now, on this thread, and keeps the answer.
+  void askAccess();
+  // The line to show for a failed photo operation's message, given the access recorded now.
+  std::string photoError(const std::string& message);
+  static std::string photoSummary(const PhotoScanResult& scan);
+
+ signals:
+  void yearChanged();
+  void statusChanged();
+  void needsAccessChanged();
+  void busyChanged();
+  void includePhotosChanged();
+  void scanChanged();
+
+ private:
+  void setNeedsAccess(bool value);
+  void setBusy(bool value);
+  void setScan(std::optional<PhotoScanResult> value);
+  // Runs the action on a worker; `done` gets ok with the result's text, or not ok with the
+  // error's message, on the GUI thread.
+  void runAction(std::string name, ostra::JSONValue::Object arguments,
+                 std::function<void(bool ok, const std::string& text)> done);
+
+  Jobs& jobs_;
+  const ZwilStore& store_;
+  const ostra::ActionRegistry& actions_;
+  const PhotoLibrary::PhotoQuestions questions_;
+  std::string year_;
+  std::string status_;
+  bool needsAccess_ = false;
+  bool busy_ = false;
+  bool includePhotos_ = false;
+  std::optional<PhotoScanResult> scan_;
+};
+
+}  // namespace zwil

@@ -1,0 +1,172 @@
+#include "ZwilBrumoApp/Model/ScanSession.h"
+
+#include <QMetaObject>
+
+#include <exception>
+#include <utility>
+
+#include "OstraCore/OstraL.h"
+#include "ZwilBrumoApp/Model/Jobs.h"
+#include "ZwilBrumoApp/Model/Prompts.h"
+#include "ZwilBrumoApp/Model/ResultsFilterModel.h"
+#include "ZwilBrumoApp/Model/ResultsModel.h"
+#include "ZwilCore/Engine/Find/DuplicateFinder.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
+
+namespace zwil {
+
+ScanSession::ScanSession(Jobs& jobs, const ZwilStore& store, const Prompts& prompts,
+                         QObject* parent)
+    : QObject(parent),
+      jobs_(jobs),
+      store_(store),
+      prompts_(prompts),
+      results_(new ResultsModel(*this)),
+      shownResults_(new ResultsFilterModel(this)) {
+  shownResults_->setSourceModel(results_);
+}
+
+ScanSession::~ScanSession() = default;
+
+void ScanSession::restore(std::optional<ScanResult> result) {
+  results_->resultAboutToChange();
+  result_ = std::move(result);
+  results_->resultChanged();
+  indexSizes();
+  remove_ = result_ ? defaultSelection(*result_) : std::set<std::string>{};
+  selectedBytes_.reset();
+}
+
+void ScanSession::scan(std::vector<std::string> roots, FindOptions options) {
+  if (roots.empty() || scanning_ || locked_) return;
+  setScanning(true);
+  // The previous result and selection are freed on the worker: for a large scan that takes a
+  // while, and the GUI thread must keep turning.
+  auto previous = std::make_shared<std::pair<std::optional<ScanResult>, std::set<std::string>>>(
+      std::move(result_), std::move(remove_));
+  setResult(std::nullopt);
+  setRemove({});
+  setStatus(ostra::ostraL("Scanning…", "Đang quét…"));
+
+  // Progress lines come back as queued calls of their own; the result, its default selection
+  // (made on the worker too, so the GUI thread only takes both in) or the failure as the job's
+  // answer.
+  const auto progress = [this](const std::string& text) {
+    QMetaObject::invokeMethod(
+        this, [this, text] { setStatus(text); }, Qt::QueuedConnection);
+  };
+  struct Found {
+    std::shared_ptr<ScanResult> result;
+    std::shared_ptr<std::set<std::string>> ticked;
+  };
+  cancelFlag_ = jobs_.run(
+      [roots = std::move(roots), options = std::move(options), store = store_,
+       previous = std::move(previous), progress](const CancelFlag& stop) mutable {
+        previous.reset();
+        const Cancelled cancelled = [&stop] { return stop.cancelled(); };
+        auto found = std::make_shared<ScanResult>(
+            DuplicateFinder::find(roots, options, progress, cancelled));
+        try {
+          store.save(*found);
+        } catch (const std::exception&) {
+          // Not saved: the result is still shown, it just will not come back at the next start.
+        }
+        return Found{found, std::make_shared<std::set<std::string>>(defaultSelection(*found))};
+      },
+      [this](Found found) { finishScan(found.result, found.ticked, std::nullopt); },
+      [this](const std::string& message) { finishScan(nullptr, nullptr, message); });
+}
+
+void ScanSession::finishScan(std::shared_ptr<ScanResult> found,
+                             std::shared_ptr<std::set<std::string>> ticked,
+                             std::optional<std::string> failure) {
+  if (found) {
+    // Moved, not copied: the worker made both and keeps neither.
+    setResult(std::move(*found));
+    setRemove(std::move(*ticked));
+    setScanning(false);
+    setStatus("");
+  } else {
+    setScanning(false);
+    setStatus(failure.value_or(""));
+  }
+}
+
+void ScanSession::newScan() {
+  if (locked_) return;
+  clear();
+  setStatus("");
+}
+
+void ScanSession::clear() {
+  setResult(std::nullopt);
+  setRemove({});
+}
+
+void ScanSession::setFilter(int value) {
+  filter_ = value;
+  shownResults_->setFilter(value == 1   ? GroupFilter::identical
+                           : value == 2 ? GroupFilter::similar
+                                        : GroupFilter::all);
+  emit filterChanged();
+}
+
+void ScanSession::setScanning(bool value) {
+  scanning_ = value;
+  emit scanningChanged();
+}
+
+void ScanSession::setStatus(std::string value) {
+  status_ = std::move(value);
+  emit statusChanged();
+}
+
+void ScanSession::setResult(std::optional<ScanResult> value) {
+  results_->resultAboutToChange();
+  auto previous = std::make_shared<std::optional<ScanResult>>(std::move(value));
+  previous->swap(result_);
+  results_->resultChanged();
+  indexSizes();
+  emit resultChanged();
+  jobs_.release(std::move(previous));
+}
+
+void ScanSession::setRemove(std::set<std::string> value) {
+  remove_ = std::move(value);
+  selectedBytes_.reset();
+  results_->ticksReset();
+  emit removeChanged();
+}
+
+void ScanSession::indexSizes() {
+  sizeByPath_.clear();
+  selectedBytes_.reset();
+  if (!result_) return;
+  // A path in two groups counts once for each.
+  for (const DupGroup& group : result_->groups) {
+    int64_t& keeper = sizeByPath_[group.keeper.path];
+    keeper = addBytes(keeper, group.keeper.size);
+    for (const FileEntry& other : group.others) {
+      int64_t& bytes = sizeByPath_[other.path];
+      bytes = addBytes(bytes, other.size);
+    }
+  }
+}
+
+std::set<std::string> ScanSession::defaultSelection(const ScanResult& result) {
+  std::set<std::string> ticked;
+  for (const DupGroup& group : result.groups)
+    if (group.kind == DupGroup::Kind::exact)
+      for (const FileEntry& other : group.others) ticked.insert(other.path);
+  return ticked;
+}
+
+void ScanSession::resetSelection(const ScanResult& result) {
+  if (!locked_) setRemove(defaultSelection(result));
+}
+
+void ScanSession::beep() const {
+  if (prompts_.beep) prompts_.beep();
+}
+
+}  // namespace zwil

@@ -1,0 +1,126 @@
+#pragma once
+// The file scan and what it found: the running scan with its status line and Stop flag, the
+// shown result, the files ticked for removal with their byte sum, and the filter of the shown
+// groups, as the results tree and its filtered view for the window.
+//
+// GUI thread: every field is read and written there; the scan itself runs as a job. While
+// locked (a cleanup reads the result and the selection in place on its worker), the user's
+// operations (scan, newScan, resetSelection, the ticks) do nothing; the lock holder's own writes
+// (setStatus, clear) still go through.
+//
+// ScanSession.cpp holds the scan and the result, ScanSelection.cpp the ticks.
+
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "ZwilBrumoApp/Model/CancelFlag.h"
+#include "ZwilCore/Engine/DupGroup.h"
+#include "ZwilCore/Engine/FileEntry.h"
+#include "ZwilCore/Engine/FindOptions.h"
+#include "ZwilCore/Engine/ScanResult.h"
+
+namespace zwil {
+
+class Jobs;
+class ResultsFilterModel;
+class ResultsModel;
+class ZwilStore;
+struct Prompts;
+
+class ScanSession : public QObject {
+  Q_OBJECT
+
+ public:
+  // Runs its scans on `jobs`, saves them in `store` and beeps through `prompts`; all three must
+  // outlive the session, and `jobs` must end its workers before the session goes.
+  ScanSession(Jobs& jobs, const ZwilStore& store, const Prompts& prompts,
+              QObject* parent = nullptr);
+  ~ScanSession() override;
+
+  bool scanning() const { return scanning_; }
+  const std::string& status() const { return status_; }
+  const std::optional<ScanResult>& result() const { return result_; }
+  // 0 every group, 1 identical groups only, 2 similar groups only (GroupFilter's values).
+  int filter() const { return filter_; }
+  void setFilter(int value);
+  ResultsModel& results() const { return *results_; }
+  ResultsFilterModel& shownResults() const { return *shownResults_; }
+  // The paths ticked for removal, and the sum of their sizes (a path in two groups counts twice).
+  const std::set<std::string>& remove() const { return remove_; }
+  int64_t selectedBytes() const;
+  // The flag of the current (or last) scan: the Scanning view's Stop cancels it.
+  const std::shared_ptr<CancelFlag>& cancelFlag() const { return cancelFlag_; }
+
+  // At start, before anyone listens: shows `result` with its default selection.
+  void restore(std::optional<ScanResult> result);
+
+  // Scans `roots` on a worker, saves the result and shows it with its default selection. Does
+  // nothing without roots, while a scan runs, or while locked.
+  void scan(std::vector<std::string> roots, FindOptions options);
+  // Shows no result.
+  void newScan();
+
+  // Ticks the others of every identical group of `result`, and nothing else.
+  void resetSelection(const ScanResult& result);
+  // One file's tick; never the last unticked member of its group (that beeps instead).
+  void toggle(const FileEntry& file, const DupGroup& group);
+  void keepOnly(const FileEntry& file, const DupGroup& group);
+  void selectAll(const DupGroup& group);
+  void selectNone(const DupGroup& group);
+
+  bool locked() const { return locked_; }
+  void setLocked(bool value) { locked_ = value; }
+  void setStatus(std::string value);
+  // No result and nothing ticked, in that order.
+  void clear();
+
+  // The others of every identical group of `result`; safe on any thread.
+  static std::set<std::string> defaultSelection(const ScanResult& result);
+
+ signals:
+  void scanningChanged();
+  void statusChanged();
+  void resultChanged();
+  void filterChanged();
+  void removeChanged();
+
+ private:
+  void setScanning(bool value);
+  void setResult(std::optional<ScanResult> value);
+  void setRemove(std::set<std::string> value);
+  // Rebuilds sizeByPath_ for the current result.
+  void indexSizes();
+  // Ticks or unticks one path in place, keeping a known byte sum in step; the results tree
+  // hears of the one path, nothing is emitted.
+  void tick(const std::string& path, bool on);
+  // `found` and `ticked` (its default selection) are moved in; both null on failure.
+  void finishScan(std::shared_ptr<ScanResult> found, std::shared_ptr<std::set<std::string>> ticked,
+                  std::optional<std::string> failure);
+  void beep() const;
+
+  Jobs& jobs_;
+  const ZwilStore& store_;
+  const Prompts& prompts_;
+  bool scanning_ = false;
+  std::string status_;
+  std::optional<ScanResult> result_;
+  // Each path of the result with the sum of its sizes over every group that lists it.
+  std::unordered_map<std::string_view, int64_t> sizeByPath_;
+  mutable std::optional<int64_t> selectedBytes_;  // the sum of the ticked bytes, while known
+  int filter_ = 0;
+  std::set<std::string> remove_;
+  std::shared_ptr<CancelFlag> cancelFlag_ = std::make_shared<CancelFlag>();
+  bool locked_ = false;
+  ResultsModel* results_;
+  ResultsFilterModel* shownResults_;
+};
+
+}  // namespace zwil
