@@ -154,12 +154,9 @@ std::optional<ZwilStore::Journal> readJournal(const fs::path& file) {
   try {
     auto text = readRecordText(file);
     if (!text) return std::nullopt;
-    try {
-      return codec::readJournalRecord(*text);
-    } catch (const CodecError&) {
-      // A cleanup still running, killed, or cut off by a full disk leaves the moves it made.
-      return codec::readUnfinishedJournalRecord(*text);
-    }
+    // A complete journal reads as it is; one that a cleanup still running, killed, or cut off
+    // by a full disk left breaks off inside its moves and reads with the moves it holds.
+    return codec::readUnfinishedJournalRecord(*text);
   } catch (const std::exception&) {  // undecodable, or no memory for it: unreadable either way
     return std::nullopt;
   }
