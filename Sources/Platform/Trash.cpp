@@ -337,6 +337,18 @@ struct Trash::Impl {
     if (!trash && err != ENOENT) err = EPERM;  // a .Trash that does not qualify is no Trash of ours
     return trash;
   }
+
+  // The Trash of this user whose files/ holds the item `trashed`, and the item's `name` there;
+  // nullptr with `err` set otherwise (EPERM for a path that names no item of a files/ folder).
+  std::shared_ptr<TrashFolder> holding(const std::string& trashed, std::string& name, int& err) {
+    name = lastName(trashed);
+    const std::string files = parentFolder(trashed);
+    if (lastName(files) != "files" || name.empty() || name == "." || name == ".." || name == "/") {
+      err = EPERM;
+      return nullptr;
+    }
+    return trashNamed(parentFolder(files), err);
+  }
 };
 
 std::string homeTrashDir() { return joinPath(dataHome(), "Trash"); }
@@ -371,14 +383,9 @@ std::string Trash::put(const TrashItem& item, const BeforeMove& beforeMove) {
 }
 
 std::optional<TrashedItem> Trash::find(const std::string& trashed, const std::string& original) {
-  const std::string name = lastName(trashed);
-  const std::string files = parentFolder(trashed);
+  std::string name;
   int err = 0;
-  std::shared_ptr<TrashFolder> trash;
-  if (lastName(files) == "files" && !name.empty() && name != "." && name != ".." && name != "/")
-    trash = impl_->trashNamed(parentFolder(files), err);
-  else
-    err = EPERM;
+  const std::shared_ptr<TrashFolder> trash = impl_->holding(trashed, name, err);
   if (!trash) {
     if (err == ENOENT) return std::nullopt;  // that Trash is gone: so is the item
     throw TrashError(trashed + " is not in a Trash of this user.", EPERM);
@@ -391,12 +398,9 @@ std::optional<TrashedItem> Trash::find(const std::string& trashed, const std::st
 }
 
 bool Trash::forgetUnmoved(const std::string& trashed, const std::string& original) {
-  const std::string name = lastName(trashed);
-  const std::string files = parentFolder(trashed);
-  if (lastName(files) != "files" || name.empty() || name == "." || name == ".." || name == "/")
-    return false;
+  std::string name;
   int err = 0;
-  const std::shared_ptr<TrashFolder> trash = impl_->trashNamed(parentFolder(files), err);
+  const std::shared_ptr<TrashFolder> trash = impl_->holding(trashed, name, err);
   if (!trash) return false;
   struct stat st {};
   if (::fstatat(trash->files.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)

@@ -93,14 +93,19 @@ std::optional<std::set<int64_t>> groupSelection(const ostra::Arguments& argument
   }
   std::set<int64_t> known;
   for (const DupGroup& group : scan.groups) known.insert(group.id);
-  std::string unknown;
-  for (int64_t number : numbers) {  // a std::set: ascending, no repeats
-    if (known.count(number)) continue;
-    if (!unknown.empty()) unknown += ", ";
-    unknown += std::to_string(number);
-  }
-  if (!unknown.empty()) throw ostra::ActionError("Scan " + scanID + " has no group(s) [" + unknown + "].");
+  std::vector<int64_t> unknown;
+  for (int64_t number : numbers)  // a std::set: ascending, no repeats
+    if (!known.count(number)) unknown.push_back(number);
+  if (!unknown.empty())
+    throw ostra::ActionError("Scan " + scanID + " has no " + groupList(unknown) + ".");
   return numbers;
+}
+
+std::string groupList(const std::vector<int64_t>& numbers) {
+  std::string text = "group(s) [";
+  for (std::size_t i = 0; i < numbers.size(); ++i)
+    text += (i ? ", " : "") + std::to_string(numbers[i]);
+  return text + "]";
 }
 
 int64_t similarLeftAlone(const ScanResult& scan, const std::optional<std::set<int64_t>>& selection,

@@ -26,6 +26,9 @@ namespace ZwilActions {
 // value that is not finite or does not fit 64 bits.
 std::optional<int64_t> groupNumber(const ostra::JSONValue& item);
 
+// "group(s) [" + the numbers joined by ", " + "]", as the texts that name groups write them.
+std::string groupList(const std::vector<int64_t>& numbers);
+
 // The `groups` argument checked against the scan: absent when the key is missing. Throws
 // ActionError for a list that names no group numbers and for numbers the scan lacks (named by
 // `scanID` as the agent passed it).

@@ -16,6 +16,7 @@
 #include "ZwilCore/Actions/SkippedNote.h"
 #include "ZwilCore/Actions/ZwilActions.h"
 #include "ZwilCore/Engine/Find/DuplicateFinder.h"
+#include "ZwilCore/Engine/FindOptions.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 
@@ -44,7 +45,7 @@ int64_t similarityLimit(const ostra::Arguments& arguments) {
   // NaN ("nan" as text) carries no strictness: it gets the default, as absence does.
   if (!value || std::isnan(*value)) return 5;
   double truncated = std::trunc(*value);
-  return static_cast<int64_t>(std::clamp(truncated, 0.0, 15.0));
+  return static_cast<int64_t>(std::clamp(truncated, 0.0, static_cast<double>(kMaxSimilarity)));
 }
 
 ostra::ActionResult run(const ZwilStore& store, const ostra::Arguments& arguments) {

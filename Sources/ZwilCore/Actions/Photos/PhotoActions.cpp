@@ -5,7 +5,6 @@
 #include "OstraCore/Schema.h"
 #include "ZwilCore/Actions/Bridge/AppBridge.h"
 #include "ZwilCore/Actions/Photos/PhotoTexts.h"
-#include "ZwilCore/Actions/ZwilActions.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace zwil::PhotoActions {
@@ -41,8 +40,10 @@ std::function<ostra::ActionResult(const ostra::Arguments&)> route(
   };
 }
 
-std::vector<ostra::AgentAction> build(Place place, const PhotoLibrary::PhotoQuestions& questions,
-                                      const ZwilStore& store) {
+}  // namespace
+
+std::vector<ostra::AgentAction> actions(Place place, const PhotoLibrary::PhotoQuestions& questions,
+                                        const ZwilStore& store) {
   namespace Schema = ostra::Schema;
   return {
       ostra::AgentAction{
@@ -94,19 +95,6 @@ std::vector<ostra::AgentAction> build(Place place, const PhotoLibrary::PhotoQues
           route(place, "delete_photo_duplicates", checkScanID, deleteLocal, questions, store),
       },
   };
-}
-
-}  // namespace
-
-std::vector<ostra::AgentAction> actions(Place place, const PhotoLibrary::PhotoQuestions& questions,
-                                        const ZwilStore& store) {
-  return build(place, questions, store);
-}
-
-const std::vector<ostra::AgentAction>& all() {
-  static const std::vector<ostra::AgentAction> forwarded =
-      build(Place::inApplication, {}, ZwilActions::store());
-  return forwarded;
 }
 
 }  // namespace zwil::PhotoActions

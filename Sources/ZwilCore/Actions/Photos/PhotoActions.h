@@ -6,10 +6,9 @@
 // library. Results carry text only, never data.
 //
 // The definitions and the routing are in PhotoActions.cpp, the find action in PhotoFind.cpp,
-// album, delete and the group selection in PhotoAlbumDelete.cpp. `all` is built once,
-// thread-safely; everything else is a pure function of its input, the data folder of the store
-// given (its photo scans and, for forwarded actions, its bridge folder) and the answers of the
-// questions given.
+// album, delete and the group selection in PhotoAlbumDelete.cpp. Everything is a pure function
+// of its input, the data folder of the store given (its photo scans and, for forwarded actions,
+// its bridge folder) and the answers of the questions given.
 
 #include <cstdint>
 #include <optional>
@@ -42,8 +41,6 @@ enum class Place { here, inApplication };
 // nothing.
 std::vector<ostra::AgentAction> actions(Place place, const PhotoLibrary::PhotoQuestions& questions,
                                         const ZwilStore& store);
-// The tool's: actions(Place::inApplication) on ZwilActions::store().
-const std::vector<ostra::AgentAction>& all();
 
 // The photos a scan covers: [from, to), either bound open, and the scope words of its texts.
 struct Range {

@@ -61,13 +61,11 @@ std::vector<PhotoGroup> pickGroups(const PhotoScanResult& scan, const ostra::Arg
       found.insert(group.id);
     }
   if (found.size() < numbers.size()) {
-    std::string missing;
-    for (int64_t number : numbers) {
-      if (found.count(number)) continue;
-      if (!missing.empty()) missing += ", ";
-      missing += std::to_string(number);
-    }
-    throw ostra::ActionError("Scan " + shownText(scan.id) + " has no group(s) [" + missing + "].");
+    std::vector<int64_t> missing;
+    for (int64_t number : numbers)
+      if (!found.count(number)) missing.push_back(number);
+    throw ostra::ActionError("Scan " + shownText(scan.id) + " has no " +
+                             ZwilActions::groupList(missing) + ".");
   }
   return picked;
 }
@@ -109,13 +107,8 @@ ostra::ActionResult deleteLocal(const ostra::Arguments& arguments,
   PhotoLibrary::ensureAccess(questions);
   const PhotoLibrary::DeletionOutcome outcome =
       PhotoLibrary::deletePhotos(store.base, groups, questions);
-  std::string skipped;
-  if (!outcome.skippedGroups.empty()) {
-    skipped = "group(s) [";
-    for (std::size_t i = 0; i < outcome.skippedGroups.size(); ++i)
-      skipped += (i ? ", " : "") + std::to_string(outcome.skippedGroups[i]);
-    skipped += "]";
-  }
+  const std::string skipped =
+      outcome.skippedGroups.empty() ? "" : ZwilActions::groupList(outcome.skippedGroups);
   if (outcome.moved == 0 && !outcome.declined && !skipped.empty())
     return ostra::ActionResult{PhotoTexts::nothingKept(skipped), std::nullopt};
   if (outcome.moved == 0)

@@ -38,11 +38,11 @@ bool lookUp(FolderCache& folders, const FileEntry& entry, int& folder, std::stri
 // other keeps: a group always has a copy in place.
 enum class Held { yes, changed, busy };
 
-// `how` is LOCK_SH, LOCK_EX, or 0 for no lock; `st` receives what the look found.
-Held hold(int folder, const std::string& name, const FileEntry& entry, int how,
+// `how` is LOCK_SH, LOCK_EX, or 0 for no lock; `folder`, `name` and `st` receive what the look
+// found (lookUp).
+Held hold(FolderCache& folders, const FileEntry& entry, int how, int& folder, std::string& name,
           platform::Descriptor& fd, struct stat& st) {
-  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !isScannedFile(st, entry))
-    return Held::changed;
+  if (!lookUp(folders, entry, folder, name, st)) return Held::changed;
   fd = platform::Descriptor(
       ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat opened {};
@@ -60,11 +60,11 @@ bool holdKeepers(FolderCache& folders, const std::vector<FileEntry>& keepers,
                  std::vector<platform::Descriptor>& held) {
   held.clear();
   for (const FileEntry& k : keepers) {
-    const std::string name = platform::lastName(k.path);
-    const int folder = folders.open(platform::parentFolder(k.path));
+    int folder = -1;
+    std::string name;
     platform::Descriptor fd;
     struct stat st {};
-    if (folder < 0 || hold(folder, name, k, LOCK_SH, fd, st) != Held::yes) continue;
+    if (hold(folders, k, LOCK_SH, folder, name, fd, st) != Held::yes) continue;
     // Moved away between the look and the lock, by a cleanup that held it then.
     if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !isScannedFile(st, k))
       continue;
@@ -136,14 +136,10 @@ Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher) 
         case Plan::Verdict::candidate:
           break;
       }
-      name = platform::lastName(file.path);
-      folder = folders.open(platform::parentFolder(file.path));
       platform::Descriptor held;
       // A second name of a keeper is held already, and moving it keeps the keeper.
-      const Held state =
-          folder < 0
-              ? Held::changed
-              : hold(folder, name, file, isKeeperFile(group.keepers, file) ? 0 : LOCK_EX, held, st);
+      const Held state = hold(folders, file, isKeeperFile(group.keepers, file) ? 0 : LOCK_EX,
+                              folder, name, held, st);
       if (state == Held::busy) {
         outcome.skipped.push_back(file.path + ": in use by another cleanup \u2014 not touched");
         continue;

@@ -154,26 +154,33 @@ std::optional<ZwilStore::Journal> readJournal(const fs::path& file) {
   try {
     auto text = readRecordText(file);
     if (!text) return std::nullopt;
-    try {
-      return codec::readJournalRecord(*text);
-    } catch (const CodecError&) {
-      // A cleanup still running, killed, or cut off by a full disk leaves the moves it made.
-      return codec::readUnfinishedJournalRecord(*text);
-    }
+    // A complete journal reads as it is; one that a cleanup still running, killed, or cut off
+    // by a full disk left breaks off inside its moves and reads with the moves it holds.
+    return codec::readUnfinishedJournalRecord(*text);
   } catch (const std::exception&) {  // undecodable, or no memory for it: unreadable either way
     return std::nullopt;
   }
 }
 
-// Writes `text` to `folder`/`id`.json, creating the folder; returns the file's location.
-fs::path writeRecord(const fs::path& folder, const std::string& id, std::string_view text,
-                     bool durable = true) {
+// Where the record `id` goes: `folder`/`id`.json, once the folder is made and found trusted.
+// Throws ZwilError.
+fs::path recordFile(const fs::path& folder, const std::string& id) {
   if (!namesFile(id)) throw ZwilError("Could not save \"" + id + "\": an id cannot hold \"/\".");
-  fs::path file = folder / (id + ".json");
   try {
     platform::createFolders(folder.string());
     DataFolder::requireTrusted(folder.parent_path(), true);
     DataFolder::requireTrusted(folder, false);
+  } catch (const std::system_error& e) {
+    throw ZwilError(e.what());
+  }
+  return folder / (id + ".json");
+}
+
+// Writes `text` to `folder`/`id`.json, creating the folder; returns the file's location.
+fs::path writeRecord(const fs::path& folder, const std::string& id, std::string_view text,
+                     bool durable = true) {
+  fs::path file = recordFile(folder, id);
+  try {
     platform::writeFileAtomically(file.string(), text, std::nullopt, durable);
   } catch (const std::system_error& e) {
     throw ZwilError(e.what());
@@ -272,16 +279,8 @@ fs::path ZwilStore::recordText(const std::string& id, std::string_view text, boo
 }
 
 platform::Descriptor ZwilStore::createJournalFile(const std::string& id) const {
-  if (!namesFile(id)) throw ZwilError("Could not save \"" + id + "\": an id cannot hold \"/\".");
   const fs::path folder = undoFolder();
-  const fs::path file = folder / (id + ".json");
-  try {
-    platform::createFolders(folder.string());
-    DataFolder::requireTrusted(folder.parent_path(), true);
-    DataFolder::requireTrusted(folder, false);
-  } catch (const std::system_error& e) {
-    throw ZwilError(e.what());
-  }
+  const fs::path file = recordFile(folder, id);
   platform::Descriptor fd(
       ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!fd.open())

@@ -100,7 +100,9 @@ PhotoScanResult scanOf(std::vector<PhotoGroup> groups, std::optional<int64_t> ru
 }
 
 TEST(PhotoCatalogue, DescriptionsAndSchemasAsAgentsSeeThem) {
-  const auto& all = PhotoActions::all();
+  // The tool's: forwarded to the application.
+  const auto& all =
+      PhotoActions::actions(PhotoActions::Place::inApplication, {}, ZwilActions::store());
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0].description, kFindDescription);
   EXPECT_EQ(all[1].description, kAlbumDescription);
