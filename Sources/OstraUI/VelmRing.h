@@ -3,8 +3,9 @@
 // from the top (solid in high contrast, else a sweep from fillStart through fillEnd at the
 // bottom back to fillStart), and any widget in the middle. Both strokes are centred on a circle
 // `size` across, so the widget is `size` plus the line width square. Progress is limited to
-// 0...1 when drawn, and at 0 no arc is drawn at all; the accessible value is the unlimited
-// percentage. Changes ease in and out over 0.4 s, or jump with reduced motion. Main thread.
+// 0.001...1 when drawn, so even 0 leaves a dot-sized arc at the top; the accessible value is the
+// unlimited percentage. Changes ease in and out over 0.4 s, or jump with reduced motion. Main
+// thread.
 
 #include <optional>
 
@@ -32,7 +33,8 @@ class VelmRing : public QWidget, public VelmAccessibleElement {
 
   // progress × 100 rounded half away from zero; absent when not finite or beyond 64 bits.
   static std::optional<long long> percent(double progress);
-  // The fraction of the circle the arc covers for a progress (0 for a progress that is no number).
+  // The fraction of the circle the arc covers for a progress (0.001 for a progress that is no
+  // number).
   static double arcEnd(double progress);
 
   QAccessible::Role accessibleRole() const override { return QAccessible::ProgressBar; }

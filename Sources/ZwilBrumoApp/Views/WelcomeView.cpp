@@ -1,7 +1,5 @@
 #include "ZwilBrumoApp/Views/WelcomeView.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include <QCheckBox>
@@ -29,6 +27,7 @@
 #include "OstraUI/VelmSurface.h"
 #include "OstraUI/VelmSymbolView.h"
 #include "OstraUI/VelmSymbols.h"
+#include "Platform/FileFacts.h"
 #include "Platform/UserFolders.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
 #include "ZwilBrumoApp/Views/PhotosCard.h"
@@ -94,8 +93,9 @@ QPushButton* linkButton(const QString& title, QWidget* parent) { return new Link
 // A folder that is not there is not offered (the system names the standard folders even in a
 // home without them); a link to a folder counts as the folder.
 bool isFolder(const std::string& path) {
-  struct stat facts {};
-  return ::stat(path.c_str(), &facts) == 0 && S_ISDIR(facts.st_mode);
+  platform::FileFacts facts;
+  return platform::fileFacts(path, facts, /*followLinks=*/true) == 0 &&
+         facts.type == platform::FileType::directory;
 }
 
 QString countText(const std::string& folder) {
