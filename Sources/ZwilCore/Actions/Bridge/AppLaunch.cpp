@@ -1,11 +1,9 @@
 // AppBridge::launchApp and AppBridge::appRunning: finding and starting the desktop application.
 
 #include <filesystem>
-#include <map>
 #include <system_error>
 
 #include "Platform/DetachedLaunch.h"
-#include "Platform/Display.h"
 #include "Platform/Process.h"
 #include "Platform/SessionBus.h"
 #include "ZwilCore/Actions/Bridge/AppBridge.h"
@@ -25,14 +23,11 @@ void AppBridge::launchApp() {
   const std::optional<std::string> self = platform::executablePath();
   if (!self) throw ostra::ActionError(std::string(BridgeTexts::needsApp));
   const std::string program = (std::filesystem::path(*self).parent_path() / appProgram).string();
-  std::map<std::string, std::string> env;
-  // Without a display that answers the application still serves the bridge, on Qt's offscreen
-  // platform (on a named display that is gone it would exit at once); a question that needs a
-  // person is then answered no.
-  if (!platform::Display::answers()) env["QT_QPA_PLATFORM"] = "offscreen";
   int error = 0;
   try {
-    error = platform::launchDetached(program, {program, "--background"}, env);
+    // Started in the background, the application itself falls back to Qt's offscreen platform
+    // when no display answers, so it still serves the bridge.
+    error = platform::launchDetached(program, {program, "--background"});
   } catch (const std::system_error& e) {
     throw ostra::ActionError(e.what());
   }
