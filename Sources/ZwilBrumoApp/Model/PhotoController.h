@@ -33,7 +33,6 @@ class PhotoController : public QObject {
   PhotoController(Jobs& jobs, const ZwilStore& store, const ostra::ActionRegistry& actions,
                   PhotoLibrary::PhotoQuestions questions, QObject* parent = nullptr);
 
-  const PhotoLibrary::PhotoQuestions& questions() const { return questions_; }
   const std::string& year() const { return year_; }
   void setYear(std::string value);
   const std::string& status() const { return status_; }
