@@ -150,7 +150,7 @@ void ScanSession::indexSizes() {
 std::set<std::string> ScanSession::defaultSelection(const ScanResult& result) {
   std::set<std::string> ticked;
   for (const DupGroup& group : result.groups)
-    if (group.kind == DupGroup::Kind::exact)
+    if (group.preselected())
       for (const FileEntry& other : group.others) ticked.insert(other.path);
   return ticked;
 }
