@@ -45,6 +45,23 @@ std::string linuxText(const platform::LinuxWording::Replacement& r) { return std
 
 bool alive(pid_t pid) { return pid > 0 && ::kill(pid, 0) == 0; }
 
+// Waits until `pid` has ended, `within` at most.
+void waitForEnd(pid_t pid, std::chrono::milliseconds within) {
+  for (auto waited = std::chrono::milliseconds(0); waited < within && alive(pid);
+       waited += std::chrono::milliseconds(10))
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// The process id of the application whose heartbeat is in the data folder `data`; -1 without one.
+pid_t heartbeatPid(const fs::path& data) {
+  try {
+    const std::string line = readFile(data / "bridge/alive");
+    return static_cast<pid_t>(std::stol(line.substr(line.find(' ') + 1)));
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
 class BridgeFlow : public ::testing::Test {
  protected:
   BridgeFlow() : library_(home_.root()) {
@@ -84,20 +101,14 @@ class BridgeFlow : public ::testing::Test {
   }
 
   // The application's process id from its heartbeat.
-  pid_t appPid() const {
-    try {
-      return static_cast<pid_t>(std::stol(readFile(bridge() / "alive").substr(readFile(bridge() / "alive").find(' ') + 1)));
-    } catch (const std::exception&) {
-      return -1;
-    }
-  }
+  pid_t appPid() const { return heartbeatPid(data()); }
   // Ends the application of this test and waits until it is gone, so the next start is a fresh one.
   void stopApp() {
     const pid_t pid = appPid();
     if (!alive(pid)) return;
     if (readFile(fs::path("/proc") / std::to_string(pid) / "comm") != "ZwilBrumoApp\n") return;
     ::kill(pid, SIGTERM);
-    for (int i = 0; i < 500 && alive(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    waitForEnd(pid, std::chrono::seconds(5));
   }
 
   std::optional<zwil::PhotoScanResult> latestScan() const { return zwil::ZwilStore(data()).loadPhotos("latest"); }
@@ -276,9 +287,7 @@ TEST_F(BridgeFlow, AnApplicationOnAnotherSessionBusDoesNotCountAsRunning) {
   for (int i = 0; i < 1000 && !fs::exists(otherData / "bridge/alive"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(fs::exists(otherData / "bridge/alive"));
-  const pid_t other = static_cast<pid_t>(
-      std::stol(readFile(otherData / "bridge/alive")
-                    .substr(readFile(otherData / "bridge/alive").find(' ') + 1)));
+  const pid_t other = heartbeatPid(otherData);
 
   // Our bus says nobody serves this session: the tool starts our own application.
   ProcessResult found = tool({kPairedTool, "find_photo_duplicates", "--similar_images", "false"},
@@ -288,8 +297,8 @@ TEST_F(BridgeFlow, AnApplicationOnAnotherSessionBusDoesNotCountAsRunning) {
   EXPECT_NE(appPid(), other);
   EXPECT_TRUE(alive(appPid()));
   // Gone before the next test, which without a bus would take it for its own.
-  ::kill(other, SIGTERM);
-  for (int i = 0; i < 500 && alive(other); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (alive(other)) ::kill(other, SIGTERM);
+  waitForEnd(other, std::chrono::seconds(5));
 }
 
 TEST_F(BridgeFlow, ADisplayThatDoesNotAnswerStillServesTheRequest) {
@@ -325,8 +334,7 @@ TEST_F(BridgeFlow, AnUnseenApplicationQuitsWhenQuietOrWhenItsBusEnds) {
   ASSERT_EQ(found.exitCode, 0) << found.err;
   pid_t pid = appPid();
   ASSERT_TRUE(alive(pid));
-  for (int i = 0; i < 3000 && alive(pid); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  waitForEnd(pid, std::chrono::seconds(30));
   EXPECT_FALSE(alive(pid)) << "still running 30 s after a three-second quiet period";
 
   // Its session bus ends: it goes at once, though its quiet period (five minutes) is not over.
@@ -341,8 +349,7 @@ TEST_F(BridgeFlow, AnUnseenApplicationQuitsWhenQuietOrWhenItsBusEnds) {
   std::this_thread::sleep_for(std::chrono::seconds(3));
   EXPECT_TRUE(alive(pid));
   bus.reset();
-  for (int i = 0; i < 3000 && alive(pid); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  waitForEnd(pid, std::chrono::seconds(30));
   EXPECT_FALSE(alive(pid)) << "still running 30 s after its session bus ended";
 }
 

@@ -67,7 +67,7 @@ void BrumoModel::forwardSignals() {
 }
 
 void BrumoModel::scan() {
-  if (busy()) return;
+  // While files move the scan session is locked and starts nothing.
   scan_.scan(session_.folders(), findOptions(session_.similar(), session_.minSizeMB()));
 }
 

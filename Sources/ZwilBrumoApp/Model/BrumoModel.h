@@ -81,7 +81,6 @@ class BrumoModel : public QObject {
     prompts_ = std::move(prompts);
     prompts_.photos = std::move(photos);
   }
-  const PhotoLibrary::PhotoQuestions& photoQuestions() const { return photos_.questions(); }
 
   // Fields.
   const std::vector<std::string>& folders() const { return session_.folders(); }
@@ -116,8 +115,6 @@ class BrumoModel : public QObject {
   void setToast(std::optional<std::string> value) { cleanup_.setToast(std::move(value)); }
   // A cleanup or undo is moving files.
   bool busy() const { return cleanup_.busy(); }
-  // The data folder the model reads and writes.
-  const ZwilStore& store() const { return store_; }
   // The flag of the current (or last) scan: the Scanning view's Stop cancels it.
   const std::shared_ptr<CancelFlag>& cancelFlag() const { return scan_.cancelFlag(); }
 
@@ -162,14 +159,8 @@ class BrumoModel : public QObject {
   void photoAction(const std::string& name) { photos_.photoAction(name); }
   // Asks the photo question about access now and keeps the answer for the next photo work.
   void askPhotoAccess() { photos_.askAccess(); }
-  // The line to show for a failed photo operation's message, given the access recorded now.
-  std::string photoError(const std::string& message) { return photos_.photoError(message); }
   static std::string photoSummary(const PhotoScanResult& scan) {
     return PhotoController::photoSummary(scan);
-  }
-  // The store's journals, newest first; safe on any thread.
-  static std::vector<ZwilStore::Journal> journalsOf(const ZwilStore& store) {
-    return CleanupController::journalsOf(store);
   }
 
  public slots:

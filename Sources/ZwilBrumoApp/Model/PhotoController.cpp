@@ -4,6 +4,7 @@
 
 #include "OstraCore/ActionRegistry.h"
 #include "OstraCore/Arguments.h"
+#include "OstraCore/JSONValue.h"
 #include "OstraCore/OstraL.h"
 #include "ZwilBrumoApp/Model/AppWording.h"
 #include "ZwilBrumoApp/Model/Jobs.h"
@@ -78,14 +79,6 @@ void PhotoController::setScan(std::optional<PhotoScanResult> value) {
 
 void PhotoController::showLatest() { setScan(store_.loadPhotos("latest")); }
 
-void PhotoController::runAction(std::string name, ostra::JSONValue::Object arguments,
-                                std::function<void(bool ok, const std::string& text)> done) {
-  jobs_.run([&registry = actions_, name = std::move(name), arguments = std::move(arguments)](
-                const CancelFlag&) { return registry.run(name, arguments).text; },
-            [done](std::string text) { done(true, text); },
-            [done](const std::string& message) { done(false, message); });
-}
-
 void PhotoController::askAccess() { PhotoLibrary::askAccess(questions_); }
 
 void PhotoController::scanPhotos() {
@@ -116,13 +109,17 @@ void PhotoController::photoAction(const std::string& name) {
   setBusy(true);
   ostra::JSONValue::Object arguments;
   arguments["scan_id"] = ostra::JSONValue(scan_->id);
-  runAction(name, std::move(arguments),
-            [this, name, extras = scan_->duplicateCount()](bool ok, const std::string& text) {
-              if (!ok) setStatus(photoError(text));
-              else if (name == "album_photo_duplicates")
-                setStatus(wording(platform::LinuxWording::kWindowPhotosCollected,
-                                  {extras, std::string(PhotoLibrary::albumName)}));
-              else setStatus(wording(platform::LinuxWording::kWindowPhotosDeleted));
+  const bool album = name == "album_photo_duplicates";
+  jobs_.run([&registry = actions_, name, arguments = std::move(arguments)](
+                const CancelFlag&) { registry.run(name, arguments); },
+            [this, album, extras = scan_->duplicateCount()] {
+              setStatus(album ? wording(platform::LinuxWording::kWindowPhotosCollected,
+                                        {extras, std::string(PhotoLibrary::albumName)})
+                              : wording(platform::LinuxWording::kWindowPhotosDeleted));
+              setBusy(false);
+            },
+            [this](const std::string& message) {
+              setStatus(photoError(message));
               setBusy(false);
             });
 }

@@ -7,11 +7,9 @@
 
 #include <QObject>
 
-#include <functional>
 #include <optional>
 #include <string>
 
-#include "OstraCore/JSONValue.h"
 #include "ZwilCore/Engine/Photos/PhotoQuestions.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
 
@@ -33,7 +31,6 @@ class PhotoController : public QObject {
   PhotoController(Jobs& jobs, const ZwilStore& store, const ostra::ActionRegistry& actions,
                   PhotoLibrary::PhotoQuestions questions, QObject* parent = nullptr);
 
-  const PhotoLibrary::PhotoQuestions& questions() const { return questions_; }
   const std::string& year() const { return year_; }
   void setYear(std::string value);
   const std::string& status() const { return status_; }
@@ -68,10 +65,6 @@ class PhotoController : public QObject {
   void setNeedsAccess(bool value);
   void setBusy(bool value);
   void setScan(std::optional<PhotoScanResult> value);
-  // Runs the action on a worker; `done` gets ok with the result's text, or not ok with the
-  // error's message, on the GUI thread.
-  void runAction(std::string name, ostra::JSONValue::Object arguments,
-                 std::function<void(bool ok, const std::string& text)> done);
 
   Jobs& jobs_;
   const ZwilStore& store_;

@@ -56,40 +56,34 @@ void ScanSession::scan(std::vector<std::string> roots, FindOptions options) {
         this, [this, text] { setStatus(text); }, Qt::QueuedConnection);
   };
   struct Found {
-    std::shared_ptr<ScanResult> result;
-    std::shared_ptr<std::set<std::string>> ticked;
+    ScanResult result;
+    std::set<std::string> ticked;
   };
   cancelFlag_ = jobs_.run(
       [roots = std::move(roots), options = std::move(options), store = store_,
        previous = std::move(previous), progress](const CancelFlag& stop) mutable {
         previous.reset();
         const Cancelled cancelled = [&stop] { return stop.cancelled(); };
-        auto found = std::make_shared<ScanResult>(
-            DuplicateFinder::find(roots, options, progress, cancelled));
+        Found found{DuplicateFinder::find(roots, options, progress, cancelled), {}};
         try {
-          store.save(*found);
+          store.save(found.result);
         } catch (const std::exception&) {
           // Not saved: the result is still shown, it just will not come back at the next start.
         }
-        return Found{found, std::make_shared<std::set<std::string>>(defaultSelection(*found))};
+        found.ticked = defaultSelection(found.result);
+        return found;
       },
-      [this](Found found) { finishScan(found.result, found.ticked, std::nullopt); },
-      [this](const std::string& message) { finishScan(nullptr, nullptr, message); });
-}
-
-void ScanSession::finishScan(std::shared_ptr<ScanResult> found,
-                             std::shared_ptr<std::set<std::string>> ticked,
-                             std::optional<std::string> failure) {
-  if (found) {
-    // Moved, not copied: the worker made both and keeps neither.
-    setResult(std::move(*found));
-    setRemove(std::move(*ticked));
-    setScanning(false);
-    setStatus("");
-  } else {
-    setScanning(false);
-    setStatus(failure.value_or(""));
-  }
+      [this](Found found) {
+        // Moved, not copied: the worker made both and keeps neither.
+        setResult(std::move(found.result));
+        setRemove(std::move(found.ticked));
+        setScanning(false);
+        setStatus("");
+      },
+      [this](const std::string& message) {
+        setScanning(false);
+        setStatus(message);
+      });
 }
 
 void ScanSession::newScan() {
@@ -156,7 +150,7 @@ void ScanSession::indexSizes() {
 std::set<std::string> ScanSession::defaultSelection(const ScanResult& result) {
   std::set<std::string> ticked;
   for (const DupGroup& group : result.groups)
-    if (group.kind == DupGroup::Kind::exact)
+    if (group.preselected())
       for (const FileEntry& other : group.others) ticked.insert(other.path);
   return ticked;
 }

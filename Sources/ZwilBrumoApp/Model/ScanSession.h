@@ -101,9 +101,6 @@ class ScanSession : public QObject {
   // Ticks or unticks one path in place, keeping a known byte sum in step; the results tree
   // hears of the one path, nothing is emitted.
   void tick(const std::string& path, bool on);
-  // `found` and `ticked` (its default selection) are moved in; both null on failure.
-  void finishScan(std::shared_ptr<ScanResult> found, std::shared_ptr<std::set<std::string>> ticked,
-                  std::optional<std::string> failure);
   void beep() const;
 
   Jobs& jobs_;

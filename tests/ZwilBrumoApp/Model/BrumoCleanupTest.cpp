@@ -22,10 +22,6 @@ const std::string kInformative =
 
 class BrumoCleanupTest : public AppTest {
  protected:
-  std::unique_ptr<BrumoModel> showing(const zwil::ScanResult& scan) {
-    store().save(scan);
-    return makeModel();
-  }
   // Asks, and lets the cleanup that follows a yes run.
   static void clean(BrumoModel& model) {
     model.trashSelected();
