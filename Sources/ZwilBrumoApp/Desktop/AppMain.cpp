@@ -18,6 +18,8 @@
 
 namespace zwil {
 
+bool nobodyCanSee() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+
 int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dialogs,
                    const std::function<void(BrumoModel&)>& adjust) {
   bool background = false;
@@ -49,7 +51,7 @@ int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dia
     ostra::UpdaterModel updater;
     BrumoModel model(std::move(answers.prompts));
     const bool onBus = AppBus::listen(&model, SLOT(pumpBridge()));
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) model.quitWhenUnseenAndIdle(onBus, AppBus::connected);
+    if (nobodyCanSee()) model.quitWhenUnseenAndIdle(onBus, AppBus::connected);
     if (adjust) adjust(model);
     MainWindow window(model, updater);
     // Started for the tool's sake: on screen, but the user's focus stays where it is.

@@ -22,4 +22,7 @@ class BrumoModel;
 int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dialogs,
                    const std::function<void(BrumoModel&)>& adjust = {});
 
+// Qt runs on its offscreen platform: no window or dialog of the run can be seen.
+bool nobodyCanSee();
+
 }  // namespace zwil

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
@@ -86,8 +85,6 @@ std::vector<std::string> chooseFolders(const std::string& message) {
   for (const QString& folder : dialog.selectedFiles()) chosen.push_back(QFile::encodeName(folder).toStdString());
   return chosen;
 }
-
-bool nobodyCanSee() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
 
 platform::PhotoAccess askPhotoAccess() {
   const bool allowed = GuiHop::ask(
