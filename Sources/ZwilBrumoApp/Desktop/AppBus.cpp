@@ -1,12 +1,11 @@
 #include "ZwilBrumoApp/Desktop/AppBus.h"
 
-#include <string_view>
-
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QString>
 
+#include "ZwilBrumoApp/Model/QtText.h"
 #include "ZwilCore/Actions/Bridge/AppBridge.h"
 #include "ZwilCore/Engine/ZwilInfo.h"
 
@@ -14,16 +13,12 @@ namespace zwil::AppBus {
 
 namespace {
 
-QString text(std::string_view value) {
-  return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
-
 // The tool's "command" signal and a second start's "activate" share the bridge's object path.
-const QString kPath = text(AppBridge::signalPath);
-const QString kMember = text(AppBridge::signalMember);
+const QString kPath = qs(AppBridge::signalPath);
+const QString kMember = qs(AppBridge::signalMember);
 const QString kActivate = QStringLiteral("activate");
 
-QString name() { return text(ZwilInfo::appID); }
+QString name() { return qs(ZwilInfo::appID); }
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "ZwilBrumoApp/Desktop/WindowActivation.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
 #include "ZwilBrumoApp/Model/GuiHop.h"
+#include "ZwilBrumoApp/Model/QtText.h"
 #include "ZwilBrumoApp/Views/MainWindow.h"
 #include "ZwilCore/Engine/ZwilInfo.h"
 
@@ -29,8 +30,7 @@ int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dia
 
   const QString token = startedWithToken();
   QApplication app(argc, argv);
-  QApplication::setApplicationName(
-      QString::fromUtf8(ZwilInfo::appName.data(), static_cast<qsizetype>(ZwilInfo::appName.size())));
+  QApplication::setApplicationName(qs(ZwilInfo::appName));
   if (AppBus::claimName() == AppBus::Claim::taken) {
     // Started again by the user: the window already open comes forward instead.
     AppBus::activate(token);
@@ -38,8 +38,7 @@ int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dia
   }
   QApplication::setWindowIcon(appIcon());
   // The desktop entry's name: the desktop pairs the window with its entry and icon.
-  QGuiApplication::setDesktopFileName(
-      QString::fromUtf8(ZwilInfo::appID.data(), static_cast<qsizetype>(ZwilInfo::appID.size())));
+  QGuiApplication::setDesktopFileName(qs(ZwilInfo::appID));
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { GuiHop::stopAsking(); });
 
   // The forced appearance holds before anything is drawn.

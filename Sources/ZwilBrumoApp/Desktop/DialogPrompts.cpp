@@ -17,14 +17,13 @@
 
 #include "OstraCore/OstraL.h"
 #include "ZwilBrumoApp/Model/GuiHop.h"
+#include "ZwilBrumoApp/Model/QtText.h"
 
 namespace zwil {
 
 namespace {
 
 using ostra::ostraL;
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // The application's window, which the dialogs open over; none before it is built.
 QWidget* mainWindow() {

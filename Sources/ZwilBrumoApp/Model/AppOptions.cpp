@@ -4,13 +4,12 @@
 #include <QString>
 
 #include "Platform/UserFolders.h"
+#include "ZwilBrumoApp/Model/QtText.h"
 #include "ZwilCore/Engine/ZwilInfo.h"
 
 namespace zwil::AppOptions {
 
 namespace {
-
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Opened per access: the path follows XDG_CONFIG_HOME as it is now, where Qt's own default
 // location is fixed at the first use in the process.

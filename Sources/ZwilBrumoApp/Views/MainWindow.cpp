@@ -6,6 +6,7 @@
 #include "OstraUI/VelmRoot.h"
 #include "ZwilBrumoApp/Views/AppMenus.h"
 #include "ZwilBrumoApp/Views/MainView.h"
+#include "ZwilBrumoApp/Views/ViewText.h"
 #include "ZwilCore/Engine/ZwilInfo.h"
 
 namespace zwil {
@@ -14,7 +15,7 @@ MainWindow::MainWindow(BrumoModel& model, ostra::UpdaterModel& updater, QWidget*
   setObjectName(QStringLiteral("main"));
   // Marked first, so the views built below take the brand's colours from the start.
   ostra::velmRoot(this, ostra::VelmBrands::zwilbrumo());
-  setWindowTitle(QString::fromUtf8(ZwilInfo::appName.data(), static_cast<qsizetype>(ZwilInfo::appName.size())));
+  setWindowTitle(qs(ZwilInfo::appName));
   resize(kDefaultSize);
   // No minimum of its own: the layout's, which holds the bars and the screen on show at its
   // smallest, is the one the window manager gets (MainView keeps the content at 720 x 600 or more).

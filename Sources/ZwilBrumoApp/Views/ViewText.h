@@ -10,10 +10,9 @@
 
 #include "OstraCore/OstraL.h"
 #include "ZwilBrumoApp/Model/AppWording.h"
+#include "ZwilBrumoApp/Model/QtText.h"
 
 namespace zwil {
-
-inline QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 template <class... A>
 QString textL(std::string_view english, std::string_view vietnamese, A&&... args) {
