@@ -113,6 +113,22 @@ class BridgeFlow : public ::testing::Test {
 
   std::optional<zwil::PhotoScanResult> latestScan() const { return zwil::ZwilStore(data()).loadPhotos("latest"); }
 
+  // Starts the application detached with `env` (a shell applies the test's changes), in the
+  // background as the tool starts it without a display, and waits for its first heartbeat in
+  // the data folder `dataFolder`.
+  static void startDetached(const Env& env, const fs::path& dataFolder) {
+    ProcessOptions options;
+    options.env = env;
+    options.timeoutSeconds = 30;
+    ProcessResult started = runProcess(
+        {"/bin/sh", "-c", "setsid \"$0\" --background </dev/null >/dev/null 2>&1 &", kApp},
+        options);
+    ASSERT_EQ(started.exitCode, 0);
+    for (int i = 0; i < 1000 && !fs::exists(dataFolder / "bridge/alive"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(dataFolder / "bridge/alive"));
+  }
+
   TempHome home_;
   PictureLibrary library_;
   fs::path runtime_ = home_.root() / "run";
@@ -188,18 +204,9 @@ TEST_F(BridgeFlow, TheSignalAloneBringsTheCommandToARunningApplication) {
   ASSERT_FALSE(bus.address().empty()) << "dbus-daemon could not be started";
   const Env env = environment({{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
   // The application is already running and looks at its inbox only every ten minutes.
-  ProcessOptions options;
-  options.env = env;
-  options.env["ZWIL_TEST_APP_PUMP_SECONDS"] = "600";
-  options.timeoutSeconds = 30;
-  // A shell starts it detached, with the test's environment changes applied; without a display
-  // it runs in the background, as the tool starts it.
-  ProcessResult started =
-      runProcess({"/bin/sh", "-c", "setsid \"$0\" --background </dev/null >/dev/null 2>&1 &", kApp}, options);
-  ASSERT_EQ(started.exitCode, 0);
-  for (int i = 0; i < 1000 && !fs::exists(bridge() / "alive"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(fs::exists(bridge() / "alive"));
+  Env slow = env;
+  slow["ZWIL_TEST_APP_PUMP_SECONDS"] = "600";
+  ASSERT_NO_FATAL_FAILURE(startDetached(slow, data()));
   // Its first pump is over; from now on only the signal makes it take a command before the
   // tool gives up after six seconds.
   ProcessResult found = tool({kPairedTool, "find_photo_duplicates", "--year", "2026"}, env);
@@ -275,18 +282,10 @@ TEST_F(BridgeFlow, AnApplicationOnAnotherSessionBusDoesNotCountAsRunning) {
   ASSERT_FALSE(ourBus.address().empty());
   // The same user's application in another login session: another bus, another data folder.
   const fs::path otherData = home_.root() / "other-data";
-  ProcessOptions options;
-  options.env = environment(
-      {{"DBUS_SESSION_BUS_ADDRESS", otherBus.address()}, {"ZWILBRUMO_HOME", otherData.string()}});
-  options.timeoutSeconds = 30;
-  ASSERT_EQ(
-      runProcess({"/bin/sh", "-c", "setsid \"$0\" --background </dev/null >/dev/null 2>&1 &", kApp},
-                 options)
-          .exitCode,
-      0);
-  for (int i = 0; i < 1000 && !fs::exists(otherData / "bridge/alive"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(fs::exists(otherData / "bridge/alive"));
+  ASSERT_NO_FATAL_FAILURE(
+      startDetached(environment({{"DBUS_SESSION_BUS_ADDRESS", otherBus.address()},
+                                 {"ZWILBRUMO_HOME", otherData.string()}}),
+                    otherData));
   const pid_t other = heartbeatPid(otherData);
 
   // Our bus says nobody serves this session: the tool starts our own application.
