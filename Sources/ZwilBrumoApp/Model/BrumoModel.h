@@ -159,6 +159,8 @@ class BrumoModel : public QObject {
   void photoAction(const std::string& name) { photos_.photoAction(name); }
   // Asks the photo question about access now and keeps the answer for the next photo work.
   void askPhotoAccess() { photos_.askAccess(); }
+  // The line to show for a failed photo operation's message, given the access recorded now.
+  std::string photoError(const std::string& message) { return photos_.photoError(message); }
   static std::string photoSummary(const PhotoScanResult& scan) {
     return PhotoController::photoSummary(scan);
   }
