@@ -340,15 +340,17 @@ TEST_F(Bridge, AReplyThatCannotBeTrustedIsAClearErrorAndLeavesNothingBehind) {
   EXPECT_TRUE(fs::exists(elsewhere));  // the link is removed, never what it points at
 }
 
+// Something put where a bridge folder belongs.
+struct Planted {
+  const char* name;
+  std::function<void()> plant;
+};
+
 TEST_F(Bridge, ABridgeFolderThatIsAFileOrALinkIsRefused) {
   const fs::path data = home_.root() / "data";
   const fs::path target = home_.work() / "target";
   fs::create_directories(target);
-  struct Case {
-    const char* name;
-    std::function<void()> plant;
-  };
-  const Case cases[] = {
+  const Planted cases[] = {
       {"a file", [&] { writeFile(data / "bridge", "not a folder"); }},
       {"a link to a folder",
        [&] {
@@ -368,7 +370,7 @@ TEST_F(Bridge, ABridgeFolderThatIsAFileOrALinkIsRefused) {
        }},
       {"a claimed folder that is a file", [&] { writeFile(data / "bridge" / "claimed", ""); }},
   };
-  for (const Case& c : cases) {
+  for (const Planted& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(data);
     c.plant();
@@ -383,11 +385,7 @@ TEST_F(Bridge, ABridgeFolderThatIsAFileOrALinkIsRefused) {
 TEST_F(Bridge, ACommandThatCannotBeClaimedIsAnsweredAtOnceAndNeverRuns) {
   const fs::path target = home_.work() / "target";
   fs::create_directories(target);
-  struct Case {
-    const char* name;
-    std::function<void()> plant;
-  };
-  const Case cases[] = {
+  const Planted cases[] = {
       {"a link", [&] { fs::create_symlink(target, bridge_.claimed()); }},
       {"a file", [&] { writeFile(bridge_.claimed(), ""); }},
   };
@@ -395,7 +393,7 @@ TEST_F(Bridge, ACommandThatCannotBeClaimedIsAnsweredAtOnceAndNeverRuns) {
       std::string(zwil::BridgeTexts::unclaimable) + "The bridge folder " +
       bridge_.claimed().string() +
       " is not a folder (a file or a link is in its place). Remove it, then try again.";
-  for (const Case& c : cases) {
+  for (const Planted& c : cases) {
     SCOPED_TRACE(c.name);
     clock_ = std::make_shared<FakeClock>(kStart);
     bridge_.clock = clock_;
