@@ -4,6 +4,8 @@
 //
 // The kill sweep runs the cleanup in a traced child and kills it (SIGKILL) at its k-th system
 // call. By default it samples about 30 values of k; ZWIL_FAULT_STRIDE=1 kills at every one.
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/ptrace.h>
@@ -21,17 +23,22 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "CleanFixtures.h"
+#include "Platform/Descriptor.h"
+#include "Platform/PathText.h"
 #include "Platform/Trash.h"
 #include "ZwilCore/Engine/Clean/Cleaner.h"
+#include "ZwilCore/Engine/Store/JournalCodec.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
+#include "support/InChild.h"
 #include "support/MountNamespace.h"
 #include "support/TempHome.h"
 
@@ -445,4 +452,171 @@ TEST(CleanerFault, FullDiskStopsTheCleanupAndUndoBringsEveryMoveBack) {
   });
   if (result == "skip") GTEST_SKIP() << "no mount namespace can be made here";
   EXPECT_EQ(result, "");
+}
+
+namespace {
+
+// One round of the sweep below, in a fresh home: the cleanup's last record ends `before` bytes
+// before a page boundary of the journal, and the disk is full from then on. With `asUser` (for
+// root) the cleanup and undo run without root's rights. Returns a failure or "".
+std::string fullDiskAtTheEnd(std::size_t before, bool asUser) {
+  TempHome home;
+  const ZwilStore store(ZwilStore::defaultBase());
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  // Fillers take the journal near the chosen end; one closer, whose record is exactly as long as
+  // what is left, takes it there. Closer i's record is i bytes longer than closer 0's.
+  constexpr int kFillers = 60, kClosers = 320;
+  std::vector<DupGroup> groups;
+  std::map<std::string, std::string> files;
+  std::map<std::string, FileEntry> entries;
+  std::set<std::string> closers;
+  std::string firstCloser;  // the shortest
+  for (int i = 0; i < kFillers + kClosers; ++i) {
+    const std::string content = "content " + std::to_string(i);
+    const bool closer = i >= kFillers;
+    const int c = i - kFillers;
+    const fs::path other =
+        closer ? home.work() / ("c" + std::string(c % 2, 'x')) /
+                     ("n" + std::string(static_cast<std::size_t>(c / 2), 'y') + ".jpg")
+               : home.work() / "fill" / ("IMG " + std::to_string(1000 + i) + ".jpg");
+    const FileEntry keeper =
+        testing_support::makeFile(home.work() / "keep" / std::to_string(i), content);
+    const FileEntry moved = testing_support::makeFile(other, content);
+    files[keeper.path] = content;
+    files[moved.path] = content;
+    entries[moved.path] = moved;
+    if (closer) closers.insert(moved.path);
+    if (c == 0) firstCloser = moved.path;
+    groups.push_back(testing_support::group(i + 1, keeper, {moved}));
+  }
+  const ScanResult scan = testing_support::scanOf(std::move(groups));
+  fs::create_directories(store.base);
+  if (::mount("tmpfs", store.base.c_str(), "tmpfs", 0, "size=1m,mode=0700") != 0)
+    return std::string("cannot mount: ") + std::strerror(errno);
+  const fs::path filler = store.base / "filler";
+  if (asUser) testing_support::handOver(home.root().string());
+  const auto check = [&]() -> std::string {
+    // The record a file's move adds to the journal, as the cleaner writes it.
+    const auto recordLength = [&](const platform::TrashItem& item) {
+      const FileEntry& e = entries.at(item.path);
+      const std::string trashed =
+          (fs::path(platform::homeTrashDir()) / "files" / item.name).string();
+      return 1 + codec::moveRecord({e.path, trashed, e.size, e.device, e.inode}).size();
+    };
+    const auto journalLength = [&]() -> std::size_t {
+      std::error_code ec;
+      for (const auto& e : fs::directory_iterator(store.undoFolder(), ec))
+        return fs::file_size(e.path());
+      return 0;
+    };
+    const std::size_t closerBase =
+        recordLength({-1, platform::lastName(firstCloser), firstCloser, 0, 0});
+    std::size_t target = 0;
+    bool fillersDone = false, closed = false;
+    std::string problem;
+    const Cleaner::Trasher mover =
+        [&, system = Cleaner::systemTrash()](
+            const platform::TrashItem& item,
+            const platform::Trash::BeforeMove& beforeMove) -> std::string {
+      const std::size_t length = journalLength();
+      if (length == 0) return system(item, beforeMove);  // the first move makes the journal
+      if (target == 0) {
+        // The first boundary that leaves room for the shortest closer.
+        const std::size_t boundary = (length + closerBase + before) / page * page + page;
+        target = boundary - before;
+      }
+      const std::size_t record = recordLength(item);
+      bool take = false;
+      if (closed) {
+        take = false;
+      } else if (!closers.count(item.path)) {
+        fillersDone = fillersDone || length + record + closerBase > target;
+        take = !fillersDone;
+      } else {
+        take = length + record == target;
+      }
+      if (!take) throw ZwilError("left for the sweep.");
+      std::string trashed = system(item, beforeMove);
+      if (closers.count(item.path)) {
+        closed = true;
+        if (journalLength() != target)
+          problem = "the journal ends at " + std::to_string(journalLength());
+        // The disk is full from here on: every page is taken.
+        const platform::Descriptor fd(::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        const std::string chunk(page, 'f');
+        while (::write(fd.get(), chunk.data(), chunk.size()) > 0) {
+        }
+      }
+      return trashed;
+    };
+    std::string stop;
+    std::optional<ZwilStore::Journal> made;
+    try {
+      made = Cleaner::trash(scan, {}, store, mover).journal;
+    } catch (const ZwilError& e) {
+      stop = e.what();
+    }
+    if (!problem.empty()) return problem;
+    if (!closed)
+      return "no closer fitted (closers start at " + std::to_string(closerBase) + " bytes)";
+    fs::remove(filler);
+    std::string result;
+    const auto journals = store.journals();
+    if (journals.size() != 1) {
+      result = "journals listed: " + std::to_string(journals.size()) + " (" + stop + ")";
+    } else {
+      const ZwilStore::Journal& journal = journals[0].second;
+      if (!stop.empty() &&
+          stop.find("undo " + journal.id + " puts them back.") == std::string::npos)
+        result = "stop: " + stop;
+      const Cleaner::UndoBrief undone = Cleaner::undo(journal.id, store);
+      if (undone.restored != static_cast<int64_t>(journal.moves.size()) || !undone.problems.empty())
+        result = "undo restored " + std::to_string(undone.restored) + " of " +
+                 std::to_string(journal.moves.size());
+    }
+    const Whereabouts after = locate(files, store);
+    if (result.empty() && after.inPlace != static_cast<int>(files.size()))
+      result = "after undo: " + describe(after);
+    return result;
+  };
+  const std::string result = asUser ? testing_support::runAsUnprivileged(check) : check();
+  ::umount2(store.base.c_str(), MNT_DETACH);
+  return result;
+}
+
+// The swept ends of the last record, each checked; the failures joined.
+std::string sweepFullDiskAtTheEnd(bool asUser) {
+  std::string failures;
+  for (std::size_t before = 0; before <= 17; ++before) {
+    const std::string failure = fullDiskAtTheEnd(before, asUser);
+    if (!failure.empty())
+      failures += "record ending " + std::to_string(before) +
+                  " bytes before a page boundary: " + failure + "\n";
+  }
+  return failures;
+}
+
+}  // namespace
+
+// A disk that fills up just as the cleanup ends: the journal cannot be copied whole, and its
+// closing text, written where it is, breaks off where the disk has no page for it. Swept over
+// every end of the last record from 17 bytes before a page boundary to the boundary: once space
+// is freed, undo brings every file home. The data folder is a tmpfs in a mount namespace of a
+// child; as root the sweep runs again with the cleanup and undo in an ordinary user's child.
+TEST(CleanerFault, FullDiskAtTheEndLeavesAJournalThatUndoBringsBack) {
+  const std::string result =
+      testing_support::runInMountNamespace([] { return sweepFullDiskAtTheEnd(false); });
+  if (result == "skip") GTEST_SKIP() << "no mount namespace can be made here";
+  EXPECT_EQ(result, "");
+  if (::geteuid() != 0) return;
+  // A mount namespace without a user namespace of its own, so the user keeps its real ids.
+  const std::string asUser = testing_support::runInChild([]() -> std::string {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return "skip";
+    return sweepFullDiskAtTheEnd(true);
+  });
+  if (asUser != "skip") {
+    EXPECT_EQ(asUser, "") << "as an ordinary user";
+  }
 }
