@@ -11,6 +11,7 @@
 #include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -290,10 +291,15 @@ TEST(CleanerFault, KilledAtAnySystemCallLosesNothing) {
 
 namespace {
 
-// Runs the cleanup in a traced child and kills it (SIGKILL) at the exit of its first renameat2,
-// the call that moves a file into the Trash: the file is there, nothing after it has run.
-// Returns false when tracing is refused.
-bool killAfterFirstMove(const Cleanup& cleanup, const ZwilStore& store) {
+// What befalls a traced cleanup right after its first file reached the Trash.
+enum class AfterFirstMove {
+  kill,          // SIGKILL: the file is there, nothing after it has run
+  failNextLook,  // the next look at a file (fstatat or statx) fails with EIO
+};
+
+// Runs the cleanup in a traced child, with `fault` at the exit of its first renameat2 that
+// succeeds (the call that moves a file into the Trash). Returns false when tracing is refused.
+bool afterFirstMove(const Cleanup& cleanup, const ZwilStore& store, AfterFirstMove fault) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(3);
@@ -309,7 +315,8 @@ bool killAfterFirstMove(const Cleanup& cleanup, const ZwilStore& store) {
   waitpid(pid, &status, 0);
   if (!WIFSTOPPED(status)) return false;
   ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
-  bool inRename = false;
+  long nr = -1;
+  bool moved = false, looked = false;
   int pass = 0;
   while (true) {
     ptrace(PTRACE_SYSCALL, pid, nullptr, pass);
@@ -321,11 +328,23 @@ bool killAfterFirstMove(const Cleanup& cleanup, const ZwilStore& store) {
     }
     __ptrace_syscall_info info {};
     if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) continue;
-    if (info.op == PTRACE_SYSCALL_INFO_ENTRY) inRename = info.entry.nr == SYS_renameat2;
-    if (info.op == PTRACE_SYSCALL_INFO_EXIT && inRename && info.exit.rval == 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return true;
+    if (info.op == PTRACE_SYSCALL_INFO_ENTRY) nr = static_cast<long>(info.entry.nr);
+    if (info.op != PTRACE_SYSCALL_INFO_EXIT) continue;
+    if (!moved && nr == SYS_renameat2 && info.exit.rval == 0) {
+      moved = true;
+      if (fault == AfterFirstMove::kill) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return true;
+      }
+    } else if (moved && !looked && (nr == SYS_newfstatat || nr == SYS_statx)) {
+#if defined(__x86_64__)
+      looked = true;
+      user_regs_struct regs {};
+      ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
+      regs.rax = static_cast<unsigned long long>(-EIO);
+      ptrace(PTRACE_SETREGS, pid, nullptr, &regs);
+#endif
     }
   }
 }
@@ -338,13 +357,33 @@ TEST(CleanerFault, KilledDuringTheFirstMoveUndoBringsItBack) {
   TempHome home;
   const ZwilStore store(ZwilStore::defaultBase());
   const Cleanup cleanup(home.work(), 3);
-  if (!killAfterFirstMove(cleanup, store)) GTEST_SKIP() << "tracing is not permitted here";
+  if (!afterFirstMove(cleanup, store, AfterFirstMove::kill))
+    GTEST_SKIP() << "tracing is not permitted here";
   const Whereabouts w = locate(cleanup.files, store);
   ASSERT_EQ(w.byJournal, 1) << describe(w);
   EXPECT_EQ(w.byTrashInfo, 0);
   EXPECT_EQ(w.inPlace, 5);
   const Cleaner::UndoBrief undone = Cleaner::undoLast(store);
   EXPECT_EQ(undone, (Cleaner::UndoBrief{1, {}}));
+  EXPECT_EQ(locate(cleanup.files, store).inPlace, 6);
+}
+
+// A file that reached the Trash but cannot be looked at there is moved: the journal keeps its
+// record, so undo brings it back with the others.
+TEST(CleanerFault, AnArrivalThatCannotBeLookedAtCountsAsMoved) {
+#if !defined(__x86_64__)
+  GTEST_SKIP() << "the failed look is injected on x86-64 only";
+#endif
+  TempHome home;
+  const ZwilStore store(ZwilStore::defaultBase());
+  const Cleanup cleanup(home.work(), 3);
+  if (!afterFirstMove(cleanup, store, AfterFirstMove::failNextLook))
+    GTEST_SKIP() << "tracing is not permitted here";
+  const Whereabouts w = locate(cleanup.files, store);
+  EXPECT_EQ(w.byJournal, 3) << describe(w);
+  EXPECT_EQ(w.byTrashInfo, 0);
+  const Cleaner::UndoBrief undone = Cleaner::undoLast(store);
+  EXPECT_EQ(undone, (Cleaner::UndoBrief{3, {}}));
   EXPECT_EQ(locate(cleanup.files, store).inPlace, 6);
 }
 
