@@ -180,9 +180,13 @@ TEST(CleanerFault, OrdinaryFaultsLoseNothing) {
 
 namespace {
 
+// The number and result of a system call the traced child ended.
+using SeenCall = std::function<void(long nr, long result)>;
+
 // Runs `call` in a traced child. killAt > 0: SIGKILL at the entry of its killAt-th system call.
-// Returns the number of system calls the child entered, or -1 when tracing is refused.
-long runTracedCall(const std::function<void()>& call, long killAt) {
+// `seen`, when given, hears of every system call as it ends. Returns the number of system calls
+// the child entered, or -1 when tracing is refused.
+long runTracedCall(const std::function<void()>& call, long killAt, const SeenCall& seen = nullptr) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(3);
@@ -198,7 +202,7 @@ long runTracedCall(const std::function<void()>& call, long killAt) {
   waitpid(pid, &status, 0);
   if (!WIFSTOPPED(status)) return -1;
   ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
-  long entered = 0;
+  long entered = 0, nr = -1;
   bool inside = false;
   int pass = 0;
   while (true) {
@@ -215,6 +219,11 @@ long runTracedCall(const std::function<void()>& call, long killAt) {
       break;
     }
     inside = !inside;
+    __ptrace_syscall_info info {};
+    if (seen && ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) > 0) {
+      if (info.op == PTRACE_SYSCALL_INFO_ENTRY) nr = static_cast<long>(info.entry.nr);
+      if (info.op == PTRACE_SYSCALL_INFO_EXIT) seen(nr, static_cast<long>(info.exit.rval));
+    }
   }
   return entered;
 }
@@ -385,6 +394,44 @@ TEST(CleanerFault, AnArrivalThatCannotBeLookedAtCountsAsMoved) {
   const Cleaner::UndoBrief undone = Cleaner::undoLast(store);
   EXPECT_EQ(undone, (Cleaner::UndoBrief{3, {}}));
   EXPECT_EQ(locate(cleanup.files, store).inPlace, 6);
+}
+
+// The journal reaches the disk before the first file moves into the Trash, and afterwards at
+// least whenever the moves made since its last flush reach a 32nd of those before it (a power
+// loss takes at most that share out of the journal; their .trashinfo files still lead back).
+TEST(CleanerFault, JournalIsFlushedBeforeTheFirstMoveAndThenInBatches) {
+  constexpr int kFiles = 300;
+  TempHome home;
+  const ZwilStore store(ZwilStore::defaultBase());
+  const Cleanup cleanup(home.work(), kFiles);
+  long moves = 0, flushes = 0, flushedMoves = -1, worst = 0;
+  std::string fault;
+  const long calls = runTracedCall([&] { Cleaner::trash(cleanup.scan, {}, store); }, 0,
+                                   [&](long nr, long result) {
+                                     if (result != 0) return;
+                                     if (nr == SYS_fdatasync) {
+                                       flushes += 1;
+                                       flushedMoves = moves;
+                                     } else if (nr == SYS_renameat2 && moves < kFiles) {
+                                       // The move's own record was flushed before it or not.
+                                       if (flushedMoves < 0 && fault.empty()) fault = "move 1 came before any flush";
+                                       const long unflushed = moves - flushedMoves;
+                                       const long allowed = std::max(1L, (flushedMoves + 1) / 32);
+                                       worst = std::max(worst, unflushed);
+                                       if (unflushed >= allowed && fault.empty())
+                                         fault = "move " + std::to_string(moves + 1) + " with " +
+                                                 std::to_string(unflushed) + " moves unflushed";
+                                       moves += 1;
+                                     }
+                                   });
+  if (calls < 0) GTEST_SKIP() << "tracing is not permitted here";
+  ASSERT_EQ(locate(cleanup.files, store).byJournal, kFiles);
+  EXPECT_EQ(moves, kFiles);
+  EXPECT_EQ(fault, "");
+  // Batched: far fewer flushes than moves.
+  EXPECT_LT(flushes, kFiles / 2);
+  std::cout << "[ figures  ] " << kFiles << " moves, " << flushes << " flushes, at most " << worst
+            << " moves unflushed\n";
 }
 
 // Every file costs a few system calls of its own, whatever the length of the cleanup: the mount
