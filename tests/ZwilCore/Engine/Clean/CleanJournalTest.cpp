@@ -281,3 +281,30 @@ TEST_F(CleanJournalTest, JournalDamagedInTheMiddleIsNeverOpen) {
     EXPECT_EQ(readFile(file), text);
   }
 }
+
+// A first move that the journal cannot record and that cannot be put back either: the stop
+// says that the file stays in the Trash, never that nothing was moved.
+TEST_F(CleanJournalTest, FirstMoveNeitherRecordedNorPutBackIsNamed) {
+  const std::vector<FileEntry> files = others(2);
+  // The journal cannot be made: its folder's place holds a file.
+  testing_support::writeFile(store.undoFolder(), "in the way");
+  const fs::path trashed = fs::path(platform::homeTrashDir()) / "files" / "moved unannounced";
+  const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
+                                     const platform::Trash::BeforeMove&) {
+    // Moves without announcing where, and a new file takes the old place at once.
+    fs::create_directories(trashed.parent_path());
+    fs::rename(item.path, trashed);
+    testing_support::writeFile(item.path, "newcomer");
+    return trashed.string();
+  };
+  const std::string message =
+      testing_support::errorOf([&] { Cleaner::trash(scanWith(files), {}, store, mover); });
+  EXPECT_EQ(message.find("nothing was moved"), std::string::npos) << message;
+  EXPECT_NE(message.find(" Cleanup stopped. " + files[0].path +
+                         " stays in the Trash; restore it from there."),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(readFile(trashed), "same");
+  EXPECT_EQ(readFile(files[0].path), "newcomer");
+  EXPECT_EQ(readFile(files[1].path), "same");
+}
