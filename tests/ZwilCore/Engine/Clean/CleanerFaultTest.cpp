@@ -53,16 +53,18 @@ namespace {
 
 constexpr int kGroups = 100;
 
-// Groups of two identical files (100 unless told): keep/NNN stays, copies/NNN goes.
+// Groups of two identical files (100 unless told): keep/NNN stays, copies/NNN goes. With
+// `oneName`, every file is called IMG.jpg, in folders keep/NNN and copies/NNN.
 struct Cleanup {
   ScanResult scan;
   std::map<std::string, std::string> files;  // path -> content
 
-  explicit Cleanup(const fs::path& work, int count = kGroups) {
+  explicit Cleanup(const fs::path& work, int count = kGroups, bool oneName = false) {
     std::vector<DupGroup> groups;
     for (int i = 0; i < count; ++i) {
       const std::string content = "content of file " + std::to_string(i);
-      const std::string name = "IMG " + std::to_string(1000 + i) + ".jpg";
+      const std::string number = std::to_string(1000 + i);
+      const fs::path name = oneName ? fs::path(number) / "IMG.jpg" : fs::path("IMG " + number + ".jpg");
       FileEntry keeper = testing_support::makeFile(work / "keep" / name, content);
       FileEntry other = testing_support::makeFile(work / "copies" / name, content);
       files[keeper.path] = content;
@@ -452,6 +454,31 @@ TEST(CleanerFault, SystemCallsPerFileDoNotIncludeTheMountTable) {
   // Reading the mount table alone costs five calls (open, fstat, reads, close), twice per file
   // before; one move needs about 20 with its journal rewrite.
   EXPECT_LE(perFile, 24);
+}
+
+// Thousands of files of one name: each Trash name costs one look, so the calls per file stay
+// as few for the thousandth as for the first hundred, and every file gets a name of its own.
+TEST(CleanerFault, TrashNamesForFilesOfOneNameCostOneLookEach) {
+  long calls[2] = {0, 0};
+  const int sizes[2] = {100, 1500};
+  for (int i = 0; i < 2; ++i) {
+    TempHome home;
+    const ZwilStore store(ZwilStore::defaultBase());
+    const Cleanup cleanup(home.work(), sizes[i], true);
+    calls[i] = runTraced(cleanup, store, 0);
+    if (calls[i] < 0) GTEST_SKIP() << "tracing is not permitted here";
+    ASSERT_EQ(locate(cleanup.files, store).byJournal, sizes[i]);
+    std::set<std::string> names;
+    const auto journals = store.journals();
+    for (const auto& m : journals.at(0).second.moves) names.insert(m.trashed);
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(sizes[i]));
+  }
+  const long perFile = (calls[1] - calls[0]) / (sizes[1] - sizes[0]);
+  const long first = calls[0] / sizes[0];
+  std::cout << "[ figures  ] system calls per file of one name: " << first << " over the first "
+            << sizes[0] << ", " << perFile << " over the next " << sizes[1] - sizes[0] << "\n";
+  // A look at every name taken before would add two calls per earlier file.
+  EXPECT_LE(perFile, first + 2);
 }
 
 // A cleanup or an undo killed at any system call, then undone: every file is home and the Trash
