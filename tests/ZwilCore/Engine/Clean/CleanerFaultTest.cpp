@@ -360,23 +360,29 @@ bool afterFirstMove(const Cleanup& cleanup, const ZwilStore& store, AfterFirstMo
   }
 }
 
+
+// A cleanup of three files meets `fault` right after its first move: the journal names the
+// `byJournal` files in the Trash, none needs its .trashinfo, and undo brings every one home.
+void expectUndoableAfterFirstMove(AfterFirstMove fault, int byJournal) {
+  TempHome home;
+  const ZwilStore store(ZwilStore::defaultBase());
+  const Cleanup cleanup(home.work(), 3);
+  if (!afterFirstMove(cleanup, store, fault)) GTEST_SKIP() << "tracing is not permitted here";
+  const Whereabouts w = locate(cleanup.files, store);
+  ASSERT_EQ(w.byJournal, byJournal) << describe(w);
+  EXPECT_EQ(w.byTrashInfo, 0);
+  EXPECT_EQ(w.inPlace, 6 - byJournal);
+  const Cleaner::UndoBrief undone = Cleaner::undoLast(store);
+  EXPECT_EQ(undone, (Cleaner::UndoBrief{byJournal, {}}));
+  EXPECT_EQ(locate(cleanup.files, store).inPlace, 6);
+}
+
 }  // namespace
 
 // A cleanup killed right after its first file reached the Trash: the journal already names that
 // file, so undo brings it back (the Trash's own restore is not needed).
 TEST(CleanerFault, KilledDuringTheFirstMoveUndoBringsItBack) {
-  TempHome home;
-  const ZwilStore store(ZwilStore::defaultBase());
-  const Cleanup cleanup(home.work(), 3);
-  if (!afterFirstMove(cleanup, store, AfterFirstMove::kill))
-    GTEST_SKIP() << "tracing is not permitted here";
-  const Whereabouts w = locate(cleanup.files, store);
-  ASSERT_EQ(w.byJournal, 1) << describe(w);
-  EXPECT_EQ(w.byTrashInfo, 0);
-  EXPECT_EQ(w.inPlace, 5);
-  const Cleaner::UndoBrief undone = Cleaner::undoLast(store);
-  EXPECT_EQ(undone, (Cleaner::UndoBrief{1, {}}));
-  EXPECT_EQ(locate(cleanup.files, store).inPlace, 6);
+  expectUndoableAfterFirstMove(AfterFirstMove::kill, 1);
 }
 
 // A file that reached the Trash but cannot be looked at there is moved: the journal keeps its
@@ -385,17 +391,7 @@ TEST(CleanerFault, AnArrivalThatCannotBeLookedAtCountsAsMoved) {
 #if !defined(__x86_64__)
   GTEST_SKIP() << "the failed look is injected on x86-64 only";
 #endif
-  TempHome home;
-  const ZwilStore store(ZwilStore::defaultBase());
-  const Cleanup cleanup(home.work(), 3);
-  if (!afterFirstMove(cleanup, store, AfterFirstMove::failNextLook))
-    GTEST_SKIP() << "tracing is not permitted here";
-  const Whereabouts w = locate(cleanup.files, store);
-  EXPECT_EQ(w.byJournal, 3) << describe(w);
-  EXPECT_EQ(w.byTrashInfo, 0);
-  const Cleaner::UndoBrief undone = Cleaner::undoLast(store);
-  EXPECT_EQ(undone, (Cleaner::UndoBrief{3, {}}));
-  EXPECT_EQ(locate(cleanup.files, store).inPlace, 6);
+  expectUndoableAfterFirstMove(AfterFirstMove::failNextLook, 3);
 }
 
 // The journal reaches the disk before the first file moves into the Trash, and afterwards at
@@ -436,20 +432,38 @@ TEST(CleanerFault, JournalIsFlushedBeforeTheFirstMoveAndThenInBatches) {
             << " moves unflushed\n";
 }
 
-// Every file costs a few system calls of its own, whatever the length of the cleanup: the mount
-// table and the Trash folders are looked at once per cleanup, not once per file.
-TEST(CleanerFault, SystemCallsPerFileDoNotIncludeTheMountTable) {
+namespace {
+
+// The system calls per file that a traced cleanup of `large` files needs beyond one of `small`
+// (Cleanup's files, `oneName` as there); -1 when tracing is refused. `first` receives the calls
+// per file of the small one. Every file must reach the Trash under a name of its own.
+long callsPerFile(int small, int large, bool oneName, long& first) {
   long calls[2] = {0, 0};
-  const int sizes[2] = {50, 150};
+  const int sizes[2] = {small, large};
   for (int i = 0; i < 2; ++i) {
     TempHome home;
     const ZwilStore store(ZwilStore::defaultBase());
-    const Cleanup cleanup(home.work(), sizes[i]);
+    const Cleanup cleanup(home.work(), sizes[i], oneName);
     calls[i] = runTraced(cleanup, store, 0);
-    if (calls[i] < 0) GTEST_SKIP() << "tracing is not permitted here";
-    ASSERT_EQ(locate(cleanup.files, store).byJournal, sizes[i]);
+    if (calls[i] < 0) return -1;
+    EXPECT_EQ(locate(cleanup.files, store).byJournal, sizes[i]);
+    std::set<std::string> names;
+    for (const auto& entry : store.journals())
+      for (const auto& m : entry.second.moves) names.insert(m.trashed);
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(sizes[i]));
   }
-  const long perFile = (calls[1] - calls[0]) / (sizes[1] - sizes[0]);
+  first = calls[0] / small;
+  return (calls[1] - calls[0]) / (large - small);
+}
+
+}  // namespace
+
+// Every file costs a few system calls of its own, whatever the length of the cleanup: the mount
+// table and the Trash folders are looked at once per cleanup, not once per file.
+TEST(CleanerFault, SystemCallsPerFileDoNotIncludeTheMountTable) {
+  long first = 0;
+  const long perFile = callsPerFile(50, 150, false, first);
+  if (perFile < 0) GTEST_SKIP() << "tracing is not permitted here";
   std::cout << "[ figures  ] system calls per file moved: " << perFile << "\n";
   // Reading the mount table alone costs five calls (open, fstat, reads, close), twice per file
   // before; one move needs about 20 with its journal rewrite.
@@ -459,24 +473,11 @@ TEST(CleanerFault, SystemCallsPerFileDoNotIncludeTheMountTable) {
 // Thousands of files of one name: each Trash name costs one look, so the calls per file stay
 // as few for the thousandth as for the first hundred, and every file gets a name of its own.
 TEST(CleanerFault, TrashNamesForFilesOfOneNameCostOneLookEach) {
-  long calls[2] = {0, 0};
-  const int sizes[2] = {100, 1500};
-  for (int i = 0; i < 2; ++i) {
-    TempHome home;
-    const ZwilStore store(ZwilStore::defaultBase());
-    const Cleanup cleanup(home.work(), sizes[i], true);
-    calls[i] = runTraced(cleanup, store, 0);
-    if (calls[i] < 0) GTEST_SKIP() << "tracing is not permitted here";
-    ASSERT_EQ(locate(cleanup.files, store).byJournal, sizes[i]);
-    std::set<std::string> names;
-    const auto journals = store.journals();
-    for (const auto& m : journals.at(0).second.moves) names.insert(m.trashed);
-    EXPECT_EQ(names.size(), static_cast<std::size_t>(sizes[i]));
-  }
-  const long perFile = (calls[1] - calls[0]) / (sizes[1] - sizes[0]);
-  const long first = calls[0] / sizes[0];
-  std::cout << "[ figures  ] system calls per file of one name: " << first << " over the first "
-            << sizes[0] << ", " << perFile << " over the next " << sizes[1] - sizes[0] << "\n";
+  long first = 0;
+  const long perFile = callsPerFile(100, 1500, true, first);
+  if (perFile < 0) GTEST_SKIP() << "tracing is not permitted here";
+  std::cout << "[ figures  ] system calls per file of one name: " << first
+            << " over the first 100, " << perFile << " over the next 1400\n";
   // A look at every name taken before would add two calls per earlier file.
   EXPECT_LE(perFile, first + 2);
 }
