@@ -1,15 +1,15 @@
-// The byte texts of the actions.
+// Byte texts: English for the tool and the agents, the window's language for the window.
 
 #include <cstdint>
 #include <limits>
 
 #include <gtest/gtest.h>
 
-#include "ZwilCore/Actions/ByteFormat.h"
+#include "OstraCore/ByteFormat.h"
 
-using namespace zwil;
+using namespace ostra;
 
-TEST(FormatBytes, Table) {
+TEST(FormatBytes, EnglishTable) {
   struct Case {
     int64_t bytes;
     const char* text;
@@ -43,4 +43,25 @@ TEST(FormatBytes, Table) {
       {std::numeric_limits<int64_t>::min(), "-9.22 EB"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatBytes(c.bytes), c.text) << c.bytes;
+}
+
+// Vietnamese has no plural and writes a decimal comma; the units and the rounding are the same.
+TEST(FormatBytes, VietnameseTable) {
+  struct Case {
+    int64_t bytes;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "0 KB"},
+      {1, "1 byte"},
+      {220, "220 byte"},
+      {1500, "2 KB"},
+      {1234567, "1,2 MB"},
+      {1'234'567'890, "1,23 GB"},
+      {2'000'000'000'000, "2 TB"},
+      {-1500, "-2 KB"},
+      {std::numeric_limits<int64_t>::min(), "-9,22 EB"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(formatBytes(c.bytes, ByteTextLanguage::vietnamese), c.text) << c.bytes;
 }
