@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 
 namespace zwil {
@@ -69,6 +70,11 @@ bool FolderScan::read(int fd, const std::string& path, const FolderRules& rules,
     }
     entries.push_back(e);
   }
+  // A folder removed while (or before) it was listed keeps its open descriptor with no links;
+  // what it listed is partly gone, and the rest may be.
+  platform::FileFacts self;
+  const int gone = platform::fileFacts(fd, ".", self);
+  vanished = gone == ENOENT || (gone == 0 && self.links == 0);
   return true;
 }
 
