@@ -22,8 +22,12 @@ T hop(const std::function<T()>& question, T fallback) {
   if (QThread::currentThread() == app->thread()) return question();
   auto answer = std::make_shared<std::promise<T>>();
   std::future<T> future = answer->get_future();
+  // A question that reaches the GUI thread after the stop is not asked: the caller's fallback
+  // stands for its answer, as for one still waiting.
   QMetaObject::invokeMethod(
-      app, [question, answer] { answer->set_value(gStopped.load() ? T{} : question()); }, Qt::QueuedConnection);
+      app,
+      [question, answer, fallback] { answer->set_value(gStopped.load() ? fallback : question()); },
+      Qt::QueuedConnection);
   while (future.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
     if (gStopped.load()) return fallback;
   return future.get();
