@@ -5,9 +5,12 @@
 
 namespace zwil {
 
-Jobs::~Jobs() {
+Jobs::~Jobs() { stopAndWait(); }
+
+void Jobs::stopAndWait() {
   for (Worker& worker : workers_) worker.stop->cancel();
   for (Worker& worker : workers_) worker.thread.join();
+  workers_.clear();
 }
 
 void Jobs::start(std::shared_ptr<CancelFlag> stop, std::function<std::function<void()>()> work) {
