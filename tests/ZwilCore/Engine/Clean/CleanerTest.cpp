@@ -234,12 +234,15 @@ TEST_F(CleanerTest, FilesHeldByAnotherCleanupAreLeftAlone) {
   }
 }
 
-TEST_F(CleanerTest, KeeperModificationTimeWithinOneSecond) {
+// The scan keeps the time with its fraction: a keeper touched within the same second, even by a
+// millisecond, is no longer the file the scan saw.
+TEST_F(CleanerTest, KeeperModificationTimeMustBeTheScannedOne) {
   struct Case {
     double shift;
     bool cleaned;
   };
-  const Case cases[] = {{0.5, true}, {-0.5, true}, {0.999, true}, {1.0, false}, {-1.0, false}, {3.0, false}};
+  const Case cases[] = {{0.0, true},   {0.001, false}, {-0.001, false}, {0.5, false},
+                        {-0.5, false}, {1.0, false},   {3.0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shift);
     const FileEntry keeper = file("k", "same");

@@ -128,46 +128,32 @@ TEST_F(PhotoMoveTest, AnEditSavedWhileThePhotosMoveStaysInPlace) {
             << ", edited photos moved: " << editsTrashed << "\n";
 }
 
-TEST_F(PhotoMoveTest, AFolderSwappedForALinkTakesNoPhotoBackThroughIt) {
-  // The moves fail at the last group (its folder cannot be changed by the user), so what moved
-  // comes back, after the photos' folder was replaced by a link to an unrelated one.
+TEST_F(PhotoMoveTest, AFolderSwappedForALinkMidwaySendsNothingFromBehindIt) {
+  // Once some photos moved, their folder is replaced by a link to an unrelated one holding files
+  // of the same names.
   constexpr int kPairs = 300;
   makePairs(kPairs);
-  writeFakePhoto(photos.library / "Locked/last.jpg", "locked extra");
-  writeFakePhoto(photos.library / "Keep/last.jpg", "locked keeper");
-  catalogue();
   const fs::path unrelated = photos.home.root() / "home/Documents/other";
-  fs::create_directories(unrelated);
-  handOver(photos.home.root().string());
+  for (const std::string& extra : extraPaths)
+    writeFile(unrelated / fs::path(extra).filename(), "unrelated");
   const fs::path imports = photos.library / "Imports";
-  const std::string result = runAsUnprivileged([&]() -> std::string {
-    fs::permissions(photos.library / "Locked", fs::perms::owner_read | fs::perms::owner_exec);
-    std::vector<DeletionGroup> all = groups();
-    all.push_back({kPairs + 1,
-                   ids.at((photos.library / "Keep/last.jpg").string()),
-                   {ids.at((photos.library / "Locked/last.jpg").string())}});
-    confirmThen(50, [&] {
-      fs::rename(imports, photos.library / "Imports.old");
-      fs::create_directory_symlink(unrelated, imports);
-    });
-    std::string error;
-    try {
-      PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), all, questions);
-    } catch (const ZwilError& e) {
-      error = e.what();
-    }
-    other.join();
-    if (error.rfind("Photos could not delete: ", 0) != 0) return "no failure: " + error;
-    if (countIn(unrelated) != 0)
-      return std::to_string(countIn(unrelated)) + " photos restored through the link";
-    if (countIn(photos.library / "Imports.old") != kPairs)
-      return std::to_string(countIn(photos.library / "Imports.old")) +
-             " photos back in their folder";
-    if (countIn(trashFiles()) != 0)
-      return std::to_string(countIn(trashFiles())) + " left in the Trash";
-    return "";
+  confirmThen(50, [&] {
+    fs::rename(imports, photos.library / "Imports.old");
+    fs::create_directory_symlink(unrelated, imports);
   });
-  EXPECT_EQ(result, "");
+  const PhotoLibrary::DeletionOutcome outcome =
+      PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), groups(), questions);
+  other.join();
+
+  EXPECT_EQ(countIn(unrelated), static_cast<std::size_t>(kPairs));
+  for (const auto& e : fs::directory_iterator(unrelated))
+    EXPECT_EQ(readFile(e.path()), "unrelated");
+  for (const auto& e : fs::directory_iterator(trashFiles()))
+    EXPECT_TRUE(readFile(e.path()).starts_with("extra ")) << e.path();
+  EXPECT_EQ(static_cast<std::size_t>(outcome.moved), countIn(trashFiles()));
+  EXPECT_EQ(countIn(photos.library / "Imports.old") + countIn(trashFiles()),
+            static_cast<std::size_t>(kPairs));
+  EXPECT_EQ(outcome.moved + static_cast<int64_t>(outcome.leftInPlace.size()), kPairs);
 }
 
 TEST_F(PhotoMoveTest, AGroupWhosePhotoToKeepChangedIsSkippedWhole) {
@@ -200,7 +186,7 @@ TEST_F(PhotoMoveTest, AGroupWhosePhotoToKeepChangedIsSkippedWhole) {
   };
   const auto none =
       PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), {groups()[0], groups()[4]}, questions);
-  EXPECT_EQ(none, (PhotoLibrary::DeletionOutcome{0, false, {1, 5}}));
+  EXPECT_EQ(none, (PhotoLibrary::DeletionOutcome{0, false, {1, 5}, {}}));
 }
 
 TEST_F(PhotoMoveTest, NoRowOfTheCatalogueMovesAFileOutsideTheLibrary) {
