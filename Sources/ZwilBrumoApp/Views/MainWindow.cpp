@@ -11,7 +11,9 @@
 
 namespace zwil {
 
-MainWindow::MainWindow(BrumoModel& model, ostra::UpdaterModel& updater, QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(BrumoModel& model, ostra::UpdaterModel& updater, ThumbnailLoader* thumbnails,
+                       QWidget* parent)
+    : QMainWindow(parent) {
   setObjectName(QStringLiteral("main"));
   // Marked first, so the views built below take the brand's colours from the start.
   ostra::velmRoot(this, ostra::VelmBrands::zwilbrumo());
@@ -19,7 +21,7 @@ MainWindow::MainWindow(BrumoModel& model, ostra::UpdaterModel& updater, QWidget*
   resize(kDefaultSize);
   // No minimum of its own: the layout's, which holds the bars and the screen on show at its
   // smallest, is the one the window manager gets (MainView keeps the content at 720 x 600 or more).
-  view_ = new MainView(model, this);
+  view_ = new MainView(model, thumbnails, this);
   setCentralWidget(view_);
   toolBar_ = addToolBar(QString());
   toolBar_->setObjectName(QStringLiteral("toolbar"));

@@ -6,11 +6,11 @@
 
 #include "OstraCore/AgentAction.h"
 #include "OstraCore/Arguments.h"
+#include "OstraCore/ByteFormat.h"
 #include "OstraCore/JSONValue.h"
 #include "OstraCore/Schema.h"
 #include "OstraCore/TextPaging.h"
 #include "Platform/Int64Range.h"
-#include "ZwilCore/Actions/ByteFormat.h"
 #include "ZwilCore/Actions/DateText.h"
 #include "ZwilCore/Actions/GroupBlocks.h"
 #include "ZwilCore/Actions/SkippedNote.h"
@@ -64,7 +64,7 @@ namespace ZwilActions {
 std::string scanListing(const ScanResult& scan) {
   return "Scan " + shownText(scan.id) + " (" + numericDateTime(scan.created) +
          "): " + std::to_string(scan.groups.size()) + " group(s), " +
-         formatBytes(scan.reclaimBytes()) + " can be freed.\n" +
+         ostra::formatBytes(scan.reclaimBytes()) + " can be freed.\n" +
          groupBlocks(scan, std::numeric_limits<int64_t>::max()) + skippedNote(scan.stats);
 }
 
@@ -76,7 +76,7 @@ std::string cleanupsText(const std::vector<ZwilStore::JournalEntry>& journals) {
     if (i > 0) text += "\n";
     text += "- " + shownText(journal.id) + ": " + abbreviatedDateTime(journal.created) + " · " +
             std::to_string(journal.moves.size()) + " file(s) · " +
-            formatBytes(journal.totalBytes());
+            ostra::formatBytes(journal.totalBytes());
     if (journal.undone) text += " · undone";
   }
   return text;
