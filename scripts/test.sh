@@ -19,10 +19,10 @@ cmake --build build-asan -j "$jobs"
 # that read or write pictures and without the end-to-end runs of the tool (the same code, much
 # slower). libvips and glib run worker threads that are not instrumented, so every test that
 # touches a picture through them (the photo library's fetch, index, trust, album and deletion
-# tests, the similar-image keeper and pairs, the photo actions) gives only false reports from
-# glib's allocator.
+# tests, the movers racing on a photo library, the similar-image keeper and pairs, the photo
+# actions) gives only false reports from glib's allocator.
 suites=(platform_tests ostracore_tests zwilengine_tests zwilactions_tests)
-image_tests='^(ImagePrint|SimilarStage|SimilarPairs|SimilarKeeper|PhotoFetchTest|PhotoAlbumTest|PhotoDeletionTest|PhotoMoveTest|PhotoIndex|PhotoTrust|PhotoLocal)\.|SimilarPhotoPair'
+image_tests='^(ImagePrint|SimilarStage|SimilarPairs|SimilarKeeper|PhotoFetchTest|PhotoAlbumTest|PhotoDeletionTest|PhotoMoveTest|PhotoIndex|PhotoTrust|PhotoLocal|MoversTogether)\.|SimilarPhotoPair'
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZWIL_TSAN=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 cmake --build build-tsan -j "$jobs" --target "${suites[@]}"
