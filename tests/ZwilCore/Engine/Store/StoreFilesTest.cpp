@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../Clean/CleanFixtures.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
@@ -21,16 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace zwil;
 using namespace testing_support;
-
-// The message of what `call` throws, or "<no error>".
-std::string errorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "<no error>";
-}
 
 TEST(StoreFiles, EveryRecordIsRefusedAlikeByADataFolderThatCannotBeTrusted) {
   struct Case {
