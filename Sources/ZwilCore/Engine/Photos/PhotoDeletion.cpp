@@ -15,7 +15,6 @@
 #include <map>
 
 #include "Platform/MountTable.h"
-#include "Platform/PathText.h"
 #include "Platform/PhotoMetadata.h"
 #include "Platform/Trash.h"
 #include "ZwilCore/Engine/Clean/FileHolds.h"
