@@ -552,7 +552,7 @@ TEST_F(ToolFlow, FoldersItCouldNotReadAreNamed) {
   ASSERT_GE(dir, 0);
   ASSERT_TRUE(writeFileAt(dir, "d.txt", readFile(root / "a.txt")));
   ::close(dir);
-  const std::string shut = fs::canonical(root).string() + "/shut\xEF\xBF\xBD";
+  const std::string shut = fs::canonical(root).string() + "/shut\xEF\xBF\xBD (name not valid UTF-8)";
 
   const std::string outcome = runAsUnprivileged([&]() -> std::string {
     const ProcessResult find = runTool({"find_duplicates", "--folders", root.string()});

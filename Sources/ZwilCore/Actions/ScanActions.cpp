@@ -54,7 +54,9 @@ ostra::ActionResult runGetScan(const ZwilStore& store, const ostra::Arguments& a
 }
 
 ostra::ActionResult runListCleanups(const ZwilStore& store) {
-  return ostra::ActionResult{ZwilActions::cleanupsText(store.journals()), std::nullopt};
+  std::vector<std::filesystem::path> damaged;
+  std::vector<ZwilStore::JournalEntry> journals = store.journals(&damaged);
+  return ostra::ActionResult{ZwilActions::cleanupsText(journals, damaged), std::nullopt};
 }
 
 }  // namespace
@@ -68,8 +70,9 @@ std::string scanListing(const ScanResult& scan) {
          groupBlocks(scan, std::numeric_limits<int64_t>::max()) + skippedNote(scan.stats);
 }
 
-std::string cleanupsText(const std::vector<ZwilStore::JournalEntry>& journals) {
-  if (journals.empty()) return "No cleanups yet.";
+std::string cleanupsText(const std::vector<ZwilStore::JournalEntry>& journals,
+                         const std::vector<std::filesystem::path>& damaged) {
+  if (journals.empty() && damaged.empty()) return "No cleanups yet.";
   std::string text;
   for (std::size_t i = 0; i < journals.size() && i < kListedCleanups; ++i) {
     const ZwilStore::Journal& journal = journals[i].second;
@@ -78,6 +81,11 @@ std::string cleanupsText(const std::vector<ZwilStore::JournalEntry>& journals) {
             std::to_string(journal.moves.size()) + " file(s) · " +
             ostra::formatBytes(journal.totalBytes());
     if (journal.undone) text += " · undone";
+  }
+  for (std::size_t i = 0; i < damaged.size() && i < kListedCleanups; ++i) {
+    if (!text.empty()) text += "\n";
+    text += "- " + shownText(damaged[i].string()) +
+            ": damaged journal \u2014 cannot be undone; its files can be restored from the Trash";
   }
   return text;
 }
