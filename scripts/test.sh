@@ -22,9 +22,10 @@ cmake --build build-asan -j "$jobs"
 # end-to-end runs of the tool (the same code, much slower). libvips and glib run worker threads
 # that are not instrumented, so every test that touches a picture through them (the photo
 # library's fetch, index, trust, album and deletion tests, the similar-image keeper and pairs, the
-# photo actions, the model's photo work) gives only false reports from glib's allocator.
+# movers racing on a photo library, the photo actions, the model's photo work) gives only false
+# reports from glib's allocator.
 suites=(platform_tests ostracore_tests zwilengine_tests zwilactions_tests zwilappmodel_tests)
-image_tests='^(ImagePrint|SimilarStage|SimilarPairs|SimilarKeeper|PhotoFetchTest|PhotoAlbumTest|PhotoDeletionTest|PhotoMoveTest|PhotoIndex|PhotoTrust|PhotoLocal|BrumoPhotosTest)\.|SimilarPhotoPair'
+image_tests='^(ImagePrint|SimilarStage|SimilarPairs|SimilarKeeper|PhotoFetchTest|PhotoAlbumTest|PhotoDeletionTest|PhotoMoveTest|PhotoIndex|PhotoTrust|PhotoLocal|BrumoPhotosTest|MoversTogether)\.|SimilarPhotoPair'
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZWIL_TSAN=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 cmake --build build-tsan -j "$jobs" --target "${suites[@]}"

@@ -10,9 +10,7 @@ namespace platform {
 
 namespace {
 
-double millis(const statx_timestamp& t) {
-  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
-}
+double millis(const statx_timestamp& t) { return timestampMillis(t.tv_sec, t.tv_nsec); }
 
 FileType typeOf(uint32_t mode) {
   switch (mode & S_IFMT) {
@@ -24,6 +22,10 @@ FileType typeOf(uint32_t mode) {
 }
 
 }  // namespace
+
+double timestampMillis(int64_t seconds, uint32_t nanoseconds) {
+  return static_cast<double>(seconds) * 1000.0 + static_cast<double>(nanoseconds) / 1.0e6;
+}
 
 int fileFacts(int dirFd, const char* name, FileFacts& out, bool followLinks) {
   struct statx sx {};

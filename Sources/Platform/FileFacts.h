@@ -25,6 +25,10 @@ struct FileFacts {
   std::optional<double> createdMillis;
 };
 
+// A file time in milliseconds since 1970 with its fraction, computed one way everywhere, so a time
+// recorded from one look compares equal to the same file's time at the next.
+double timestampMillis(int64_t seconds, uint32_t nanoseconds);
+
 // Facts of `name` inside the open folder `dirFd` (or a path with AT_FDCWD). A final symbolic link
 // is followed only when `followLinks`. Returns 0, or the errno of the failure.
 int fileFacts(int dirFd, const char* name, FileFacts& out, bool followLinks = false);

@@ -30,6 +30,14 @@ inline constexpr Replacement kPhotosDenied{
     "Full Access (with no display: write the word authorized into "
     "~/.config/app.velmora.zwilbrumo/photos-access)."};
 
+// Photo library access: the library folder itself is out of reach. On Linux that is its
+// permissions, not a grant; the text replaces the same macOS text as kPhotosDenied (so forLinux,
+// which has one answer per text, leaves it out) and names the folder at its usual place.
+inline constexpr Replacement kPhotosRestricted{
+    kPhotosDenied.macText,
+    "ZwilBrumo needs access to your photo library: give ZwilBrumo access through the folder's "
+    "permissions (~/Pictures must be readable and writable by you)."};
+
 // The find action's title: the library is the Pictures folder, not Apple's application.
 inline constexpr Replacement kFindPhotosTitle{"Find Duplicate Photos in Photos",
                                               "Find Duplicate Photos in the Photo Library"};

@@ -109,6 +109,10 @@ ostra::ActionResult deleteLocal(const ostra::Arguments& arguments,
       PhotoLibrary::deletePhotos(store.base, groups, questions);
   const std::string skipped =
       outcome.skippedGroups.empty() ? "" : ZwilActions::groupList(outcome.skippedGroups);
+  // Confirmed, yet not one photo could move: that is a failure, with the reasons.
+  if (outcome.moved == 0 && !outcome.leftInPlace.empty())
+    throw ostra::ActionError(std::string(PhotoLibrary::deletionFailed) +
+                             PhotoTexts::leftLines(outcome.leftInPlace));
   if (outcome.moved == 0 && !outcome.declined && !skipped.empty())
     return ostra::ActionResult{PhotoTexts::nothingKept(skipped), std::nullopt};
   if (outcome.moved == 0)
@@ -116,6 +120,7 @@ ostra::ActionResult deleteLocal(const ostra::Arguments& arguments,
   std::string text =
       "Moved " + std::to_string(outcome.moved) + std::string(PhotoTexts::deleteMovedTail);
   if (!skipped.empty()) text += PhotoTexts::skippedGroups(skipped);
+  if (!outcome.leftInPlace.empty()) text += PhotoTexts::leftInPlace(outcome.leftInPlace);
   return ostra::ActionResult{std::move(text), std::nullopt};
 }
 

@@ -2,8 +2,10 @@
 // The photo actions' texts. Those that would send the user to a macOS facility use the Linux
 // wording of the shared table (platform::LinuxWording); the rest are as the product writes them.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Platform/LinuxWording.h"
 
@@ -37,6 +39,21 @@ inline std::string skippedGroups(const std::string& groups) {
 inline std::string nothingKept(const std::string& groups) {
   return "Nothing was deleted: the photo to keep changed or is gone since the scan in " + groups +
          ". Run find_photo_duplicates again.";
+}
+// The photos a deletion left where they were, one "PATH: reason" line each: the first three, then
+// how many more.
+inline std::string leftLines(const std::vector<std::string>& lines) {
+  constexpr std::size_t kShown = 3;
+  std::string out;
+  for (std::size_t i = 0; i < lines.size() && i < kShown; ++i)
+    out += (i ? " " : "") + lines[i] + (lines[i].ends_with('.') ? "" : ".");
+  if (lines.size() > kShown) out += " And " + std::to_string(lines.size() - kShown) + " more.";
+  return out;
+}
+// After the moved text when some confirmed photos stayed.
+inline std::string leftInPlace(const std::vector<std::string>& lines) {
+  return " " + std::to_string(lines.size()) +
+         " photo(s) stayed where they were: " + leftLines(lines);
 }
 inline constexpr std::string_view nothingToDelete =
     "Nothing to delete (no identical groups selected, or all extras are Favorites).";

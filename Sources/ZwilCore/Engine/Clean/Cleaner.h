@@ -12,12 +12,11 @@
 // file moves and before its .trashinfo is written, so a killed cleanup leaves a journal that leads
 // back to everything in the Trash, and undo removes a .trashinfo left for a file that never moved.
 //
-// One cleanup or undo at a time per data folder: each holds the data folder's lock throughout.
-// Cleanups from different data folders (other users, another ZWILBRUMO_HOME) are kept apart on
-// the files themselves: each keeper of a group is held by a shared advisory lock (flock) while
-// the group's files move, and each file by an exclusive one, taken without waiting, while it
-// moves. A file that another cleanup keeps is left alone with a line, and a keeper that another
-// cleanup is moving counts as gone, so two cleanups never each move the copy the other keeps.
+// One mover at a time per data folder (a cleanup, an undo, a photo deletion): each holds the data
+// folder's lock throughout. Movers of different data folders (other users, another
+// ZWILBRUMO_HOME) are kept apart on the files themselves (FileHolds.h): a file that another mover
+// keeps is left alone with a line, and a keeper that another mover is moving counts as gone, so
+// two movers never each move the copy the other keeps.
 // Every call runs synchronously on the caller's thread.
 // The plan is in CleanPlan.h; the undo half is in CleanerUndo.cpp.
 
@@ -62,7 +61,7 @@ using Trasher = std::function<std::string(const platform::TrashItem& item,
 Trasher systemTrash();
 
 // The file at the entry's path, reached without following links, is still the regular file the
-// scan saw: its device, inode and size, and a modification time less than one second away.
+// scan saw: its device, inode, size and modification time (see isRecordedFile).
 bool unchanged(const FileEntry& entry);
 
 // Carries out a plan: moves its candidates to the Trash after checking that at least one keeper

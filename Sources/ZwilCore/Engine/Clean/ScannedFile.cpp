@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 
+#include "Platform/FileFacts.h"
 #include "Platform/LinkFreePath.h"
 #include "ZwilCore/Engine/FileEntry.h"
 
@@ -30,14 +31,18 @@ int FolderCache::keep(const std::string& folder, platform::Descriptor fd) {
   return open_.back().second.get();
 }
 
-bool isScannedFile(const struct stat& st, const FileEntry& entry) {
-  if (!S_ISREG(st.st_mode)) return false;
-  if (static_cast<int32_t>(static_cast<uint32_t>(st.st_dev)) != entry.device) return false;
-  if (static_cast<uint64_t>(st.st_ino) != entry.inode) return false;
-  if (static_cast<int64_t>(st.st_size) != entry.size) return false;
-  const double modifiedMs =
-      static_cast<double>(st.st_mtim.tv_sec) * 1000.0 + static_cast<double>(st.st_mtim.tv_nsec) / 1e6;
-  return std::fabs(modifiedMs - millisOf(entry.modified)) < 1000.0;
+RecordedFile recordedFile(const FileEntry& entry) {
+  return {entry.path, entry.device, entry.inode, entry.size, millisOf(entry.modified)};
+}
+
+bool isRecordedFile(const struct stat& st, const RecordedFile& file) {
+  return S_ISREG(st.st_mode) &&
+         static_cast<int32_t>(static_cast<uint32_t>(st.st_dev)) == file.device &&
+         static_cast<uint64_t>(st.st_ino) == file.inode &&
+         static_cast<int64_t>(st.st_size) == file.size &&
+         std::abs(platform::timestampMillis(st.st_mtim.tv_sec,
+                                            static_cast<uint32_t>(st.st_mtim.tv_nsec)) -
+                  file.modifiedMillis) < 1000.0;
 }
 
 }  // namespace zwil

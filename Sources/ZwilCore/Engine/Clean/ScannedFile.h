@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,8 +35,22 @@ class FolderCache {
   std::vector<std::pair<std::string, platform::Descriptor>> open_;  // newest last
 };
 
-// Whether `st` describes the file the scan recorded: a regular file with the entry's device,
-// inode and size, modified less than one second away from the entry's time.
-bool isScannedFile(const struct stat& st, const FileEntry& entry);
+// A file as the walk recorded it, in a saved scan or in the photo catalogue: what a mover must
+// find again before it moves the file, or before it counts the file as a copy that stays.
+struct RecordedFile {
+  std::string path;
+  int32_t device = 0;  // the low 32 bits of st_dev, as the walk stores it
+  uint64_t inode = 0;
+  int64_t size = 0;
+  double modifiedMillis = 0;  // platform::timestampMillis of the modification time
+};
+
+RecordedFile recordedFile(const FileEntry& entry);
+
+// Whether `st` describes the recorded file: a regular file with its device, inode and size, and
+// its modification time less than one second from the recorded one (a second or more counts as
+// changed). Device and inode tell a replacement apart; the second of slack leaves room for records
+// and file systems that keep coarser times.
+bool isRecordedFile(const struct stat& st, const RecordedFile& file);
 
 }  // namespace zwil

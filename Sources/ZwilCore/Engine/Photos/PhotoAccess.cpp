@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 #include "Platform/LinuxWording.h"
 #include "Platform/PicturesFolder.h"
@@ -17,16 +18,33 @@ namespace zwil::PhotoLibrary {
 
 namespace {
 
-// The access text naming the grant file where it really is: the table names its usual place.
-std::string accessText(std::string_view text) {
-  constexpr std::string_view kUsual = "~/.config/app.velmora.zwilbrumo/photos-access";
-  std::string out(text);
-  const std::string file = platform::photoGrantFile();
+// A path as the access texts show it: under the home folder with "~".
+std::string shownPath(const std::string& path) {
   const std::string home = platform::homeFolder();
-  const std::string shown = file.starts_with(home + "/") ? "~" + file.substr(home.size()) : file;
-  if (const std::size_t at = out.find(kUsual); at != std::string::npos)
-    out.replace(at, kUsual.size(), shown);
+  return path.starts_with(home + "/") ? "~" + path.substr(home.size()) : path;
+}
+
+// The access text naming the grant file and the library folder where they really are: the
+// table names their usual places.
+std::string accessText(std::string_view text) {
+  std::string out(text);
+  const std::pair<std::string_view, std::string> places[] = {
+      {"~/.config/app.velmora.zwilbrumo/photos-access", shownPath(platform::photoGrantFile())},
+      {"~/Pictures", shownPath(libraryFolder())},
+  };
+  for (const auto& [usual, real] : places)
+    if (const std::size_t at = out.find(usual); at != std::string::npos)
+      out.replace(at, usual.size(), real);
   return out;
+}
+
+// A library folder that exists but that the user cannot read and change is out of reach
+// whatever was answered; a missing one is left to the fetch, which says so.
+bool folderOutOfReach() {
+  const std::string folder = libraryFolder();
+  struct stat st {};
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         ::access(folder.c_str(), R_OK | W_OK | X_OK) != 0;
 }
 
 }  // namespace
@@ -38,14 +56,7 @@ std::string catalogueFile(const std::filesystem::path& dataFolder) {
 }
 
 platform::PhotoAccess accessStatus() {
-  // A folder the user cannot read and change is out of reach whatever was answered; a missing
-  // one is left to the fetch, which says so.
-  const std::string folder = libraryFolder();
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-      ::access(folder.c_str(), R_OK | W_OK | X_OK) != 0)
-    return platform::PhotoAccess::restricted;
-  return platform::readPhotoGrant();
+  return folderOutOfReach() ? platform::PhotoAccess::restricted : platform::readPhotoGrant();
 }
 
 platform::PhotoAccess askAccess(const PhotoQuestions& questions) {
@@ -62,6 +73,9 @@ platform::PhotoAccess askAccess(const PhotoQuestions& questions) {
 }
 
 void ensureAccess(const PhotoQuestions& questions) {
+  // No grant can help here: the folder's permissions are the cause, and the text says so.
+  if (folderOutOfReach())
+    throw ZwilError(accessText(platform::LinuxWording::kPhotosRestricted.linuxText));
   platform::PhotoAccess status = accessStatus();
   if (status == platform::PhotoAccess::notDetermined) {
     const AccessPrompt& prompt = questions.access;

@@ -65,6 +65,9 @@ std::vector<PhotoAsset> fetch(const std::filesystem::path& dataFolder, std::opti
 // touches nothing. Throws ZwilError.
 int64_t addToAlbum(const std::filesystem::path& dataFolder, const std::vector<std::string>& ids);
 
+// The start of every deletion failure, before the reason.
+inline constexpr std::string_view deletionFailed = "Photos could not delete: ";
+
 // One group of a deletion, by the photos' ids: the photo it keeps and the extras to delete.
 struct DeletionGroup {
   int64_t number = 0;  // the group's number in its scan
@@ -75,21 +78,27 @@ struct DeletionGroup {
 struct DeletionOutcome {
   int64_t moved = 0;
   bool declined = false;  // the user said no; nothing moved
-  // Groups left whole because their photo to keep is gone or changed, ascending.
+  // Groups left whole because their photo to keep is gone, changed or being moved by another
+  // mover, ascending.
   std::vector<int64_t> skippedGroups;
+  // One line per confirmed photo that stayed where it was, "PATH: reason", in order: changed or
+  // gone since it was looked at, held by another mover, or refused by the Trash.
+  std::vector<std::string> leftInPlace;
 
   bool operator==(const DeletionOutcome&) const = default;
 };
 
 // Moves the extras that are not favourites to the Trash after the user confirms through
-// `questions.deletion` (without it the deletion fails), and removes the
-// album's links to them. Each photo moves only while it is the file the catalogue saw, found
-// through folders opened without links and under the library folder; a group moves only while
-// its photo to keep is there unchanged. Extras that are gone, changed or on a network file system
-// are left alone and not counted. Asks nothing when no photo would move (nothing given, only
-// favourites, every keeper gone). A move that fails puts back what moved and throws
-// ZwilError("Photos could not delete: " + reason), as does a photo changed while the user was
-// asked (then nothing moved).
+// `questions.deletion` (without it the deletion fails), and removes the album's links to them.
+// Moves as the file cleaner does (see Cleaner.h): under the data folder's lock, each photo only
+// while it is the file the catalogue saw, found through folders opened without links and under
+// the library folder, and a group only while its photo to keep is there unchanged and held.
+// Extras that are gone, changed or on a network file system before the question are left alone
+// and not counted. Asks nothing when no photo would move (nothing given, only favourites, every
+// keeper gone). A photo changed while the user was asked throws ZwilError("Photos could not
+// delete: " + reason) and nothing moves; a photo that cannot be moved afterwards stays with its
+// line in `leftInPlace`, and the others still move. Throws ZwilError when the data folder cannot
+// be used or locked.
 DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
                              const std::vector<DeletionGroup>& groups,
                              const PhotoQuestions& questions);

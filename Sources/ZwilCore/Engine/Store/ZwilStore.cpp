@@ -1,6 +1,5 @@
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +26,7 @@
 #include "ZwilCore/Engine/Store/DataFolder.h"
 #include "ZwilCore/Engine/Store/JournalCodec.h"
 #include "ZwilCore/Engine/Store/ScanCodec.h"
+#include "ZwilCore/Engine/Store/StoreFiles.h"
 #include "ZwilCore/Engine/ZwilError.h"
 #include "ZwilCore/Engine/ZwilInfo.h"
 
@@ -36,21 +36,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
-// Entry names of a folder of the store in the order the file system lists them; empty when it
-// cannot be read or cannot be trusted (see DataFolder.h).
-std::vector<std::string> listFolder(const fs::path& folder) {
-  std::vector<std::string> names;
-  if (!DataFolder::trusted(folder.parent_path(), true) || !DataFolder::trusted(folder, false)) return names;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return names;
-  while (const dirent* entry = ::readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  ::closedir(dir);
-  return names;
-}
 
 std::optional<std::string> readRecordText(const fs::path& file) {
   return DataFolder::readTrusted(file, ZwilStore::kMaxRecordBytes);
@@ -118,7 +103,7 @@ std::optional<Date> peekCreated(const fs::path& file) {
 // between the quick look and the full read.
 std::optional<ScanResult> latestByDecodingAll(const fs::path& folder) {
   std::optional<ScanResult> latest;
-  for (const auto& name : listFolder(folder)) {
+  for (const auto& name : StoreFiles::list(folder)) {
     if (platform::isWriteTemporary(name)) continue;
     auto scan = readScan(folder / name);
     if (scan && (!latest || scan->created > latest->created)) latest = std::move(scan);
@@ -134,7 +119,7 @@ std::optional<ScanResult> latestScan(const fs::path& folder) {
     Date created;
   };
   std::vector<Candidate> candidates;
-  for (auto& name : listFolder(folder)) {
+  for (auto& name : StoreFiles::list(folder)) {
     if (platform::isWriteTemporary(name)) continue;  // a copy of a scan whose write never ended
     if (auto created = peekCreated(folder / name))
       candidates.push_back({std::move(name), *created});
@@ -169,32 +154,6 @@ std::optional<ZwilStore::Journal> readJournal(const fs::path& file, bool& damage
   }
 }
 
-// Where the record `id` goes: `folder`/`id`.json, once the folder is made and found trusted.
-// Throws ZwilError.
-fs::path recordFile(const fs::path& folder, const std::string& id) {
-  if (!namesFile(id)) throw ZwilError("Could not save \"" + id + "\": an id cannot hold \"/\".");
-  try {
-    platform::createFolders(folder.string());
-    DataFolder::requireTrusted(folder.parent_path(), true);
-    DataFolder::requireTrusted(folder, false);
-  } catch (const std::system_error& e) {
-    throw ZwilError(e.what());
-  }
-  return folder / (id + ".json");
-}
-
-// Writes `text` to `folder`/`id`.json, creating the folder; returns the file's location.
-fs::path writeRecord(const fs::path& folder, const std::string& id, std::string_view text,
-                     bool durable = true) {
-  fs::path file = recordFile(folder, id);
-  try {
-    platform::writeFileAtomically(file.string(), text, std::nullopt, durable);
-  } catch (const std::system_error& e) {
-    throw ZwilError(e.what());
-  }
-  return file;
-}
-
 template <typename Record>
 std::string encodeText(const Record& record, const std::string& what) {
   try {
@@ -214,7 +173,7 @@ void prune(const fs::path& folder, std::size_t keep, const std::string& justWrit
     timespec modified;
   };
   std::vector<Entry> entries;
-  for (auto& name : listFolder(folder)) {
+  for (auto& name : StoreFiles::list(folder)) {
     struct stat st {};
     timespec modified{};
     if (name == justWritten) modified = {std::numeric_limits<time_t>::max(), 0};
@@ -262,7 +221,7 @@ void ZwilStore::save(const ScanResult& result) const {
   } catch (const CodecError& e) {
     throw ZwilError("Could not encode the scan " + result.id + ": " + e.what());
   }
-  writeRecord(scansFolder(), result.id, text);
+  StoreFiles::writeRecord(scansFolder(), result.id, text);
   prune(scansFolder(), kKeptScans, result.id + ".json");
 }
 
@@ -278,16 +237,16 @@ std::optional<ScanResult> ZwilStore::load(std::string_view id) const {
 
 fs::path ZwilStore::record(const Journal& journal) const {
   std::string text = encodeText(journal, "the journal " + journal.id);
-  return writeRecord(undoFolder(), journal.id, text);
+  return StoreFiles::writeRecord(undoFolder(), journal.id, text);
 }
 
 fs::path ZwilStore::recordText(const std::string& id, std::string_view text, bool durable) const {
-  return writeRecord(undoFolder(), id, text, durable);
+  return StoreFiles::writeRecord(undoFolder(), id, text, durable);
 }
 
 platform::Descriptor ZwilStore::createJournalFile(const std::string& id) const {
   const fs::path folder = undoFolder();
-  const fs::path file = recordFile(folder, id);
+  const fs::path file = StoreFiles::recordFile(folder, id);
   platform::Descriptor fd(
       ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!fd.open())
@@ -300,7 +259,7 @@ platform::Descriptor ZwilStore::createJournalFile(const std::string& id) const {
 
 std::vector<ZwilStore::JournalEntry> ZwilStore::journals(std::vector<fs::path>* damaged) const {
   std::vector<JournalEntry> out;
-  for (const auto& name : listFolder(undoFolder())) {
+  for (const auto& name : StoreFiles::list(undoFolder())) {
     if (platform::isWriteTemporary(name)) continue;
     fs::path file = undoFolder() / name;
     bool undecodable = false;

@@ -19,6 +19,7 @@
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "support/AsUser.h"
 #include "support/PictureLibrary.h"
 #include "support/ScopedZone.h"
 #include "support/Subprocess.h"
@@ -433,6 +434,41 @@ TEST_F(PhotoLocal, AGroupWhosePhotoToKeepIsGoneIsSkippedAndTheReplySaysSo) {
   EXPECT_EQ(inTrash(), 1u);
   for (const PhotoAsset& extra : scan.groups[0].others)
     EXPECT_TRUE(fs::exists(library_.folder() / extra.filename));
+}
+
+// A confirmed photo that cannot move stays, the others still move, and the reply names it; when
+// not one photo could move, the deletion fails with the reasons.
+TEST_F(PhotoLocal, PhotosThatCouldNotMoveAreNamedAndNoneMovedIsAFailure) {
+  library_.picture("Locked/a.jpg", 1);
+  library_.copy("Locked/a.jpg", "Locked/a copy.jpg");
+  library_.picture("b.png", 2);
+  library_.copy("b.png", "b copy.png");
+  PhotoActions::findLocal(args({}), questions, store());
+  const PhotoScanResult scan = *store().loadPhotos("latest");
+  ASSERT_EQ(scan.groups.size(), 2u);
+  const PhotoGroup& locked =
+      scan.groups[0].keeper.filename.starts_with("a") ? scan.groups[0] : scan.groups[1];
+  const std::string stuck = (library_.folder() / "Locked" / locked.others[0].filename).string();
+  handOver(home_.root().string());
+  const std::string result = testing_support::runAsUnprivileged([&]() -> std::string {
+    fs::permissions(library_.folder() / "Locked", fs::perms::owner_read | fs::perms::owner_exec);
+    questions.deletion = [](const std::vector<std::string>&) { return true; };
+    const std::string failed = errorOf([&] {
+      PhotoActions::deleteLocal(
+          args({{"scan_id", scan.id}, {"groups", JSONValue::array({locked.id})}}), questions,
+          store());
+    });
+    const std::string reason =
+        stuck + ": Could not move " + locked.others[0].filename + " to the Trash: ";
+    if (!failed.starts_with("Photos could not delete: " + reason)) return "failure: " + failed;
+    const std::string text =
+        PhotoActions::deleteLocal(args({{"scan_id", scan.id}}), questions, store()).text;
+    if (!text.starts_with("Moved 1" + kMovedTail + " 1 photo(s) stayed where they were: " + reason))
+      return "reply: " + text;
+    if (inTrash() != 1 || !fs::exists(stuck)) return "moved: " + std::to_string(inTrash());
+    return "";
+  });
+  EXPECT_EQ(result, "");
 }
 
 TEST_F(PhotoLocal, AYearRunsToItsLastSecondAndNoFurther) {

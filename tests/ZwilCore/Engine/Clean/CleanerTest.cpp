@@ -234,6 +234,8 @@ TEST_F(CleanerTest, FilesHeldByAnotherCleanupAreLeftAlone) {
   }
 }
 
+// The scan keeps the time with its fraction: a keeper touched within the same second, even by a
+// millisecond, is no longer the file the scan saw.
 TEST_F(CleanerTest, KeeperModificationTimeWithinOneSecond) {
   struct Case {
     double shift;

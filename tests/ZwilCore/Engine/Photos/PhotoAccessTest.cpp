@@ -9,6 +9,7 @@
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
 #include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -103,17 +104,41 @@ TEST(PhotoAccess, WithoutADisplayTheRefusalSaysWhereToRecordTheGrantAndThatWorks
   }
 }
 
+// A library folder the user cannot read and change is restricted whatever the grant says, and the
+// refusal names the folder's permissions, the real cause, not the grant.
 TEST(PhotoAccess, ALibraryTheUserCannotChangeIsRestrictedWhateverTheGrant) {
   PhotoHome photos;
+  const fs::path elsewhere = photos.home.root() / "elsewhere/Photos";
+  fs::create_directories(elsewhere);
+  struct Case {
+    const char* name;
+    std::optional<fs::path> library;  // nothing: the home's Pictures folder
+    fs::perms perms;
+    std::string shown;  // the folder the message names
+  } cases[] = {
+      {"readable, not writable", std::nullopt, fs::perms::owner_read | fs::perms::owner_exec,
+       "~/Pictures"},
+      {"neither, outside the home", elsewhere, fs::perms::none, elsewhere.string()},
+  };
   testing_support::handOver(photos.home.root().string());
-  const std::string result = testing_support::runAsUnprivileged([&]() -> std::string {
-    if (outcome({}) != "") return "granted library refused";
-    fs::permissions(photos.library, fs::perms::owner_read | fs::perms::owner_exec);
-    if (PhotoLibrary::accessStatus() != PhotoAccess::restricted) return "not restricted";
-    if (outcome({}) != kDenied) return "message: " + outcome({});
-    return "";
-  });
-  EXPECT_EQ(result, "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::ScopedEnv library("ZWILBRUMO_PHOTOS_LIBRARY",
+                                       c.library ? c.library->c_str() : nullptr);
+    const fs::path folder = c.library ? *c.library : photos.library;
+    const std::string result = testing_support::runAsUnprivileged([&]() -> std::string {
+      if (outcome({}) != "") return "granted library refused";
+      fs::permissions(folder, c.perms);
+      if (PhotoLibrary::accessStatus() != PhotoAccess::restricted) return "not restricted";
+      const std::string expected =
+          "ZwilBrumo needs access to your photo library: give ZwilBrumo access through the "
+          "folder's permissions (" +
+          c.shown + " must be readable and writable by you).";
+      if (outcome({}) != expected) return "message: " + outcome({});
+      return "";
+    });
+    EXPECT_EQ(result, "");
+  }
 }
 
 TEST(PhotoAccess, TheAlbumNameIsExact) {

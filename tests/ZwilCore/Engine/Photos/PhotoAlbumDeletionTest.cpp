@@ -110,12 +110,16 @@ class PhotoDeletionTest : public PhotoAlbumTest {
   size_t trashed() const {
     return fs::exists(trash() / "files") ? static_cast<size_t>(std::distance(fs::directory_iterator(trash() / "files"), {})) : 0;
   }
-  // Deletes the photos as the extras of one group that keeps p5.jpg; returns how many moved.
-  int64_t extras(const std::vector<std::string>& photoIds, const std::string& keeper = "p5.jpg") {
+  // Deletes the photos as the extras of one group that keeps p5.jpg.
+  PhotoLibrary::DeletionOutcome deletion(const std::vector<std::string>& photoIds,
+                                         const std::string& keeper = "p5.jpg") {
     return PhotoLibrary::deletePhotos(ZwilStore::defaultBase(),
                                       {PhotoLibrary::DeletionGroup{1, id(keeper), photoIds}},
-                                      questions)
-        .moved;
+                                      questions);
+  }
+  // The same; returns how many moved.
+  int64_t extras(const std::vector<std::string>& photoIds, const std::string& keeper = "p5.jpg") {
+    return deletion(photoIds, keeper).moved;
   }
   void favour(const std::string& relative) {
     writeSidecar(photos.at(relative) + ".xmp", 5);
@@ -251,34 +255,36 @@ TEST_F(PhotoDeletionTest, PhotosChangedSinceTheyWereCataloguedStay) {
   EXPECT_EQ(trashed(), 0u);
 }
 
-TEST_F(PhotoDeletionTest, AFailurePartWayPutsBackWhatMoved) {
+// A photo that cannot move stays where it is with its reason, and the others still move: the
+// cleaner's rule for a file it cannot move.
+TEST_F(PhotoDeletionTest, APhotoThatCannotMoveStaysWithItsReasonAndTheOthersStillMove) {
   // The second photo's folder cannot be changed by the user: it cannot leave it.
   handOver(photos.home.root().string());
   const std::string result = runAsUnprivileged([&]() -> std::string {
     fs::permissions(photos.at("sub"), fs::perms::owner_read | fs::perms::owner_exec);
-    try {
-      extras({id("p1.jpg"), id("sub/p1.jpg")});
-      return "no error";
-    } catch (const ZwilError& e) {
-      if (std::string(e.what()).rfind("Photos could not delete: ", 0) != 0) return e.what();
-    }
-    if (!fs::exists(photos.at("p1.jpg")) || !fs::exists(photos.at("sub/p1.jpg"))) return "a photo is gone";
-    if (trashed() != 0) return "left in the Trash";
+    const PhotoLibrary::DeletionOutcome outcome = deletion({id("p1.jpg"), id("sub/p1.jpg")});
+    if (outcome.moved != 1) return "moved " + std::to_string(outcome.moved);
+    if (outcome.leftInPlace.size() != 1 ||
+        !outcome.leftInPlace[0].starts_with(photos.at("sub/p1.jpg") + ": Could not move "))
+      return "lines: " + (outcome.leftInPlace.empty() ? "none" : outcome.leftInPlace[0]);
+    if (fs::exists(photos.at("p1.jpg")) || !fs::exists(photos.at("sub/p1.jpg")))
+      return "the wrong photo moved";
+    if (trashed() != 1) return std::to_string(trashed()) + " in the Trash";
     return "";
   });
   EXPECT_EQ(result, "");
 }
 
-TEST_F(PhotoDeletionTest, ATrashThatCannotBeUsedFailsWithTheReason) {
+TEST_F(PhotoDeletionTest, ATrashThatCannotBeUsedMovesNothingAndSaysWhy) {
   fs::create_directories(trash().parent_path());
   writeFile(trash(), "a file where the Trash should be");
-  try {
-    extras({id("p1.jpg"), id("p2.jpg")});
-    FAIL();
-  } catch (const ZwilError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Photos could not delete: ", 0), 0u) << e.what();
-    EXPECT_GT(std::string(e.what()).size(), 30u) << e.what();
-  }
+  const PhotoLibrary::DeletionOutcome outcome = deletion({id("p1.jpg"), id("p2.jpg")});
+  EXPECT_EQ(outcome.moved, 0);
+  ASSERT_EQ(outcome.leftInPlace.size(), 2u);
+  EXPECT_TRUE(outcome.leftInPlace[0].starts_with(photos.at("p1.jpg") + ": "))
+      << outcome.leftInPlace[0];
+  EXPECT_GT(outcome.leftInPlace[1].size(), photos.at("p2.jpg").size() + 10)
+      << outcome.leftInPlace[1];
   EXPECT_TRUE(fs::exists(photos.at("p1.jpg")));
   EXPECT_TRUE(fs::exists(photos.at("p2.jpg")));
 }

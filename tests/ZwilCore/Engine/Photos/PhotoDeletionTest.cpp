@@ -2,6 +2,7 @@
 // run stays, a folder swapped for a link takes nothing back, a group whose photo to keep is gone
 // is skipped, and no row of the catalogue can send a file from outside the library to the Trash.
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,6 +75,34 @@ class PhotoMoveTest : public ::testing::Test {
       out.push_back({static_cast<int64_t>(i + 1), ids.at(keeperPaths[i]), {ids.at(extraPaths[i])}});
     return out;
   }
+  // Points the row of `id` at `path` with the identity `st` gives (device, inode, size, time).
+  void pointRowAt(const std::string& id, const std::string& path, const struct stat& st) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(PhotoLibrary::catalogueFile(ZwilStore::defaultBase()).c_str(), &db),
+              SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "UPDATE photos SET path = ?1, device = ?2, inode = ?3, size = ?4, "
+                                 "modified = ?5 WHERE id = ?6",
+                                 -1, &s, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_text(s, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(s, 2, static_cast<int32_t>(static_cast<uint32_t>(st.st_dev)));
+    sqlite3_bind_int64(s, 3, static_cast<sqlite3_int64>(st.st_ino));
+    sqlite3_bind_int64(s, 4, st.st_size);
+    sqlite3_bind_double(s, 5,
+                        static_cast<double>(st.st_mtim.tv_sec) * 1000.0 +
+                            static_cast<double>(st.st_mtim.tv_nsec) / 1e6);
+    sqlite3_bind_text(s, 6, id.c_str(), -1, SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_DONE);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+  }
+  void pointRowAt(const std::string& id, const std::string& path, const fs::path& file) {
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    pointRowAt(id, path, st);
+  }
   fs::path trashFiles() const { return photos.home.root() / "home/.local/share/Trash/files"; }
   // Confirms, and once `moves` photos are in the Trash runs `then` on another thread, as another
   // program would while the deletion goes on.
@@ -128,46 +157,32 @@ TEST_F(PhotoMoveTest, AnEditSavedWhileThePhotosMoveStaysInPlace) {
             << ", edited photos moved: " << editsTrashed << "\n";
 }
 
-TEST_F(PhotoMoveTest, AFolderSwappedForALinkTakesNoPhotoBackThroughIt) {
-  // The moves fail at the last group (its folder cannot be changed by the user), so what moved
-  // comes back, after the photos' folder was replaced by a link to an unrelated one.
+TEST_F(PhotoMoveTest, AFolderSwappedForALinkMidwaySendsNothingFromBehindIt) {
+  // Once some photos moved, their folder is replaced by a link to an unrelated one holding files
+  // of the same names.
   constexpr int kPairs = 300;
   makePairs(kPairs);
-  writeFakePhoto(photos.library / "Locked/last.jpg", "locked extra");
-  writeFakePhoto(photos.library / "Keep/last.jpg", "locked keeper");
-  catalogue();
   const fs::path unrelated = photos.home.root() / "home/Documents/other";
-  fs::create_directories(unrelated);
-  handOver(photos.home.root().string());
+  for (const std::string& extra : extraPaths)
+    writeFile(unrelated / fs::path(extra).filename(), "unrelated");
   const fs::path imports = photos.library / "Imports";
-  const std::string result = runAsUnprivileged([&]() -> std::string {
-    fs::permissions(photos.library / "Locked", fs::perms::owner_read | fs::perms::owner_exec);
-    std::vector<DeletionGroup> all = groups();
-    all.push_back({kPairs + 1,
-                   ids.at((photos.library / "Keep/last.jpg").string()),
-                   {ids.at((photos.library / "Locked/last.jpg").string())}});
-    confirmThen(50, [&] {
-      fs::rename(imports, photos.library / "Imports.old");
-      fs::create_directory_symlink(unrelated, imports);
-    });
-    std::string error;
-    try {
-      PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), all, questions);
-    } catch (const ZwilError& e) {
-      error = e.what();
-    }
-    other.join();
-    if (error.rfind("Photos could not delete: ", 0) != 0) return "no failure: " + error;
-    if (countIn(unrelated) != 0)
-      return std::to_string(countIn(unrelated)) + " photos restored through the link";
-    if (countIn(photos.library / "Imports.old") != kPairs)
-      return std::to_string(countIn(photos.library / "Imports.old")) +
-             " photos back in their folder";
-    if (countIn(trashFiles()) != 0)
-      return std::to_string(countIn(trashFiles())) + " left in the Trash";
-    return "";
+  confirmThen(50, [&] {
+    fs::rename(imports, photos.library / "Imports.old");
+    fs::create_directory_symlink(unrelated, imports);
   });
-  EXPECT_EQ(result, "");
+  const PhotoLibrary::DeletionOutcome outcome =
+      PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), groups(), questions);
+  other.join();
+
+  EXPECT_EQ(countIn(unrelated), static_cast<std::size_t>(kPairs));
+  for (const auto& e : fs::directory_iterator(unrelated))
+    EXPECT_EQ(readFile(e.path()), "unrelated");
+  for (const auto& e : fs::directory_iterator(trashFiles()))
+    EXPECT_TRUE(readFile(e.path()).starts_with("extra ")) << e.path();
+  EXPECT_EQ(static_cast<std::size_t>(outcome.moved), countIn(trashFiles()));
+  EXPECT_EQ(countIn(photos.library / "Imports.old") + countIn(trashFiles()),
+            static_cast<std::size_t>(kPairs));
+  EXPECT_EQ(outcome.moved + static_cast<int64_t>(outcome.leftInPlace.size()), kPairs);
 }
 
 TEST_F(PhotoMoveTest, AGroupWhosePhotoToKeepChangedIsSkippedWhole) {
@@ -200,46 +215,73 @@ TEST_F(PhotoMoveTest, AGroupWhosePhotoToKeepChangedIsSkippedWhole) {
   };
   const auto none =
       PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), {groups()[0], groups()[4]}, questions);
-  EXPECT_EQ(none, (PhotoLibrary::DeletionOutcome{0, false, {1, 5}}));
+  EXPECT_EQ(none, (PhotoLibrary::DeletionOutcome{0, false, {1, 5}, {}}));
 }
 
 TEST_F(PhotoMoveTest, NoRowOfTheCatalogueMovesAFileOutsideTheLibrary) {
   makePairs(2);
-  const fs::path thesis = photos.home.root() / "home/Documents/thesis.pdf";
-  writeFile(thesis, "years of work");
-  struct stat st {};
-  ASSERT_EQ(::stat(thesis.c_str(), &st), 0);
-  // Rows naming the thesis with its identity, as a tampered catalogue would.
-  const std::string viaDots = photos.library.string() + "/../Documents/thesis.pdf";
-  for (const std::string& path : {thesis.string(), viaDots}) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(PhotoLibrary::catalogueFile(ZwilStore::defaultBase()).c_str(), &db),
-              SQLITE_OK);
-    sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db,
-                                 "UPDATE photos SET path = ?1, device = ?2, inode = ?3, size = ?4, "
-                                 "modified = ?5 WHERE id = ?6",
-                                 -1, &s, nullptr),
-              SQLITE_OK);
-    sqlite3_bind_text(s, 1, path.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(s, 2, static_cast<int32_t>(static_cast<uint32_t>(st.st_dev)));
-    sqlite3_bind_int64(s, 3, static_cast<sqlite3_int64>(st.st_ino));
-    sqlite3_bind_int64(s, 4, st.st_size);
-    sqlite3_bind_double(s, 5,
-                        static_cast<double>(st.st_mtim.tv_sec) * 1000.0 +
-                            static_cast<double>(st.st_mtim.tv_nsec) / 1e6);
-    sqlite3_bind_text(s, 6, ids.at(extraPaths[0]).c_str(), -1, SQLITE_TRANSIENT);
-    ASSERT_EQ(sqlite3_step(s), SQLITE_DONE);
-    sqlite3_finalize(s);
-    sqlite3_close(db);
+  const fs::path home = photos.home.root() / "home";
+  const std::string library = photos.library.string();
+  // Rows naming a file outside the library with its identity, as a tampered catalogue would.
+  const struct {
+    fs::path file;
+    std::string row;
+  } cases[] = {
+      {home / "Documents/thesis.pdf", (home / "Documents/thesis.pdf").string()},
+      {home / "Documents/thesis.pdf", library + "/../Documents/thesis.pdf"},
+      // A sibling whose name starts with the library's.
+      {home / (photos.library.filename().string() + "-old") / "thesis.pdf",
+       library + "-old/thesis.pdf"},
+  };
+  for (const auto& c : cases) {
+    writeFile(c.file, "years of work");
+    pointRowAt(ids.at(extraPaths[0]), c.row, c.file);
     bool asked = false;
     questions.deletion = [&](const std::vector<std::string>&) { return asked = true; };
     EXPECT_EQ(PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), {groups()[0]}, questions).moved,
               0)
-        << path;
-    EXPECT_FALSE(asked) << path;
-    EXPECT_EQ(readFile(thesis), "years of work") << path;
+        << c.row;
+    EXPECT_FALSE(asked) << c.row;
+    EXPECT_EQ(readFile(c.file), "years of work") << c.row;
   }
+}
+
+// A photo moves only while it is the catalogued file: device, inode and size each count, even
+// when the modification time was put back to the nanosecond.
+TEST_F(PhotoMoveTest, APhotoThatIsAnotherFileWithTheSameTimeStays) {
+  makePairs(4);
+  const auto putTimeBack = [](const std::string& path, const struct stat& before) {
+    const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+  };
+  struct stat before[3]{};
+  for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(::stat(extraPaths[static_cast<std::size_t>(i)].c_str(), &before[i]), 0);
+  // Another file of the same size renamed over it (made first, so its inode differs).
+  const std::string& replaced = extraPaths[0];
+  writeFile(replaced + ".new", std::string(static_cast<std::size_t>(before[0].st_size), 'r'));
+  fs::rename(replaced + ".new", replaced);
+  putTimeBack(replaced, before[0]);
+  // Rewritten in place at another size.
+  const std::string& rewritten = extraPaths[1];
+  std::ofstream(rewritten, std::ios::trunc) << "rewritten longer";
+  putTimeBack(rewritten, before[1]);
+  // The catalogue saw it on another device.
+  struct stat st {};
+  ASSERT_EQ(::stat(extraPaths[2].c_str(), &st), 0);
+  st.st_dev ^= 1;
+  pointRowAt(ids.at(extraPaths[2]), extraPaths[2], st);
+
+  questions.deletion = [](const std::vector<std::string>&) { return true; };
+  const PhotoLibrary::DeletionOutcome outcome =
+      PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), groups(), questions);
+  EXPECT_EQ(outcome.moved, 1);
+  ASSERT_EQ(::stat(replaced.c_str(), &st), 0);
+  EXPECT_NE(st.st_ino, before[0].st_ino);
+  EXPECT_EQ(readFile(replaced), std::string(static_cast<std::size_t>(before[0].st_size), 'r'));
+  EXPECT_EQ(readFile(rewritten), "rewritten longer");
+  EXPECT_TRUE(fs::exists(extraPaths[2]));
+  EXPECT_FALSE(fs::exists(extraPaths[3]));
 }
 
 }  // namespace

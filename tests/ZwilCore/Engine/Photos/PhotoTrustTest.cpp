@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ using namespace testing_support;
 
 TEST(PhotoTrust, PhotoScansAndACatalogueAnotherUserCouldWriteAreNeverUsed) {
   struct Case {
-    const char* name;
+    std::string name;
     // Arranges the data folder `base` as another user would; returns what the catalogue's
     // refusal must start with after the folder's name, or "" when the catalogue may be used.
     std::function<std::string(const fs::path& base)> arrange;
@@ -74,7 +75,27 @@ TEST(PhotoTrust, PhotoScansAndACatalogueAnotherUserCouldWriteAreNeverUsed) {
        },
        false, false},
   };
-  for (const Case& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // The catalogue's write-ahead log and shared memory steer it as much as the file itself.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string name = std::string("photo-catalogue.sqlite") + suffix;
+    all.push_back({"a " + name + " of another user",
+                   [name](const fs::path& base) {
+                     writeFile(base / name, "");
+                     ::chown((base / name).c_str(), 0, 0);
+                     return (base / name).string() + " belongs to another user";
+                   },
+                   false, true});
+    all.push_back({"a " + name + " writable by others",
+                   [name](const fs::path& base) {
+                     writeFile(base / name, "");
+                     ::chown((base / name).c_str(), unprivilegedUid(), static_cast<gid_t>(-1));
+                     fs::permissions(base / name, fs::perms::all);
+                     return (base / name).string() + " may be changed by other users";
+                   },
+                   false, false});
+  }
+  for (const Case& c : all) {
     SCOPED_TRACE(c.name);
     if (c.rootOnly && ::getuid() != 0) continue;
     PhotoHome photos;
@@ -103,7 +124,7 @@ TEST(PhotoTrust, PhotoScansAndACatalogueAnotherUserCouldWriteAreNeverUsed) {
         // A scan file of another user in the user's own folder is simply replaced.
         const std::string saveError = errorOf([&] { store.savePhotos(scan); });
         const std::string noError = errorOf([] {});
-        const bool mayWrite = std::string(c.name) == "a scan of another user";
+        const bool mayWrite = c.name == "a scan of another user";
         if (mayWrite ? saveError != noError
                      : saveError.rfind("Cannot use the data folder: ", 0) != 0)
           return "saved: " + saveError;

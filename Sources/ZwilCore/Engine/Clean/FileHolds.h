@@ -1,0 +1,67 @@
+#pragma once
+// Holding the files a mover works on (internal to the cleaner and the photo deletion), so that two
+// movers, whatever their data folder or user, never each move the copy the other keeps. Each
+// keeper of a group is held by a shared advisory lock (flock) while the group's other files move,
+// and each file to move by an exclusive one, taken without waiting, while it moves: a file that
+// another mover keeps is left alone, and a keeper that another mover is moving counts as gone, so
+// a group always has a copy in place. Files are found through folders opened without links (see
+// ScannedFile.h) and held only while they are the recorded file. Not thread-safe; one set per
+// operation.
+
+#include <sys/stat.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Platform/Descriptor.h"
+#include "ZwilCore/Engine/Clean/ScannedFile.h"
+
+namespace zwil {
+
+// A recorded file as a look found it: its folder (owned by the FolderCache), its name there and
+// its facts.
+struct FileLook {
+  int folder = -1;
+  std::string name;
+  struct stat st {};
+};
+
+// Looks at the file through its folder; true when it is still the recorded file.
+bool lookUp(FolderCache& folders, const RecordedFile& file, FileLook& look);
+
+enum class Held {
+  yes,      // held
+  changed,  // no longer the recorded file, or gone
+  busy,     // another mover holds it
+};
+
+// The keepers of the group being moved, held shared.
+class HeldKeepers {
+ public:
+  // Lets go of the keepers held so far and holds every keeper that is still the recorded file;
+  // false when none is. One is enough: it stays in place while the group's other files move.
+  bool hold(FolderCache& folders, const std::vector<RecordedFile>& keepers);
+  // Whether the file `st` describes is one of the keepers held (another name of it).
+  bool holds(const struct stat& st) const;
+
+ private:
+  std::vector<platform::Descriptor> held_;
+  std::vector<std::pair<dev_t, ino_t>> identities_;
+};
+
+// Holds a file to move exclusively in `fd` for as long as it moves; `look` receives where it is.
+// Another name of a held keeper is held already, by that keeper's lock, and moving it keeps the
+// keeper: it takes no lock of its own.
+Held holdToMove(FolderCache& folders, const RecordedFile& file, const HeldKeepers& keepers,
+                FileLook& look, platform::Descriptor& fd);
+
+// The line for a file to move that was not held: "PATH: changed or gone since the scan", or
+// "PATH: in use by another cleanup \u2014 not touched" (`state` busy).
+std::string notHeldLine(const std::string& path, Held state);
+
+// Tests only: called with the file's path between the look at it and its opening, where another
+// program may put another file at its name.
+inline void (*afterLookForTests)(const std::string& path) = nullptr;
+
+}  // namespace zwil
