@@ -50,7 +50,13 @@ zwil::FileEntry AppTest::file(const std::string& relative, const std::string& co
 }
 
 std::unique_ptr<zwil::BrumoModel> AppTest::makeModel() {
-  return std::make_unique<zwil::BrumoModel>(answers.prompts());
+  return loaded(std::make_unique<zwil::BrumoModel>(answers.prompts()));
+}
+
+std::unique_ptr<zwil::BrumoModel> loaded(std::unique_ptr<zwil::BrumoModel> model) {
+  const zwil::BrumoModel& read = *model;
+  EXPECT_TRUE(waitUntil([&read] { return read.historyLoaded(); }));
+  return model;
 }
 
 std::unique_ptr<zwil::BrumoModel> AppTest::showing(const zwil::ScanResult& scan) {

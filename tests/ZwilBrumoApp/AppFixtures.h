@@ -79,6 +79,9 @@ struct BarePieces {
 // The number of items in the temporary home's Trash (its folder: trashFiles, TrashFiles.h).
 std::size_t inTrash();
 
+// `model` once the history it reads at start has arrived (the event loop turns meanwhile).
+std::unique_ptr<zwil::BrumoModel> loaded(std::unique_ptr<zwil::BrumoModel> model);
+
 // Keeps the event loop turning until `done` holds or `ms` pass; returns whether it holds.
 bool waitUntil(const std::function<bool()>& done, int ms = 30000);
 // Delivers every queued call (the cleanup starts as one).

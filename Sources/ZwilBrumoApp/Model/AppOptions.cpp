@@ -1,7 +1,10 @@
 #include "ZwilBrumoApp/Model/AppOptions.h"
 
+#include <sys/stat.h>
+
 #include <QSettings>
 #include <QString>
+#include <QVariantMap>
 
 #include "Platform/UserFolders.h"
 #include "ZwilBrumoApp/Model/QtText.h"
@@ -15,10 +18,53 @@ namespace {
 // location is fixed at the first use in the process.
 QSettings open() { return QSettings(qs(settingsFile()), QSettings::NativeFormat); }
 
+// The settings as last read, with the stamp their file had then: a getter reads the file again
+// only when its path or stamp has changed (a write of ours, of another process, or a new
+// XDG_CONFIG_HOME), so the window's getters cost a stat, not a parse.
+struct Snapshot {
+  bool read = false;
+  std::string file;
+  std::string stamp;
+  QVariantMap values;
+};
+
+Snapshot& snapshot() {
+  static Snapshot kept;
+  return kept;
+}
+
+// What tells a change of `file`: a rewrite in place or by rename changes it.
+std::string stampOf(const std::string& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return "missing";
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+         std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec) + ":" + std::to_string(st.st_ctim.tv_sec) + "." +
+         std::to_string(st.st_ctim.tv_nsec);
+}
+
+QVariant read(const char* key, const QVariant& fallback) {
+  Snapshot& kept = snapshot();
+  std::string file = settingsFile();
+  // Taken before the read: a change during it is read at the next call.
+  std::string stamp = stampOf(file);
+  if (!kept.read || kept.file != file || kept.stamp != stamp) {
+    const QSettings settings(qs(file), QSettings::NativeFormat);
+    kept.values.clear();
+    for (const QString& name : settings.allKeys()) kept.values.insert(name, settings.value(name));
+    kept.read = true;
+    kept.file = std::move(file);
+    kept.stamp = std::move(stamp);
+  }
+  return kept.values.value(QLatin1String(key), fallback);
+}
+
 void write(const char* key, const QVariant& value) {
   QSettings settings = open();
   settings.setValue(QLatin1String(key), value);
   settings.sync();
+  // Our own write: the next getter reads the file as written.
+  snapshot().read = false;
 }
 
 }  // namespace
@@ -28,19 +74,17 @@ std::string settingsFile() {
          std::string(ZwilInfo::appName) + ".conf";
 }
 
-bool similar() { return open().value(QLatin1String("similar"), true).toBool(); }
+bool similar() { return read("similar", true).toBool(); }
 void setSimilar(bool value) { write("similar", value); }
 
 double minSizeMB() {
   bool ok = false;
-  const double value = open().value(QLatin1String("minSizeMB"), 0.0).toDouble(&ok);
+  const double value = read("minSizeMB", 0.0).toDouble(&ok);
   return ok ? value : 0.0;
 }
 void setMinSizeMB(double value) { write("minSizeMB", value); }
 
-std::string savedFolders() {
-  return open().value(QLatin1String("savedFolders"), QString()).toString().toStdString();
-}
+std::string savedFolders() { return read("savedFolders", QString()).toString().toStdString(); }
 void setSavedFolders(const std::string& value) { write("savedFolders", qs(value)); }
 
 std::string joinFolders(const std::vector<std::string>& folders) {

@@ -1,8 +1,9 @@
 #pragma once
 // The application's three options, kept in QSettings (native format) under the application
-// identifier: $XDG_CONFIG_HOME/app.velmora.zwilbrumo/ZwilBrumo.conf. Every read opens the settings
-// afresh and every write is flushed at once, so the tool's data folder and the window always see
-// the same values. GUI thread only (QSettings objects are not shared).
+// identifier: $XDG_CONFIG_HOME/app.velmora.zwilbrumo/ZwilBrumo.conf. The values are read once and
+// again whenever the file changes (a stat per read tells), and every write is flushed at once, so
+// the tool's data folder and the window always see the same values. GUI thread only (the values
+// read are kept unguarded).
 
 #include <string>
 #include <vector>

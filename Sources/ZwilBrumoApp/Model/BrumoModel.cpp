@@ -24,6 +24,13 @@ Prompts stoppingWith(Prompts prompts, const std::shared_ptr<CancelFlag>& closing
 
 }  // namespace
 
+struct BrumoModel::Restored {
+  std::vector<ZwilStore::Journal> history;
+  std::optional<ScanResult> latest;
+  std::optional<std::string> photoStamp;
+  std::optional<PhotoScanResult> photos;
+};
+
 BrumoModel::BrumoModel(Prompts prompts, const ostra::ActionRegistry* actions, QObject* parent)
     : BrumoModel(Setup{std::move(prompts), actions}, parent) {}
 
@@ -40,12 +47,34 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
       cleanup_(jobs_, store_, prompts_, scan_),
       photos_(jobs_, store_, actions_, prompts_.photos),
       bridge_(jobs_, store_, actions_, photos_) {
-  std::optional<ScanResult> latest = store_.load("latest");
-  if (latest && cleanedSince(*latest, cleanup_.history())) latest.reset();
-  if (latest) session_.fillFromRoots(latest->roots);
-  scan_.restore(std::move(latest));
   forwardSignals();
+  // The history grows with every cleanup and photo scan: it is read on a worker, and the window
+  // shows what it has meanwhile.
+  jobs_.run(
+      [store = store_](const CancelFlag&) {
+        Restored restored;
+        restored.history = CleanupController::journalsOf(store);
+        restored.latest = store.load("latest");
+        if (restored.latest && cleanedSince(*restored.latest, restored.history))
+          restored.latest.reset();
+        // Taken before the read: a scan saved during it is read again at the next look.
+        restored.photoStamp = PhotoController::folderStamp(store);
+        restored.photos = store.loadPhotos("latest");
+        return restored;
+      },
+      [this](Restored restored) { restore(std::move(restored)); },
+      [this](const std::string&) { restore(Restored{}); });
   bridge_.start();
+}
+
+void BrumoModel::restore(Restored restored) {
+  cleanup_.restoreHistory(std::move(restored.history));
+  if (restored.latest && !scan_.scanning() && !scan_.result())
+    session_.fillFromRoots(restored.latest->roots);
+  scan_.restore(std::move(restored.latest));
+  photos_.restoreLatest(std::move(restored.photos), std::move(restored.photoStamp));
+  historyLoaded_ = true;
+  emit historyLoadedChanged();
 }
 
 BrumoModel::~BrumoModel() {

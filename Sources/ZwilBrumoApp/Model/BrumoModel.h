@@ -65,9 +65,9 @@ class BrumoModel : public QObject {
     std::filesystem::path dataFolder = ZwilStore::defaultBase();
   };
 
-  // Restores the options, folders, cleanup history, latest scan (with its default selection,
-  // unless a cleanup not undone came after it) and latest photo scan, then starts the bridge
-  // service.
+  // Restores the options and folders, starts the bridge service, and reads the cleanup history,
+  // the latest scan (shown with its default selection, unless a cleanup not undone came after
+  // it) and the latest photo scan on a worker: they arrive as changes once read.
   explicit BrumoModel(Setup setup, QObject* parent = nullptr);
   explicit BrumoModel(Prompts prompts = {}, const ostra::ActionRegistry* actions = nullptr,
                       QObject* parent = nullptr);
@@ -100,8 +100,10 @@ class BrumoModel : public QObject {
   ResultsFilterModel& shownResults() const { return scan_.shownResults(); }
   // The paths ticked for removal.
   const std::set<std::string>& remove() const { return scan_.remove(); }
-  // Cleanups, newest first.
+  // Cleanups, newest first; empty until the history has been read.
   const std::vector<ZwilStore::Journal>& history() const { return cleanup_.history(); }
+  // The history, latest scan and latest photo scan read at start have arrived.
+  bool historyLoaded() const { return historyLoaded_; }
   const std::string& photoYear() const { return photos_.year(); }
   void setPhotoYear(std::string value) { photos_.setYear(std::move(value)); }
   const std::string& photoStatus() const { return photos_.status(); }
@@ -198,8 +200,13 @@ class BrumoModel : public QObject {
   void toastChanged();
   void photoScanChanged();
   void busyChanged();
+  void historyLoadedChanged();
 
  private:
+  // What the start reads on a worker.
+  struct Restored;
+  void restore(Restored restored);
+
   // Each piece's change signals become the model's.
   void forwardSignals();
 
@@ -219,6 +226,7 @@ class BrumoModel : public QObject {
   CleanupController cleanup_;
   PhotoController photos_;
   BridgeService bridge_;
+  bool historyLoaded_ = false;
 };
 
 }  // namespace zwil

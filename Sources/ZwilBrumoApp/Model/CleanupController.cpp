@@ -65,12 +65,7 @@ std::string joined(const std::vector<std::string>& texts, std::string_view separ
 
 CleanupController::CleanupController(Jobs& jobs, const ZwilStore& store, const Prompts& prompts,
                                      ScanSession& scan, QObject* parent)
-    : QObject(parent),
-      jobs_(jobs),
-      store_(store),
-      prompts_(prompts),
-      scan_(scan),
-      history_(journalsOf(store)) {}
+    : QObject(parent), jobs_(jobs), store_(store), prompts_(prompts), scan_(scan) {}
 
 std::vector<ZwilStore::Journal> CleanupController::journalsOf(const ZwilStore& store) {
   std::vector<ZwilStore::Journal> journals;
@@ -89,7 +84,16 @@ void CleanupController::setBusy(bool value) {
   emit busyChanged();
 }
 
+void CleanupController::restoreHistory(std::vector<ZwilStore::Journal> value) {
+  if (historySet_ || busy_) {
+    jobs_.release(std::make_shared<std::vector<ZwilStore::Journal>>(std::move(value)));
+    return;
+  }
+  setHistory(std::move(value));
+}
+
 void CleanupController::setHistory(std::vector<ZwilStore::Journal> value) {
+  historySet_ = true;
   auto previous = std::make_shared<std::vector<ZwilStore::Journal>>(std::move(value));
   previous->swap(history_);
   emit historyChanged();

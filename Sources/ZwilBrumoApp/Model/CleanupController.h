@@ -25,8 +25,8 @@ class CleanupController : public QObject {
   Q_OBJECT
 
  public:
-  // Reads the history of `store`. Everything given must outlive the controller, and `jobs` must
-  // end its workers before `scan` goes.
+  // Starts with no history (the owner reads it on a worker and hands it over). Everything given
+  // must outlive the controller, and `jobs` must end its workers before `scan` goes.
   CleanupController(Jobs& jobs, const ZwilStore& store, const Prompts& prompts, ScanSession& scan,
                     QObject* parent = nullptr);
 
@@ -40,6 +40,9 @@ class CleanupController : public QObject {
 
   // Asks, then moves the ticked files of the shown result on a worker.
   void trashSelected();
+  // The history read at start; dropped when a cleanup or undo has already set a newer one.
+  void restoreHistory(std::vector<ZwilStore::Journal> value);
+
   // Puts back cleanup `id`, or the newest not undone.
   void undo(const std::optional<std::string>& id);
 
@@ -64,6 +67,7 @@ class CleanupController : public QObject {
   ScanSession& scan_;
   std::vector<ZwilStore::Journal> history_;
   bool busy_ = false;
+  bool historySet_ = false;
   std::optional<std::string> toast_;
 };
 

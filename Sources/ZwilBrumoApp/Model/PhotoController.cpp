@@ -1,5 +1,7 @@
 #include "ZwilBrumoApp/Model/PhotoController.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 
 #include "OstraCore/ActionRegistry.h"
@@ -44,8 +46,7 @@ PhotoController::PhotoController(Jobs& jobs, const ZwilStore& store,
       jobs_(jobs),
       store_(store),
       actions_(actions),
-      questions_(std::move(questions)),
-      scan_(store.loadPhotos("latest")) {}
+      questions_(std::move(questions)) {}
 
 void PhotoController::setYear(std::string value) {
   year_ = std::move(value);
@@ -73,11 +74,35 @@ void PhotoController::setIncludePhotos(bool value) {
 }
 
 void PhotoController::setScan(std::optional<PhotoScanResult> value) {
+  // Shown from elsewhere: the next look at the latest reads it again.
+  readOnce_ = false;
   scan_ = std::move(value);
   emit scanChanged();
 }
 
-void PhotoController::showLatest() { setScan(store_.loadPhotos("latest")); }
+void PhotoController::restoreLatest(std::optional<PhotoScanResult> scan,
+                                    std::optional<std::string> stamp) {
+  if (readOnce_ || scan_ || busy_) return;
+  if (scan) setScan(std::move(scan));
+  readOnce_ = true;
+  readStamp_ = std::move(stamp);
+}
+
+std::optional<std::string> PhotoController::folderStamp(const ZwilStore& store) {
+  struct stat st {};
+  if (::stat(store.photoScansFolder().c_str(), &st) != 0) return std::nullopt;
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
+         std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+}
+
+void PhotoController::showLatest() {
+  std::optional<std::string> stamp = folderStamp(store_);
+  if (readOnce_ && stamp && stamp == readStamp_) return;
+  setScan(store_.loadPhotos("latest"));
+  readOnce_ = true;
+  readStamp_ = std::move(stamp);
+}
 
 void PhotoController::askAccess() { PhotoLibrary::askAccess(questions_); }
 

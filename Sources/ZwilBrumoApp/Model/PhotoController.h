@@ -26,8 +26,9 @@ class PhotoController : public QObject {
   Q_OBJECT
 
  public:
-  // Shows the latest photo scan of `store`. Runs the photo actions of `actions`, which must ask
-  // through `questions`. Everything given must outlive the controller.
+  // Shows no photo scan until the owner hands over the latest, read on a worker. Runs the photo
+  // actions of `actions`, which must ask through `questions`. Everything given must outlive the
+  // controller.
   PhotoController(Jobs& jobs, const ZwilStore& store, const ostra::ActionRegistry& actions,
                   PhotoLibrary::PhotoQuestions questions, QObject* parent = nullptr);
 
@@ -40,8 +41,15 @@ class PhotoController : public QObject {
   bool includePhotos() const { return includePhotos_; }
   void setIncludePhotos(bool value);
   const std::optional<PhotoScanResult>& scan() const { return scan_; }
-  // Shows the store's latest photo scan (after requests of the tool, which may have saved one).
+  // The latest photo scan read at start, with the stamp of the folder taken before the read;
+  // dropped when a scan is shown meanwhile.
+  void restoreLatest(std::optional<PhotoScanResult> scan, std::optional<std::string> stamp);
+  // Shows the store's latest photo scan (after requests of the tool, which may have saved one);
+  // reads it only when the photo scans' folder changed since the last read.
   void showLatest();
+  // What tells a change of the photo scans' folder of `store`: an entry written, renamed or
+  // removed changes it. Absent when the folder cannot be looked at.
+  static std::optional<std::string> folderStamp(const ZwilStore& store);
 
   // The find on a worker, asking the photo questions; shows the scan it made.
   void scanPhotos();
@@ -76,6 +84,9 @@ class PhotoController : public QObject {
   bool busy_ = false;
   bool includePhotos_ = false;
   std::optional<PhotoScanResult> scan_;
+  // The folder's stamp at the last read of the latest scan; absent until one is read.
+  std::optional<std::string> readStamp_;
+  bool readOnce_ = false;
 };
 
 }  // namespace zwil

@@ -32,12 +32,13 @@ ScanSession::ScanSession(Jobs& jobs, const ZwilStore& store, const Prompts& prom
 ScanSession::~ScanSession() = default;
 
 void ScanSession::restore(std::optional<ScanResult> result) {
-  results_->resultAboutToChange();
-  result_ = std::move(result);
-  results_->resultChanged();
-  indexSizes();
-  remove_ = result_ ? defaultSelection(*result_) : std::set<std::string>{};
-  selectedBytes_.reset();
+  if (!result || result_ || scanning_ || locked_) {
+    jobs_.release(std::make_shared<std::optional<ScanResult>>(std::move(result)));
+    return;
+  }
+  std::set<std::string> ticked = defaultSelection(*result);
+  setResult(std::move(result));
+  setRemove(std::move(ticked));
 }
 
 void ScanSession::scan(std::vector<std::string> roots, FindOptions options) {

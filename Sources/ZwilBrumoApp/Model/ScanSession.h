@@ -59,7 +59,8 @@ class ScanSession : public QObject {
   // The flag of the current (or last) scan: the Scanning view's Stop cancels it.
   const std::shared_ptr<CancelFlag>& cancelFlag() const { return cancelFlag_; }
 
-  // At start, before anyone listens: shows `result` with its default selection.
+  // The latest scan read at start: shows `result` with its default selection, unless a scan has
+  // started or a result is shown meanwhile.
   void restore(std::optional<ScanResult> result);
 
   // Scans `roots` on a worker, saves the result and shows it with its default selection. Does

@@ -55,7 +55,9 @@ void Session::setMinSizeMB(double value) {
 std::string Session::savedFolders() const { return AppOptions::savedFolders(); }
 
 void Session::fillFromRoots(const std::vector<std::string>& roots) {
-  if (folders_.empty()) folders_ = existing(roots);
+  if (!folders_.empty()) return;
+  folders_ = existing(roots);
+  if (!folders_.empty()) emit foldersChanged();
 }
 
 void Session::setList(std::vector<std::string> folders) {

@@ -78,7 +78,7 @@ class BrumoBridgeTest : public AppTest {
   fs::path outbox() const { return bridge() / "outbox"; }
 
   std::unique_ptr<BrumoModel> makeBridgeModel() {
-    return std::make_unique<BrumoModel>(answers.prompts(), &actions);
+    return loaded(std::make_unique<BrumoModel>(answers.prompts(), &actions));
   }
 
   // Writes a command file as the tool does; returns its id.

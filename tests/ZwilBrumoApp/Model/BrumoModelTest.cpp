@@ -146,5 +146,64 @@ TEST_F(BrumoModelTest, OptionsLiveInTheSettingsFileUnderTheApplicationIdentifier
   EXPECT_EQ(again->folders(), (std::vector<std::string>{folder("kept")}));
 }
 
+TEST_F(BrumoModelTest, TheHistoryArrivesAfterTheModelIsMadeAndAnEarlierScanKeepsItsPlace) {
+  auto x1 = file("x1", "xx"), x2 = file("x2", "xx");
+  zwil::ScanResult saved = scanOf({group(1, x1, {x2})});
+  saved.created = zwil::dateFromMillis(1000.0);
+  store().save(saved);
+  zwil::ZwilStore::Journal journal;
+  journal.created = zwil::dateFromMillis(500.0);
+  store().record(journal);
+
+  // The read runs on a worker and answers through the event loop, which has not turned yet.
+  auto model = std::make_unique<zwil::BrumoModel>(answers.prompts());
+  EXPECT_FALSE(model->historyLoaded());
+  EXPECT_TRUE(model->history().empty());
+  EXPECT_FALSE(model->result());
+  int historyChanges = 0, resultChanges = 0;
+  QObject::connect(model.get(), &zwil::BrumoModel::historyChanged, [&] { ++historyChanges; });
+  QObject::connect(model.get(), &zwil::BrumoModel::resultChanged, [&] { ++resultChanges; });
+  model = loaded(std::move(model));
+  ASSERT_EQ(model->history().size(), 1u);
+  EXPECT_EQ(model->history()[0].id, journal.id);
+  ASSERT_TRUE(model->result());
+  EXPECT_EQ(model->result()->id, saved.id);
+  EXPECT_EQ(historyChanges, 1);
+  EXPECT_EQ(resultChanges, 1);
+
+  // A scan started before the read arrives is not replaced by the saved one.
+  saveFoldersText(folder("picked"));
+  auto scanning = std::make_unique<zwil::BrumoModel>(answers.prompts());
+  scanning->scan();
+  ASSERT_TRUE(scanning->scanning());
+  scanning = loaded(std::move(scanning));
+  ASSERT_TRUE(waitUntil([&] { return !scanning->scanning(); }));
+  ASSERT_TRUE(scanning->result());
+  EXPECT_NE(scanning->result()->id, saved.id);
+  EXPECT_EQ(scanning->result()->roots, (std::vector<std::string>{folder("picked")}));
+}
+
+TEST_F(BrumoModelTest, OptionsWrittenByAnotherProgramAreSeenAtTheNextRead) {
+  auto model = makeModel();
+  EXPECT_TRUE(model->similar());
+  EXPECT_EQ(model->minSizeMB(), 0.0);
+  // Another program (the tool, or a second window) writes the file.
+  {
+    QSettings other(QString::fromStdString(zwil::AppOptions::settingsFile()),
+                    QSettings::NativeFormat);
+    other.setValue("similar", false);
+    other.setValue("minSizeMB", 2.5);
+    other.setValue("savedFolders", QString::fromStdString(folder("elsewhere")));
+    other.sync();
+  }
+  EXPECT_FALSE(model->similar());
+  EXPECT_EQ(model->minSizeMB(), 2.5);
+  EXPECT_EQ(model->savedFolders(), folder("elsewhere"));
+  // And the model's own writes are read back at once.
+  model->setMinSizeMB(1.0);
+  EXPECT_EQ(model->minSizeMB(), 1.0);
+  EXPECT_FALSE(model->similar());
+}
+
 }  // namespace
 }  // namespace testing_support

@@ -26,7 +26,7 @@ class BrumoPhotosTest : public AppTest {
 
   fs::path pictures() const { return home.root() / "home/Pictures"; }
   std::unique_ptr<BrumoModel> photoModel() {
-    return std::make_unique<BrumoModel>(answers.prompts());
+    return loaded(std::make_unique<BrumoModel>(answers.prompts()));
   }
   // A picture of its own: blocks of pseudo-random shades, unlike any other seed's.
   void picture(const std::string& name, int seed) {
@@ -210,7 +210,8 @@ TEST_F(BrumoPhotosTest, PhotoWorkUsesTheDataFolderTheModelWasGiven) {
   const fs::path given = home.root() / "given data";
   ASSERT_NE(given, zwil::ZwilStore::defaultBase());
   const auto open = [&] {
-    return std::make_unique<BrumoModel>(BrumoModel::Setup{answers.prompts(), nullptr, given});
+    return loaded(
+        std::make_unique<BrumoModel>(BrumoModel::Setup{answers.prompts(), nullptr, given}));
   };
   auto model = open();
   model->scanPhotos();

@@ -31,7 +31,7 @@ bool english() { return !ostra::ostraIsVietnamese(); }
 class PhotosCardTest : public AppTest {
  protected:
   std::unique_ptr<BrumoModel> photoModel() {
-    return std::make_unique<BrumoModel>(answers.prompts());
+    return loaded(std::make_unique<BrumoModel>(answers.prompts()));
   }
 
   // A saved latest photo scan with one group per kind given, each with `extras` others.

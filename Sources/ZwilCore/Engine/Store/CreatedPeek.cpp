@@ -15,20 +15,26 @@ using json = nlohmann::json;
 
 constexpr std::size_t kLongestCutToken = 8;
 
-// Stops the parse (returns false) as soon as the answer is known.
+// Stops the parse (returns false) as soon as the answer is known: the top-level `key`'s value,
+// a number unless `wantString`.
 class Peeker final : public nlohmann::json_sax<json> {
  public:
   enum class State { searching, found, invalid };
+  Peeker(std::string_view key, bool wantString) : key_(key), wantString_(wantString) {}
   State state = State::searching;
   double value = 0;
+  std::string text;
   std::size_t errorAt = 0;
 
   bool null() override { return scalar(std::nullopt); }
   bool boolean(bool) override { return scalar(std::nullopt); }
-  bool number_integer(number_integer_t v) override { return scalar(static_cast<double>(v)); }
-  bool number_unsigned(number_unsigned_t v) override { return scalar(static_cast<double>(v)); }
-  bool number_float(number_float_t v, const string_t&) override { return scalar(v); }
-  bool string(string_t&) override { return scalar(std::nullopt); }
+  bool number_integer(number_integer_t v) override { return number(static_cast<double>(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return number(static_cast<double>(v)); }
+  bool number_float(number_float_t v, const string_t&) override { return number(v); }
+  bool string(string_t& v) override {
+    if (wantString_ && depth_ == 1 && atKey_) text = v;
+    return scalar(wantString_ ? std::optional<double>(0) : std::nullopt);
+  }
   bool binary(binary_t&) override { return scalar(std::nullopt); }
   bool start_object(std::size_t) override { return open(); }
   bool start_array(std::size_t) override {
@@ -36,7 +42,7 @@ class Peeker final : public nlohmann::json_sax<json> {
     return open();
   }
   bool key(string_t& k) override {
-    if (depth_ == 1) atCreated_ = k == "created";
+    if (depth_ == 1) atKey_ = k == key_;
     return true;
   }
   bool end_object() override { return close(); }
@@ -48,27 +54,30 @@ class Peeker final : public nlohmann::json_sax<json> {
   }
 
  private:
+  std::string_view key_;
+  bool wantString_;
   int depth_ = 0;
-  bool atCreated_ = false;
+  bool atKey_ = false;
 
+  bool number(double v) { return scalar(wantString_ ? std::nullopt : std::optional<double>(v)); }
   bool stop(State s) {
     state = s;
     return false;
   }
   bool open() {
-    if (depth_ == 1 && atCreated_) return stop(State::invalid);
+    if (depth_ == 1 && atKey_) return stop(State::invalid);
     ++depth_;
     return true;
   }
   bool close() {
     --depth_;
-    // The record's object closed without a date.
+    // The record's object closed without the key.
     if (depth_ == 0) return stop(State::invalid);
     return true;
   }
   bool scalar(std::optional<double> v) {
     if (depth_ == 0) return stop(State::invalid);
-    if (depth_ == 1 && atCreated_) {
+    if (depth_ == 1 && atKey_) {
       if (!v) return stop(State::invalid);
       value = *v;
       return stop(State::found);
@@ -77,31 +86,38 @@ class Peeker final : public nlohmann::json_sax<json> {
   }
 };
 
-}  // namespace
-
-CreatedPeek peekCreated(std::string_view text, bool wholeText) {
-  Peeker peeker;
+CreatedPeek::Outcome peek(Peeker& peeker, std::string_view text, bool wholeText) {
   try {
     json::sax_parse(text, &peeker);
   } catch (const json::exception&) {
     // Only the handler's own answers matter.
   }
-  CreatedPeek out;
   switch (peeker.state) {
-    case Peeker::State::found:
-      out.outcome = CreatedPeek::Outcome::found;
-      out.created = dateFromMillis(peeker.value);
-      break;
-    case Peeker::State::invalid: out.outcome = CreatedPeek::Outcome::invalid; break;
-    case Peeker::State::searching: {
-      // A parse error: near the end of a prefix it may just be the cut (the lexer reports a
-      // token cut short where the input ends; a \uXXXX escape is the longest token part).
-      bool atCut = peeker.errorAt + kLongestCutToken >= text.size();
-      out.outcome =
-          !wholeText && atCut ? CreatedPeek::Outcome::incomplete : CreatedPeek::Outcome::invalid;
-      break;
-    }
+    case Peeker::State::found: return CreatedPeek::Outcome::found;
+    case Peeker::State::invalid: return CreatedPeek::Outcome::invalid;
+    case Peeker::State::searching: break;
   }
+  // A parse error: near the end of a prefix it may just be the cut (the lexer reports a token
+  // cut short where the input ends; a \uXXXX escape is the longest token part).
+  bool atCut = peeker.errorAt + kLongestCutToken >= text.size();
+  return !wholeText && atCut ? CreatedPeek::Outcome::incomplete : CreatedPeek::Outcome::invalid;
+}
+
+}  // namespace
+
+CreatedPeek peekCreated(std::string_view text, bool wholeText) {
+  Peeker peeker("created", false);
+  CreatedPeek out;
+  out.outcome = peek(peeker, text, wholeText);
+  if (out.outcome == CreatedPeek::Outcome::found) out.created = dateFromMillis(peeker.value);
+  return out;
+}
+
+IDPeek peekID(std::string_view text, bool wholeText) {
+  Peeker peeker("id", true);
+  IDPeek out;
+  out.outcome = peek(peeker, text, wholeText);
+  if (out.outcome == CreatedPeek::Outcome::found) out.id = std::move(peeker.text);
   return out;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The top-level "created" date of a stored record, read without decoding the rest (internal to
-// the engine): listings that want only the newest record decode just that one. Thread-safe.
+// The top-level "created" date or "id" of a stored record, read without decoding the rest
+// (internal to the engine): listings that want only the newest record, or the one of an id,
+// decode just that one. Thread-safe.
 
+#include <string>
 #include <string_view>
 
 #include "ZwilCore/Engine/Date.h"
@@ -18,5 +20,13 @@ struct CreatedPeek {
 };
 
 CreatedPeek peekCreated(std::string_view text, bool wholeText);
+
+// The same for the top-level "id", a string: `invalid` also when it is not a string.
+struct IDPeek {
+  CreatedPeek::Outcome outcome = CreatedPeek::Outcome::invalid;
+  std::string id;
+};
+
+IDPeek peekID(std::string_view text, bool wholeText);
 
 }  // namespace zwil::codec

@@ -5,9 +5,12 @@
 // stores; thread-safe: no shared state.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "ZwilCore/Engine/Date.h"
 
 namespace zwil::StoreFiles {
 
@@ -25,5 +28,18 @@ std::filesystem::path recordFile(const std::filesystem::path& folder, const std:
 // `durable` false skips the flush (see platform::writeFileAtomically). Throws ZwilError.
 std::filesystem::path writeRecord(const std::filesystem::path& folder, const std::string& id,
                                   std::string_view text, bool durable = true);
+
+// The top-level "created" or "id" of the record in `file`, read from its head when the head holds
+// it (the stores write both first), else from the whole file; absent when it cannot be read.
+std::optional<Date> createdOf(const std::filesystem::path& file);
+std::optional<std::string> idOf(const std::filesystem::path& file);
+
+// The records of `folder` whose date can be read (a write's leftover temporary is none), newest
+// first, ties in listing order: a listing that wants the newest decodes only that one.
+struct Dated {
+  std::string name;
+  Date created;
+};
+std::vector<Dated> newestFirst(const std::filesystem::path& folder);
 
 }  // namespace zwil::StoreFiles

@@ -22,7 +22,6 @@
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/Store/CodecBasics.h"
-#include "ZwilCore/Engine/Store/CreatedPeek.h"
 #include "ZwilCore/Engine/Store/DataFolder.h"
 #include "ZwilCore/Engine/Store/JournalCodec.h"
 #include "ZwilCore/Engine/Store/ScanCodec.h"
@@ -62,43 +61,6 @@ std::optional<ScanResult> readScan(const fs::path& file) {
   }
 }
 
-// The file's top-level "created", from its first bytes when they hold it (the store's own files
-// write it first), else from the whole file. Absent when the file cannot be a record.
-std::optional<Date> peekCreated(const fs::path& file) {
-  constexpr std::size_t kHead = 64 * 1024;
-  std::string head;
-  // A FIFO must not block.
-  platform::Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!fd.open()) return std::nullopt;
-  struct stat st {};
-  bool whole = false;
-  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
-    head.resize(kHead);
-    std::size_t got = 0;
-    for (;;) {
-      ssize_t n = ::read(fd.get(), head.data() + got, kHead - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        whole = n == 0;
-        break;
-      }
-      got += static_cast<std::size_t>(n);
-      if (got == kHead) break;
-    }
-    head.resize(got);
-  }
-  fd.reset();
-  if (head.empty() && !whole) return std::nullopt;
-  auto peek = codec::peekCreated(head, whole);
-  if (peek.outcome == codec::CreatedPeek::Outcome::incomplete) {
-    auto text = readRecordText(file);
-    if (!text) return std::nullopt;
-    peek = codec::peekCreated(*text, true);
-  }
-  if (peek.outcome != codec::CreatedPeek::Outcome::found) return std::nullopt;
-  return peek.created;
-}
-
 // The newest scan by decoding every file: the plain form of the rule, used when a file changed
 // between the quick look and the full read.
 std::optional<ScanResult> latestByDecodingAll(const fs::path& folder) {
@@ -114,19 +76,7 @@ std::optional<ScanResult> latestByDecodingAll(const fs::path& folder) {
 // The decodable scan with the greatest `created`, ties to the first listed. Only the winner is
 // decoded in full: a full folder of large scans decodes one instead of twenty.
 std::optional<ScanResult> latestScan(const fs::path& folder) {
-  struct Candidate {
-    std::string name;
-    Date created;
-  };
-  std::vector<Candidate> candidates;
-  for (auto& name : StoreFiles::list(folder)) {
-    if (platform::isWriteTemporary(name)) continue;  // a copy of a scan whose write never ended
-    if (auto created = peekCreated(folder / name))
-      candidates.push_back({std::move(name), *created});
-  }
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.created > b.created; });
-  for (const auto& c : candidates) {
+  for (const auto& c : StoreFiles::newestFirst(folder)) {
     auto scan = readScan(folder / c.name);
     if (!scan) continue;  // its date was readable, the rest is not
     if (scan->created == c.created) return scan;
@@ -280,8 +230,20 @@ std::optional<ZwilStore::JournalEntry> ZwilStore::lastJournal() const {
 }
 
 std::optional<ZwilStore::JournalEntry> ZwilStore::journal(std::string_view id) const {
-  for (auto& entry : journals())
-    if (entry.second.id == id) return std::move(entry);
+  // Only the journals whose head names `id` are decoded; of those the newest `created` wins, the
+  // first listed on a tie, as in `journals`.
+  std::optional<JournalEntry> found;
+  for (const auto& name : StoreFiles::list(undoFolder())) {
+    if (platform::isWriteTemporary(name)) continue;
+    fs::path file = undoFolder() / name;
+    if (StoreFiles::idOf(file) != id) continue;
+    bool undecodable = false;
+    auto journal = readJournal(file, undecodable);
+    if (!journal || journal->id != id) continue;
+    if (!found || journal->created > found->second.created)
+      found.emplace(std::move(file), std::move(*journal));
+  }
+  if (found) return found;
   if (namesFile(id))
     refuseIfTooBig(undoFolder() / (std::string(id) + ".json"), "Cleanup " + std::string(id));
   return std::nullopt;

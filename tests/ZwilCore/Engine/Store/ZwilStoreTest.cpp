@@ -272,6 +272,32 @@ TEST(ZwilStoreScans, QuickLookAtCreated) {
   }
 }
 
+TEST(ZwilStoreScans, QuickLookAtID) {
+  using Outcome = codec::CreatedPeek::Outcome;
+  struct Case {
+    const char* text;
+    bool whole;
+    Outcome outcome;
+    const char* id;
+  };
+  const Case cases[] = {
+      {"{\"created\":1,\"id\":\"j-1\",\"moves\":[", false, Outcome::found, "j-1"},
+      {"{\"moves\":[{\"id\":\"inner\"}],\"id\":\"outer\"}", true, Outcome::found, "outer"},
+      {"{\"created\":1,\"id\":\"j-", false, Outcome::incomplete, ""},
+      {"{\"created\":1,\"moves\":[]}", true, Outcome::invalid, ""},
+      {"{\"id\":7}", true, Outcome::invalid, ""},
+      {"{\"id\":[\"x\"]}", true, Outcome::invalid, ""},
+      {"[\"id\"]", true, Outcome::invalid, ""},
+  };
+  for (const auto& c : cases) {
+    auto peek = codec::peekID(c.text, c.whole);
+    EXPECT_EQ(peek.outcome, c.outcome) << c.text;
+    if (c.outcome == Outcome::found) {
+      EXPECT_EQ(peek.id, c.id) << c.text;
+    }
+  }
+}
+
 TEST(ZwilStoreScans, LatestTiesGoToTheFirstListed) {
   TempHome home;
   ZwilStore store(home.root() / "data");
@@ -382,6 +408,35 @@ TEST(ZwilStoreScans, NoPruningWhenTheWriteFails) {
   EXPECT_EQ(failure, "");
   fs::permissions(store.scansFolder(), fs::perms(0700));
   EXPECT_EQ(names(store.scansFolder()).size(), 22u);
+}
+
+TEST(ZwilStoreJournals, FindByIDTakesTheNewestOfThatIDWhereverItsIDSits) {
+  TempHome home;
+  ZwilStore store(home.root() / "data");
+  store.record(journal("other", 9000));
+  // Two files store the same id: the newer wins, as in the listing.
+  writeFile(store.undoFolder() / "copy-older.json",
+            codec::dump(codec::encode(journal("twice", 1000))));
+  writeFile(store.undoFolder() / "copy-newer.json",
+            codec::dump(codec::encode(journal("twice", 2000, /*undone=*/true))));
+  // An id too long for the quick look at the file's head is still found.
+  const std::string longID(10'000, 'l');
+  writeFile(store.undoFolder() / "long.json", codec::dump(codec::encode(journal(longID, 3000))));
+  // A journal a cleanup left unfinished is found with the moves it holds.
+  std::string cut = codec::dump(codec::encode(journal("cut", 4000)));
+  cut.resize(cut.find("\"/t/files/b\""));
+  writeFile(store.undoFolder() / "cut.json", cut);
+
+  auto twice = store.journal("twice");
+  ASSERT_TRUE(twice.has_value());
+  EXPECT_EQ(twice->first, store.undoFolder() / "copy-newer.json");
+  EXPECT_TRUE(twice->second.undone);
+  ASSERT_TRUE(store.journal(longID).has_value());
+  EXPECT_EQ(store.journal(longID)->second, journal(longID, 3000));
+  auto unfinished = store.journal("cut");
+  ASSERT_TRUE(unfinished.has_value());
+  EXPECT_EQ(unfinished->second.moves.size(), 1u);
+  EXPECT_FALSE(store.journal("missing").has_value());
 }
 
 TEST(ZwilStoreJournals, RecordListFindAndMarkUndone) {

@@ -1,0 +1,127 @@
+// Measures the desktop application's start against the length of its history: the time from
+// making the model to a window on screen, then the longest GUI-thread stall (a 1 ms timer's
+// longest gap) until the cleanup history and the latest photo scan are shown.
+//
+//   start_probe [JOURNALS] [PHOTO_SCANS] [MOVES] [PHOTO_GROUPS]
+//     JOURNALS cleanup journals of MOVES moves each (default 3000 of 40) and PHOTO_SCANS photo
+//     scans of PHOTO_GROUPS groups of three photos each (default 300 of 100) in the data folder.
+//
+// Runs headless (offscreen) in a temporary home; prints one line.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "OstraUI/UpdaterModel.h"
+#include "ZwilBrumoApp/Desktop/ThumbnailPool.h"
+#include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Views/MainWindow.h"
+#include "ZwilCore/Engine/Date.h"
+#include "ZwilCore/Engine/Photos/PhotoScanResult.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeHistory(const zwil::ZwilStore& store, long journals, long photoScans, long moves,
+                  long photoGroups) {
+  for (long j = 0; j < journals; ++j) {
+    zwil::ZwilStore::Journal journal;
+    journal.id = "cleanup-" + std::to_string(j);
+    journal.created = zwil::dateFromMillis(1.7e12 + static_cast<double>(j) * 60000);
+    journal.undone = j % 3 == 0;
+    for (long m = 0; m < moves; ++m) {
+      const std::string name = "file" + std::to_string(j) + "-" + std::to_string(m) + ".jpg";
+      journal.moves.push_back({"/home/user/Pictures/holiday/" + name,
+                               "/home/user/.local/share/Trash/files/" + name, 1000 + m, 2049,
+                               static_cast<uint64_t>(j * 1000 + m)});
+    }
+    store.record(journal);
+  }
+  for (long s = 0; s < photoScans; ++s) {
+    zwil::PhotoScanResult scan;
+    scan.id = "photos-" + std::to_string(s);
+    scan.created = zwil::dateFromMillis(1.7e12 + static_cast<double>(s) * 3600000);
+    scan.scope = "All photos";
+    scan.rules = zwil::PhotoScanResult::currentRules;
+    for (long g = 0; g < photoGroups; ++g) {
+      zwil::PhotoGroup group;
+      group.id = g + 1;
+      for (int k = 0; k < 3; ++k) {
+        zwil::PhotoAsset asset;
+        asset.id = "asset-" + std::to_string(s) + "-" + std::to_string(g) + "-" + std::to_string(k);
+        asset.filename = "IMG_" + std::to_string(g * 3 + k) + ".jpg";
+        if (k == 0) group.keeper = asset;
+        else group.others.push_back(asset);
+      }
+      scan.groups.push_back(std::move(group));
+    }
+    store.savePhotos(scan);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const long journals = argc > 1 ? std::atol(argv[1]) : 3000;
+  const long photoScans = argc > 2 ? std::atol(argv[2]) : 300;
+  const long moves = argc > 3 ? std::atol(argv[3]) : 40;
+  const long photoGroups = argc > 4 ? std::atol(argv[4]) : 100;
+  char pattern[] = "/tmp/start-probe-XXXXXX";
+  const fs::path home = mkdtemp(pattern);
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
+  setenv("ZWILBRUMO_HOME", (home / "data").c_str(), 1);
+  QApplication app(argc, argv);
+  writeHistory(zwil::ZwilStore(zwil::ZwilStore::defaultBase()), journals, photoScans, moves,
+               photoGroups);
+
+  double visibleMs = 0, loadedMs = 0, worstMs = 0;
+  {
+    QElapsedTimer clock;
+    clock.start();
+    ostra::UpdaterModel updater;
+    zwil::BrumoModel model;
+    zwil::ThumbnailPool thumbnails;
+    zwil::MainWindow window(model, updater, &thumbnails);
+    window.show();
+    QApplication::processEvents();
+    window.repaint();
+    visibleMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+
+    // From here the GUI thread turns its loop; the longest gap between two ticks of a 1 ms timer
+    // is its longest stall until the history is shown.
+    qint64 last = clock.nsecsElapsed(), worst = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      const qint64 now = clock.nsecsElapsed();
+      worst = std::max(worst, now - last);
+      last = now;
+    });
+    tick.start();
+    const auto shown = [&] {
+      return static_cast<long>(model.history().size()) == journals &&
+             (photoScans == 0 || model.photoScan().has_value());
+    };
+    while (!shown() && clock.elapsed() < 30000)
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+    loadedMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    worstMs = static_cast<double>(worst) / 1e6;
+    if (!shown()) std::printf("the history was not shown within 30 s\n");
+  }
+  std::printf(
+      "start with %ld journals of %ld moves and %ld photo scans of %ld groups: window "
+      "visible %.0f ms, history shown %.0f ms, longest GUI stall after the window %.1f ms\n",
+      journals, moves, photoScans, photoGroups, visibleMs, loadedMs, worstMs);
+  fs::remove_all(home);
+  return 0;
+}
