@@ -12,6 +12,7 @@ Run under dbus-run-session. Exits 77 (skipped) only when Xvfb cannot start.
 """
 
 import argparse
+import json
 import os
 import shutil
 import signal
@@ -39,13 +40,13 @@ def wait_for(what, probe, timeout=30.0, step=0.1):
         time.sleep(step)
 
 
-def start_xvfb():
+def start_xvfb(size="1600x1200"):
     xvfb = shutil.which("Xvfb")
     if not xvfb:
         return None, None
     read_end, write_end = os.pipe()
     process = subprocess.Popen(
-        [xvfb, "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+        [xvfb, "-displayfd", str(write_end), "-screen", "0", size + "x24", "-nolisten", "tcp",
          "-noreset"],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
@@ -157,6 +158,59 @@ def empty_home(args, root):
     home = make_home(root, "ana")
     write(os.path.join(home, "Documents", "only.txt"), b"o" * 100)
     tool(args, home, "find_duplicates", "--folders", os.path.join(home, "Documents"))
+    return home
+
+
+def cleanup_of(args, home, kept, copy, content):
+    """A cleanup by the tool of `copy`, a duplicate of `kept`; returns the copy's place in the
+    Trash."""
+    write(kept, content)
+    write(copy, content)
+    tool(args, home, "find_duplicates", "--folders", os.path.dirname(kept), os.path.dirname(copy))
+    tool(args, home, "trash_duplicates", "--scan_id", "latest")
+    return os.path.join(home, ".local", "share", "Trash", "files", os.path.basename(copy))
+
+
+def fullest_home(args, root):
+    """The results screen carrying the most: the similar-photos banner, the notes on unreadable
+    folders and code projects, a photo scan for the photo card and two cleanups, the newer one
+    with its file emptied from the Trash, so that undoing it leaves a status banner and the
+    last-cleanup bar."""
+    home = make_home(root, "ana")
+    d = lambda *p: os.path.join(home, *p)
+    cleanup_of(args, home, d("Documents", "letter.odt"), d("Downloads", "letter (1).odt"),
+               b"l" * 9000)
+    os.remove(cleanup_of(args, home, d("Documents", "plan.odt"), d("Downloads", "plan (1).odt"),
+                         b"p" * 7000))
+    picture(d("Pictures", "Holidays", "beach.jpg"), "orange-purple", 1)
+    shutil.copy(d("Pictures", "Holidays", "beach.jpg"), d("Downloads", "beach.jpg"))
+    shutil.copy(d("Pictures", "Holidays", "beach.jpg"), d("Pictures", "beach copy.jpg"))
+    picture(d("Pictures", "Holidays", "sunset.jpg"), "gold-firebrick", 2)
+    os.makedirs(d("Pictures", "Edited"))
+    subprocess.run(["convert", d("Pictures", "Holidays", "sunset.jpg"), "-resize", "800x600",
+                    d("Pictures", "Edited", "sunset small.jpg")], check=True)
+    report = os.urandom(90_000)
+    write(d("Documents", "Report 2025.pdf"), report)
+    write(d("Downloads", "Report 2025 (1).pdf"), report)
+    os.makedirs(d("Documents", "website", ".git"))
+    write(d("Documents", "website", "logo.txt"), b"x" * 500)
+    out = tool(args, home, "find_duplicates", "--similar_images", "true", "--folders",
+               d("Downloads"), d("Pictures"), d("Documents"))
+    # Folders the user cannot read: as root every folder reads, so the saved scan is told.
+    scan_id = out.split()[1].rstrip(":")
+    saved = d(".local", "share", "app.velmora.zwilbrumo", "scans", scan_id + ".json")
+    with open(saved) as f:
+        scan = json.load(f)
+    scan["stats"]["unreadableFolders"] = ["/srv/shared/Ảnh cũ của gia đình", "/srv/shared/backup"]
+    with open(saved, "w") as f:
+        json.dump(scan, f, ensure_ascii=False)
+    # A photo scan, asked of the tool, which has a headless application on a bus of its own do it.
+    write(d(".config", "app.velmora.zwilbrumo", "photos-access"), b"authorized")
+    done = subprocess.run([shutil.which("dbus-run-session"), "--", args.tool,
+                           "find_photo_duplicates"], env=tool_env(home), capture_output=True,
+                          text=True, timeout=120)
+    if done.returncode != 0:
+        raise RuntimeError("find_photo_duplicates: " + done.stdout + done.stderr)
     return home
 
 
@@ -490,6 +544,73 @@ def check_screen(args, display, screen, language, home):
     return faults, output
 
 
+# A laptop screen, and the room a desktop leaves a window on it under its panel and the window's
+# own title bar.
+LAPTOP = (1366, 768)
+LAPTOP_ROOM = 700
+UNDO = {"en": "Undo", "vi": "Hoàn tác"}
+# What the fullest results screen carries, as a screen reader finds it in Vietnamese: the status
+# banner, the similar-photos banner, both skipped notes, the photo card and the last-cleanup bar.
+FULLEST_VI = (("status banner", "label", "Chú ý: 1 file không khôi phục được"),
+              ("similar-photos banner", "label", "Thông tin: Ảnh gần giống không được chọn sẵn"),
+              ("unreadable-folder note", "label", "2 thư mục không đọc được"),
+              ("code-project note", "label", "Đã bỏ qua 1 thư mục dự án code"),
+              ("photo card", "push button", "Gom "),
+              ("last-cleanup bar", "label", "Lần dọn gần nhất: 1 file"))
+
+
+def missing_parts(app, parts):
+    try:
+        found = [(c[1], c[2] or "") for c in controls(app)]
+    except Exception:
+        return [what for what, _, _ in parts]  # the tree changed while it was read
+    return [what for what, role, start in parts
+            if not any(r == role and n.startswith(start) for r, n in found)]
+
+
+def check_laptop(args, display, home):
+    """The fullest results screen on a 1366 x 768 screen, in Vietnamese: the window keeps the size
+    it was shown at while the status banner comes, and its minimum leaves room for a panel and a
+    title bar, with every part whole at that minimum."""
+    faults = []
+    app = App(args, display, home, "vi")
+    try:
+        window = wait_for("the window", lambda: display.app_window(app.process.pid))
+        acc = settle(display, window, app.process.pid, display.geometry(window)[2:])
+        shown = display.geometry(window)[2:]
+        press(acc, "push button", UNDO["vi"])
+        wait_for("the status banner",
+                 lambda: not missing_parts(find_app(app.process.pid), FULLEST_VI[:1]))
+        acc = settle(display, window, app.process.pid, display.geometry(window)[2:])
+        after = display.geometry(window)[2:]
+        width, height = display.minimum(window)
+        print("fullest/vi on %dx%d: shown %dx%d, after the status banner %dx%d, minimum %dx%d"
+              % (LAPTOP + shown + after + (width, height)), flush=True)
+        grab(display, window, os.path.join(args.out, "fullest-vi-laptop.png"))
+        missing = missing_parts(acc, FULLEST_VI)
+        if missing:
+            faults.append("the screen lacks " + ", ".join(missing))
+        if shown != (900, 720):
+            faults.append("shown at %dx%d, not 900x720" % shown)
+        if after != shown:
+            faults.append("the window changed its own size from %dx%d to %dx%d" % (shown + after))
+        if height > LAPTOP_ROOM or width > LAPTOP[0]:
+            faults.append("minimum %dx%d does not fit %dx%d under a panel and a title bar"
+                          % ((width, height) + LAPTOP))
+        display.resize(window, width, height)
+        acc = settle(display, window, app.process.pid, (width, height))
+        grab(display, window, os.path.join(args.out, "fullest-vi-minimum.png"))
+        x, y, _, _ = display.geometry(window)
+        found, _ = layout_faults(acc, (x, y, width, height))
+        faults += found
+        missing = missing_parts(acc, FULLEST_VI)
+        if missing:
+            faults.append("at the minimum the screen lacks " + ", ".join(missing))
+    finally:
+        output = app.stop()
+    return faults, output
+
+
 def check_second_start(args, display, home):
     """A second start brings the first window forward and gives it the focus."""
     from Xlib import X
@@ -547,12 +668,31 @@ def check_second_start(args, display, home):
     return faults, output
 
 
+def laptop_faults(args, root):
+    xvfb, name = start_xvfb("%dx%d" % LAPTOP)
+    if not xvfb:
+        return ["laptop: Xvfb cannot start at %dx%d" % LAPTOP]
+    faults = []
+    try:
+        found, output = check_laptop(args, Display(name), fullest_home(args, root))
+        for f in found:
+            faults.append("laptop: " + f)
+            print("FAIL: " + faults[-1], flush=True)
+        if found:
+            print(output)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+    return faults
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
     parser.add_argument("--tool", required=True)
     parser.add_argument("--out", required=True)
-    parser.add_argument("--only", help="one screen, or \"second\" for the second start")
+    parser.add_argument("--only", help="one screen, \"second\" for the second start or "
+                        "\"laptop\" for the fullest screen on a laptop's display")
     args = parser.parse_args()
 
     if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
@@ -584,6 +724,8 @@ def main():
                 print("FAIL: " + faults[-1], flush=True)
             if found:
                 print(output)
+            if args.only in (None, "laptop"):
+                faults += laptop_faults(args, os.path.join(scratch, "fullest"))
     finally:
         xvfb.terminate()
         xvfb.wait()

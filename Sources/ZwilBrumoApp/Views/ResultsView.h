@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace ostra {
@@ -51,9 +52,13 @@ class ResultsView : public QWidget {
   QLabel* undoText() const { return undoText_; }
   QPushButton* undoButton() const { return undoButton_; }
   ThumbnailLoader& thumbnails() const { return *thumbnails_; }
+  // The page everything above scrolls in once the group list has given way.
+  QScrollArea* page() const { return page_; }
 
   static constexpr int kSpacing = 12;
   static constexpr int kPadding = 16;
+  // The group list's height when the window is too short for more: a group's head and a file.
+  static constexpr int kListGiveWay = 110;
 
  private:
   void rebuild();
@@ -66,6 +71,8 @@ class ResultsView : public QWidget {
 
   BrumoModel& model_;
   ThumbnailLoader* thumbnails_;
+  QScrollArea* page_;
+  QWidget* pageContent_;
   QVBoxLayout* column_;
   QWidget* content_ = nullptr;  // the part that belongs to one result
   ostra::VelmHero* emptyHero_ = nullptr;
