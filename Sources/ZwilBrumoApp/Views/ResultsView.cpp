@@ -18,6 +18,7 @@
 #include "OstraUI/VelmPrimaryPushButton.h"
 #include "OstraUI/VelmResolved.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Views/BusyLine.h"
 #include "ZwilBrumoApp/Views/CleanupDate.h"
 #include "ZwilBrumoApp/Views/PhotosCard.h"
 #include "ZwilBrumoApp/Views/ResultsFilter.h"
@@ -99,6 +100,7 @@ ResultsView::ResultsView(BrumoModel& model, QWidget* parent)
   connect(&model_, &BrumoModel::resultChanged, this, &ResultsView::rebuild);
   connect(&model_, &BrumoModel::removeChanged, this, &ResultsView::refreshSelection);
   connect(&model_, &BrumoModel::statusChanged, this, &ResultsView::refreshStatus);
+  connect(&model_, &BrumoModel::busyChanged, this, &ResultsView::refreshStatus);
   connect(&model_, &BrumoModel::historyChanged, this, &ResultsView::refreshUndo);
   connect(&model_, &BrumoModel::photoScanChanged, this, &ResultsView::refreshPhotos);
   connect(&model_, &BrumoModel::photoBusyChanged, this, &ResultsView::refreshPhotos);
@@ -217,14 +219,22 @@ void ResultsView::refreshSelection() {
 }
 
 void ResultsView::refreshStatus() {
-  if (statusBanner_) {
-    statusBanner_->hide();
-    statusBanner_->deleteLater();
-    statusBanner_ = nullptr;
+  for (QWidget* old : {static_cast<QWidget*>(statusBanner_), static_cast<QWidget*>(busyLine_)}) {
+    if (!old) continue;
+    old->hide();
+    old->deleteLater();
   }
+  statusBanner_ = nullptr;
+  busyLine_ = nullptr;
   // An empty holder would still take its share of the spacing.
   statusHolder_->setVisible(!model_.status().empty());
   if (model_.status().empty()) return;
+  // While files move the line tells what moves, with a turning spinner; otherwise it warns.
+  if (model_.busy()) {
+    busyLine_ = new BusyLine(qs(model_.status()));
+    statusSlot_->addWidget(busyLine_);
+    return;
+  }
   statusBanner_ = new ostra::VelmBanner(ostra::VelmStatusKind::warning, qs(model_.status()));
   statusSlot_->addWidget(statusBanner_);
 }

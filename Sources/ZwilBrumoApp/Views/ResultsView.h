@@ -24,6 +24,7 @@ class VelmPrimaryPushButton;
 namespace zwil {
 
 class BrumoModel;
+class BusyLine;
 class ResultsFilter;
 class ResultsGroupList;
 class SkippedNotes;
@@ -46,6 +47,8 @@ class ResultsView : public QWidget {
   ostra::VelmLabel* selectionText() const { return selectionText_; }
   ostra::VelmPrimaryPushButton* trashButton() const { return trashButton_; }
   ostra::VelmBanner* statusBanner() const { return statusBanner_; }
+  // In the status banner's place while a cleanup or undo moves files.
+  BusyLine* busyLine() const { return busyLine_; }
   SkippedNotes* skippedNotes() const { return skipped_; }
   QWidget* photosCard() const { return photosCard_; }
   QWidget* undoBar() const { return undoBar_; }
@@ -86,6 +89,7 @@ class ResultsView : public QWidget {
   QWidget* statusHolder_ = nullptr;
   QVBoxLayout* statusSlot_ = nullptr;
   ostra::VelmBanner* statusBanner_ = nullptr;
+  BusyLine* busyLine_ = nullptr;
   SkippedNotes* skipped_ = nullptr;
   QWidget* photosCard_ = nullptr;
   QWidget* undoBar_ = nullptr;

@@ -36,10 +36,13 @@
 #include "WindowGallery.h"
 #include "ZwilBrumoApp/Views/AppInfo.h"
 #include "ZwilBrumoApp/Views/AppMenus.h"
+#include "ZwilBrumoApp/Views/BusyLine.h"
+#include "ZwilBrumoApp/Views/BusySpinner.h"
 #include "ZwilBrumoApp/Views/ClampedLabel.h"
 #include "ZwilBrumoApp/Views/MainView.h"
 #include "ZwilBrumoApp/Views/MainWindow.h"
 #include "ZwilBrumoApp/Views/PhotosCard.h"
+#include "ZwilBrumoApp/Views/ResultsView.h"
 #include "ZwilBrumoApp/Views/ScanningView.h"
 #include "ZwilBrumoApp/Views/WelcomeView.h"
 #include "ZwilCore/Engine/Store/DataFolder.h"
@@ -240,8 +243,20 @@ TEST_F(WindowTest, ACleanupKeepsTheWindowBusyAndARestartShowsTheWelcomeScreen) {
   EXPECT_FALSE(window->menus()->scan()->isEnabled());
   EXPECT_FALSE(window->menus()->undo()->isEnabled());
   EXPECT_FALSE(view().newScanAction()->isEnabled());
-  // The window still paints.
+  // The window still paints, and its status line tells what moves beside a turning spinner.
   EXPECT_FALSE(window->grab().isNull());
+  auto* results = qobject_cast<zwil::ResultsView*>(view().screenWidget());
+  ASSERT_TRUE(results && results->busyLine());
+  EXPECT_EQ(results->busyLine()->text()->text(),
+            english() ? "Moving 1 files to the Trash…" : "Đang chuyển 1 file vào Thùng rác…");
+  EXPECT_FALSE(results->statusBanner());
+  const auto turns = [this](zwil::BusySpinner* spinner) {
+    EXPECT_TRUE(spinner->isVisibleTo(window.get()));
+    const QImage before = spinner->grab().toImage();
+    return waitUntil([&] { return spinner->grab().toImage() != before; }, 2000);
+  };
+  EXPECT_TRUE(turns(results->busyLine()->spinner()));
+  writeGalleryPng(window.get(), "results-moving");
 
   other.reset();
   finish(*model);
@@ -250,12 +265,28 @@ TEST_F(WindowTest, ACleanupKeepsTheWindowBusyAndARestartShowsTheWelcomeScreen) {
   EXPECT_TRUE(view().screenWidget()->isEnabled());
   EXPECT_NE(view().cursor().shape(), Qt::BusyCursor);
   EXPECT_TRUE(window->menus()->undo()->isEnabled());
+  EXPECT_FALSE(welcome()->busyLine());
 
   window.reset();
   model.reset();
   open();
   EXPECT_EQ(view().screen(), MainView::Screen::welcome);
   EXPECT_FALSE(model->result());
+
+  // Its undo, from the welcome screen, says so likewise.
+  other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+  ctrl(Qt::Key_Z);
+  settle();
+  ASSERT_TRUE(model->busy());
+  ASSERT_TRUE(welcome()->busyLine());
+  EXPECT_EQ(welcome()->busyLine()->text()->text(),
+            english() ? "Restoring 1 files…" : "Đang khôi phục 1 file…");
+  EXPECT_TRUE(turns(welcome()->busyLine()->spinner()));
+  writeGalleryPng(window.get(), "welcome-restoring");
+  other.reset();
+  finish(*model);
+  EXPECT_TRUE(fs::exists(a2.path));
+  EXPECT_FALSE(welcome()->busyLine());
 }
 
 TEST_F(WindowTest, DropsAddEachLocalPathOnceAndAreAlwaysAccepted) {
