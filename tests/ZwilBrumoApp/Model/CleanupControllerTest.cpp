@@ -1,13 +1,372 @@
-// The cleanup controller on its own, over a bare scan session: it moves the session's ticked
-// files, keeps the session locked meanwhile, and keeps its journal in the store it was given.
+// Moving the ticked copies to the real Trash of the temporary home, and putting them back: through
+// the model, and by the cleanup controller on its own over a bare scan session, where it keeps the
+// session locked while files move and its journal in the store it was given.
+#include <QSignalSpy>
+
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "AppFixtures.h"
+#include "ZwilCore/Engine/Store/DataFolder.h"
+#include "support/TrashFiles.h"
 
 namespace testing_support {
 namespace {
 
 namespace fs = std::filesystem;
+using zwil::BrumoModel;
+using zwil::DupGroup;
+using zwil::FileEntry;
+
+const std::string kInformative =
+    "At least one copy of every group stays. You can undo this until you empty the Trash.";
+
+class BrumoCleanupTest : public AppTest {
+ protected:
+  // Asks, and lets the cleanup that follows a yes run.
+  static void clean(BrumoModel& model) {
+    model.trashSelected();
+    finish(model);
+  }
+  static bool there(const FileEntry& f, const std::string& content) {
+    return fs::exists(f.path) && readFile(f.path) == content;
+  }
+};
+
+TEST_F(BrumoCleanupTest, ConfirmedCleanupMovesTheTickedCopiesAndUndoPutsThemBack) {
+  auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha"), a3 = file("copies/a 2", "alpha");
+  auto b1 = file("keep/b", "bravo!"), b2 = file("copies/b", "bravo!");
+  auto model = showing(scanOf({group(1, a1, {a2, a3}), group(2, b1, {b2})}));
+  QSignalSpy history(model.get(), &BrumoModel::historyChanged);
+
+  clean(*model);
+  ASSERT_EQ(answers.asked.size(), 1u);
+  EXPECT_EQ(answers.asked[0], (zwil::Confirmation{"Move 3 files (16 bytes) to the Trash?", kInformative,
+                                                  "Move to Trash", "Cancel"}));
+  EXPECT_EQ(model->toast(), "Moved 3 files to the Trash (16 bytes). Undo with Ctrl+Z.");
+  EXPECT_EQ(model->status(), "");
+  EXPECT_FALSE(model->result());
+  EXPECT_TRUE(model->remove().empty());
+  EXPECT_TRUE(there(a1, "alpha") && there(b1, "bravo!"));
+  EXPECT_FALSE(fs::exists(a2.path) || fs::exists(a3.path) || fs::exists(b2.path));
+  EXPECT_EQ(inTrash(), 3u);
+  ASSERT_EQ(model->history().size(), 1u);
+  EXPECT_EQ(history.count(), 1);
+  EXPECT_FALSE(model->history()[0].undone);
+
+  model->undo(std::nullopt);
+
+  finish(*model);
+  EXPECT_EQ(model->toast(), "Restored 3 files.");
+  EXPECT_EQ(model->status(), "");
+  EXPECT_TRUE(there(a2, "alpha") && there(a3, "alpha") && there(b2, "bravo!"));
+  EXPECT_EQ(inTrash(), 0u);
+  ASSERT_EQ(model->history().size(), 1u);
+  EXPECT_TRUE(model->history()[0].undone);
+  // Undo leaves the shown result alone.
+  EXPECT_FALSE(model->result());
+}
+
+TEST_F(BrumoCleanupTest, NothingTickedOrCancelledChangesNothing) {
+  auto k = file("k", "pair"), x = file("x", "pair");
+  auto model = showing(scanOf({group(1, k, {x})}));
+  ASSERT_TRUE(model->result());
+  ASSERT_EQ(model->result()->groups.size(), 1u);
+  const auto& g = model->result()->groups[0];
+  model->selectNone(g);
+  clean(*model);
+  EXPECT_TRUE(answers.asked.empty());
+
+  model->selectAll(model->result()->groups[0]);
+  model->setToast("earlier");
+  answers.confirm = false;
+  clean(*model);
+  EXPECT_EQ(answers.asked.size(), 1u);
+  EXPECT_EQ(model->remove(), (std::set<std::string>{x.path}));
+  EXPECT_TRUE(model->result());
+  EXPECT_EQ(model->toast(), "earlier");
+  EXPECT_EQ(model->status(), "");
+  EXPECT_TRUE(there(x, "pair"));
+  EXPECT_TRUE(model->history().empty());
+
+  model->newScan();
+  clean(*model);
+  EXPECT_EQ(answers.asked.size(), 1u);
+}
+
+TEST_F(BrumoCleanupTest, CloudProvidersOfTheTickedFilesAreNamedOnceEach) {
+  auto withCloud = [](FileEntry f, const char* provider) {
+    f.cloudSync = provider;
+    return f;
+  };
+  auto a1 = file("a1", "aaaa"), a2 = withCloud(file("a2", "aaaa"), "iCloud Drive");
+  auto a3 = withCloud(file("a3", "aaaa"), "iCloud Drive");
+  auto b1 = withCloud(file("b1", "bbbbbb"), "OneDrive"), b2 = withCloud(file("b2", "bbbbbb"), "Dropbox");
+  auto c1 = file("c1", "cc"), c2 = file("c2", "cc"), c3 = file("c3", "cc");
+  answers.confirm = false;
+  auto model = showing(scanOf({group(1, a1, {a2, a3}), group(2, b1, {b2}), group(3, c1, {c2, c3})}));
+  clean(*model);
+  ASSERT_EQ(answers.asked.size(), 1u);
+  // The keeper b1 is in OneDrive but not ticked: not named.
+  EXPECT_EQ(answers.asked[0].message, "Move 5 files (18 bytes) to the Trash?");
+  EXPECT_EQ(answers.asked[0].informative,
+            kInformative + "\n\n\u26A0 Some files are in iCloud Drive, Dropbox — removing them here "
+                           "also removes them from your other devices.");
+
+  // Only the files without a provider ticked: the plain two sentences.
+  model->selectNone(model->result()->groups[0]);
+  model->selectNone(model->result()->groups[1]);
+  clean(*model);
+  ASSERT_EQ(answers.asked.size(), 2u);
+  EXPECT_EQ(answers.asked[1].informative, kInformative);
+}
+
+TEST_F(BrumoCleanupTest, FilesChangedSinceTheScanAreSkippedAndCounted) {
+  auto a1 = file("a1", "aaaa"), a2 = file("a2", "aaaa"), a3 = file("a3", "aaaa");
+  auto b1 = file("b1", "bbbbbb"), b2 = file("b2", "bbbbbb"), b3 = file("b3", "bbbbbb");
+  auto model = showing(scanOf({group(1, a1, {a2, a3}), group(2, b1, {b2, b3})}));
+  writeFile(a3.path, "changed after the scan");
+  writeFile(b3.path, "changed too");
+  clean(*model);
+  EXPECT_EQ(model->toast(),
+            "Moved 2 files to the Trash (10 bytes). Undo with Ctrl+Z. "
+            "Skipped 2 (changed since the scan or not movable).");
+  EXPECT_TRUE(there(a3, "changed after the scan") && there(b3, "changed too"));
+  EXPECT_EQ(inTrash(), 2u);
+}
+
+TEST_F(BrumoCleanupTest, EveryTickedFileChangedMovesNothingAndRecordsNothing) {
+  auto k = file("k", "same"), x = file("x", "same"), y = file("y", "same");
+  auto model = showing(scanOf({group(1, k, {x, y})}));
+  writeFile(x.path, "edited");
+  writeFile(y.path, "edited as well");
+  clean(*model);
+  EXPECT_EQ(model->toast(), "Nothing was moved.");
+  EXPECT_FALSE(model->result());
+  EXPECT_TRUE(model->remove().empty());
+  EXPECT_TRUE(model->history().empty());
+  EXPECT_FALSE(fs::exists(store().undoFolder()));
+  EXPECT_EQ(inTrash(), 0u);
+}
+
+TEST_F(BrumoCleanupTest, AJournalThatCannotBeWrittenShowsTheErrorAndLosesNothing) {
+  auto k = file("k", "kept"), x = file("x", "kept"), y = file("y", "kept");
+  auto model = showing(scanOf({group(1, k, {x, y})}));
+  writeFile(store().undoFolder(), "a file where the undo folder should be");
+  model->setToast("earlier");
+  const auto ticked = model->remove();
+  clean(*model);
+  EXPECT_FALSE(model->status().empty());
+  EXPECT_TRUE(model->result());
+  EXPECT_EQ(model->remove(), ticked);
+  EXPECT_EQ(model->toast(), "earlier");
+  EXPECT_TRUE(model->history().empty());
+  // Every file is in its place or in the Trash with its .trashinfo: none is gone.
+  std::size_t inPlace = 0;
+  for (const auto& f : {k, x, y}) inPlace += there(f, "kept") ? 1 : 0;
+  EXPECT_EQ(inPlace + inTrash(), 3u);
+  EXPECT_TRUE(there(k, "kept"));
+}
+
+TEST_F(BrumoCleanupTest, UndoFailuresAndProblemsGoToTheStatusLine) {
+  auto k = file("k", "data"), x = file("x", "data"), y = file("y", "data");
+  auto model = showing(scanOf({group(1, k, {x, y})}));
+
+  model->setToast("earlier");
+  model->undo(std::nullopt);
+  finish(*model);
+  EXPECT_EQ(model->status(), "Nothing to undo.");
+  EXPECT_EQ(model->toast(), "earlier");
+  model->undo("no-such-cleanup");
+  finish(*model);
+  EXPECT_EQ(model->status(), "Cleanup no-such-cleanup not found. Use list_cleanups.");
+
+  clean(*model);
+  ASSERT_EQ(model->history().size(), 1u);
+  const std::string id = model->history()[0].id;
+
+  // The file manager restored one file already and the Trash was emptied of the other.
+  fs::rename(trashFiles() / "x", x.path);
+  fs::remove_all(trashFiles());
+  model->undo(std::nullopt);
+  finish(*model);
+  EXPECT_EQ(model->toast(), "Restored 0 files.");
+  // The file the file manager put back is recognised as that very file: only the emptied one counts.
+  EXPECT_EQ(model->status(), "1 could not be restored (Trash emptied, or a new file is in the way).");
+  EXPECT_TRUE(there(x, "data"));
+  EXPECT_TRUE(model->history()[0].undone);
+
+  // Undone already (by this window or by the tool): the engine's message.
+  model->undo(id);
+  finish(*model);
+  EXPECT_EQ(model->status(), "Cleanup " + id + " was already undone.");
+}
+
+TEST_F(BrumoCleanupTest, HistoryIncludesCleanupsRecordedByTheTool) {
+  auto k = file("k", "data"), x = file("x", "data");
+  auto model = showing(scanOf({group(1, k, {x})}));
+  zwil::ZwilStore::Journal fromTool;
+  fromTool.created = zwil::dateFromMillis(1000.0);
+  zwil::ZwilStore::Move move;
+  move.original = "/elsewhere/f";
+  move.trashed = "/elsewhere/Trash/f";
+  move.size = 1;
+  fromTool.moves.push_back(move);
+  store().record(fromTool);
+  clean(*model);
+  ASSERT_EQ(model->history().size(), 2u);
+  EXPECT_NE(model->history()[0].id, fromTool.id);  // newest first
+  EXPECT_EQ(model->history()[1].id, fromTool.id);
+}
+
+// Another cleanup of the same data folder holds its lock: this one waits on its worker while the
+// GUI thread goes on, and nothing the user does meanwhile reaches the files or the selection.
+TEST_F(BrumoCleanupTest, WhileFilesMoveTheSelectionAndEveryOtherFileOperationWait) {
+  auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
+  auto b1 = file("keep/b", "bravo!"), b2 = file("copies/b", "bravo!");
+  auto model = showing(scanOf({group(1, a1, {a2}), group(2, b1, {b2})}));
+  model->setFolders({folder("keep")});
+  const std::set<std::string> confirmed = model->remove();
+  QSignalSpy busy(model.get(), &BrumoModel::busyChanged);
+
+  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+  model->trashSelected();
+  settle();
+  ASSERT_TRUE(model->busy());
+  ASSERT_EQ(answers.asked.size(), 1u);
+
+  const DupGroup shown = model->result()->groups[0];
+  model->toggle(shown.keeper, shown);
+  model->keepOnly(shown.keeper, shown);
+  model->selectAll(shown);
+  model->selectNone(model->result()->groups[1]);
+  model->resetSelection(*model->result());
+  model->trashSelected();
+  model->undo(std::nullopt);
+  model->scan();
+  model->newScan();
+  settle();
+  EXPECT_EQ(model->remove(), confirmed);
+  EXPECT_EQ(answers.asked.size(), 1u);
+  EXPECT_FALSE(model->scanning());
+  EXPECT_TRUE(model->result());
+  EXPECT_TRUE(fs::exists(a2.path) && fs::exists(b2.path));
+  EXPECT_TRUE(model->busy());
+
+  other.reset();
+  finish(*model);
+  EXPECT_EQ(model->toast(), "Moved 2 files to the Trash (11 bytes). Undo with Ctrl+Z.");
+  EXPECT_FALSE(fs::exists(a2.path) || fs::exists(b2.path));
+  EXPECT_EQ(inTrash(), 2u);
+  EXPECT_EQ(model->history().size(), 1u);
+  EXPECT_EQ(busy.count(), 2);
+}
+
+// Closing the window while files move: the model waits for the move to end before any of the
+// fields it reads goes, and the cleanup is kept.
+TEST_F(BrumoCleanupTest, ClosingTheModelWhileFilesMoveWaitsForTheMoveAndKeepsIt) {
+  auto k = file("k", "close"), x = file("x", "close");
+  auto model = showing(scanOf({group(1, k, {x})}));
+  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+  model->trashSelected();
+  settle();
+  ASSERT_TRUE(model->busy());
+
+  // The other holder lets go while the model is being closed, so the worker reads the result and
+  // the selection during the model's destruction.
+  std::thread letGo([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    other.reset();
+  });
+  model.reset();
+  letGo.join();
+  EXPECT_FALSE(fs::exists(x.path));
+  EXPECT_EQ(inTrash(), 1u);
+  auto again = makeModel();
+  EXPECT_EQ(again->history().size(), 1u);
+  EXPECT_FALSE(again->result());
+}
+
+// The fields are written once the engine has returned, in order: status, toast, result,
+// selection, history, and only then does the busy state end.
+TEST_F(BrumoCleanupTest, TheFieldsAreWrittenInOrderOnceTheFilesHaveMoved) {
+  auto k = file("k", "order"), x = file("x", "order");
+  auto model = showing(scanOf({group(1, k, {x})}));
+  std::vector<std::string> written;
+  bool moved = false;  // where the copy lies once the engine has returned: in the Trash, or back
+  const auto note = [&](const char* name) {
+    return [&written, &moved, name, &x] {
+      written.push_back(name);
+      EXPECT_EQ(fs::exists(x.path), !moved) << name << " written before the engine returned";
+    };
+  };
+  // The line that tells what moves is written before the move; every other field after it.
+  QObject::connect(model.get(), &BrumoModel::statusChanged, [&, status = note("status")] {
+    if (model->busy() && !written.empty() && written.back() == "busy") {
+      written.push_back("progress: " + model->status());
+      return;
+    }
+    status();
+  });
+  QObject::connect(model.get(), &BrumoModel::toastChanged, note("toast"));
+  QObject::connect(model.get(), &BrumoModel::resultChanged, note("result"));
+  QObject::connect(model.get(), &BrumoModel::removeChanged, note("remove"));
+  QObject::connect(model.get(), &BrumoModel::historyChanged, note("history"));
+  QObject::connect(model.get(), &BrumoModel::busyChanged,
+                   [&] { written.push_back(model->busy() ? "busy" : "idle"); });
+  moved = true;
+  clean(*model);
+  EXPECT_EQ(written, (std::vector<std::string>{"busy", "progress: Moving 1 files to the Trash…",
+                                               "status", "toast", "result", "remove", "history",
+                                               "idle"}));
+
+  written.clear();
+  moved = false;
+  model->undo(std::nullopt);
+  finish(*model);
+  EXPECT_EQ(written, (std::vector<std::string>{"busy", "progress: Restoring 1 files…", "toast",
+                                               "status", "history", "idle"}));
+}
+
+// The window starts as it was left: right after a cleanup that is the welcome screen, not the
+// scan whose copies are now in the Trash; once that cleanup is undone, the scan again.
+TEST_F(BrumoCleanupTest, ARestartAfterACleanupStartsWithoutTheCleanedResult) {
+  auto k = file("k", "restart"), x = file("x", "restart");
+  auto model = showing(scanOf({group(1, k, {x})}));
+  clean(*model);
+  ASSERT_FALSE(fs::exists(x.path));
+
+  model.reset();
+  model = makeModel();
+  EXPECT_FALSE(model->result());
+  EXPECT_TRUE(model->remove().empty());
+  EXPECT_EQ(model->history().size(), 1u);
+  // Nothing ticked, nothing to move: no question is asked.
+  model->trashSelected();
+  settle();
+  EXPECT_EQ(answers.asked.size(), 1u);
+
+  model->undo(std::nullopt);
+  finish(*model);
+  ASSERT_TRUE(fs::exists(x.path));
+  model.reset();
+  model = makeModel();
+  ASSERT_TRUE(model->result());
+  EXPECT_EQ(model->remove(), std::set<std::string>{x.path});
+
+  // A scan saved after the cleanup is shown again.
+  clean(*model);
+  model.reset();
+  auto y = file("y", "restart");
+  auto rescanned = scanOf({group(2, k, {y})});
+  rescanned.created = zwil::now();
+  store().save(rescanned);
+  model = makeModel();
+  ASSERT_TRUE(model->result());
+  EXPECT_EQ(model->result()->id, rescanned.id);
+}
+
 using zwil::CleanupController;
 
 class CleanupControllerTest : public AppTest {

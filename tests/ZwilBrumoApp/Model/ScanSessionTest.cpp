@@ -1,7 +1,12 @@
-// The scan session on its own, without the model around it: a scan on the store it was given.
+// The file scan from the window: progress, result with its selection, stop, failures, saving;
+// and the scan session on its own, without the model around it, on the store it was given.
+#include <QSignalSpy>
+
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "AppFixtures.h"
 #include "ZwilBrumoApp/Model/FindRequest.h"
@@ -9,6 +14,240 @@
 
 namespace testing_support {
 namespace {
+
+namespace fs = std::filesystem;
+using zwil::BrumoModel;
+
+class BrumoScanTest : public AppTest {
+ protected:
+  // Runs a scan to its end.
+  void scanToEnd(BrumoModel& model) {
+    model.scan();
+    ASSERT_TRUE(model.scanning());
+    ASSERT_TRUE(waitUntil([&] { return !model.scanning(); }));
+  }
+};
+
+TEST_F(BrumoScanTest, FinishedScanIsShownSavedAndItsExtrasTicked) {
+  const std::string root = folder("tree");
+  file("tree/a/one.txt", pattern(5000, 1));
+  file("tree/b/one copy.txt", pattern(5000, 1));
+  file("tree/c/unique.txt", pattern(5000, 2));
+  auto model = makeModel();
+  model->setFolders({root});
+  model->setFilter(2);
+  QSignalSpy statuses(model.get(), &BrumoModel::statusChanged);
+
+  model->scan();
+  EXPECT_TRUE(model->scanning());
+  EXPECT_EQ(model->status(), "Scanning…");
+  EXPECT_FALSE(model->result());
+  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
+
+  ASSERT_TRUE(model->result());
+  ASSERT_EQ(model->result()->groups.size(), 1u);
+  const auto& g = model->result()->groups[0];
+  EXPECT_EQ(model->remove(), (std::set<std::string>{g.others[0].path}));
+  EXPECT_EQ(model->status(), "");
+  EXPECT_EQ(model->filter(), 2);  // the filter chosen earlier stays
+  EXPECT_GE(statuses.count(), 3);  // "Scanning…", the engine's texts, then ""
+  EXPECT_EQ(model->result()->roots, (std::vector<std::string>{root}));
+
+  // Saved: the next start shows it again.
+  auto again = makeModel();
+  ASSERT_TRUE(again->result());
+  EXPECT_EQ(again->result()->id, model->result()->id);
+}
+
+TEST_F(BrumoScanTest, ProgressTextsAreTheEnginesInOrder) {
+  const std::string root = folder("tree");
+  for (int i = 0; i < 3; ++i) {
+    file("tree/x" + std::to_string(i), pattern(100 + static_cast<std::size_t>(i), 7));
+    file("tree/y" + std::to_string(i), pattern(100 + static_cast<std::size_t>(i), 7));
+  }
+  auto model = makeModel();
+  model->setFolders({root});
+  std::vector<std::string> seen;
+  QObject::connect(model.get(), &BrumoModel::statusChanged, [&] { seen.push_back(model->status()); });
+  scanToEnd(*model);
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen.front(), "Scanning…");
+  EXPECT_EQ(seen[1], "Listing files…");
+  EXPECT_EQ(seen.back(), "");
+}
+
+TEST_F(BrumoScanTest, ASecondScanReplacesResultAndSelectionInTheSameOrderOfChanges) {
+  const std::string root = folder("tree");
+  file("tree/a1", pattern(700, 3));
+  file("tree/a2", pattern(700, 3));
+  file("tree/a3", pattern(700, 3));
+  auto model = makeModel();
+  model->setFolders({root});
+  scanToEnd(*model);
+  ASSERT_TRUE(model->result());
+  ASSERT_EQ(model->result()->groups.size(), 1u);
+  const zwil::DupGroup first = model->result()->groups[0];
+  model->keepOnly(first.others[0], first);  // the user's own choice, dropped by the next scan
+  file("tree/b1", pattern(900, 4));
+  file("tree/b2", pattern(900, 4));
+
+  // Each change as the views see it: the field's value at its signal.
+  std::vector<std::string> changes;
+  const auto record = [&](void (BrumoModel::*signal)(), std::string what, auto value) {
+    QObject::connect(model.get(), signal, [&changes, what, value] { changes.push_back(what + "=" + value()); });
+  };
+  record(&BrumoModel::resultChanged, "result",
+         [&] { return std::to_string(model->result() ? model->result()->groups.size() : 0); });
+  record(&BrumoModel::removeChanged, "remove", [&] { return std::to_string(model->remove().size()); });
+  record(&BrumoModel::scanningChanged, "scanning", [&] { return std::string(model->scanning() ? "yes" : "no"); });
+  record(&BrumoModel::statusChanged, "status", [&] { return std::string(model->status().empty() ? "-" : "text"); });
+  scanToEnd(*model);
+
+  ASSERT_TRUE(model->result());
+  ASSERT_EQ(model->result()->groups.size(), 2u);
+  std::set<std::string> expected;
+  for (const zwil::DupGroup& g : model->result()->groups)
+    for (const zwil::FileEntry& other : g.others) expected.insert(other.path);
+  EXPECT_EQ(model->remove(), expected) << "the new scan's default selection";
+  ASSERT_GE(changes.size(), 8u);
+  EXPECT_EQ(std::vector<std::string>(changes.begin(), changes.begin() + 4),
+            (std::vector<std::string>{"scanning=yes", "result=0", "remove=0", "status=text"}));
+  EXPECT_EQ(std::vector<std::string>(changes.end() - 4, changes.end()),
+            (std::vector<std::string>{"result=2", "remove=3", "scanning=no", "status=-"}));
+  for (auto it = changes.begin() + 4; it != changes.end() - 4; ++it) EXPECT_EQ(*it, "status=text");
+}
+
+TEST_F(BrumoScanTest, MinimumSizeIsTakenFromTheOptionInMebibytes) {
+  const std::string root = folder("tree");
+  file("tree/small1", pattern(524287, 3));
+  file("tree/small2", pattern(524287, 3));
+  file("tree/big1", pattern(524288, 4));
+  file("tree/big2", pattern(524288, 4));
+  auto model = makeModel();
+  model->setFolders({root});
+  model->setSimilar(false);
+  const struct {
+    double mib;
+    std::size_t groups;
+  } cases[] = {{0.5, 1}, {0.0, 2}, {-1.0, 2}, {std::nan(""), 2}, {1.0, 0}};
+  for (const auto& c : cases) {
+    model->setMinSizeMB(c.mib);
+    scanToEnd(*model);
+    ASSERT_TRUE(model->result()) << c.mib << ": " << model->status();
+    EXPECT_EQ(model->result()->groups.size(), c.groups) << c.mib;
+  }
+}
+
+TEST_F(BrumoScanTest, StopEndsTheScanWithTheEnginesMessageAndShowsNothing) {
+  const std::string root = folder("tree");
+  for (int i = 0; i < 1500; ++i) {
+    file("tree/d" + std::to_string(i % 30) + "/a" + std::to_string(i), pattern(64 + static_cast<std::size_t>(i), 9));
+    file("tree/d" + std::to_string(i % 30) + "/b" + std::to_string(i), pattern(64 + static_cast<std::size_t>(i), 9));
+  }
+  auto model = makeModel();
+  model->setFolders({root});
+  const auto savedBefore = fs::exists(store().scansFolder());
+  model->scan();
+  model->cancelFlag()->cancel();
+  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
+  EXPECT_EQ(model->status(), "Scan cancelled.");
+  EXPECT_FALSE(model->result());
+  EXPECT_TRUE(model->remove().empty());
+  EXPECT_EQ(fs::exists(store().scansFolder()), savedBefore);
+
+  // The next scan gets a fresh flag: the old Stop does not reach it.
+  auto oldFlag = model->cancelFlag();
+  scanToEnd(*model);
+  EXPECT_NE(model->cancelFlag(), oldFlag);
+  ASSERT_TRUE(model->result());
+  EXPECT_EQ(model->result()->groups.size(), 1500u);
+}
+
+TEST_F(BrumoScanTest, FailuresShowTheEnginesMessageAndLeaveTheResultEmpty) {
+  const std::string plain = file("plain.txt", "x").path;
+  const struct {
+    const char* name;
+    std::string root;
+  } cases[] = {
+      {"missing folder", (home.work() / "nowhere").string()},
+      {"a file as the folder", plain},
+      {"a system folder", "/proc"},
+  };
+  for (const auto& c : cases) {
+    auto model = makeModel();
+    model->setFolders({c.root});
+    scanToEnd(*model);
+    EXPECT_FALSE(model->result()) << c.name;
+    EXPECT_TRUE(model->remove().empty()) << c.name;
+    EXPECT_FALSE(model->status().empty()) << c.name;
+    EXPECT_NE(model->status(), "Scanning…") << c.name;
+    model->removeFolder(c.root);
+  }
+}
+
+TEST_F(BrumoScanTest, NoFoldersOrAScanAlreadyRunningStartsNothing) {
+  auto model = makeModel();
+  QSignalSpy scanning(model.get(), &BrumoModel::scanningChanged);
+  model->scan();
+  model->scanSelected();
+  EXPECT_FALSE(model->scanning());
+  EXPECT_EQ(scanning.count(), 0);
+
+  const std::string root = folder("tree");
+  for (int i = 0; i < 200; ++i) file("tree/f" + std::to_string(i), pattern(50, static_cast<unsigned>(i % 100)));
+  model->setFolders({root});
+  model->scan();
+  auto flag = model->cancelFlag();
+  model->scan();  // ignored while the first runs
+  EXPECT_EQ(model->cancelFlag(), flag);
+  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
+  EXPECT_EQ(scanning.count(), 2);
+}
+
+TEST_F(BrumoScanTest, AResultThatCannotBeSavedIsStillShown) {
+  const std::string root = folder("tree");
+  file("tree/a", pattern(300, 5));
+  file("tree/b", pattern(300, 5));
+  fs::create_directories(store().base);
+  writeFile(store().scansFolder(), "a file where the scans folder should be");
+  auto model = makeModel();
+  model->setFolders({root});
+  scanToEnd(*model);
+  ASSERT_TRUE(model->result());
+  EXPECT_EQ(model->status(), "");
+  EXPECT_FALSE(makeModel()->result());
+}
+
+TEST_F(BrumoScanTest, NewScanLeavesTheResultButKeepsFoldersAndFilter) {
+  const std::string root = folder("tree");
+  file("tree/a", pattern(300, 5));
+  file("tree/b", pattern(300, 5));
+  auto model = makeModel();
+  model->setFolders({root});
+  model->setFilter(1);
+  scanToEnd(*model);
+  ASSERT_TRUE(model->result());
+  model->newScan();
+  EXPECT_FALSE(model->result());
+  EXPECT_TRUE(model->remove().empty());
+  EXPECT_EQ(model->status(), "");
+  EXPECT_EQ(model->folders(), (std::vector<std::string>{root}));
+  EXPECT_EQ(model->filter(), 1);
+}
+
+TEST_F(BrumoScanTest, ClosingTheModelDuringAScanStopsIt) {
+  const std::string root = folder("tree");
+  for (int i = 0; i < 500; ++i) {
+    file("tree/a" + std::to_string(i), pattern(1000 + static_cast<std::size_t>(i), 11));
+    file("tree/b" + std::to_string(i), pattern(1000 + static_cast<std::size_t>(i), 11));
+  }
+  auto model = makeModel();
+  model->setFolders({root});
+  model->scan();
+  model.reset();  // waits for the worker; its queued calls die with the model
+  settle();
+  SUCCEED();
+}
 
 class ScanSessionTest : public AppTest {
  protected:

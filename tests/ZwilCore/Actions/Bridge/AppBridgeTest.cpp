@@ -252,10 +252,13 @@ TEST_F(Bridge, AnOutboxThatIsALinkEndsTheWaitWithAClearError) {
 }
 
 TEST_F(Bridge, FilesOverTheBoundAreSetAsideUnreadWithAClearError) {
-  // Sparse files: the size is there, the disk is not used.
+  // Sparse files: the size is there, the disk is not used. Made beside the target and renamed
+  // in, so a reader polling the folder never sees the one-byte file before it grows.
   const auto oversized = [](const fs::path& path) {
-    writeFile(path, "{");
-    fs::resize_file(path, AppBridge::maxFileBytes + 1);
+    const fs::path making = path.parent_path().parent_path() / (path.filename().string() + ".making");
+    writeFile(making, "{");
+    fs::resize_file(making, AppBridge::maxFileBytes + 1);
+    fs::rename(making, path);
   };
   // A reply over the bound.
   done_ = false;
