@@ -611,6 +611,37 @@ def check_laptop(args, display, home):
     return faults, output
 
 
+def no_pictures_home(args, root):
+    home = make_home(root, "ana")
+    os.rmdir(os.path.join(home, "Pictures"))
+    write(os.path.join(home, "Downloads", "notes.txt"), b"n" * 300)
+    return home
+
+
+def check_photos_without_pictures(args, display, home):
+    """The photo library chosen in a home without a Pictures folder: after Scan and "Allow Full
+    Access" the photo card tells why no photo was found."""
+    faults = []
+    app = App(args, display, home, "en")
+    try:
+        window = wait_for("the window", lambda: display.app_window(app.process.pid))
+        acc = settle(display, window, app.process.pid, display.geometry(window)[2:])
+        press(acc, "push button", "Photo library")
+        press(acc, "push button", SCAN["en"])
+        press(find_app(app.process.pid), "push button", "Allow Full Access")
+        reason = ("photo card", "label", "Photo library not found: " + os.path.join(home, "Pictures"))
+        try:
+            wait_for("the photo card's reason",
+                     lambda: not missing_parts(find_app(app.process.pid), (reason,)))
+        except TimeoutError as error:
+            faults.append(str(error))
+        acc = settle(display, window, app.process.pid, display.geometry(window)[2:])
+        grab(display, window, os.path.join(args.out, "photos-without-pictures.png"))
+    finally:
+        output = app.stop()
+    return faults, output
+
+
 def check_second_start(args, display, home):
     """A second start brings the first window forward and gives it the focus."""
     from Xlib import X
@@ -691,7 +722,8 @@ def main():
     parser.add_argument("--app", required=True)
     parser.add_argument("--tool", required=True)
     parser.add_argument("--out", required=True)
-    parser.add_argument("--only", help="one screen, \"second\" for the second start or "
+    parser.add_argument("--only", help="one screen, \"second\" for the second start, "
+                        "\"photos\" for the photo library without a Pictures folder or "
                         "\"laptop\" for the fullest screen on a laptop's display")
     args = parser.parse_args()
 
@@ -715,6 +747,15 @@ def main():
                         print("FAIL: " + faults[-1], flush=True)
                     if found:
                         print(output)
+            found, output = [], ""
+            if args.only in (None, "photos"):
+                found, output = check_photos_without_pictures(
+                    args, display, no_pictures_home(args, os.path.join(scratch, "photos")))
+            for f in found:
+                faults.append("photos without Pictures: " + f)
+                print("FAIL: " + faults[-1], flush=True)
+            if found:
+                print(output)
             found, output = [], ""
             if args.only in (None, "second"):
                 found, output = check_second_start(

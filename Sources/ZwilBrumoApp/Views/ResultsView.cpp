@@ -104,6 +104,7 @@ ResultsView::ResultsView(BrumoModel& model, QWidget* parent)
   connect(&model_, &BrumoModel::historyChanged, this, &ResultsView::refreshUndo);
   connect(&model_, &BrumoModel::photoScanChanged, this, &ResultsView::refreshPhotos);
   connect(&model_, &BrumoModel::photoBusyChanged, this, &ResultsView::refreshPhotos);
+  connect(&model_, &BrumoModel::photoStatusChanged, this, &ResultsView::refreshPhotos);
   rebuild();
   refreshStatus();
   refreshPhotos();
@@ -240,7 +241,7 @@ void ResultsView::refreshStatus() {
 }
 
 void ResultsView::refreshPhotos() {
-  photosCard_->setVisible(model_.photoScan().has_value() || model_.photoBusy());
+  photosCard_->setVisible(PhotosCard::due(model_));
 }
 
 void ResultsView::refreshUndo() {

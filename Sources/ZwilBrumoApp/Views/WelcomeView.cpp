@@ -290,6 +290,7 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   connect(&model_, &BrumoModel::includePhotosChanged, this, &WelcomeView::refreshFolders);
   connect(&model_, &BrumoModel::photoScanChanged, this, &WelcomeView::refreshPhotos);
   connect(&model_, &BrumoModel::photoBusyChanged, this, &WelcomeView::refreshPhotos);
+  connect(&model_, &BrumoModel::photoStatusChanged, this, &WelcomeView::refreshPhotos);
   connect(&model_, &BrumoModel::statusChanged, this, &WelcomeView::refreshStatus);
   connect(&model_, &BrumoModel::busyChanged, this, &WelcomeView::refreshStatus);
   // A cleanup or its undo moves files in and out of the folders the cards count.
@@ -393,7 +394,7 @@ void WelcomeView::refreshScanButton() {
 }
 
 void WelcomeView::refreshPhotos() {
-  photosCard_->parentWidget()->setVisible(model_.photoScan().has_value() || model_.photoBusy());
+  photosCard_->parentWidget()->setVisible(PhotosCard::due(model_));
 }
 
 void WelcomeView::refreshStatus() {
