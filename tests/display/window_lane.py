@@ -226,6 +226,8 @@ def scanning_home(args, root):
 
 SCREENS = (("welcome", welcome_home), ("results", results_home), ("empty", empty_home),
            ("scanning", scanning_home))
+FILTER = {"en": ("All", "Identical", "Similar photos"),
+          "vi": ("Tất cả", "Giống hệt", "Ảnh gần giống")}
 SCAN = {"en": "Scan", "vi": "Quét"}
 STOP = {"en": "Stop", "vi": "Dừng"}
 
@@ -537,6 +539,9 @@ def check_screen(args, display, screen, language, home):
         if len(items) < 5:
             faults.append("only %d controls seen" % len(items))
         faults += found
+        faults += sentence_faults(acc)
+        if screen == "results":
+            faults += check_filter(acc, language)
         print("%s/%s: minimum %dx%d, %d controls" % (screen, language, width, height, len(items)),
               flush=True)
     finally:
@@ -590,6 +595,7 @@ def check_laptop(args, display, home):
         missing = missing_parts(acc, FULLEST_VI)
         if missing:
             faults.append("the screen lacks " + ", ".join(missing))
+        faults += sentence_faults(acc)
         if shown != (900, 720):
             faults.append("shown at %dx%d, not 900x720" % shown)
         if after != shown:
@@ -640,6 +646,50 @@ def check_photos_without_pictures(args, display, home):
     finally:
         output = app.stop()
     return faults, output
+
+
+def sentence_faults(app):
+    """Texts read to a screen reader end their sentences once: no ".." and nothing trailing."""
+    return ["%s %r is read with a doubled stop or a trailing space" % (c[1], c[2])
+            for c in controls(app) if c[2] and (".." in c[2] or c[2] != c[2].rstrip())]
+
+
+def check_filter(app, language):
+    """The filter's segments are radio buttons whose action chooses, and the rows the filter
+    hides are no longer reported as showing."""
+    faults = []
+    found = [(c[1], c[2]) for c in controls(app)]
+    for title in FILTER[language]:
+        if ("radio button", title) not in found:
+            roles = [r for r, n in found if n == title]
+            faults.append("filter segment %r is exposed as %s, not a radio button" % (title, roles))
+    if faults:
+        return faults
+
+    def rows():
+        try:
+            return [c[2] for c in controls(app) if c[1] == "list item"]
+        except Exception:
+            return None  # the tree changed while it was read
+
+    if not any("Report 2025" in name for name in rows() or []):
+        return ["no file line of the identical report is shown before filtering"]
+    press(app, "radio button", FILTER[language][2])
+    try:
+        wait_for("only similar photos",
+                 lambda: (lambda r: r is not None and r and
+                          not any("Report 2025" in n or "song.mp3" in n for n in r))(rows()),
+                 timeout=15)
+    except TimeoutError:
+        faults.append("after choosing %r, rows of identical groups are still reported as "
+                      "showing: %r" % (FILTER[language][2], rows()))
+    press(app, "radio button", FILTER[language][0])
+    try:
+        wait_for("every group again", lambda: any("Report 2025" in n for n in rows() or []),
+                 timeout=15)
+    except TimeoutError:
+        faults.append("choosing %r again does not bring the groups back" % FILTER[language][0])
+    return faults
 
 
 def check_second_start(args, display, home):

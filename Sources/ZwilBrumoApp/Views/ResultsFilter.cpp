@@ -22,12 +22,17 @@ ResultsFilter::ResultsFilter(BrumoModel& model, QWidget* parent)
   for (int value = 0; value < 3; ++value) {
     auto* button = new QPushButton(QString::fromStdString(titles[value]), this);
     button->setCheckable(true);
+    // One choice of three: a screen reader meets radio buttons, whose toggle action chooses.
+    button->setAutoExclusive(true);
     button->setAutoDefault(false);
     group_->addButton(button, value);
     row->addWidget(button, 1);
   }
   group_->setExclusive(true);
-  connect(group_, &QButtonGroup::idClicked, this, [this](int value) { model_.setFilter(value); });
+  // A segment chosen by the mouse, the keyboard or a screen reader's action alike.
+  connect(group_, &QButtonGroup::idToggled, this, [this](int value, bool chosen) {
+    if (chosen && value != model_.filter()) model_.setFilter(value);
+  });
   connect(&model_, &BrumoModel::filterChanged, this, &ResultsFilter::follow);
   follow();
 }
