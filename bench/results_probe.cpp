@@ -20,11 +20,11 @@
 #include <string>
 
 #include "Platform/HeapTuning.h"
+#include "ZwilBrumoApp/Desktop/ThumbnailPool.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
 #include "ZwilBrumoApp/Views/FileLine.h"
 #include "ZwilBrumoApp/Views/ResultsGroupList.h"
 #include "ZwilBrumoApp/Views/ResultsView.h"
-#include "ZwilBrumoApp/Views/ThumbnailLoader.h"
 #include "ZwilCore/Engine/Find/DuplicateFinder.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 
@@ -122,10 +122,11 @@ int main(int argc, char** argv) {
   zwil::BrumoModel model;
   const double loadMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
   clock.restart();
+  zwil::ThumbnailPool thumbnails;
   QWidget window;
   auto* column = new QVBoxLayout(&window);
   column->setContentsMargins(0, 0, 0, 0);
-  auto* view = new zwil::ResultsView(model, &window);
+  auto* view = new zwil::ResultsView(model, &thumbnails, &window);
   column->addWidget(view);
   window.resize(900, 720);
   window.show();
@@ -185,7 +186,7 @@ int main(int argc, char** argv) {
   const long openKB = residentKB();
   std::printf("memory: process with the window open %ld MB (%ld MB more than before opening)\n",
               openKB / 1024, (openKB - baseKB) / 1024);
-  view->thumbnails().waitForDone();
+  thumbnails.waitForDone();
   fs::remove_all(home);
   return 0;
 }

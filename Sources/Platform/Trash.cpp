@@ -297,14 +297,12 @@ struct Trash::Impl {
   }
 
   // Whether what reached files/ is the item that was checked; another one that took its name
-  // in between goes back where it came from.
+  // in between goes back where it came from. An arrival that cannot be looked at counts as
+  // moved: the rename has happened, and a caller told otherwise would forget where the item went.
   static bool arrived(TrashFolder& trash, const TrashItem& item, const std::string& candidate,
                       const std::string& infoName, int& err) {
     struct stat st {};
-    if (::fstatat(trash.files.get(), candidate.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      err = errno;
-      return false;
-    }
+    if (::fstatat(trash.files.get(), candidate.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
     if (st.st_dev == item.device && st.st_ino == item.inode) return true;
     if (renameNoReplace(trash.files.get(), candidate.c_str(), item.folder, item.name.c_str()) == 0)
       ::unlinkat(trash.info.get(), infoName.c_str(), 0);

@@ -467,3 +467,32 @@ TEST(Trash, SharesTheTrashWithGLib) {
   EXPECT_EQ(pathLine(infoOf(ours)), pathLine(infoOf(homeTrash() / "files" / name)));
   EXPECT_EQ(pathLine(infoOf(ours)), home.work().string() + "/a%20b%25%C3%A9%2B%23~%281%29.txt");
 }
+
+// A move that fails after its name was chosen gives the name back: the next item of that name
+// takes it, rather than leaving a gap.
+TEST(Trash, NameFreedByAFailedMoveIsTakenAgain) {
+  TempHome home;
+  platform::Trash trash;
+  const auto put = [&](const fs::path& folder) {
+    fs::create_directories(folder);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    ::fstatat(fd, "x.txt", &st, AT_SYMLINK_NOFOLLOW);
+    std::string trashed;
+    try {
+      trashed = trash.put({fd, "x.txt", (folder / "x.txt").string(), st.st_dev, st.st_ino});
+    } catch (const platform::TrashError&) {
+      trashed = "<failed>";
+    }
+    ::close(fd);
+    return fs::path(trashed).filename().string();
+  };
+  writeFile(home.work() / "one/x.txt", "1");
+  EXPECT_EQ(put(home.work() / "one"), "x.txt");
+  // Gone before its move: the rename fails once x.2.txt's .trashinfo is written.
+  EXPECT_EQ(put(home.work() / "gone"), "<failed>");
+  EXPECT_FALSE(fs::exists(homeTrash() / "info/x.2.txt.trashinfo"));
+  writeFile(home.work() / "two/x.txt", "2");
+  EXPECT_EQ(put(home.work() / "two"), "x.2.txt");
+  EXPECT_EQ(readFile(homeTrash() / "files/x.2.txt"), "2");
+}

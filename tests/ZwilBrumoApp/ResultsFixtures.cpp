@@ -28,7 +28,7 @@ void ResultsTest::open(const zwil::ScanResult& scan, QSize size) {
   window = std::make_unique<QWidget>();
   auto* column = new QVBoxLayout(window.get());
   column->setContentsMargins(0, 0, 0, 0);
-  view = new zwil::ResultsView(*model, window.get());
+  view = new zwil::ResultsView(*model, &thumbnails, window.get());
   column->addWidget(view);
   ostra::velmRoot(window.get(), ostra::VelmBrands::zwilbrumo());
   window->resize(size);

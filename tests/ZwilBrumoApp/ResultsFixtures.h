@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "AppFixtures.h"
+#include "ZwilBrumoApp/Desktop/ThumbnailPool.h"
 #include "ZwilBrumoApp/Views/ResultsView.h"
 
 namespace testing_support {
@@ -21,6 +22,7 @@ class ResultsTest : public AppTest {
   zwil::ScanResult manyGroups(int groups, int copies) const;
 
   std::unique_ptr<zwil::BrumoModel> model;
+  zwil::ThumbnailPool thumbnails;  // outlives the window's file lines
   std::unique_ptr<QWidget> window;
   zwil::ResultsView* view = nullptr;
 };

@@ -18,10 +18,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "OstraCore/ByteFormat.h"
 #include "Platform/Unicode.h"
 #include "TestTree.h"
 #include "ToolRun.h"
-#include "ZwilCore/Actions/ByteFormat.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "support/AsUser.h"
@@ -154,7 +154,8 @@ TEST_F(ToolFlow, FindTrashListUndo) {
   // A short scan comes back whole, without a part marker; a negative offset reads from the start.
   ProcessResult shown = ok({"get_scan", "--scan_id", scanID});
   EXPECT_TRUE(shown.out.starts_with("Scan " + scanID + " (")) << firstLine(shown.out);
-  EXPECT_NE(shown.out.find("): 3 group(s), " + zwil::formatBytes(scan.reclaimBytes()) + " can be freed.\n#1 identical"),
+  EXPECT_NE(shown.out.find("): 3 group(s), " + ostra::formatBytes(scan.reclaimBytes()) +
+                           " can be freed.\n#1 identical"),
             std::string::npos);
   EXPECT_EQ(shown.out.find("[End:"), std::string::npos);
   EXPECT_EQ(countOf(shown.out, " identical — keep "), 3u);
@@ -170,8 +171,9 @@ TEST_F(ToolFlow, FindTrashListUndo) {
   ProcessResult trash1 = ok({"trash_duplicates", "--scan_id", scanID, "--groups", "1", "2", "--keep", kept, "--skip", skipped});
   const std::string cleanup1 = cleanupIDOf(trash1.out);
   const int64_t bytes1 = g1.keeper.size + g1.others[1].size + g2.others[0].size;
-  EXPECT_EQ(trash1.out, "Moved 3 file(s) to the Trash (" + zwil::formatBytes(bytes1) +
-                            ", freed once the Trash is emptied). Cleanup id " + cleanup1 + " — undo restores them.\n");
+  EXPECT_EQ(trash1.out, "Moved 3 file(s) to the Trash (" + ostra::formatBytes(bytes1) +
+                            ", freed once the Trash is emptied). Cleanup id " + cleanup1 +
+                            " — undo restores them.\n");
   EXPECT_FALSE(fs::exists(g1.keeper.path));
   EXPECT_TRUE(fs::exists(kept));
   EXPECT_FALSE(fs::exists(g1.others[1].path));
@@ -191,10 +193,15 @@ TEST_F(ToolFlow, FindTrashListUndo) {
   EXPECT_EQ(second["data"]["moved"], 3);  // g2's skipped other, g3's two others
   EXPECT_EQ(second["data"]["skipped"], 2);
   EXPECT_EQ(second["text"].get<std::string>(),
-            "Moved 3 file(s) to the Trash (" + zwil::formatBytes(second["data"]["bytes"].get<int64_t>()) +
-                ", freed once the Trash is emptied). Cleanup id " + cleanup2 + " — undo restores them.\nSkipped 2:\n"
-                "- group " + std::to_string(g1.id) + ": the file to keep changed or is gone — skipped whole group\n"
-                "- " + g2.others[0].path + ": changed or gone since the scan");
+            "Moved 3 file(s) to the Trash (" +
+                ostra::formatBytes(second["data"]["bytes"].get<int64_t>()) +
+                ", freed once the Trash is emptied). Cleanup id " + cleanup2 +
+                " — undo restores them.\nSkipped 2:\n"
+                "- group " +
+                std::to_string(g1.id) +
+                ": the file to keep changed or is gone — skipped whole group\n"
+                "- " +
+                g2.others[0].path + ": changed or gone since the scan");
   for (const auto& f : g3.others) EXPECT_FALSE(fs::exists(f.path));
   EXPECT_FALSE(fs::exists(skipped));
   EXPECT_EQ(trashedNames().size(), 6u);
@@ -203,7 +210,8 @@ TEST_F(ToolFlow, FindTrashListUndo) {
   ProcessResult list = ok({"list_cleanups"});
   EXPECT_EQ(countOf(list.out, "\n"), 2u);
   EXPECT_TRUE(list.out.starts_with("- " + cleanup2 + ": "));
-  EXPECT_NE(list.out.find(" · 3 file(s) · " + zwil::formatBytes(bytes1) + "\n"), std::string::npos);
+  EXPECT_NE(list.out.find(" · 3 file(s) · " + ostra::formatBytes(bytes1) + "\n"),
+            std::string::npos);
   EXPECT_EQ(list.out.find("undone"), std::string::npos);
 
   // Undo the first cleanup by id; a new file now sits where one of its files was.
@@ -459,9 +467,11 @@ TEST_F(ToolFlow, SimilarImagesOnRequest) {
   ProcessResult found = ok({"find_duplicates", "--folders", dir.string(), "--similar_images", "--kind", "all"});
   const std::string id = scanIDOf(found.out);
   const int64_t smallSize = static_cast<int64_t>(fs::file_size(small));
-  EXPECT_NE(found.out.find("\nIdentical copies: 3 KB can be freed — selected by default. Similar photos: 1 group(s), " +
-                           zwil::formatBytes(smallSize) + " — NOT selected unless the user agrees.\n"),
-            std::string::npos)
+  EXPECT_NE(
+      found.out.find("\nIdentical copies: 3 KB can be freed — selected by default. Similar photos: "
+                     "1 group(s), " +
+                     ostra::formatBytes(smallSize) + " — NOT selected unless the user agrees.\n"),
+      std::string::npos)
       << found.out;
   EXPECT_NE(found.out.find("#2 similar photos (not selected unless you choose) — keep " + beach +
                            "\n    Kept: highest resolution (240000 px). Similar photos are not selected for removal "
@@ -542,7 +552,7 @@ TEST_F(ToolFlow, FoldersItCouldNotReadAreNamed) {
   ASSERT_GE(dir, 0);
   ASSERT_TRUE(writeFileAt(dir, "d.txt", readFile(root / "a.txt")));
   ::close(dir);
-  const std::string shut = fs::canonical(root).string() + "/shut\xEF\xBF\xBD";
+  const std::string shut = fs::canonical(root).string() + "/shut\xEF\xBF\xBD (name not valid UTF-8)";
 
   const std::string outcome = runAsUnprivileged([&]() -> std::string {
     const ProcessResult find = runTool({"find_duplicates", "--folders", root.string()});

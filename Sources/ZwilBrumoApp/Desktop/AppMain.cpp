@@ -10,6 +10,7 @@
 #include "Platform/Display.h"
 #include "ZwilBrumoApp/Desktop/AppBus.h"
 #include "ZwilBrumoApp/Desktop/AppIcon.h"
+#include "ZwilBrumoApp/Desktop/ThumbnailPool.h"
 #include "ZwilBrumoApp/Desktop/WindowActivation.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
 #include "ZwilBrumoApp/Model/GuiHop.h"
@@ -52,7 +53,8 @@ int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dia
     const bool onBus = AppBus::listen(&model, SLOT(pumpBridge()));
     if (nobodyCanSee()) model.quitWhenUnseenAndIdle(onBus, AppBus::connected);
     if (adjust) adjust(model);
-    MainWindow window(model, updater);
+    ThumbnailPool thumbnails;
+    MainWindow window(model, updater, &thumbnails);
     // Started for the tool's sake: on screen, but the user's focus stays where it is.
     if (background) window.setAttribute(Qt::WA_ShowWithoutActivating);
     AppBus::listenForActivation(new ActivationListener(&window), SLOT(activate(QString)));

@@ -92,9 +92,9 @@ class BrumoModel : public QObject {
   bool scanning() const { return scan_.scanning(); }
   const std::string& status() const { return scan_.status(); }
   const std::optional<ScanResult>& result() const { return scan_.result(); }
-  // 0 every group, 1 identical groups only, 2 similar groups only (GroupFilter's values).
-  int filter() const { return scan_.filter(); }
-  void setFilter(int value) { scan_.setFilter(value); }
+  // Which groups the shown results hold.
+  GroupFilter filter() const { return scan_.filter(); }
+  void setFilter(GroupFilter value) { scan_.setFilter(value); }
   // The result as a tree of groups and files, and the groups the filter shows.
   ResultsModel& results() const { return scan_.results(); }
   ResultsFilterModel& shownResults() const { return scan_.shownResults(); }

@@ -6,12 +6,12 @@
 #include <exception>
 #include <memory>
 
+#include "OstraCore/ByteFormat.h"
 #include "OstraCore/OstraL.h"
 #include "ZwilBrumoApp/Model/AppWording.h"
 #include "ZwilBrumoApp/Model/Jobs.h"
 #include "ZwilBrumoApp/Model/Prompts.h"
 #include "ZwilBrumoApp/Model/ScanSession.h"
-#include "ZwilCore/Actions/ByteFormat.h"
 #include "ZwilCore/Engine/Clean/Cleaner.h"
 
 namespace zwil {
@@ -105,7 +105,7 @@ void CleanupController::trashSelected() {
   Confirmation question;
   question.message =
       ostraL("Move %@ files (%@) to the Trash?", "Chuyển %1$@ file (%2$@) vào Thùng rác?",
-             ticked.size(), formatBytes(scan_.selectedBytes()));
+             ticked.size(), ostra::ostraBytes(scan_.selectedBytes()));
   question.informative =
       ostraL("At least one copy of every group stays. You can undo this until you empty the Trash.",
              "Mỗi nhóm luôn còn ít nhất 1 bản. Bạn có thể hoàn tác cho tới khi đổ Thùng rác.");
@@ -178,7 +178,7 @@ void CleanupController::runCleanup() {
         scan_.setStatus("");
         if (outcome.moved > 0) {
           std::string text = wording(platform::LinuxWording::kWindowMovedToast,
-                                     {outcome.moved, formatBytes(outcome.bytes)});
+                                     {outcome.moved, ostra::ostraBytes(outcome.bytes)});
           if (!outcome.skipped.empty())
             text += " " + ostraL("Skipped %@ (changed since the scan or not movable).",
                                  "Bỏ qua %1$@ file (đã đổi sau khi quét hoặc không chuyển được).",

@@ -4,11 +4,11 @@
 
 #include "OstraCore/ActionRegistry.h"
 #include "OstraCore/Arguments.h"
+#include "OstraCore/ByteFormat.h"
 #include "OstraCore/JSONValue.h"
 #include "OstraCore/OstraL.h"
 #include "ZwilBrumoApp/Model/AppWording.h"
 #include "ZwilBrumoApp/Model/Jobs.h"
-#include "ZwilCore/Actions/ByteFormat.h"
 #include "ZwilCore/Actions/Photos/PhotoActions.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
@@ -159,7 +159,7 @@ std::string PhotoController::photoSummary(const PhotoScanResult& scan) {
       "changed.",
       "Đã xem %1$@ ảnh: %2$@ bản sao giống hệt (%3$@) và %4$@ ảnh gần giống để bạn xem lại. Chưa "
       "thay đổi gì.",
-      scan.scanned, identical, formatBytes(identicalBytes), similar);
+      scan.scanned, identical, ostra::ostraBytes(identicalBytes), similar);
 }
 
 }  // namespace zwil

@@ -7,8 +7,7 @@
 
 namespace zwil {
 
-// The values are those of BrumoModel's `filter` field.
-enum class GroupFilter { all = 0, identical = 1, similar = 2 };
+enum class GroupFilter { all, identical, similar };
 
 class ResultsFilterModel : public QSortFilterProxyModel {
   Q_OBJECT

@@ -1,7 +1,5 @@
 #include "ZwilBrumoApp/Model/ResultsModel.h"
 
-#include "ZwilBrumoApp/Model/ScanSession.h"
-
 namespace zwil {
 
 namespace {
@@ -15,12 +13,13 @@ const FileEntry& ResultsModel::member(const DupGroup& group, int file) {
   return file == 0 ? group.keeper : group.others[static_cast<size_t>(file - 1)];
 }
 
-ResultsModel::ResultsModel(ScanSession& owner) : QAbstractItemModel(&owner), owner_(owner) {}
+ResultsModel::ResultsModel(const std::optional<ScanResult>& result,
+                           const std::set<std::string>& ticked, Toggle toggle, QObject* parent)
+    : QAbstractItemModel(parent), result_(result), ticked_(ticked), toggle_(std::move(toggle)) {}
 
 const DupGroup* ResultsModel::group(int row) const {
-  const auto& result = owner_.result();
-  if (!result || row < 0 || static_cast<size_t>(row) >= result->groups.size()) return nullptr;
-  return &result->groups[static_cast<size_t>(row)];
+  if (!result_ || row < 0 || static_cast<size_t>(row) >= result_->groups.size()) return nullptr;
+  return &result_->groups[static_cast<size_t>(row)];
 }
 
 const FileEntry* ResultsModel::file(const QModelIndex& index) const {
@@ -43,10 +42,7 @@ QModelIndex ResultsModel::parent(const QModelIndex& child) const {
 }
 
 int ResultsModel::rowCount(const QModelIndex& parent) const {
-  if (!parent.isValid()) {
-    const auto& result = owner_.result();
-    return result ? static_cast<int>(result->groups.size()) : 0;
-  }
+  if (!parent.isValid()) return result_ ? static_cast<int>(result_->groups.size()) : 0;
   if (parent.internalId() != kGroupRow) return 0;
   const DupGroup* owner = group(parent.row());
   return owner ? static_cast<int>(owner->others.size()) + 1 : 0;
@@ -71,8 +67,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
   if (!entry) return {};
   switch (role) {
     case Qt::DisplayRole: return QString::fromStdString(entry->path);
-    case Qt::CheckStateRole:
-      return owner_.remove().contains(entry->path) ? Qt::Checked : Qt::Unchecked;
+    case Qt::CheckStateRole: return ticked_.contains(entry->path) ? Qt::Checked : Qt::Unchecked;
     case bytesRole: return static_cast<qlonglong>(entry->size);
     default: return {};
   }
@@ -82,9 +77,9 @@ bool ResultsModel::setData(const QModelIndex& index, const QVariant& value, int 
   const FileEntry* entry = file(index);
   if (role != Qt::CheckStateRole || !entry) return false;
   const bool want = value.toInt() == Qt::Checked;
-  if (want != owner_.remove().contains(entry->path))
-    owner_.toggle(*entry, *group(static_cast<int>(index.internalId() - 1)));
-  return owner_.remove().contains(entry->path) == want;
+  if (want != ticked_.contains(entry->path))
+    toggle_(*entry, *group(static_cast<int>(index.internalId() - 1)));
+  return ticked_.contains(entry->path) == want;
 }
 
 Qt::ItemFlags ResultsModel::flags(const QModelIndex& index) const {
@@ -103,10 +98,10 @@ void ResultsModel::resultChanged() { endResetModel(); }
 
 void ResultsModel::pathTicked(const std::string& path) {
   if (rowsByPath_.empty())
-    if (const auto& result = owner_.result())
-      for (size_t g = 0; g < result->groups.size(); ++g)
-        for (size_t f = 0; f <= result->groups[g].others.size(); ++f)
-          rowsByPath_[member(result->groups[g], static_cast<int>(f)).path].emplace_back(
+    if (result_)
+      for (size_t g = 0; g < result_->groups.size(); ++g)
+        for (size_t f = 0; f <= result_->groups[g].others.size(); ++f)
+          rowsByPath_[member(result_->groups[g], static_cast<int>(f)).path].emplace_back(
               static_cast<int>(g), static_cast<int>(f));
   const auto found = rowsByPath_.find(path);
   if (found == rowsByPath_.end()) return;
@@ -117,10 +112,10 @@ void ResultsModel::pathTicked(const std::string& path) {
 }
 
 void ResultsModel::ticksReset() {
-  // One reset rather than a change per group: a result of tens of thousands of groups would
-  // otherwise send as many signals through every proxy on the GUI thread.
-  beginResetModel();
-  endResetModel();
+  // One change over the group rows rather than one per group's files: a result of tens of
+  // thousands of groups would otherwise send as many signals through every proxy.
+  const int groups = rowCount();
+  if (groups > 0) emit dataChanged(index(0, 0), index(groups - 1, 0), {Qt::CheckStateRole});
 }
 
 }  // namespace zwil

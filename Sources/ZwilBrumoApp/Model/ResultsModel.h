@@ -1,15 +1,19 @@
 #pragma once
 // The shown scan result as a tree for views: each group a top-level row in the result's order,
 // its files below it (the keeper first, then the others). A file's check state is its tick for
-// removal; setting it ticks or unticks the file through the ScanSession. Byte figures and the
-// group's kind are roles. Follows the ScanSession, which tells it of each change: a new result
-// resets it, one tick changes that file's rows alone (one dataChanged per row, a path listed in
-// two groups has two rows), a whole new selection resets it too. GUI thread.
+// removal; setting it asks the owner's `toggle` to tick or untick the file. Byte figures and the
+// group's kind are roles. Reads the result and the ticked paths in place, and is told of each
+// change by their owner: a new result resets it, one tick changes that file's rows alone (one
+// dataChanged per row, a path listed in two groups has two rows), and a whole new selection is
+// one dataChanged of the check state over every group row: the ticks below them all changed (a
+// reset would make every view drop and rebuild its rows). GUI thread.
 
 #include <QAbstractItemModel>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,8 +25,6 @@
 
 namespace zwil {
 
-class ScanSession;
-
 class ResultsModel : public QAbstractItemModel {
   Q_OBJECT
 
@@ -33,7 +35,12 @@ class ResultsModel : public QAbstractItemModel {
     groupIdRole,                  // the group's id (group and file rows)
   };
 
-  explicit ResultsModel(ScanSession& owner);
+  // Asked to tick or untick one file of a group; it may refuse (the last unticked copy).
+  using Toggle = std::function<void(const FileEntry& file, const DupGroup& group)>;
+
+  // `result` and `ticked` are read in place and must outlive the model.
+  ResultsModel(const std::optional<ScanResult>& result, const std::set<std::string>& ticked,
+               Toggle toggle, QObject* parent = nullptr);
 
   // The group of a top-level row, and the file of a row below it; null when out of range.
   const DupGroup* group(int row) const;
@@ -49,15 +56,17 @@ class ResultsModel : public QAbstractItemModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
- private:
-  friend class ScanSession;
-  // Called by the owner after it changed the result, one tick, or the whole selection.
+  // Called by the owner of the result and the ticks: around a change of the result, after one
+  // path's tick changed, after the whole selection changed.
   void resultAboutToChange();
   void resultChanged();
   void pathTicked(const std::string& path);
   void ticksReset();
 
-  ScanSession& owner_;
+ private:
+  const std::optional<ScanResult>& result_;
+  const std::set<std::string>& ticked_;
+  Toggle toggle_;
   // The rows of each path (group row, file row), made when first needed.
   std::unordered_map<std::string_view, std::vector<std::pair<int, int>>> rowsByPath_;
 };

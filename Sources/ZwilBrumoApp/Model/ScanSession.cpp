@@ -21,7 +21,9 @@ ScanSession::ScanSession(Jobs& jobs, const ZwilStore& store, const Prompts& prom
       jobs_(jobs),
       store_(store),
       prompts_(prompts),
-      results_(new ResultsModel(*this)),
+      results_(new ResultsModel(
+          result_, remove_,
+          [this](const FileEntry& file, const DupGroup& group) { toggle(file, group); }, this)),
       shownResults_(new ResultsFilterModel(this)) {
   shownResults_->setSourceModel(results_);
 }
@@ -100,11 +102,10 @@ void ScanSession::clear() {
   setRemove({});
 }
 
-void ScanSession::setFilter(int value) {
-  filter_ = value;
-  shownResults_->setFilter(value == 1   ? GroupFilter::identical
-                           : value == 2 ? GroupFilter::similar
-                                        : GroupFilter::all);
+GroupFilter ScanSession::filter() const { return shownResults_->filter(); }
+
+void ScanSession::setFilter(GroupFilter value) {
+  shownResults_->setFilter(value);
   emit filterChanged();
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ZwilBrumoApp/Model/CancelFlag.h"
+#include "ZwilBrumoApp/Model/ResultsFilterModel.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/FileEntry.h"
 #include "ZwilCore/Engine/FindOptions.h"
@@ -30,7 +31,6 @@
 namespace zwil {
 
 class Jobs;
-class ResultsFilterModel;
 class ResultsModel;
 class ZwilStore;
 struct Prompts;
@@ -48,9 +48,9 @@ class ScanSession : public QObject {
   bool scanning() const { return scanning_; }
   const std::string& status() const { return status_; }
   const std::optional<ScanResult>& result() const { return result_; }
-  // 0 every group, 1 identical groups only, 2 similar groups only (GroupFilter's values).
-  int filter() const { return filter_; }
-  void setFilter(int value);
+  // Which groups the shown results hold.
+  GroupFilter filter() const;
+  void setFilter(GroupFilter value);
   ResultsModel& results() const { return *results_; }
   ResultsFilterModel& shownResults() const { return *shownResults_; }
   // The paths ticked for removal, and the sum of their sizes (a path in two groups counts twice).
@@ -113,7 +113,6 @@ class ScanSession : public QObject {
   // Each path of the result with the sum of its sizes over every group that lists it.
   std::unordered_map<std::string_view, int64_t> sizeByPath_;
   mutable std::optional<int64_t> selectedBytes_;  // the sum of the ticked bytes, while known
-  int filter_ = 0;
   std::set<std::string> remove_;
   std::shared_ptr<CancelFlag> cancelFlag_ = std::make_shared<CancelFlag>();
   bool locked_ = false;

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "OstraCore/ByteFormat.h"
 #include "OstraCore/OstraL.h"
 #include "OstraUI/VelmFonts.h"
 #include "OstraUI/VelmLabel.h"
@@ -25,7 +26,6 @@
 #include "ZwilBrumoApp/Views/FileLineText.h"
 #include "ZwilBrumoApp/Views/ThumbnailLoader.h"
 #include "ZwilBrumoApp/Views/ViewText.h"
-#include "ZwilCore/Actions/ByteFormat.h"
 
 namespace zwil {
 
@@ -106,8 +106,8 @@ FileLine::FileLine(BrumoModel& model, const FileEntry& file, const DupGroup& gro
   names->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row->addWidget(names, 1);
 
-  size_ = new ostra::VelmLabel(qs(formatBytes(file_.size)), ostra::velmFont(ostra::VelmTextStyle::body),
-                               this);
+  size_ = new ostra::VelmLabel(qs(ostra::ostraBytes(file_.size)),
+                               ostra::velmFont(ostra::VelmTextStyle::body), this);
   row->addWidget(size_);
 
   keepOnly_ = new QPushButton(qs(ostra::ostraL("Keep only this", "Chỉ giữ bản này")), this);

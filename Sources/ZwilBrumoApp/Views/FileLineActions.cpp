@@ -5,13 +5,17 @@
 #include <QUrl>
 
 #include "OstraUI/FileManagerReveal.h"
-#include "ZwilBrumoApp/Views/ThumbnailCache.h"
 
 namespace zwil::FileLineActions {
 
+std::string fileUri(const std::string& path) {
+  // Besides the unreserved characters, those GLib leaves unescaped in a path.
+  return "file://" +
+         QByteArray::fromStdString(path).toPercentEncoding("!$&'()*+,/:=@").toStdString();
+}
+
 void open(const std::string& path) {
-  // Built from the bytes of the path, so a name that is not valid UTF-8 still names this file.
-  QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(ThumbnailCache::fileUri(path))));
+  QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(fileUri(path))));
 }
 
 void showInFolder(const std::string& path) {

@@ -8,6 +8,10 @@
 
 namespace zwil::FileLineActions {
 
+// "file://" and the path's bytes percent-encoded as GLib writes them, so a name that is not valid
+// UTF-8 still names this file and the desktop's thumbnail cache finds its key. Thread-safe.
+std::string fileUri(const std::string& path);
+
 void open(const std::string& path);
 void showInFolder(const std::string& path);
 

@@ -49,7 +49,8 @@ bool carriesFiles(const QMimeData* data) {
 
 }  // namespace
 
-MainView::MainView(BrumoModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+MainView::MainView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget* parent)
+    : QWidget(parent), model_(model), thumbnails_(thumbnails) {
   setObjectName(QStringLiteral("mainView"));
   setAcceptDrops(true);
   auto* layout = new QVBoxLayout(this);
@@ -94,7 +95,7 @@ void MainView::refreshScreen() {
   switch (next) {
     case Screen::scanning: current_ = new ScanningView(model_, this); break;
     case Screen::welcome: current_ = new WelcomeView(model_, this); break;
-    case Screen::results: current_ = new ResultsView(model_, this); break;
+    case Screen::results: current_ = new ResultsView(model_, thumbnails_, this); break;
   }
   layout()->addWidget(current_);
   // On screen now, not at the next turn of the event loop.

@@ -17,12 +17,14 @@ class VelmToast;
 namespace zwil {
 
 class BrumoModel;
+class ThumbnailLoader;
 
 class MainView : public QWidget {
   Q_OBJECT
 
  public:
-  explicit MainView(BrumoModel& model, QWidget* parent = nullptr);
+  // The results screen's file lines show pictures from `thumbnails`, when given.
+  MainView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget* parent = nullptr);
   ~MainView() override;
 
   enum class Screen { welcome, scanning, results };
@@ -55,6 +57,7 @@ class MainView : public QWidget {
   void setDropTarget(bool value);
 
   BrumoModel& model_;
+  ThumbnailLoader* thumbnails_;
   Screen screen_ = Screen::welcome;
   QWidget* current_ = nullptr;
   QAction* newScan_;

@@ -12,13 +12,15 @@
 
 namespace zwil {
 
-MainWindow::MainWindow(BrumoModel& model, ostra::UpdaterModel& updater, QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(BrumoModel& model, ostra::UpdaterModel& updater, ThumbnailLoader* thumbnails,
+                       QWidget* parent)
+    : QMainWindow(parent) {
   setObjectName(QStringLiteral("main"));
   // Marked first, so the views built below take the brand's colours from the start.
   ostra::velmRoot(this, ostra::VelmBrands::zwilbrumo());
   setWindowTitle(qs(ZwilInfo::appName));
   resize(kDefaultSize);
-  view_ = new MainView(model, this);
+  view_ = new MainView(model, thumbnails, this);
   setCentralWidget(view_);
   toolBar_ = addToolBar(QString());
   toolBar_->setObjectName(QStringLiteral("toolbar"));

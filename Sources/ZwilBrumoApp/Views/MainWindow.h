@@ -17,12 +17,15 @@ namespace zwil {
 class AppMenus;
 class BrumoModel;
 class MainView;
+class ThumbnailLoader;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  MainWindow(BrumoModel& model, ostra::UpdaterModel& updater, QWidget* parent = nullptr);
+  // File lines show pictures from `thumbnails` (none without), which must outlive the window.
+  MainWindow(BrumoModel& model, ostra::UpdaterModel& updater, ThumbnailLoader* thumbnails = nullptr,
+             QWidget* parent = nullptr);
 
   MainView* mainView() const { return view_; }
   AppMenus* menus() const { return menus_; }

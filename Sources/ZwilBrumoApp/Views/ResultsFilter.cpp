@@ -19,30 +19,34 @@ ResultsFilter::ResultsFilter(BrumoModel& model, QWidget* parent)
   row->setSpacing(0);
   const std::string titles[] = {ostra::ostraL("All", "Tất cả"), ostra::ostraL("Identical", "Giống hệt"),
                                 ostra::ostraL("Similar photos", "Ảnh gần giống")};
-  for (int value = 0; value < 3; ++value) {
-    auto* button = new QPushButton(QString::fromStdString(titles[value]), this);
+  // A segment's id in the button group is its filter's value.
+  for (const GroupFilter value : {GroupFilter::all, GroupFilter::identical, GroupFilter::similar}) {
+    const int id = static_cast<int>(value);
+    auto* button = new QPushButton(QString::fromStdString(titles[id]), this);
     button->setCheckable(true);
     // One choice of three: a screen reader meets radio buttons, whose toggle action chooses.
     button->setAutoExclusive(true);
     button->setAutoDefault(false);
-    group_->addButton(button, value);
+    group_->addButton(button, id);
     row->addWidget(button, 1);
   }
   group_->setExclusive(true);
   // A segment chosen by the mouse, the keyboard or a screen reader's action alike.
-  connect(group_, &QButtonGroup::idToggled, this, [this](int value, bool chosen) {
-    if (chosen && value != model_.filter()) model_.setFilter(value);
+  connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool chosen) {
+    if (chosen && static_cast<GroupFilter>(id) != model_.filter())
+      model_.setFilter(static_cast<GroupFilter>(id));
   });
   connect(&model_, &BrumoModel::filterChanged, this, &ResultsFilter::follow);
   follow();
 }
 
-QPushButton* ResultsFilter::segment(int value) const {
-  return static_cast<QPushButton*>(group_->button(value));
+QPushButton* ResultsFilter::segment(GroupFilter value) const {
+  return static_cast<QPushButton*>(group_->button(static_cast<int>(value)));
 }
 
 void ResultsFilter::follow() {
-  if (QAbstractButton* button = group_->button(model_.filter())) button->setChecked(true);
+  if (QAbstractButton* button = group_->button(static_cast<int>(model_.filter())))
+    button->setChecked(true);
   // The primary button's solid brand colour, on which its white titles read in both appearances.
   const ostra::VelmResolved resolved = ostra::velmResolve(this);
   const QColor fill = ostra::velmColor(resolved.palette().fillEnd);

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include "ZwilBrumoApp/Model/ResultsFilterModel.h"
+
 class QButtonGroup;
 class QPushButton;
 
@@ -19,8 +21,7 @@ class ResultsFilter : public QWidget {
  public:
   explicit ResultsFilter(BrumoModel& model, QWidget* parent = nullptr);
 
-  // The segment of a filter value (0, 1, 2).
-  QPushButton* segment(int value) const;
+  QPushButton* segment(GroupFilter value) const;
 
   static constexpr int kMaximumWidth = 360;
 

@@ -23,30 +23,28 @@ constexpr int kOverscan = 240;
 }  // namespace
 
 ResultsGroupList::ResultsGroupList(BrumoModel& model, ThumbnailLoader* loader, QWidget* parent)
-    : QAbstractScrollArea(parent), model_(model), loader_(loader) {
+    : QAbstractScrollArea(parent), model_(model), shown_(model.shownResults()), loader_(loader) {
   setMinimumHeight(kMinimumHeight);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setFrameShape(QFrame::StyledPanel);
   verticalScrollBar()->setSingleStep(FileLine::kHeight / 2);
-  connect(&model_, &BrumoModel::resultChanged, this, &ResultsGroupList::rebuild);
-  connect(&model_, &BrumoModel::filterChanged, this, &ResultsGroupList::rebuild);
-  connect(&model_, &BrumoModel::removeChanged, this, &ResultsGroupList::refreshTicks);
+  connect(&shown_, &QAbstractItemModel::modelReset, this, &ResultsGroupList::rebuild);
+  connect(&shown_, &QAbstractItemModel::layoutChanged, this, &ResultsGroupList::rebuild);
+  connect(&shown_, &QAbstractItemModel::rowsInserted, this, &ResultsGroupList::groupsInserted);
+  connect(&shown_, &QAbstractItemModel::rowsRemoved, this, &ResultsGroupList::groupsRemoved);
+  connect(&shown_, &QAbstractItemModel::dataChanged, this, &ResultsGroupList::ticksChanged);
   rebuild();
 }
 
-std::vector<const DupGroup*> ResultsGroupList::groups() const {
-  std::vector<const DupGroup*> shown;
-  for (const Item& item : items_)
-    if (item.file < 0) shown.push_back(item.group);
-  return shown;
-}
+std::vector<const DupGroup*> ResultsGroupList::groups() const { return groups_; }
 
 template <class T>
 std::vector<T*> ResultsGroupList::live() const {
   std::vector<std::pair<size_t, T*>> found;
-  for (const auto& [index, widget] : live_)
-    if (auto* typed = qobject_cast<T*>(widget)) found.emplace_back(index, typed);
+  for (const auto& [key, widget] : live_)
+    if (auto* typed = qobject_cast<T*>(widget))
+      found.emplace_back(headAt_.at(key.first) + static_cast<size_t>(key.second + 1), typed);
   std::sort(found.begin(), found.end());
   std::vector<T*> widgets;
   for (const auto& entry : found) widgets.push_back(entry.second);
@@ -59,7 +57,7 @@ std::vector<FileLine*> ResultsGroupList::lines() const { return live<FileLine>()
 
 void ResultsGroupList::dropWidgets() {
   // Later, not now: the press that changed the result may come from one of them.
-  for (auto& [index, widget] : live_) {
+  for (auto& [key, widget] : live_) {
     widget->hide();
     widget->deleteLater();
   }
@@ -69,16 +67,80 @@ void ResultsGroupList::dropWidgets() {
 void ResultsGroupList::rebuild() {
   dropWidgets();
   items_.clear();
-  // The groups the filter shows, read from the filtered tree: the filter is applied there alone.
-  const ResultsFilterModel& shown = model_.shownResults();
-  const int count = shown.rowCount();
-  for (int row = 0; row < count; ++row) {
-    const DupGroup* group = model_.results().group(shown.mapToSource(shown.index(row, 0)).row());
-    if (!group) continue;
-    items_.push_back({group, -1, 0, 0});
-    for (size_t file = 0; file <= group->others.size(); ++file)
-      items_.push_back({group, static_cast<int>(file), 0, FileLine::kHeight});
+  groups_.clear();
+  const int count = shown_.rowCount();
+  for (int row = 0; row < count; ++row) appendGroup(row, items_);
+  relayout();
+}
+
+void ResultsGroupList::appendGroup(int row, std::vector<Item>& into) {
+  // The filter is applied in the filtered tree alone; its rows map to the result's groups.
+  const DupGroup* group = model_.results().group(shown_.mapToSource(shown_.index(row, 0)).row());
+  if (!group) return;
+  groups_.insert(groups_.begin() + row, group);
+  into.push_back({group, -1, 0, 0});
+  for (size_t file = 0; file <= group->others.size(); ++file)
+    into.push_back({group, static_cast<int>(file), 0, FileLine::kHeight});
+}
+
+void ResultsGroupList::groupsInserted(const QModelIndex& parent, int first, int last) {
+  // Files never come or go below a shown group without a reset; should they, start afresh.
+  if (parent.isValid()) return rebuild();
+  const size_t at =
+      static_cast<size_t>(first) < groups_.size() ? headAt_.at(groups_[first]) : items_.size();
+  std::vector<Item> added;
+  for (int row = first; row <= last; ++row) appendGroup(row, added);
+  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
+  relayout();
+}
+
+void ResultsGroupList::groupsRemoved(const QModelIndex& parent, int first, int last) {
+  if (parent.isValid()) return rebuild();
+  for (int row = last; row >= first && static_cast<size_t>(row) < groups_.size(); --row) {
+    const DupGroup* group = groups_[row];
+    const size_t head = headAt_.at(group);
+    const size_t end = head + group->others.size() + 2;  // the head, the keeper, the others
+    for (size_t index = head; index < end; ++index) {
+      // Later, not now: the press that changed the filter may come from one of them.
+      if (auto found = live_.find({group, items_[index].file}); found != live_.end()) {
+        found->second->hide();
+        found->second->deleteLater();
+        live_.erase(found);
+      }
+    }
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(head),
+                 items_.begin() + static_cast<std::ptrdiff_t>(end));
+    groups_.erase(groups_.begin() + row);
   }
+  relayout();
+}
+
+void ResultsGroupList::ticksChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                    const QList<int>& roles) {
+  if (!roles.isEmpty() && !roles.contains(Qt::CheckStateRole)) return;
+  const QModelIndex parent = topLeft.parent();
+  if (parent.isValid()) {
+    // File rows of one group.
+    if (static_cast<size_t>(parent.row()) >= groups_.size()) return;
+    for (int file = topLeft.row(); file <= bottomRight.row(); ++file)
+      refreshLine(groups_[parent.row()], file);
+    return;
+  }
+  // Group rows: the ticks of their files changed.
+  for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+    if (static_cast<size_t>(row) >= groups_.size()) break;
+    for (size_t file = 0; file <= groups_[row]->others.size(); ++file)
+      refreshLine(groups_[row], static_cast<int>(file));
+  }
+}
+
+void ResultsGroupList::refreshLine(const DupGroup* group, int file) {
+  // A line that is not on screen reads the ticks when it is made.
+  if (auto found = live_.find({group, file}); found != live_.end())
+    if (auto* line = qobject_cast<FileLine*>(found->second)) line->refresh();
+}
+
+void ResultsGroupList::relayout() {
   measuredWidth_ = -1;
   verticalScrollBar()->setValue(0);
   measure();
@@ -95,8 +157,11 @@ void ResultsGroupList::measure() {
   const size_t anchor = laidOut ? firstItemAt(verticalScrollBar()->value()) : 0;
   measuredWidth_ = width;
   int top = 0;
-  for (Item& item : items_) {
+  headAt_.clear();
+  for (size_t index = 0; index < items_.size(); ++index) {
+    Item& item = items_[index];
     if (item.file < 0) {
+      headAt_[item.group] = index;
       auto [found, added] = reasons_.try_emplace(item.group->reason);
       if (added) {
         found->second.text = QString::fromStdString(localizedReason(item.group->reason));
@@ -108,7 +173,9 @@ void ResultsGroupList::measure() {
     top += item.height;
   }
   contentHeight_ = top;
-  for (auto& [index, widget] : live_) widget->resize(width, items_[index].height);
+  for (auto& [key, widget] : live_)
+    widget->resize(width,
+                   items_[headAt_.at(key.first) + static_cast<size_t>(key.second + 1)].height);
   QScrollBar* bar = verticalScrollBar();
   bar->setRange(0, std::max(0, contentHeight_ - viewport()->height()));
   bar->setPageStep(viewport()->height());
@@ -136,7 +203,8 @@ void ResultsGroupList::place() {
   size_t last = first;
   while (last < items_.size() && items_[last].top < to) ++last;
   for (auto it = live_.begin(); it != live_.end();) {
-    if (it->first < first || it->first >= last) {
+    const size_t index = headAt_.at(it->first.first) + static_cast<size_t>(it->first.second + 1);
+    if (index < first || index >= last) {
       it->second->hide();
       it->second->deleteLater();
       it = live_.erase(it);
@@ -147,17 +215,12 @@ void ResultsGroupList::place() {
   const int width = std::max(1, viewport()->width() - 2 * kInset);
   for (size_t index = first; index < last; ++index) {
     const Item& item = items_[index];
-    auto [found, added] = live_.try_emplace(index, nullptr);
+    auto [found, added] = live_.try_emplace(Key{item.group, item.file}, nullptr);
     if (added) found->second = make(item);
     QWidget* widget = found->second;
     widget->setGeometry(kInset, item.top - scroll, width, item.height);
     if (added) widget->show();
   }
-}
-
-void ResultsGroupList::refreshTicks() {
-  for (auto& [index, widget] : live_)
-    if (auto* line = qobject_cast<FileLine*>(widget)) line->refresh();
 }
 
 void ResultsGroupList::resizeEvent(QResizeEvent* event) {

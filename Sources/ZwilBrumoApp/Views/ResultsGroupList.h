@@ -2,22 +2,28 @@
 // The list of the duplicate groups the filter shows, for results of any size: every group head
 // and file line has a place computed from its height, but only those in or near the visible part
 // exist as widgets; scrolling makes the ones coming into view and drops the ones leaving it.
-// Follows the model: a new result or filter lays the list out again, a new selection updates the
-// lines on screen. GUI thread.
+// Follows the groups the filter shows (the model's filtered results tree) by its signals alone: a
+// reset or a new layout builds the list again, groups the filter adds or removes are put in or
+// taken out (the lines of the others stay), and a change of ticks refreshes the lines of the
+// changed rows only. GUI thread.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QAbstractScrollArea>
 #include <QHash>
+#include <QModelIndex>
 
 #include "ZwilCore/Engine/DupGroup.h"
 
 namespace zwil {
 
 class BrumoModel;
+class ResultsFilterModel;
 class FileLine;
 class GroupRow;
 class ThumbnailLoader;
@@ -51,11 +57,26 @@ class ResultsGroupList : public QAbstractScrollArea {
     int top;
     int height;
   };
+  // A live widget is known by its group and file, which stay while other groups come and go.
+  using Key = std::pair<const DupGroup*, int>;
+  struct KeyHash {
+    size_t operator()(const Key& key) const {
+      return std::hash<const void*>()(key.first) ^ std::hash<int>()(key.second);
+    }
+  };
 
   void rebuild();
+  // The head and file items of the group at the filtered tree's `row`.
+  void appendGroup(int row, std::vector<Item>& into);
+  void groupsInserted(const QModelIndex& parent, int first, int last);
+  void groupsRemoved(const QModelIndex& parent, int first, int last);
+  void ticksChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                    const QList<int>& roles);
+  void refreshLine(const DupGroup* group, int file);
+  // Lays out the items anew from the top.
+  void relayout();
   void measure();
   void place();
-  void refreshTicks();
   void dropWidgets();
   QWidget* make(const Item& item);
   size_t firstItemAt(int y) const;
@@ -64,11 +85,15 @@ class ResultsGroupList : public QAbstractScrollArea {
   std::vector<T*> live() const;
 
   BrumoModel& model_;
+  const ResultsFilterModel& shown_;
   ThumbnailLoader* loader_;
   std::vector<Item> items_;
+  // The groups in the filtered tree's order, and where each one's head is in items_.
+  std::vector<const DupGroup*> groups_;
+  std::unordered_map<const DupGroup*, size_t> headAt_;
   int contentHeight_ = 0;
   int measuredWidth_ = -1;
-  std::unordered_map<size_t, QWidget*> live_;
+  std::unordered_map<Key, QWidget*, KeyHash> live_;
   struct Reason {
     QString text;
     int height = 0;

@@ -9,6 +9,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "OstraCore/ByteFormat.h"
 #include "OstraCore/OstraL.h"
 #include "OstraUI/VelmBanner.h"
 #include "OstraUI/VelmFonts.h"
@@ -25,9 +26,7 @@
 #include "ZwilBrumoApp/Views/ResultsGroupList.h"
 #include "ZwilBrumoApp/Views/SkippedNotes.h"
 #include "ZwilBrumoApp/Views/SummaryCard.h"
-#include "ZwilBrumoApp/Views/ThumbnailLoader.h"
 #include "ZwilBrumoApp/Views/ViewText.h"
-#include "ZwilCore/Actions/ByteFormat.h"
 
 namespace zwil {
 
@@ -40,8 +39,8 @@ QString cleanupTime(Date created) {
 
 }  // namespace
 
-ResultsView::ResultsView(BrumoModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), thumbnails_(new ThumbnailLoader(this)) {
+ResultsView::ResultsView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget* parent)
+    : QWidget(parent), model_(model), thumbnails_(thumbnails) {
   setObjectName(QStringLiteral("resultsView"));
   // The screen scrolls as a page once the group list has given way down to its own minimum: a
   // window of any size from its minimum up holds every bar, note and card, and never has to
@@ -215,7 +214,7 @@ void ResultsView::refreshSelection() {
   if (!selectionText_) return;
   selectionText_->setText(qs(ostra::ostraL("Selected: %@ files · %@", "Đã chọn: %1$@ file · %2$@",
                                            static_cast<int64_t>(model_.remove().size()),
-                                           formatBytes(model_.selectedBytes()))));
+                                           ostra::ostraBytes(model_.selectedBytes()))));
   trashButton_->setEnabled(!model_.remove().empty());
 }
 

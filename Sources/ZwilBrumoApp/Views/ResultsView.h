@@ -35,7 +35,8 @@ class ResultsView : public QWidget {
   Q_OBJECT
 
  public:
-  explicit ResultsView(BrumoModel& model, QWidget* parent = nullptr);
+  // File lines show pictures from `thumbnails` (none when null), which must outlive the view.
+  ResultsView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget* parent = nullptr);
 
   // Null when the current screen does not have them.
   ostra::VelmHero* emptyHero() const { return emptyHero_; }
@@ -54,7 +55,6 @@ class ResultsView : public QWidget {
   QWidget* undoBar() const { return undoBar_; }
   QLabel* undoText() const { return undoText_; }
   QPushButton* undoButton() const { return undoButton_; }
-  ThumbnailLoader& thumbnails() const { return *thumbnails_; }
   // The page everything above scrolls in once the group list has given way.
   QScrollArea* page() const { return page_; }
 

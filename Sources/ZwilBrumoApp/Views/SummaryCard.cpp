@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "OstraCore/ByteFormat.h"
 #include "OstraCore/OstraL.h"
 #include "OstraUI/VelmFonts.h"
 #include "OstraUI/VelmLabel.h"
@@ -13,7 +14,6 @@
 #include "OstraUI/VelmSymbolView.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
 #include "ZwilBrumoApp/Views/ViewText.h"
-#include "ZwilCore/Actions/ByteFormat.h"
 
 namespace zwil {
 
@@ -76,9 +76,10 @@ SummaryCard::SummaryCard(BrumoModel& model, const ScanResult& result, QWidget* p
   auto* column = new QVBoxLayout(facts);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
-  headline_ = new ostra::VelmLabel(
-      qs(ostra::ostraL("%@ can be freed", "Giải phóng được %1$@", formatBytes(result.exactBytes()))),
-      ostra::velmFont(ostra::VelmTextStyle::title2, QFont::DemiBold), facts);
+  headline_ =
+      new ostra::VelmLabel(qs(ostra::ostraL("%@ can be freed", "Giải phóng được %1$@",
+                                            ostra::ostraBytes(result.exactBytes()))),
+                           ostra::velmFont(ostra::VelmTextStyle::title2, QFont::DemiBold), facts);
   headline_->setWordWrap(true);
   counts_ = new ostra::VelmLabel(
       qs(ostra::ostraL("%@ duplicate files in %@ groups", "%1$@ file trùng trong %2$@ nhóm",
@@ -99,7 +100,8 @@ SummaryCard::SummaryCard(BrumoModel& model, const ScanResult& result, QWidget* p
     labelRow->setContentsMargins(0, 0, 0, 0);
     labelRow->setSpacing(4);
     labelRow->addWidget(new ostra::VelmSymbolView(kind.symbol, callout.pixelSize(), callout.pixelSize() + 2, label));
-    auto* text = new ostra::VelmLabel(qs(kind.label + " " + formatBytes(kind.bytes)), callout, label);
+    auto* text =
+        new ostra::VelmLabel(qs(kind.label + " " + ostra::ostraBytes(kind.bytes)), callout, label);
     text->setObjectName(qs(kind.label));
     labelRow->addWidget(text);
     kindsRow->addWidget(label);
@@ -133,7 +135,7 @@ SummaryCard::SummaryCard(BrumoModel& model, const ScanResult& result, QWidget* p
 void SummaryCard::refresh() {
   const int64_t selected = model_.selectedBytes();
   ring_->setProgress(progress(selected, reclaimBytes_));
-  selected_->setText(qs(formatBytes(selected)));
+  selected_->setText(qs(ostra::ostraBytes(selected)));
   // One line, shrunk down to 0.6 of the size when the bytes are wider than the ring's middle.
   QFont font = ostra::velmFont(ostra::VelmTextStyle::title2, QFont::Bold);
   const int room = kRingSize - 2 * static_cast<int>(kRingLine) - 2 * kCentrePadding;

@@ -1,8 +1,6 @@
 #pragma once
-// Small pictures for file lines, made off the GUI thread: the desktop's thumbnail cache when it
-// holds a valid one, else a thumbnail decoded through the image module. A pool of worker threads
-// takes the newest request first (the lines the user looks at now); a request whose line is gone
-// before its turn is never worked on. Lives on the GUI thread, where answers arrive.
+// Where file lines get their small pictures: made off the GUI thread by the desktop layer (the
+// desktop's thumbnail cache, else the image module), the answer delivered on the GUI thread.
 
 #include <atomic>
 #include <functional>
@@ -10,8 +8,6 @@
 #include <string>
 
 #include <QImage>
-#include <QObject>
-#include <QThreadPool>
 
 namespace zwil {
 
@@ -26,29 +22,18 @@ class ThumbnailTicket {
   std::atomic<bool> cancelled_ = false;
 };
 
-class ThumbnailLoader : public QObject {
-  Q_OBJECT
-
+class ThumbnailLoader {
  public:
-  explicit ThumbnailLoader(QObject* parent = nullptr);
-  // Waits for the pictures being made.
-  ~ThumbnailLoader() override;
+  virtual ~ThumbnailLoader() = default;
 
   // Asks for the picture of `path`; `done` runs on the GUI thread with it, unless the ticket
   // was cancelled first. Nothing comes back when no picture can be made (a file that vanished,
   // one that is not an image).
-  std::shared_ptr<ThumbnailTicket> request(const std::string& path,
-                                           std::function<void(const QImage&)> done);
-
-  // Waits until every request has been worked on (tests, benchmarks).
-  void waitForDone() { pool_.waitForDone(); }
+  virtual std::shared_ptr<ThumbnailTicket> request(const std::string& path,
+                                                   std::function<void(const QImage&)> done) = 0;
 
   // The longer side of a made picture: 36-point pictures at twice the pixel density.
   static constexpr int kPixels = 144;
-
- private:
-  QThreadPool pool_;
-  int order_ = 0;
 };
 
 }  // namespace zwil

@@ -27,9 +27,8 @@
 #include "OstraUI/VelmSurface.h"
 #include "OstraUI/VelmSymbolView.h"
 #include "OstraUI/VelmSymbols.h"
-#include "Platform/FileFacts.h"
-#include "Platform/UserFolders.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Model/FolderFacts.h"
 #include "ZwilBrumoApp/Views/BusyLine.h"
 #include "ZwilBrumoApp/Views/PhotosCard.h"
 #include "ZwilBrumoApp/Views/SecondaryLabel.h"
@@ -93,11 +92,7 @@ QPushButton* linkButton(const QString& title, QWidget* parent) { return new Link
 
 // A folder that is not there is not offered (the system names the standard folders even in a
 // home without them); a link to a folder counts as the folder.
-bool isFolder(const std::string& path) {
-  platform::FileFacts facts;
-  return platform::fileFacts(path, facts, /*followLinks=*/true) == 0 &&
-         facts.type == platform::FileType::directory;
-}
+bool isFolder(const std::string& path) { return FolderFacts::isFolder(path); }
 
 QString countText(const std::string& folder) {
   const std::optional<int64_t> count = BrumoModel::shallowCount(folder);
@@ -301,7 +296,7 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
 }
 
 QString WelcomeView::shownPath(const std::string& folder) {
-  const std::string home = platform::homeFolder();
+  const std::string home = FolderFacts::homeFolder();
   std::string shown = folder;
   if (!home.empty() && home != "/") {
     for (std::size_t at = shown.find(home); at != std::string::npos; at = shown.find(home, at + 1))

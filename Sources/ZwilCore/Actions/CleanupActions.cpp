@@ -5,10 +5,10 @@
 
 #include "OstraCore/AgentAction.h"
 #include "OstraCore/Arguments.h"
+#include "OstraCore/ByteFormat.h"
 #include "OstraCore/JSONValue.h"
 #include "OstraCore/Schema.h"
 #include "Platform/Int64Range.h"
-#include "ZwilCore/Actions/ByteFormat.h"
 #include "ZwilCore/Actions/ZwilActions.h"
 #include "ZwilCore/Engine/Clean/Cleaner.h"
 #include "ZwilCore/Engine/ScanResult.h"
@@ -123,8 +123,9 @@ std::string trashText(int64_t moved, int64_t bytes, const std::vector<std::strin
                       const std::optional<std::string>& cleanupID, int64_t leftAlone) {
   std::string text;
   if (moved > 0)
-    text = "Moved " + std::to_string(moved) + " file(s) to the Trash (" + formatBytes(bytes) +
-           ", freed once the Trash is emptied). Cleanup id " + cleanupID.value_or("") + " — undo restores them.";
+    text = "Moved " + std::to_string(moved) + " file(s) to the Trash (" +
+           ostra::formatBytes(bytes) + ", freed once the Trash is emptied). Cleanup id " +
+           cleanupID.value_or("") + " — undo restores them.";
   else
     text = "Nothing was moved.";
   if (!skipped.empty()) text += "\nSkipped " + std::to_string(skipped.size()) + ":\n" + listLines(skipped);

@@ -8,10 +8,10 @@
 
 #include "OstraCore/AgentAction.h"
 #include "OstraCore/Arguments.h"
+#include "OstraCore/ByteFormat.h"
 #include "OstraCore/JSONValue.h"
 #include "OstraCore/Schema.h"
 #include "Platform/Int64Range.h"
-#include "ZwilCore/Actions/ByteFormat.h"
 #include "ZwilCore/Actions/GroupBlocks.h"
 #include "ZwilCore/Actions/SkippedNote.h"
 #include "ZwilCore/Actions/ZwilActions.h"
@@ -99,16 +99,17 @@ std::string findText(const ScanResult& scan) {
   std::string kindText;
   for (const auto& [kind, bytes] : kindList) {
     if (!kindText.empty()) kindText += ", ";
-    kindText += std::string(rawValue(kind)) + " " + formatBytes(bytes);
+    kindText += std::string(rawValue(kind)) + " " + ostra::formatBytes(bytes);
   }
 
   std::string text = "Scan " + scan.id + ": " + std::to_string(groupCount) + " group(s), " + std::to_string(extra) +
                      " extra cop" + (extra == 1 ? "y" : "ies") + " (" + kindText + ") from " +
                      std::to_string(stats.files) + " files.\n";
-  text += "Identical copies: " + formatBytes(scan.exactBytes()) + " can be freed — selected by default.";
+  text += "Identical copies: " + ostra::formatBytes(scan.exactBytes()) +
+          " can be freed — selected by default.";
   if (similarGroups > 0)
-    text += " Similar photos: " + std::to_string(similarGroups) + " group(s), " + formatBytes(similarBytes) +
-            " — NOT selected unless the user agrees.";
+    text += " Similar photos: " + std::to_string(similarGroups) + " group(s), " +
+            ostra::formatBytes(similarBytes) + " — NOT selected unless the user agrees.";
   text += "\n" + groupBlocks(scan, kListedGroups);
   if (groupCount > kListedGroups)
     text += "\n…and " + std::to_string(groupCount - kListedGroups) + " more groups (get_scan for all).";

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ZwilCore/Actions/ByteFormat.h"
+#include "OstraCore/ByteFormat.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/ShownText.h"
 
@@ -27,7 +27,7 @@ std::string groupBlock(const DupGroup& group) {
   for (std::size_t i = 0; i < shown; ++i) {
     if (i > 0) text += "\n";
     const FileEntry& other = group.others[i];
-    text += "    remove " + shownText(other.path) + " (" + formatBytes(other.size) + ")";
+    text += "    remove " + shownText(other.path) + " (" + ostra::formatBytes(other.size) + ")";
   }
   if (group.others.size() > kRemoveLines)
     text += "\n    …and " + std::to_string(group.others.size() - kRemoveLines) + " more";

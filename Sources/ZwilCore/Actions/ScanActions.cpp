@@ -6,11 +6,11 @@
 
 #include "OstraCore/AgentAction.h"
 #include "OstraCore/Arguments.h"
+#include "OstraCore/ByteFormat.h"
 #include "OstraCore/JSONValue.h"
 #include "OstraCore/Schema.h"
 #include "OstraCore/TextPaging.h"
 #include "Platform/Int64Range.h"
-#include "ZwilCore/Actions/ByteFormat.h"
 #include "ZwilCore/Actions/DateText.h"
 #include "ZwilCore/Actions/GroupBlocks.h"
 #include "ZwilCore/Actions/SkippedNote.h"
@@ -54,7 +54,9 @@ ostra::ActionResult runGetScan(const ZwilStore& store, const ostra::Arguments& a
 }
 
 ostra::ActionResult runListCleanups(const ZwilStore& store) {
-  return ostra::ActionResult{ZwilActions::cleanupsText(store.journals()), std::nullopt};
+  std::vector<std::filesystem::path> damaged;
+  std::vector<ZwilStore::JournalEntry> journals = store.journals(&damaged);
+  return ostra::ActionResult{ZwilActions::cleanupsText(journals, damaged), std::nullopt};
 }
 
 }  // namespace
@@ -64,20 +66,26 @@ namespace ZwilActions {
 std::string scanListing(const ScanResult& scan) {
   return "Scan " + shownText(scan.id) + " (" + numericDateTime(scan.created) +
          "): " + std::to_string(scan.groups.size()) + " group(s), " +
-         formatBytes(scan.reclaimBytes()) + " can be freed.\n" +
+         ostra::formatBytes(scan.reclaimBytes()) + " can be freed.\n" +
          groupBlocks(scan, std::numeric_limits<int64_t>::max()) + skippedNote(scan.stats);
 }
 
-std::string cleanupsText(const std::vector<ZwilStore::JournalEntry>& journals) {
-  if (journals.empty()) return "No cleanups yet.";
+std::string cleanupsText(const std::vector<ZwilStore::JournalEntry>& journals,
+                         const std::vector<std::filesystem::path>& damaged) {
+  if (journals.empty() && damaged.empty()) return "No cleanups yet.";
   std::string text;
   for (std::size_t i = 0; i < journals.size() && i < kListedCleanups; ++i) {
     const ZwilStore::Journal& journal = journals[i].second;
     if (i > 0) text += "\n";
     text += "- " + shownText(journal.id) + ": " + abbreviatedDateTime(journal.created) + " · " +
             std::to_string(journal.moves.size()) + " file(s) · " +
-            formatBytes(journal.totalBytes());
+            ostra::formatBytes(journal.totalBytes());
     if (journal.undone) text += " · undone";
+  }
+  for (std::size_t i = 0; i < damaged.size() && i < kListedCleanups; ++i) {
+    if (!text.empty()) text += "\n";
+    text += "- " + shownText(damaged[i].string()) +
+            ": damaged journal \u2014 cannot be undone; its files can be restored from the Trash";
   }
   return text;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // get_scan and list_cleanups: the two read-only looks back at saved scans and cleanups.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,11 @@ namespace ZwilActions {
 // The whole listing of a scan before paging: header line, every group block, the skipped note.
 std::string scanListing(const ScanResult& scan);
 
-// One line per journal for the first 30, newest first as given; "No cleanups yet." for none.
-std::string cleanupsText(const std::vector<ZwilStore::JournalEntry>& journals);
+// One line per journal for the first 30, newest first as given, then one per damaged journal
+// file for the first 30 (read, but damaged before its end: it cannot be undone, and saying so
+// keeps its files from looking forgotten); "No cleanups yet." for none of either.
+std::string cleanupsText(const std::vector<ZwilStore::JournalEntry>& journals,
+                         const std::vector<std::filesystem::path>& damaged = {});
 
 }  // namespace ZwilActions
 

@@ -85,14 +85,18 @@ TEST_F(ResultsModelTest, ATickChangesThatFilesRowsAloneAndKeepsTheLastCopy) {
   // A group row has no tick.
   EXPECT_FALSE(tree.setData(tree.index(1, 0), Qt::Checked, Qt::CheckStateRole));
 
-  // A whole new selection resets the tree, as does a new result.
+  // A whole new selection is one change over every group row, for the ticks below them; its
+  // rows stay. A new result resets the tree.
   changed.clear();
   model->resetSelection(*model->result());
-  EXPECT_EQ(changed.count(), 0);
-  EXPECT_EQ(reset.count(), 1);
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed[0][0].value<QModelIndex>(), tree.index(0, 0));
+  EXPECT_EQ(changed[0][1].value<QModelIndex>(), tree.index(1, 0));
+  EXPECT_EQ(changed[0][2].value<QList<int>>(), QList<int>{Qt::CheckStateRole});
+  EXPECT_EQ(reset.count(), 0);
   EXPECT_EQ(checkOf(fileAt(tree, 0, 1)), Qt::Checked);
   model->newScan();
-  EXPECT_GE(reset.count(), 2);
+  EXPECT_GE(reset.count(), 1);
   EXPECT_EQ(tree.rowCount(), 0);
 }
 
@@ -103,20 +107,19 @@ TEST_F(ResultsModelTest, TheFilterShowsGroupsByKindWithAllTheirFiles) {
       showing(scanOf({group(1, a1, {a2}), group(2, s1, {s2, s3}, DupGroup::Kind::similar)}));
   const auto& shown = model->shownResults();
   const struct {
-    int filter;
-    zwil::GroupFilter kind;
+    zwil::GroupFilter filter;
     std::vector<int> files;  // per shown group
-  } cases[] = {{0, zwil::GroupFilter::all, {2, 3}},
-               {1, zwil::GroupFilter::identical, {2}},
-               {2, zwil::GroupFilter::similar, {3}},
-               {9, zwil::GroupFilter::all, {2, 3}}};
+  } cases[] = {{zwil::GroupFilter::all, {2, 3}},
+               {zwil::GroupFilter::identical, {2}},
+               {zwil::GroupFilter::similar, {3}},
+               {zwil::GroupFilter::all, {2, 3}}};
   for (const auto& c : cases) {
     model->setFilter(c.filter);
-    EXPECT_EQ(shown.filter(), c.kind) << c.filter;
+    EXPECT_EQ(shown.filter(), c.filter);
     std::vector<int> files;
     for (int row = 0; row < shown.rowCount(); ++row)
       files.push_back(shown.rowCount(shown.index(row, 0)));
-    EXPECT_EQ(files, c.files) << c.filter;
+    EXPECT_EQ(files, c.files) << static_cast<int>(c.filter);
   }
 }
 

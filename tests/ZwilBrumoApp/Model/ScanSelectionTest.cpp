@@ -34,7 +34,7 @@ TEST_F(BrumoSelectionTest, DefaultSelectionTicksTheExtrasOfIdenticalGroupsOnly) 
   EXPECT_EQ(model->selectedBytes(), 2 + 3 + 4);
 
   // Filter 2 on this result shows the similar group; the total still counts every ticked file.
-  model->setFilter(2);
+  model->setFilter(zwil::GroupFilter::similar);
   ASSERT_EQ(shownGroups(*model).size(), 1u);
   EXPECT_EQ(shownGroups(*model)[0].id, 4);
   EXPECT_EQ(model->selectedBytes(), 9);
@@ -47,14 +47,17 @@ TEST_F(BrumoSelectionTest, FilterChoosesTheGroupsShownInResultOrder) {
   auto model = showing(scanOf({group(1, a1, {a2}), group(2, b1, {b2}),
                                group(3, s1, {s2}, DupGroup::Kind::similar)}));
   const struct {
-    int filter;
+    zwil::GroupFilter filter;
     std::vector<int64_t> ids;
-  } cases[] = {{0, {1, 2, 3}}, {1, {1, 2}}, {2, {3}}, {7, {1, 2, 3}}, {-1, {1, 2, 3}}};
+  } cases[] = {{zwil::GroupFilter::all, {1, 2, 3}},
+               {zwil::GroupFilter::identical, {1, 2}},
+               {zwil::GroupFilter::similar, {3}},
+               {zwil::GroupFilter::all, {1, 2, 3}}};
   for (const auto& c : cases) {
     model->setFilter(c.filter);
     std::vector<int64_t> ids;
     for (const DupGroup& g : shownGroups(*model)) ids.push_back(g.id);
-    EXPECT_EQ(ids, c.ids) << "filter " << c.filter;
+    EXPECT_EQ(ids, c.ids) << "filter " << static_cast<int>(c.filter);
   }
 }
 
@@ -65,7 +68,7 @@ TEST_F(BrumoSelectionTest, NoResultAndNoIdenticalGroupsSelectNothing) {
 
   auto s1 = file("s1.jpg", "s"), s2 = file("s2.jpg", "ss");
   model = showing(scanOf({group(1, s1, {s2}, DupGroup::Kind::similar)}));
-  model->setFilter(1);
+  model->setFilter(zwil::GroupFilter::identical);
   EXPECT_TRUE(model->remove().empty());
   EXPECT_EQ(model->selectedBytes(), 0);
   EXPECT_TRUE(shownGroups(*model).empty());

@@ -35,7 +35,7 @@ TEST_F(BrumoScanTest, FinishedScanIsShownSavedAndItsExtrasTicked) {
   file("tree/c/unique.txt", pattern(5000, 2));
   auto model = makeModel();
   model->setFolders({root});
-  model->setFilter(2);
+  model->setFilter(zwil::GroupFilter::similar);
   QSignalSpy statuses(model.get(), &BrumoModel::statusChanged);
 
   model->scan();
@@ -49,7 +49,7 @@ TEST_F(BrumoScanTest, FinishedScanIsShownSavedAndItsExtrasTicked) {
   const auto& g = model->result()->groups[0];
   EXPECT_EQ(model->remove(), (std::set<std::string>{g.others[0].path}));
   EXPECT_EQ(model->status(), "");
-  EXPECT_EQ(model->filter(), 2);  // the filter chosen earlier stays
+  EXPECT_EQ(model->filter(), zwil::GroupFilter::similar);  // the filter chosen earlier stays
   EXPECT_GE(statuses.count(), 3);  // "Scanning…", the engine's texts, then ""
   EXPECT_EQ(model->result()->roots, (std::vector<std::string>{root}));
 
@@ -238,7 +238,7 @@ TEST_F(BrumoScanTest, NewScanLeavesTheResultButKeepsFoldersAndFilter) {
   file("tree/b", pattern(300, 5));
   auto model = makeModel();
   model->setFolders({root});
-  model->setFilter(1);
+  model->setFilter(zwil::GroupFilter::identical);
   scanToEnd(*model);
   ASSERT_TRUE(model->result());
   model->newScan();
@@ -246,7 +246,7 @@ TEST_F(BrumoScanTest, NewScanLeavesTheResultButKeepsFoldersAndFilter) {
   EXPECT_TRUE(model->remove().empty());
   EXPECT_EQ(model->status(), "");
   EXPECT_EQ(model->folders(), (std::vector<std::string>{root}));
-  EXPECT_EQ(model->filter(), 1);
+  EXPECT_EQ(model->filter(), zwil::GroupFilter::identical);
 }
 
 TEST_F(BrumoScanTest, ClosingTheModelDuringAScanStopsIt) {

@@ -13,11 +13,11 @@
 
 #include "AppFixtures.h"
 #include "OstraCore/OstraL.h"
+#include "ZwilBrumoApp/Desktop/ThumbnailCache.h"
+#include "ZwilBrumoApp/Desktop/ThumbnailPool.h"
 #include "ZwilBrumoApp/Views/FileLine.h"
 #include "ZwilBrumoApp/Views/FileLineActions.h"
 #include "ZwilBrumoApp/Views/FileLineText.h"
-#include "ZwilBrumoApp/Views/ThumbnailCache.h"
-#include "ZwilBrumoApp/Views/ThumbnailLoader.h"
 #include "support/ImageFiles.h"
 
 namespace testing_support {
@@ -65,9 +65,10 @@ class FileLineTest : public AppTest {
     image.fill(colour);
     image.setText("Thumb::URI", QString::fromStdString(uri));
     image.setText("Thumb::MTime", QString::number(mtime));
-    const QByteArray name = QCryptographicHash::hash(QByteArray::fromStdString(zwil::ThumbnailCache::fileUri(path)),
-                                                     QCryptographicHash::Md5)
-                                .toHex();
+    const QByteArray name =
+        QCryptographicHash::hash(QByteArray::fromStdString(zwil::FileLineActions::fileUri(path)),
+                                 QCryptographicHash::Md5)
+            .toHex();
     ASSERT_TRUE(image.save(QString::fromStdString((folder / (name.toStdString() + ".png")).string())));
   }
 
@@ -80,7 +81,7 @@ class FileLineTest : public AppTest {
 
 TEST_F(FileLineTest, ImagesGetAThumbnailOthersAndVanishedFilesKeepTheirIcon) {
   auto model = makeModel();
-  zwil::ThumbnailLoader loader;
+  zwil::ThumbnailPool loader;
   const FileEntry image = picture("keep/red.jpg");
   FileEntry song = file("keep/song.mp3", "not really audio");
   song.kind = FileEntry::Kind::audio;
@@ -100,7 +101,7 @@ TEST_F(FileLineTest, ImagesGetAThumbnailOthersAndVanishedFilesKeepTheirIcon) {
 
 TEST_F(FileLineTest, AGoneLineNeverReceivesItsPicture) {
   auto model = makeModel();
-  zwil::ThumbnailLoader loader;
+  zwil::ThumbnailPool loader;
   const FileEntry image = picture("keep/red.jpg");
   const zwil::DupGroup g = group(1, image, {image});
   for (int n = 0; n < 20; ++n) FileLine(*model, image, g, &loader);
@@ -111,7 +112,7 @@ TEST_F(FileLineTest, AGoneLineNeverReceivesItsPicture) {
 
 TEST_F(FileLineTest, TheDesktopCacheIsUsedOnlyWhileItsUriAndTimeMatch) {
   const FileEntry image = picture("keep/name with space#1.jpg");
-  const std::string uri = zwil::ThumbnailCache::fileUri(image.path);
+  const std::string uri = zwil::FileLineActions::fileUri(image.path);
   EXPECT_NE(uri.find("name%20with%20space%231.jpg"), std::string::npos);
   const long long mtime = mtimeOf(image.path);
 
@@ -125,7 +126,7 @@ TEST_F(FileLineTest, TheDesktopCacheIsUsedOnlyWhileItsUriAndTimeMatch) {
   EXPECT_EQ(cached->pixelColor(10, 10), QColor(Qt::blue));
 
   // The loader takes the cached picture rather than decoding the red file.
-  zwil::ThumbnailLoader loader;
+  zwil::ThumbnailPool loader;
   QImage got;
   auto ticket = loader.request(image.path, [&](const QImage& picture) { got = picture; });
   ASSERT_TRUE(waitUntil([&] { return !got.isNull(); }));

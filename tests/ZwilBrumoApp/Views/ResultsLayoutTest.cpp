@@ -23,7 +23,6 @@
 #include "ZwilBrumoApp/Views/ResultsGroupList.h"
 #include "ZwilBrumoApp/Views/SkippedNotes.h"
 #include "ZwilBrumoApp/Views/SummaryCard.h"
-#include "ZwilBrumoApp/Views/ThumbnailLoader.h"
 #include "support/ImageFiles.h"
 
 namespace testing_support {
@@ -122,7 +121,7 @@ class ResultsLayoutTest : public ResultsTest {
     const char* folder = std::getenv("ZWIL_APP_GALLERY");
     if (!folder || !*folder) return;
     // The thumbnails made and the ring's movement over, as a user would see the screen.
-    view->thumbnails().waitForDone();
+    thumbnails.waitForDone();
     settle();
     if (zwil::SummaryCard* card = view->summaryCard())
       waitUntil([&] { return card->ring()->shownProgress() == card->ring()->progress(); }, 3000);
@@ -141,11 +140,11 @@ TEST_F(ResultsLayoutTest, TheMinimumWindowKeepsEveryActionWholeWithGroups) {
   settle();
   expectActionsWhole();
   picture("results-min.png");
-  view->filter()->segment(2)->click();
+  view->filter()->segment(zwil::GroupFilter::similar)->click();
   settle();
   expectActionsWhole();
   picture("results-filtered.png");
-  view->filter()->segment(1)->click();
+  view->filter()->segment(zwil::GroupFilter::identical)->click();
   view->groupList()->verticalScrollBar()->setValue(view->groupList()->verticalScrollBar()->maximum());
   settle();
   expectActionsWhole();
@@ -172,7 +171,7 @@ TEST_F(ResultsLayoutTest, TheChosenFilterSegmentStandsOutByFillAndBold) {
   zwil::ResultsFilter* filter = view->filter();
   ASSERT_TRUE(filter);
   const auto sample = [&](const QImage& image, int value) {
-    const QRect at = filter->segment(value)->geometry();
+    const QRect at = filter->segment(static_cast<zwil::GroupFilter>(value))->geometry();
     return image.pixelColor(at.left() + 5, at.center().y());
   };
   const auto distance = [](const QColor& a, const QColor& b) {
@@ -181,11 +180,13 @@ TEST_F(ResultsLayoutTest, TheChosenFilterSegmentStandsOutByFillAndBold) {
   };
   for (int chosen = 0; chosen < 3; ++chosen) {
     SCOPED_TRACE("chosen " + std::to_string(chosen));
-    filter->segment(chosen)->click();
+    filter->segment(static_cast<zwil::GroupFilter>(chosen))->click();
     settle();
     const QImage image = filter->grab().toImage();
     for (int other = 0; other < 3; ++other) {
-      EXPECT_EQ(filter->segment(other)->font().bold(), other == chosen) << other;
+      EXPECT_EQ(filter->segment(static_cast<zwil::GroupFilter>(other))->font().bold(),
+                other == chosen)
+          << other;
       if (other == chosen) continue;
       EXPECT_GE(distance(sample(image, chosen), sample(image, other)), 120)
           << sample(image, chosen).name().toStdString() << " against "
@@ -210,7 +211,7 @@ TEST_F(ResultsLayoutTest, TheWindowsOwnMinimumHoldsTheResultsScreen) {
     store().save(scan);
     model = makeModel();
     ostra::UpdaterModel updater;
-    zwil::MainWindow main(*model, updater);
+    zwil::MainWindow main(*model, updater, &thumbnails);
     main.show();
     finish(*model);
     ASSERT_EQ(main.mainView()->screen(), zwil::MainView::Screen::results);

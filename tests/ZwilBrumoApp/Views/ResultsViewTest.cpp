@@ -74,8 +74,8 @@ TEST_F(ResultsViewTest, FindingsCountTheWholeResultWhateverTheFilterShows) {
   EXPECT_DOUBLE_EQ(view->summaryCard()->ring()->progress(), 5.0 / 15.0);
   ASSERT_EQ(view->groupList()->groups().size(), 2u);
 
-  view->filter()->segment(2)->click();
-  EXPECT_EQ(model->filter(), 2);
+  view->filter()->segment(zwil::GroupFilter::similar)->click();
+  EXPECT_EQ(model->filter(), zwil::GroupFilter::similar);
   ASSERT_EQ(view->groupList()->groups().size(), 1u);
   EXPECT_EQ(view->groupList()->groups()[0]->id, 2);
   EXPECT_EQ(view->groupList()->rows().at(0)->titleLabel()->text(), "#2 · Similar photos");
@@ -110,9 +110,70 @@ TEST_F(ResultsViewTest, FindingsCountTheWholeResultWhateverTheFilterShows) {
   // The ticked count includes groups the filter hides; "Keep all" unticks the whole group.
   view->groupList()->rows().at(0)->keepAllButton()->click();
   EXPECT_EQ(selection(), "Selected: 1 files · 5 bytes");
-  view->filter()->segment(1)->click();
+  view->filter()->segment(zwil::GroupFilter::identical)->click();
   ASSERT_EQ(view->groupList()->groups().size(), 1u);
   EXPECT_NE(view->similarBanner(), nullptr);
+}
+
+// The list follows the filtered results tree by its signals: a tick refreshes that file's line
+// alone, a whole new selection every line without making them again, and a filter change takes
+// out and puts in groups while the lines of the groups that stay shown live on.
+TEST_F(ResultsViewTest, TheListFollowsTheResultsTreeRowByRow) {
+  auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
+  auto b1 = file("keep/b", "bravo!"), b2 = file("copies/b", "bravo!");
+  auto s1 = photo("keep/s.jpg", "similar-one"), s2 = photo("copies/s.jpg", "similar-two");
+  open(scanOf(
+      {group(1, a1, {a2}), group(2, b1, {b2}), group(3, s1, {s2}, DupGroup::Kind::similar)}));
+  const auto ids = [&] {
+    std::vector<int64_t> shown;
+    for (const DupGroup* g : view->groupList()->groups()) shown.push_back(g->id);
+    return shown;
+  };
+  ASSERT_EQ(ids(), (std::vector<int64_t>{1, 2, 3}));
+  FileLine* const ticked = lineOf(a2.path);
+  FileLine* const other = lineOf(b2.path);
+  ASSERT_TRUE(ticked && other);
+  ASSERT_TRUE(ticked->tickBox()->isChecked() && other->tickBox()->isChecked());
+
+  // A box out of step with the model shows which lines a change refreshes.
+  other->tickBox()->setChecked(false);
+  zwil::ResultsModel& tree = model->results();
+  ASSERT_TRUE(tree.setData(tree.index(1, 0, tree.index(0, 0)), Qt::Unchecked, Qt::CheckStateRole));
+  EXPECT_FALSE(ticked->tickBox()->isChecked());
+  EXPECT_EQ(ticked->stateLabel()->text(), "Keep");
+  EXPECT_FALSE(other->tickBox()->isChecked()) << "a line whose file did not change was refreshed";
+
+  model->resetSelection(*model->result());
+  settle();
+  EXPECT_EQ(lineOf(a2.path), ticked) << "a new selection made the lines again";
+  EXPECT_EQ(lineOf(b2.path), other);
+  EXPECT_TRUE(ticked->tickBox()->isChecked());
+  EXPECT_EQ(ticked->stateLabel()->text(), "Trash");
+  EXPECT_TRUE(other->tickBox()->isChecked());
+
+  const struct {
+    zwil::GroupFilter filter;
+    std::vector<int64_t> ids;
+  } cases[] = {{zwil::GroupFilter::identical, {1, 2}},
+               {zwil::GroupFilter::similar, {3}},
+               {zwil::GroupFilter::all, {1, 2, 3}}};
+  for (const auto& c : cases) {
+    view->filter()->segment(c.filter)->click();
+    settle();
+    EXPECT_EQ(ids(), c.ids) << static_cast<int>(c.filter);
+    for (const DupGroup* g : view->groupList()->groups()) {
+      ASSERT_NE(lineOf(g->keeper.path), nullptr) << g->id;
+      EXPECT_EQ(lineOf(g->keeper.path)->tickBox()->isChecked(),
+                model->remove().contains(g->keeper.path));
+    }
+  }
+  // From all to identical groups only: the identical groups' lines are not made again.
+  FileLine* const stays = lineOf(b2.path);
+  ASSERT_NE(stays, nullptr);
+  view->filter()->segment(zwil::GroupFilter::identical)->click();
+  EXPECT_EQ(ids(), (std::vector<int64_t>{1, 2}));
+  EXPECT_EQ(lineOf(b2.path), stays);
+  EXPECT_EQ(lineOf(s2.path), nullptr);
 }
 
 TEST_F(ResultsViewTest, NothingTickedDisablesTheTrashButtonAndItsShortcut) {
@@ -253,7 +314,7 @@ TEST_F(ResultsViewTest, OnlySimilarGroupsLeaveNothingForSmartCleanButCountTheirE
   EXPECT_EQ(zwil::SummaryCard::kinds(*model->result()),
             (std::vector<zwil::SummaryCard::Kind>{{"Photos", "photo", 10}}));
   // Identical only: the list is empty, the card still counts the group.
-  view->filter()->segment(1)->click();
+  view->filter()->segment(zwil::GroupFilter::identical)->click();
   EXPECT_TRUE(view->groupList()->groups().empty());
   EXPECT_TRUE(view->groupList()->lines().empty());
   EXPECT_EQ(view->summaryCard()->countsLine()->text(), "1 duplicate files in 1 groups");

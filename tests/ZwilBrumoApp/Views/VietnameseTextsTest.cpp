@@ -25,10 +25,10 @@ TEST_F(VietnameseTextsTest, CleanupAndUndoSpeakVietnamese) {
   EXPECT_EQ(model->status(), "Đang chuyển 2 file vào Thùng rác…");
   finish(*model);
   ASSERT_EQ(answers.asked.size(), 1u);
-  EXPECT_EQ(answers.asked[0].message, "Chuyển 2 file (14 bytes) vào Thùng rác?");
+  EXPECT_EQ(answers.asked[0].message, "Chuyển 2 file (14 byte) vào Thùng rác?");
   EXPECT_EQ(answers.asked[0].confirmButton, "Chuyển vào Thùng rác");
   EXPECT_EQ(answers.asked[0].cancelButton, "Huỷ");
-  EXPECT_EQ(model->toast(), "Đã chuyển 2 file vào Thùng rác (14 bytes). Hoàn tác bằng Ctrl+Z.");
+  EXPECT_EQ(model->toast(), "Đã chuyển 2 file vào Thùng rác (14 byte). Hoàn tác bằng Ctrl+Z.");
 
   std::filesystem::remove_all(std::filesystem::path(home.root() / "home/.local/share/Trash/files"));
   model->undo(std::nullopt);
@@ -38,6 +38,27 @@ TEST_F(VietnameseTextsTest, CleanupAndUndoSpeakVietnamese) {
   EXPECT_EQ(model->status(), "2 file không khôi phục được (đã đổ Thùng rác, hoặc chỗ cũ đã có file mới).");
   ASSERT_FALSE(zwil::BrumoModel::quickFolders().empty());
   EXPECT_EQ(zwil::BrumoModel::quickFolders()[0].label, "Tải về");
+}
+
+// Byte texts follow the window's language: no plural, a decimal comma, zero as "0 KB".
+TEST_F(VietnameseTextsTest, PhotoSummaryWritesBytesInVietnamese) {
+  const auto summary = [](std::optional<int64_t> bytes) {
+    zwil::PhotoScanResult scan;
+    scan.scanned = 3;
+    zwil::PhotoGroup group;
+    group.others.emplace_back().bytes = bytes;
+    scan.groups.push_back(group);
+    return zwil::BrumoModel::photoSummary(scan);
+  };
+  EXPECT_EQ(summary(220),
+            "Đã xem 3 ảnh: 1 bản sao giống hệt (220 byte) và 0 ảnh gần giống để bạn xem lại. "
+            "Chưa thay đổi gì.");
+  EXPECT_EQ(summary(std::nullopt),
+            "Đã xem 3 ảnh: 1 bản sao giống hệt (0 KB) và 0 ảnh gần giống để bạn xem lại. "
+            "Chưa thay đổi gì.");
+  EXPECT_EQ(summary(1'234'567),
+            "Đã xem 3 ảnh: 1 bản sao giống hệt (1,2 MB) và 0 ảnh gần giống để bạn xem lại. "
+            "Chưa thay đổi gì.");
 }
 
 }  // namespace

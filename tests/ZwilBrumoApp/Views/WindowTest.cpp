@@ -34,6 +34,7 @@
 #include "OstraUI/VelmToast.h"
 #include "Platform/Trash.h"
 #include "WindowGallery.h"
+#include "ZwilBrumoApp/Desktop/ThumbnailPool.h"
 #include "ZwilBrumoApp/Views/AppInfo.h"
 #include "ZwilBrumoApp/Views/AppMenus.h"
 #include "ZwilBrumoApp/Views/BusyLine.h"
@@ -63,12 +64,13 @@ bool english() { return !ostra::ostraIsVietnamese(); }
 class WindowTest : public AppTest {
  protected:
   std::unique_ptr<BrumoModel> model;
+  zwil::ThumbnailPool thumbnails;
   std::unique_ptr<MainWindow> window;
   ostra::UpdaterModel updater;
 
   void open() {
     if (!model) model = makeModel();
-    window = std::make_unique<MainWindow>(*model, updater);
+    window = std::make_unique<MainWindow>(*model, updater, &thumbnails);
     window->show();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

@@ -285,6 +285,15 @@ TEST_F(UtcZone, CleanupLinesNewestFirstAtMostThirty) {
   EXPECT_NE(text.find("cleanup-29"), std::string::npos);
   EXPECT_EQ(text.find("cleanup-30"), std::string::npos);
   EXPECT_EQ(text.back(), 'B');
+
+  // A damaged journal is named after the others, also when it is the only one.
+  const std::vector<std::filesystem::path> damaged = {"/store/undo/c-9.json"};
+  const std::string named =
+      "- /store/undo/c-9.json: damaged journal — cannot be undone; its files can be restored from "
+      "the Trash";
+  EXPECT_EQ(ZwilActions::cleanupsText({}, damaged), named);
+  EXPECT_EQ(ZwilActions::cleanupsText({journals[0]}, damaged),
+            "- cleanup-0: Dec 16, 2026 at 3:04 PM · 2 file(s) · 4 KB\n" + named);
 }
 
 TEST(TrashText, MovedSkippedAndLeftAlone) {

@@ -6,10 +6,10 @@
 
 #include "OstraCore/AgentAction.h"
 #include "OstraCore/Arguments.h"
+#include "OstraCore/ByteFormat.h"
 #include "Platform/Ascii.h"
 #include "Platform/Int64Range.h"
 #include "Platform/Unicode.h"
-#include "ZwilCore/Actions/ByteFormat.h"
 #include "ZwilCore/Actions/Photos/PhotoActions.h"
 #include "ZwilCore/Actions/Photos/PhotoTexts.h"
 #include "ZwilCore/Engine/FindOptions.h"
@@ -137,7 +137,7 @@ Found find(const ostra::Arguments& arguments, const PhotoLibrary::PhotoQuestions
     return Found{std::move(scan), "No duplicate photos among " + among + "."};
   std::string text = "Photo scan " + scan.id + ": " + std::to_string(scan.groups.size()) + " group(s), " +
                      std::to_string(scan.duplicateCount()) + " extra photo(s)";
-  if (scan.reclaimBytes() > 0) text += ", about " + formatBytes(scan.reclaimBytes());
+  if (scan.reclaimBytes() > 0) text += ", about " + ostra::formatBytes(scan.reclaimBytes());
   text += " among " + among + ".\n" + lines(scan, kListedGroups) + std::string(PhotoTexts::findClosing) + scan.id + ".";
   return Found{std::move(scan), std::move(text)};
 }

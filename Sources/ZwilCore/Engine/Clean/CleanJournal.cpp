@@ -129,10 +129,12 @@ std::string CleanJournal::append(const ZwilStore::Move& move) {
   const std::size_t total = journal_.moves.size() + 1;
   const std::size_t pending = total > flushed_ ? total - flushed_ : 0;
   const bool durable = pending >= std::max<std::size_t>(1, flushed_ / kBatchShare);
-  int err = writeAt(file_.get(), text_, confirmedEnd_);
   const std::size_t end = confirmedEnd_ + text_.size();
-  // A longer record intended before is cut off after the new one.
-  if (err == 0 && end_ > end && ::ftruncate(file_.get(), static_cast<off_t>(end)) != 0) err = errno;
+  int err = 0;
+  // A longer record intended before is cut off first, so that a process killed in between
+  // leaves a text that ends early, never one followed by the rest of an older record.
+  if (end_ > end && ::ftruncate(file_.get(), static_cast<off_t>(end)) != 0) err = errno;
+  if (err == 0) err = writeAt(file_.get(), text_, confirmedEnd_);
   if (err == 0 && durable && ::fdatasync(file_.get()) != 0) err = errno;
   if (err != 0) {
     end_ = std::max(end_, end);

@@ -1,6 +1,7 @@
 #include "ZwilCore/Engine/Find/DuplicateFinder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <iterator>
@@ -9,9 +10,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "Platform/FileFacts.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/Find/DigestPool.h"
 #include "ZwilCore/Engine/Find/Hashing.h"
@@ -107,11 +110,8 @@ bool othersBefore(const FileEntry& a, const FileEntry& b) {
   return a.path < b.path;
 }
 
-DupGroup exactGroup(const std::vector<FileEntry>& files, const Bucket& bucket,
-                    const Members& group, const std::vector<std::string>& keepFolders) {
-  std::vector<FileEntry> members;
-  members.reserve(group.size());
-  for (size_t pos : group) members.push_back(files[bucket.files[pos]]);
+// Two or more files of identical content as a group, with the copy to keep.
+DupGroup exactGroup(std::vector<FileEntry> members, const std::vector<std::string>& keepFolders) {
   KeeperChoice choice = Keeper::pickExactKeeper(members, keepFolders);
   // Members are distinct files, so exactly one entry equals the keeper.
   auto keeper = std::find(members.begin(), members.end(), choice.keeper);
@@ -124,6 +124,72 @@ DupGroup exactGroup(const std::vector<FileEntry>& files, const Bucket& bucket,
                   .reason = std::move(choice.reason)};
 }
 
+DupGroup exactGroup(const std::vector<FileEntry>& files, const Bucket& bucket, const Members& group,
+                    const std::vector<std::string>& keepFolders) {
+  std::vector<FileEntry> members;
+  members.reserve(group.size());
+  for (size_t pos : group) members.push_back(files[bucket.files[pos]]);
+  return exactGroup(std::move(members), keepFolders);
+}
+
+bool inside(const std::string& path, const std::string& folder) {
+  return path.size() > folder.size() && path[folder.size()] == '/' && path.starts_with(folder);
+}
+
+std::string parentOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+}
+
+// Files the walk listed and no reader could open: where the folder that held one is gone, the
+// highest folder gone is named, once, as removed during the scan. Returns those folders.
+std::vector<std::string> noteRemovedFolders(const std::vector<FileEntry>& files,
+                                            const std::vector<size_t>& unread, WalkStats& stats) {
+  std::vector<std::string> removed;
+  std::unordered_set<std::string> named(stats.unreadableFolders.begin(),
+                                        stats.unreadableFolders.end());
+  for (size_t i : unread) {
+    const std::string& path = files[i].path;
+    if (std::any_of(removed.begin(), removed.end(),
+                    [&](const std::string& r) { return inside(path, r); }))
+      continue;
+    platform::FileFacts facts;
+    std::string folder = parentOf(path);
+    if (folder.empty() || platform::fileFacts(folder, facts) != ENOENT) continue;
+    for (std::string up = parentOf(folder); !up.empty() && platform::fileFacts(up, facts) == ENOENT;
+         up = parentOf(folder))
+      folder = up;
+    std::string line = Scanner::uncheckedFolderLine(folder, Scanner::Unchecked::vanished);
+    if (named.insert(line).second) Scanner::noteUnchecked(stats, std::move(line));
+    removed.push_back(std::move(folder));
+  }
+  return removed;
+}
+
+// The groups without the files under `removed`, each group's keeper chosen again when it was one
+// of them; a group left with one file is dropped.
+void dropRemoved(std::vector<DupGroup>& groups, const std::vector<std::string>& removed,
+                 const std::vector<std::string>& keepFolders) {
+  if (removed.empty()) return;
+  auto gone = [&](const FileEntry& f) {
+    return std::any_of(removed.begin(), removed.end(),
+                       [&](const std::string& r) { return inside(f.path, r); });
+  };
+  std::vector<DupGroup> kept;
+  kept.reserve(groups.size());
+  for (DupGroup& group : groups) {
+    if (!gone(group.keeper) && std::none_of(group.others.begin(), group.others.end(), gone)) {
+      kept.push_back(std::move(group));
+      continue;
+    }
+    std::vector<FileEntry> members = std::move(group.others);
+    members.push_back(std::move(group.keeper));
+    std::erase_if(members, gone);
+    if (members.size() >= 2) kept.push_back(exactGroup(std::move(members), keepFolders));
+  }
+  groups = std::move(kept);
+}
+
 // Digests every bucket on one pool of readers, many buckets at once, and leaves each bucket's
 // groups in it, made as soon as the bucket is done while the readers work on the others. What the caller sees stays as if buckets were taken one by one in order:
 // the cancellation test and the progress text of bucket i come, on this thread, before any file
@@ -131,7 +197,7 @@ DupGroup exactGroup(const std::vector<FileEntry>& files, const Bucket& bucket,
 // asked while the readers work; once it returns true each reader stops within one read chunk.
 void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buckets,
                    const std::vector<std::string>& keepFolders, const Progress& progress,
-                   const Cancelled& cancelled) {
+                   const Cancelled& cancelled, std::vector<size_t>& unread) {
   if (buckets.empty()) return;
   size_t toRead = 0;
   for (const Bucket& bucket : buckets) toRead += bucket.files.size();
@@ -153,7 +219,10 @@ void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buc
   auto headsDone = [&](size_t b) {
     Bucket& bucket = buckets[b];
     Members all(bucket.files.size());
-    for (size_t pos = 0; pos < all.size(); ++pos) all[pos] = pos;
+    for (size_t pos = 0; pos < all.size(); ++pos) {
+      all[pos] = pos;
+      if (!bucket.heads[pos]) unread.push_back(bucket.files[pos]);
+    }
     for (Members& group : splitByDigest(all, bucket.heads)) {
       // The head covered the whole file.
       if (bucket.size <= kHeadBytes)
@@ -174,9 +243,12 @@ void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buc
   };
   auto wholeDone = [&](size_t b) {
     Bucket& bucket = buckets[b];
-    for (const Members& group : bucket.headGroups)
+    for (const Members& group : bucket.headGroups) {
+      for (size_t pos : group)
+        if (!bucket.whole[pos]) unread.push_back(bucket.files[pos]);
       for (Members& part : splitByDigest(group, bucket.whole))
         bucket.contentGroups.push_back(std::move(part));
+    }
     bucket.whole = {};
     bucket.headGroups = {};
   };
@@ -236,7 +308,8 @@ ScanResult find(const std::vector<std::string>& roots, const FindOptions& option
   for (const std::string& folder : options.keepIn) keepFolders.push_back(Scanner::canonical(folder));
 
   std::vector<Bucket> buckets = sizeBuckets(walked.files);
-  digestBuckets(walked.files, buckets, keepFolders, progress, cancelled);
+  std::vector<size_t> unread;
+  digestBuckets(walked.files, buckets, keepFolders, progress, cancelled, unread);
 
   std::vector<DupGroup> groups;
   size_t groupCount = 0;
@@ -245,6 +318,8 @@ ScanResult find(const std::vector<std::string>& roots, const FindOptions& option
   for (Bucket& bucket : buckets)
     std::move(bucket.groups.begin(), bucket.groups.end(), std::back_inserter(groups));
   buckets.clear();
+  // A folder removed while its files were read: named, and none of its files offered.
+  dropRemoved(groups, noteRemovedFolders(walked.files, unread, walked.stats), keepFolders);
 
   if (options.similarImages) {
     const int similarity = static_cast<int>(std::clamp<int64_t>(

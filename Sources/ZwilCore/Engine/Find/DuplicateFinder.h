@@ -25,6 +25,10 @@ namespace zwil::DuplicateFinder {
 // readers work (each then stops within one read chunk), and by the similar-image stage; it
 // throws ZwilError("Scan cancelled."). Errors of the walk pass through unchanged.
 //
+// A folder removed while its files are read (some file in it could not be opened and the folder
+// is gone) is named in the stats' unreadableFolders as removed during the scan, and none of its
+// files is in a group.
+//
 // Groups come in the order of sortAndNumber.
 ScanResult find(const std::vector<std::string>& roots, const FindOptions& options = {},
                 const Progress& progress = {}, const Cancelled& cancelled = {});

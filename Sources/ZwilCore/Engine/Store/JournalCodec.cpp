@@ -102,15 +102,21 @@ void journalRecord(std::string& out, const ZwilStore::Journal& journal, std::str
 
 namespace {
 
-// With `unfinished`, a text that breaks off (or is torn) inside "moves", after "id" and
-// "created", is a journal of the moves read whole before that point, not undone.
+// With `unfinished`, a text that ends early anywhere after "moves" began (with "id" and
+// "created" before it) is a journal of the moves read whole before its end, not undone: a
+// cleanup still running, killed, or stopped by a full disk part way through the closing text.
+// Damage anywhere before the end fails as in a complete text.
 ZwilStore::Journal readJournal(std::string_view text, bool unfinished) {
+  if (unfinished) {
+    // A power loss can leave the end of a file that was being appended to as zero bytes.
+    while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
+  }
   JsonReader r(text);
   std::optional<std::string> id;
   std::optional<double> created;
   std::optional<std::vector<ZwilStore::Move>> moves;
   std::optional<bool> undone;
-  bool brokenOff = false;
+  bool movesBegun = false;
   const auto readMoves = [&] {
     r.array([&] {
       std::optional<std::string> original, trashed;
@@ -145,20 +151,15 @@ ZwilStore::Journal readJournal(std::string_view text, bool unfinished) {
           return;
         }
         moves.emplace();
-        if (!unfinished || !id || !created) return readMoves();
-        try {
-          readMoves();
-        } catch (const CodecError&) {
-          brokenOff = true;
-          throw;
-        }
+        movesBegun = id && created;
+        readMoves();
       } else {
         r.skip();
       }
     });
     r.finish();
   } catch (const CodecError&) {
-    if (!brokenOff) throw;
+    if (!unfinished || !movesBegun || !moves || !r.ended()) throw;
     return ZwilStore::Journal{std::move(*id), dateFromMillis(*created), std::move(*moves), false};
   }
   if (!id || !created || !moves || !undone) r.fail("incomplete journal");

@@ -36,9 +36,10 @@ std::string journalTail(bool undone);
 // document in between. Throws CodecError.
 ZwilStore::Journal readJournalRecord(std::string_view text);
 
-// The same, except that a text that breaks off (or is torn) inside its moves, after "created"
-// and "id" (a journal written move by move and never completed, or cut short), is read as a
-// journal of the moves it holds whole, not undone. Throws CodecError for any other failure.
+// The same, except that a text that ends early (zero bytes after its end aside) anywhere after
+// its moves began, with "created" and "id" before them (a journal written move by move and
+// never completed, or cut short), is read as a journal of the moves it holds whole, not undone.
+// Throws CodecError for any other failure, damage before the end included.
 ZwilStore::Journal readUnfinishedJournalRecord(std::string_view text);
 
 }  // namespace zwil::codec

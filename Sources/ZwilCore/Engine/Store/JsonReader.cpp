@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -19,6 +20,18 @@ double strtodC(const std::string& text) {
   return strtod_l(text.c_str(), nullptr, platform::cLocale());
 }
 
+// Whether `rest` is the start of a multi-byte UTF-8 sequence that the text's end cut short.
+bool cutUtf8(std::string_view rest) {
+  const auto lead = static_cast<unsigned char>(rest[0]);
+  const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
+  if (rest.size() >= length) return false;
+  return std::all_of(rest.begin() + 1, rest.end(),
+                     [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
+}
+
 }  // namespace
 
 JsonReader::JsonReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {
@@ -26,6 +39,11 @@ JsonReader::JsonReader(std::string_view text) : p_(text.data()), end_(text.data(
 }
 
 void JsonReader::fail(const char* what) const { throw CodecError(what); }
+
+void JsonReader::failEnded(const char* what, bool ended) {
+  ended_ = ended;
+  throw CodecError(what);
+}
 
 void JsonReader::ws() {
   while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
@@ -43,13 +61,13 @@ char JsonReader::next() {
 
 void JsonReader::expect(char c) {
   ws();
-  if (p_ >= end_ || *p_ != c) fail("unexpected character");
+  if (p_ >= end_ || *p_ != c) failHere("unexpected character");
   ++p_;
 }
 
 bool JsonReader::closes(char close) {
   ws();
-  if (p_ >= end_) fail("unfinished object or array");
+  if (p_ >= end_) failHere("unfinished object or array");
   char c = *p_++;
   if (c == ',') return false;
   if (c == close) return true;
@@ -64,7 +82,7 @@ bool JsonReader::isNull() {
 
 void JsonReader::string(std::string& out) {
   out.clear();
-  if (next() != '"') fail("expected a string");
+  if (next() != '"') failHere("expected a string");
   ++p_;
   for (;;) {
     const char* run = p_;
@@ -74,7 +92,7 @@ void JsonReader::string(std::string& out) {
       ++p_;
     }
     out.append(run, p_);
-    if (p_ >= end_) fail("unfinished string");
+    if (p_ >= end_) failHere("unfinished string");
     auto c = static_cast<unsigned char>(*p_);
     if (c == '"') {
       ++p_;
@@ -85,7 +103,7 @@ void JsonReader::string(std::string& out) {
     } else if (c >= 0x80) {
       utf8(out);
     } else {
-      fail("control character in a string");
+      failHere("control character in a string");
     }
   }
 }
@@ -100,13 +118,13 @@ JsonNumber JsonReader::number() {
   ws();
   const char* start = p_;
   if (p_ < end_ && *p_ == '-') ++p_;
-  if (p_ >= end_) fail("bad number");
+  if (p_ >= end_) failHere("bad number");
   if (*p_ == '0') {
     ++p_;
   } else if (*p_ >= '1' && *p_ <= '9') {
     digits();
   } else {
-    fail("bad number");
+    failHere("bad number");
   }
   bool floating = false;
   if (p_ < end_ && *p_ == '.') {
@@ -152,7 +170,7 @@ bool JsonReader::boolean() {
     literal("false");
     return false;
   }
-  fail("expected true or false");
+  failHere("expected true or false");
 }
 
 void JsonReader::skip() {
@@ -184,7 +202,7 @@ void JsonReader::skip() {
     for (;;) {
       if (open.empty()) return;
       ws();
-      if (p_ >= end_) fail("unfinished value");
+      if (p_ >= end_) failHere("unfinished value");
       char d = *p_++;
       if (d == ',') {
         if (open.back() == '{') key();
@@ -200,15 +218,15 @@ void JsonReader::skip() {
 }
 
 void JsonReader::key() {
-  if (next() != '"') fail("expected a key");
+  if (next() != '"') failHere("expected a key");
   string(scratch_);
   expect(':');
 }
 
 void JsonReader::literal(std::string_view word) {
-  if (static_cast<std::size_t>(end_ - p_) < word.size() ||
-      std::string_view(p_, word.size()) != word)
-    fail("bad literal");
+  const std::string_view rest(p_, static_cast<std::size_t>(end_ - p_));
+  if (!rest.starts_with(word))
+    failEnded("bad literal", rest.size() < word.size() && word.starts_with(rest));
   p_ += word.size();
 }
 
@@ -217,12 +235,15 @@ void JsonReader::digits() {
 }
 
 void JsonReader::requireDigits() {
-  if (p_ >= end_ || *p_ < '0' || *p_ > '9') fail("bad number");
+  if (p_ >= end_ || *p_ < '0' || *p_ > '9') failHere("bad number");
   digits();
 }
 
 unsigned JsonReader::hex4() {
-  if (end_ - p_ < 4) fail("bad escape");
+  if (end_ - p_ < 4)
+    failEnded("bad escape", std::all_of(p_, end_, [](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+              }));
   unsigned v = 0;
   for (int i = 0; i < 4; ++i) {
     char c = *p_++;
@@ -237,7 +258,7 @@ unsigned JsonReader::hex4() {
 
 void JsonReader::escape(std::string& out) {
   ++p_;  // the backslash
-  if (p_ >= end_) fail("bad escape");
+  if (p_ >= end_) failHere("bad escape");
   char c = *p_++;
   switch (c) {
     case '"': out += '"'; return;
@@ -253,7 +274,9 @@ void JsonReader::escape(std::string& out) {
   }
   unsigned cp = hex4();
   if (cp >= 0xD800 && cp <= 0xDBFF) {
-    if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') fail("lone surrogate");
+    const std::string_view rest(p_, static_cast<std::size_t>(end_ - p_));
+    if (!rest.starts_with("\\u"))
+      failEnded("lone surrogate", std::string_view("\\u").starts_with(rest));
     p_ += 2;
     unsigned low = hex4();
     if (low < 0xDC00 || low > 0xDFFF) fail("lone surrogate");
@@ -267,7 +290,9 @@ void JsonReader::escape(std::string& out) {
 void JsonReader::utf8(std::string& out) {
   const std::size_t n =
       platform::utf8SequenceLength(std::string_view(p_, static_cast<std::size_t>(end_ - p_)));
-  if (n == 0) fail("text is not UTF-8");
+  if (n == 0)
+    failEnded("text is not UTF-8",
+              cutUtf8(std::string_view(p_, static_cast<std::size_t>(end_ - p_))));
   out.append(p_, n);
   p_ += n;
 }

@@ -25,7 +25,11 @@ class JsonReader {
  public:
   explicit JsonReader(std::string_view text);
 
+  // A failure of the text where the reader stands (a value of the wrong type, say).
   [[noreturn]] void fail(const char* what) const;
+  // Whether the last failure came from the text ending before its value did: a text cut off
+  // anywhere fails so, and a text damaged before its end never does.
+  bool ended() const { return ended_; }
 
   // Only white space may follow the value read.
   void finish();
@@ -37,7 +41,7 @@ class JsonReader {
   // Calls member(key) for each member; member must read exactly one value.
   template <typename F>
   void object(F&& member) {
-    if (next() != '{') fail("expected an object");
+    if (next() != '{') failHere("expected an object");
     ++p_;
     if (next() == '}') {
       ++p_;
@@ -45,7 +49,7 @@ class JsonReader {
     }
     std::string key;
     for (;;) {
-      if (next() != '"') fail("expected a key");
+      if (next() != '"') failHere("expected a key");
       string(key);
       expect(':');
       member(key);
@@ -56,7 +60,7 @@ class JsonReader {
   // Calls element() for each element; element must read exactly one value.
   template <typename F>
   void array(F&& element) {
-    if (next() != '[') fail("expected an array");
+    if (next() != '[') failHere("expected an array");
     ++p_;
     if (next() == ']') {
       ++p_;
@@ -79,6 +83,11 @@ class JsonReader {
   const char* p_;
   const char* end_;
   std::string scratch_;
+  bool ended_ = false;
+
+  // A syntax failure at the reader's place: `ended` when the text ran out there.
+  [[noreturn]] void failEnded(const char* what, bool ended);
+  [[noreturn]] void failHere(const char* what) { failEnded(what, p_ >= end_); }
 
   void ws();
   void expect(char c);

@@ -150,14 +150,21 @@ std::optional<ScanResult> latestScan(const fs::path& folder) {
   return std::nullopt;
 }
 
-std::optional<ZwilStore::Journal> readJournal(const fs::path& file) {
+// `damaged` is set when the file was read but does not decode.
+std::optional<ZwilStore::Journal> readJournal(const fs::path& file, bool& damaged) {
+  damaged = false;
   try {
     auto text = readRecordText(file);
     if (!text) return std::nullopt;
     // A complete journal reads as it is; one that a cleanup still running, killed, or cut off
-    // by a full disk left breaks off inside its moves and reads with the moves it holds.
-    return codec::readUnfinishedJournalRecord(*text);
-  } catch (const std::exception&) {  // undecodable, or no memory for it: unreadable either way
+    // by a full disk left ends early and reads with the moves it holds.
+    try {
+      return codec::readUnfinishedJournalRecord(*text);
+    } catch (const CodecError&) {
+      damaged = true;
+      return std::nullopt;
+    }
+  } catch (const std::exception&) {  // no memory for it: unreadable either way
     return std::nullopt;
   }
 }
@@ -291,12 +298,15 @@ platform::Descriptor ZwilStore::createJournalFile(const std::string& id) const {
   return fd;
 }
 
-std::vector<ZwilStore::JournalEntry> ZwilStore::journals() const {
+std::vector<ZwilStore::JournalEntry> ZwilStore::journals(std::vector<fs::path>* damaged) const {
   std::vector<JournalEntry> out;
   for (const auto& name : listFolder(undoFolder())) {
     if (platform::isWriteTemporary(name)) continue;
     fs::path file = undoFolder() / name;
-    if (auto journal = readJournal(file)) out.emplace_back(std::move(file), std::move(*journal));
+    bool undecodable = false;
+    if (auto journal = readJournal(file, undecodable))
+      out.emplace_back(std::move(file), std::move(*journal));
+    else if (undecodable && damaged) damaged->push_back(std::move(file));
   }
   std::stable_sort(out.begin(), out.end(), [](const JournalEntry& a, const JournalEntry& b) {
     return a.second.created > b.second.created;

@@ -93,8 +93,10 @@ struct ZwilStore {
   // record, and when the file exists.
   platform::Descriptor createJournalFile(const std::string& id) const;
 
-  // Every decodable journal, newest `created` first (ties keep the listing order). Never throws.
-  std::vector<JournalEntry> journals() const;
+  // Every decodable journal, newest `created` first (ties keep the listing order). A journal
+  // that ends early reads with the moves it holds, not undone; one damaged before its end is
+  // left out, and its file goes to `damaged` when given. Never throws.
+  std::vector<JournalEntry> journals(std::vector<std::filesystem::path>* damaged = nullptr) const;
   // The newest journal not undone.
   std::optional<JournalEntry> lastJournal() const;
   // The first journal (newest first) whose stored id is `id`, whatever its file is called.

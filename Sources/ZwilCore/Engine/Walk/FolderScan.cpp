@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 
 namespace zwil {
@@ -68,6 +69,18 @@ bool FolderScan::read(int fd, const std::string& path, const FolderRules& rules,
       e.enters = e.rule == FolderRules::Folder::enter && e.accessible && child.size() < PATH_MAX;
     }
     entries.push_back(e);
+  }
+  // A folder removed while (or before) it was listed keeps its open descriptor with no links;
+  // what it listed is partly gone, and the rest may be. Some file systems report no links for any
+  // folder, so its path must also no longer lead to it.
+  platform::FileFacts self;
+  const int gone = platform::fileFacts(fd, ".", self);
+  vanished = gone == ENOENT;
+  if (gone == 0 && self.links == 0) {
+    platform::FileFacts now;
+    const int error = platform::fileFacts(path, now);
+    vanished = error == ENOENT || error == ENOTDIR ||
+               (error == 0 && (now.inode != self.inode || now.device != self.device));
   }
   return true;
 }

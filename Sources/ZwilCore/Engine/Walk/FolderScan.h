@@ -29,9 +29,10 @@ struct FolderScan {
   };
 
   bool opened = false;
-  int readError = 0;     // of the listing, which keeps the entries read before it
-  bool project = false;  // looked for only when projects are skipped
-  std::string names;     // every entry's name, each followed by a NUL
+  int readError = 0;      // of the listing, which keeps the entries read before it
+  bool vanished = false;  // removed by the time it was read: its entries are not all there
+  bool project = false;   // looked for only when projects are skipped
+  std::string names;      // every entry's name, each followed by a NUL
   std::vector<Entry> entries;
   std::vector<platform::FileFacts> facts;
 
@@ -45,8 +46,9 @@ struct FolderScan {
 
   // Reads the open folder `fd` at `path`: lists it, takes the facts of its files (not of its
   // own regular files when `statFiles` is false) and of entries of unknown type, and judges its
-  // subfolders. `listing` is the calling thread's buffer. Gives up early, with the scan
-  // incomplete, once `stopping` returns true (it is asked every few dozen entries): false then.
+  // subfolders, then whether the folder was removed meanwhile. `listing` is the calling thread's
+  // buffer. Gives up early, with the scan incomplete, once `stopping` returns true (it is asked
+  // every few dozen entries): false then.
   bool read(int fd, const std::string& path, const FolderRules& rules, bool statFiles,
             platform::FolderListing& listing, const std::function<bool()>& stopping);
 };

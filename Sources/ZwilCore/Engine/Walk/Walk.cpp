@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -32,6 +33,7 @@ namespace {
 
 using platform::FolderListing;
 using Base = FolderScanPool::Base;
+using Scanner::Unchecked;
 
 constexpr std::pair<std::string_view, std::string_view> kCloudMarkers[] = {
     {"/Library/CloudStorage/Dropbox", "Dropbox"},
@@ -69,15 +71,6 @@ struct Frame {
   std::size_t nextBelow = 0;
   std::size_t next = 0;
   bool ascii = false;  // the path is plain ASCII, so its composed form is itself
-};
-
-// Folders of one root that could not be opened or read, each once, in the order found.
-struct UnreadableBox {
-  std::vector<std::string> paths;
-  std::unordered_set<std::string> seen;
-  void add(const std::string& path) {
-    if (seen.insert(path).second) paths.push_back(path);
-  }
 };
 
 class Walker {
@@ -137,22 +130,14 @@ class Walker {
   // subtree right where the folder's entry comes. The pool reads folders ahead on other threads;
   // every decision that depends on order (hard links, counts, the lists) is made here.
   void walkRoot(const std::string& root) {
-    UnreadableBox box;
-    box_ = &box;
     platform::Descriptor fd(platform::openFolder(AT_FDCWD, root.c_str()));
     throwIfCancelled(cancelled_);
     // A folder that can be listed but not searched gives names without facts: like any folder
-    // below a root that cannot be opened, it is counted and named, not entered.
-    if (!fd.open() || faccessat(fd.get(), ".", R_OK | X_OK, 0) != 0) {
-      box.add(root);
-      countUnreadable(box);
-      box_ = nullptr;
-      return;
-    }
-    if (!platform::isValidUtf8(root)) {
-      // No path below it could be stored faithfully.
-      ++result_.stats.skippedUnreadable;
-      box_ = nullptr;
+    // below a root that cannot be opened, it is counted and named, not entered. No path below a
+    // root whose name is not UTF-8 could be stored faithfully.
+    if (!fd.open() || faccessat(fd.get(), ".", R_OK | X_OK, 0) != 0 ||
+        !platform::isValidUtf8(root)) {
+      unchecked(root, Unchecked::unreadable);
       return;
     }
     rootExcluded_ = rules_.excludes(root);
@@ -165,7 +150,11 @@ class Walker {
     if (!scan.read(fd.get(), root, rules_, /*statFiles=*/!rootExcluded_, listing_, stopping_))
       throw ZwilError(kCancelled);
     scan.project = false;  // a root is walked whatever it holds
-    if (scan.readError) box.add(root);
+    if (scan.vanished) {
+      unchecked(root, Unchecked::vanished);
+      return;
+    }
+    if (scan.readError) unchecked(root, Unchecked::unreadable);
     FolderScanPool::Folders below = pool.offer("", {}, pool.rootBase(), scan);
     push(std::move(scan), std::move(fd), root, root, {}, pool.rootBase(), std::move(below));
 
@@ -180,22 +169,14 @@ class Walker {
       if (!rules_.passesOver(frame.scan.nameOf(frame.scan.entries[at]))) item(top, at);
       throwIfCancelled(cancelled_);
     }
-
-    countUnreadable(box);
-    box_ = nullptr;
     pool_ = nullptr;
   }
 
-  // The unreadable folders of the root just walked, each once.
-  void countUnreadable(const UnreadableBox& box) {
-    for (const std::string& raw : box.paths) {
-      // The list is shown and stored, so it must be UTF-8; it names the folder for a person.
-      const std::string p = platform::isValidUtf8(raw) ? raw : platform::replacingInvalidUtf8(raw);
-      auto& list = result_.stats.unreadableFolders;
-      if (std::find(list.begin(), list.end(), p) != list.end()) continue;
-      ++result_.stats.skippedUnreadable;
-      if (list.size() < kMaxListedPaths) list.push_back(p);
-    }
+  // A folder not checked, counted and named once however often the walk meets it: a folder
+  // found both unreadable and cut short, or reached from two roots.
+  void unchecked(const std::string& path, Unchecked why) {
+    if (!named_.insert(path).second) return;
+    Scanner::noteUnchecked(result_.stats, Scanner::uncheckedFolderLine(path, why));
   }
 
   // Makes the folder just read the walk's current one. Frames are kept for reuse as the walk
@@ -284,9 +265,12 @@ class Walker {
         parentFd = descriptorOf(at);
         fd = parentFd >= 0 ? platform::openFolder(parentFd, name.c_str()) : platform::Descriptor();
         if (!fd.open()) {
-          if (!options_.includeProjects && FolderRules::isProjectByName(parentFd, name))
+          platform::FileFacts facts;
+          if (parentFd >= 0 && platform::fileFacts(parentFd, name.c_str(), facts) == ENOENT)
+            unchecked(path, Unchecked::vanished);  // listed, then removed
+          else if (!options_.includeProjects && FolderRules::isProjectByName(parentFd, name))
             skipProject(std::move(path));
-          else box_->add(path);
+          else unchecked(path, Unchecked::unreadable);
           return;
         }
       }
@@ -297,15 +281,19 @@ class Walker {
         base = Base{std::make_shared<const platform::Descriptor>(std::move(fd)), key.size() + 1};
       below = pool_->offer(key, place, base, *scan);
     }
+    if (scan->vanished) {
+      unchecked(path, Unchecked::vanished);
+      return;
+    }
     if (!options_.includeProjects && scan->project) {
       skipProject(std::move(path));
       return;
     }
     if (!accessible) {
-      box_->add(path);
+      unchecked(path, Unchecked::unreadable);
       return;
     }
-    if (scan->readError) box_->add(path);
+    if (scan->readError) unchecked(path, Unchecked::unreadable);
     if (scan->entries.empty()) return;
     push(std::move(*scan), platform::Descriptor(), std::move(path), std::move(name),
          std::move(place), std::move(base), std::move(below));
@@ -325,7 +313,7 @@ class Walker {
         stack_[at].path.size() + 1 + e.length >= PATH_MAX) {
       // No other step can open a path this long (open fails with ENAMETOOLONG): the folder
       // that holds it is named with the folders that could not be read, not left silent.
-      box_->add(stack_[at].path);
+      unchecked(stack_[at].path, Unchecked::unreadable);
       return;
     }
     switch (e.type) {
@@ -342,9 +330,8 @@ class Walker {
     std::string path = stack_[at].path + "/" + name;
     switch (e.rule) {
       case FolderRules::Folder::unreadable:
-        // Its name cannot be stored; one the user may not even open is named as such.
-        if (e.accessible) ++result_.stats.skippedUnreadable;
-        else box_->add(path);
+        // Its name cannot be stored: named, with that reason, as a folder not checked.
+        unchecked(path, Unchecked::unreadable);
         return;
       case FolderRules::Folder::package: ++result_.stats.skippedPackages; return;
       case FolderRules::Folder::excluded: ++result_.stats.skippedExcluded; return;
@@ -430,13 +417,27 @@ class Walker {
   FolderListing listing_;
   std::vector<Frame> stack_;  // [0, depth_) is the path from the root to the current folder
   std::size_t depth_ = 0;
-  UnreadableBox* box_ = nullptr;
+  std::unordered_set<std::string> named_;  // folders not checked, by their exact path
   FolderScanPool* pool_ = nullptr;
   bool rootExcluded_ = false;
   WalkResult result_;
 };
 
 }  // namespace
+
+std::string Scanner::uncheckedFolderLine(std::string_view path, Unchecked why) {
+  if (!platform::isValidUtf8(path))
+    return platform::replacingInvalidUtf8(path) + " (name not valid UTF-8)";
+  std::string line(path);
+  if (why == Unchecked::vanished) line += " (removed during the scan)";
+  return line;
+}
+
+void Scanner::noteUnchecked(WalkStats& stats, std::string line) {
+  ++stats.skippedUnreadable;
+  if (stats.unreadableFolders.size() < kMaxListedPaths)
+    stats.unreadableFolders.push_back(std::move(line));
+}
 
 unsigned defaultWalkReaders() {
   return std::min(kMaxReaders, std::max(std::thread::hardware_concurrency(), 1u) - 1);

@@ -13,8 +13,8 @@
 #include "OstraCore/ActionRegistry.h"
 #include "OstraCore/AgentAction.h"
 #include "OstraCore/Arguments.h"
+#include "OstraCore/ByteFormat.h"
 #include "Platform/PhotoGrant.h"
-#include "ZwilCore/Actions/ByteFormat.h"
 #include "ZwilCore/Actions/ZwilActions.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
@@ -320,13 +320,23 @@ TEST_F(PhotoLocal, FindSavesTheScanAndWritesItsText) {
   ASSERT_EQ(a.others.size(), 1u);
   const int64_t reclaim = 2 * static_cast<int64_t>(fs::file_size(library_.folder() / "b.png")) +
                           static_cast<int64_t>(fs::file_size(library_.folder() / "a.jpg"));
-  EXPECT_EQ(text, "Photo scan " + scan->id + ": 2 group(s), 3 extra photo(s), about " + formatBytes(reclaim) +
+  EXPECT_EQ(text, "Photo scan " + scan->id + ": 2 group(s), 3 extra photo(s), about " +
+                      ostra::formatBytes(reclaim) +
                       " among 6 all photos.\n"
-                      "#1 identical — keep " + b.keeper.filename + " (320×240)\n"
-                      "    extra " + b.others[0].filename + " (320×240)\n"
-                      "    extra " + b.others[1].filename + " (320×240)\n"
-                      "#2 identical — keep " + a.keeper.filename + " (320×240)\n"
-                      "    extra " + a.others[0].filename + " (320×240)" + kFindClosing + scan->id + ".");
+                      "#1 identical — keep " +
+                      b.keeper.filename +
+                      " (320×240)\n"
+                      "    extra " +
+                      b.others[0].filename +
+                      " (320×240)\n"
+                      "    extra " +
+                      b.others[1].filename +
+                      " (320×240)\n"
+                      "#2 identical — keep " +
+                      a.keeper.filename +
+                      " (320×240)\n"
+                      "    extra " +
+                      a.others[0].filename + " (320×240)" + kFindClosing + scan->id + ".");
   EXPECT_TRUE(scan->id.starts_with("photos-"));
   EXPECT_EQ(scan->rules, 2);
 

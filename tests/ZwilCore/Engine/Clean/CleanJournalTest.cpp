@@ -230,3 +230,81 @@ TEST_F(CleanJournalTest, JournalCutShortLoadsWithTheMovesItHolds) {
     EXPECT_EQ(there(moves[i].trashed), i >= 2) << moves[i].trashed;
   }
 }
+
+// A journal damaged before its end is never a cleanup left open, whatever moves it still names
+// whole: a finished and undone cleanup of three moves, damaged in its second, is listed as
+// damaged and nowhere else, undo finds nothing to do, and every file stays home.
+TEST_F(CleanJournalTest, JournalDamagedInTheMiddleIsNeverOpen) {
+  const Cleaner::Outcome outcome = Cleaner::trash(scanWith(others(3)), {}, store);
+  ASSERT_EQ(outcome.moved, 3);
+  ASSERT_EQ(Cleaner::undoLast(store).restored, 3);
+  const std::vector<ZwilStore::Move>& moves = outcome.journal->moves;
+  const fs::path file = store.undoFolder() / (outcome.journal->id + ".json");
+  const std::string undone = readFile(file);
+  const std::string second = codec::moveRecord(moves[1]);
+  const std::size_t at = undone.find(second);
+  ASSERT_NE(at, std::string::npos);
+  const std::string size = "\"size\":" + std::to_string(moves[1].size);
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = undone;
+    const std::size_t where = text.find(from, at);
+    EXPECT_NE(where, std::string::npos) << from;
+    return where == std::string::npos ? text : text.replace(where, from.size(), to);
+  };
+  const std::pair<const char*, std::string> cases[] = {
+      {"the second move's size is a text",
+       replaced(size, "\"size\":\"" + std::to_string(moves[1].size) + "\"")},
+      {"the second move has no size", replaced("," + size, "")},
+      {"the second move is zero bytes", replaced(second, std::string(second.size(), '\0'))},
+      {"the comma after the second move is gone", replaced(second + ",", second)},
+      {"the second move's path is cut inside",
+       replaced(second, second.substr(0, second.size() / 2))},
+      {"the closing text is damaged", replaced("\"undone\":true", "\"undone\":yes")},
+      {"text follows the end", undone + "x"},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << text;
+    }
+    std::vector<fs::path> damaged;
+    EXPECT_TRUE(store.journals(&damaged).empty());
+    EXPECT_EQ(damaged, std::vector<fs::path>{file});
+    EXPECT_EQ(testing_support::errorOf([&] { Cleaner::undoLast(store); }), "Nothing to undo.");
+    EXPECT_EQ(testing_support::errorOf([&] { Cleaner::undo(outcome.journal->id, store); }),
+              "Cleanup " + outcome.journal->id + " not found. Use list_cleanups.");
+    for (const auto& m : moves) {
+      EXPECT_TRUE(there(m.original)) << m.original;
+      EXPECT_FALSE(there(m.trashed)) << m.trashed;
+    }
+    EXPECT_EQ(readFile(file), text);
+  }
+}
+
+// A first move that the journal cannot record and that cannot be put back either: the stop
+// says that the file stays in the Trash, never that nothing was moved.
+TEST_F(CleanJournalTest, FirstMoveNeitherRecordedNorPutBackIsNamed) {
+  const std::vector<FileEntry> files = others(2);
+  // The journal cannot be made: its folder's place holds a file.
+  testing_support::writeFile(store.undoFolder(), "in the way");
+  const fs::path trashed = fs::path(platform::homeTrashDir()) / "files" / "moved unannounced";
+  const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
+                                     const platform::Trash::BeforeMove&) {
+    // Moves without announcing where, and a new file takes the old place at once.
+    fs::create_directories(trashed.parent_path());
+    fs::rename(item.path, trashed);
+    testing_support::writeFile(item.path, "newcomer");
+    return trashed.string();
+  };
+  const std::string message =
+      testing_support::errorOf([&] { Cleaner::trash(scanWith(files), {}, store, mover); });
+  EXPECT_EQ(message.find("nothing was moved"), std::string::npos) << message;
+  EXPECT_NE(message.find(" Cleanup stopped. " + files[0].path +
+                         " stays in the Trash; restore it from there."),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(readFile(trashed), "same");
+  EXPECT_EQ(readFile(files[0].path), "newcomer");
+  EXPECT_EQ(readFile(files[1].path), "same");
+}

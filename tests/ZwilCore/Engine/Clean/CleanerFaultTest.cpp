@@ -4,11 +4,14 @@
 //
 // The kill sweep runs the cleanup in a traced child and kills it (SIGKILL) at its k-th system
 // call. By default it samples about 30 values of k; ZWIL_FAULT_STRIDE=1 kills at every one.
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,17 +24,22 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "CleanFixtures.h"
+#include "Platform/Descriptor.h"
+#include "Platform/PathText.h"
 #include "Platform/Trash.h"
 #include "ZwilCore/Engine/Clean/Cleaner.h"
+#include "ZwilCore/Engine/Store/JournalCodec.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
+#include "support/InChild.h"
 #include "support/MountNamespace.h"
 #include "support/TempHome.h"
 
@@ -45,16 +53,18 @@ namespace {
 
 constexpr int kGroups = 100;
 
-// Groups of two identical files (100 unless told): keep/NNN stays, copies/NNN goes.
+// Groups of two identical files (100 unless told): keep/NNN stays, copies/NNN goes. With
+// `oneName`, every file is called IMG.jpg, in folders keep/NNN and copies/NNN.
 struct Cleanup {
   ScanResult scan;
   std::map<std::string, std::string> files;  // path -> content
 
-  explicit Cleanup(const fs::path& work, int count = kGroups) {
+  explicit Cleanup(const fs::path& work, int count = kGroups, bool oneName = false) {
     std::vector<DupGroup> groups;
     for (int i = 0; i < count; ++i) {
       const std::string content = "content of file " + std::to_string(i);
-      const std::string name = "IMG " + std::to_string(1000 + i) + ".jpg";
+      const std::string number = std::to_string(1000 + i);
+      const fs::path name = oneName ? fs::path(number) / "IMG.jpg" : fs::path("IMG " + number + ".jpg");
       FileEntry keeper = testing_support::makeFile(work / "keep" / name, content);
       FileEntry other = testing_support::makeFile(work / "copies" / name, content);
       files[keeper.path] = content;
@@ -172,9 +182,13 @@ TEST(CleanerFault, OrdinaryFaultsLoseNothing) {
 
 namespace {
 
+// The number and result of a system call the traced child ended.
+using SeenCall = std::function<void(long nr, long result)>;
+
 // Runs `call` in a traced child. killAt > 0: SIGKILL at the entry of its killAt-th system call.
-// Returns the number of system calls the child entered, or -1 when tracing is refused.
-long runTracedCall(const std::function<void()>& call, long killAt) {
+// `seen`, when given, hears of every system call as it ends. Returns the number of system calls
+// the child entered, or -1 when tracing is refused.
+long runTracedCall(const std::function<void()>& call, long killAt, const SeenCall& seen = nullptr) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(3);
@@ -190,7 +204,7 @@ long runTracedCall(const std::function<void()>& call, long killAt) {
   waitpid(pid, &status, 0);
   if (!WIFSTOPPED(status)) return -1;
   ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
-  long entered = 0;
+  long entered = 0, nr = -1;
   bool inside = false;
   int pass = 0;
   while (true) {
@@ -207,6 +221,11 @@ long runTracedCall(const std::function<void()>& call, long killAt) {
       break;
     }
     inside = !inside;
+    __ptrace_syscall_info info {};
+    if (seen && ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) > 0) {
+      if (info.op == PTRACE_SYSCALL_INFO_ENTRY) nr = static_cast<long>(info.entry.nr);
+      if (info.op == PTRACE_SYSCALL_INFO_EXIT) seen(nr, static_cast<long>(info.exit.rval));
+    }
   }
   return entered;
 }
@@ -283,10 +302,15 @@ TEST(CleanerFault, KilledAtAnySystemCallLosesNothing) {
 
 namespace {
 
-// Runs the cleanup in a traced child and kills it (SIGKILL) at the exit of its first renameat2,
-// the call that moves a file into the Trash: the file is there, nothing after it has run.
-// Returns false when tracing is refused.
-bool killAfterFirstMove(const Cleanup& cleanup, const ZwilStore& store) {
+// What befalls a traced cleanup right after its first file reached the Trash.
+enum class AfterFirstMove {
+  kill,          // SIGKILL: the file is there, nothing after it has run
+  failNextLook,  // the next look at a file (fstatat or statx) fails with EIO
+};
+
+// Runs the cleanup in a traced child, with `fault` at the exit of its first renameat2 that
+// succeeds (the call that moves a file into the Trash). Returns false when tracing is refused.
+bool afterFirstMove(const Cleanup& cleanup, const ZwilStore& store, AfterFirstMove fault) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(3);
@@ -302,7 +326,8 @@ bool killAfterFirstMove(const Cleanup& cleanup, const ZwilStore& store) {
   waitpid(pid, &status, 0);
   if (!WIFSTOPPED(status)) return false;
   ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
-  bool inRename = false;
+  long nr = -1;
+  bool moved = false, looked = false;
   int pass = 0;
   while (true) {
     ptrace(PTRACE_SYSCALL, pid, nullptr, pass);
@@ -314,13 +339,42 @@ bool killAfterFirstMove(const Cleanup& cleanup, const ZwilStore& store) {
     }
     __ptrace_syscall_info info {};
     if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) continue;
-    if (info.op == PTRACE_SYSCALL_INFO_ENTRY) inRename = info.entry.nr == SYS_renameat2;
-    if (info.op == PTRACE_SYSCALL_INFO_EXIT && inRename && info.exit.rval == 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return true;
+    if (info.op == PTRACE_SYSCALL_INFO_ENTRY) nr = static_cast<long>(info.entry.nr);
+    if (info.op != PTRACE_SYSCALL_INFO_EXIT) continue;
+    if (!moved && nr == SYS_renameat2 && info.exit.rval == 0) {
+      moved = true;
+      if (fault == AfterFirstMove::kill) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return true;
+      }
+    } else if (moved && !looked && (nr == SYS_newfstatat || nr == SYS_statx)) {
+#if defined(__x86_64__)
+      looked = true;
+      user_regs_struct regs {};
+      ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
+      regs.rax = static_cast<unsigned long long>(-EIO);
+      ptrace(PTRACE_SETREGS, pid, nullptr, &regs);
+#endif
     }
   }
+}
+
+
+// A cleanup of three files meets `fault` right after its first move: the journal names the
+// `byJournal` files in the Trash, none needs its .trashinfo, and undo brings every one home.
+void expectUndoableAfterFirstMove(AfterFirstMove fault, int byJournal) {
+  TempHome home;
+  const ZwilStore store(ZwilStore::defaultBase());
+  const Cleanup cleanup(home.work(), 3);
+  if (!afterFirstMove(cleanup, store, fault)) GTEST_SKIP() << "tracing is not permitted here";
+  const Whereabouts w = locate(cleanup.files, store);
+  ASSERT_EQ(w.byJournal, byJournal) << describe(w);
+  EXPECT_EQ(w.byTrashInfo, 0);
+  EXPECT_EQ(w.inPlace, 6 - byJournal);
+  const Cleaner::UndoBrief undone = Cleaner::undoLast(store);
+  EXPECT_EQ(undone, (Cleaner::UndoBrief{byJournal, {}}));
+  EXPECT_EQ(locate(cleanup.files, store).inPlace, 6);
 }
 
 }  // namespace
@@ -328,37 +382,104 @@ bool killAfterFirstMove(const Cleanup& cleanup, const ZwilStore& store) {
 // A cleanup killed right after its first file reached the Trash: the journal already names that
 // file, so undo brings it back (the Trash's own restore is not needed).
 TEST(CleanerFault, KilledDuringTheFirstMoveUndoBringsItBack) {
+  expectUndoableAfterFirstMove(AfterFirstMove::kill, 1);
+}
+
+// A file that reached the Trash but cannot be looked at there is moved: the journal keeps its
+// record, so undo brings it back with the others.
+TEST(CleanerFault, AnArrivalThatCannotBeLookedAtCountsAsMoved) {
+#if !defined(__x86_64__)
+  GTEST_SKIP() << "the failed look is injected on x86-64 only";
+#endif
+  expectUndoableAfterFirstMove(AfterFirstMove::failNextLook, 3);
+}
+
+// The journal reaches the disk before the first file moves into the Trash, and afterwards at
+// least whenever the moves made since its last flush reach a 32nd of those before it (a power
+// loss takes at most that share out of the journal; their .trashinfo files still lead back).
+TEST(CleanerFault, JournalIsFlushedBeforeTheFirstMoveAndThenInBatches) {
+  constexpr int kFiles = 300;
   TempHome home;
   const ZwilStore store(ZwilStore::defaultBase());
-  const Cleanup cleanup(home.work(), 3);
-  if (!killAfterFirstMove(cleanup, store)) GTEST_SKIP() << "tracing is not permitted here";
-  const Whereabouts w = locate(cleanup.files, store);
-  ASSERT_EQ(w.byJournal, 1) << describe(w);
-  EXPECT_EQ(w.byTrashInfo, 0);
-  EXPECT_EQ(w.inPlace, 5);
-  const Cleaner::UndoBrief undone = Cleaner::undoLast(store);
-  EXPECT_EQ(undone, (Cleaner::UndoBrief{1, {}}));
-  EXPECT_EQ(locate(cleanup.files, store).inPlace, 6);
+  const Cleanup cleanup(home.work(), kFiles);
+  long moves = 0, flushes = 0, flushedMoves = -1, worst = 0;
+  std::string fault;
+  const long calls = runTracedCall([&] { Cleaner::trash(cleanup.scan, {}, store); }, 0,
+                                   [&](long nr, long result) {
+                                     if (result != 0) return;
+                                     if (nr == SYS_fdatasync) {
+                                       flushes += 1;
+                                       flushedMoves = moves;
+                                     } else if (nr == SYS_renameat2 && moves < kFiles) {
+                                       // The move's own record was flushed before it or not.
+                                       if (flushedMoves < 0 && fault.empty()) fault = "move 1 came before any flush";
+                                       const long unflushed = moves - flushedMoves;
+                                       const long allowed = std::max(1L, (flushedMoves + 1) / 32);
+                                       worst = std::max(worst, unflushed);
+                                       if (unflushed >= allowed && fault.empty())
+                                         fault = "move " + std::to_string(moves + 1) + " with " +
+                                                 std::to_string(unflushed) + " moves unflushed";
+                                       moves += 1;
+                                     }
+                                   });
+  if (calls < 0) GTEST_SKIP() << "tracing is not permitted here";
+  ASSERT_EQ(locate(cleanup.files, store).byJournal, kFiles);
+  EXPECT_EQ(moves, kFiles);
+  EXPECT_EQ(fault, "");
+  // Batched: far fewer flushes than moves.
+  EXPECT_LT(flushes, kFiles / 2);
+  std::cout << "[ figures  ] " << kFiles << " moves, " << flushes << " flushes, at most " << worst
+            << " moves unflushed\n";
 }
+
+namespace {
+
+// The system calls per file that a traced cleanup of `large` files needs beyond one of `small`
+// (Cleanup's files, `oneName` as there); -1 when tracing is refused. `first` receives the calls
+// per file of the small one. Every file must reach the Trash under a name of its own.
+long callsPerFile(int small, int large, bool oneName, long& first) {
+  long calls[2] = {0, 0};
+  const int sizes[2] = {small, large};
+  for (int i = 0; i < 2; ++i) {
+    TempHome home;
+    const ZwilStore store(ZwilStore::defaultBase());
+    const Cleanup cleanup(home.work(), sizes[i], oneName);
+    calls[i] = runTraced(cleanup, store, 0);
+    if (calls[i] < 0) return -1;
+    EXPECT_EQ(locate(cleanup.files, store).byJournal, sizes[i]);
+    std::set<std::string> names;
+    for (const auto& entry : store.journals())
+      for (const auto& m : entry.second.moves) names.insert(m.trashed);
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(sizes[i]));
+  }
+  first = calls[0] / small;
+  return (calls[1] - calls[0]) / (large - small);
+}
+
+}  // namespace
 
 // Every file costs a few system calls of its own, whatever the length of the cleanup: the mount
 // table and the Trash folders are looked at once per cleanup, not once per file.
 TEST(CleanerFault, SystemCallsPerFileDoNotIncludeTheMountTable) {
-  long calls[2] = {0, 0};
-  const int sizes[2] = {50, 150};
-  for (int i = 0; i < 2; ++i) {
-    TempHome home;
-    const ZwilStore store(ZwilStore::defaultBase());
-    const Cleanup cleanup(home.work(), sizes[i]);
-    calls[i] = runTraced(cleanup, store, 0);
-    if (calls[i] < 0) GTEST_SKIP() << "tracing is not permitted here";
-    ASSERT_EQ(locate(cleanup.files, store).byJournal, sizes[i]);
-  }
-  const long perFile = (calls[1] - calls[0]) / (sizes[1] - sizes[0]);
+  long first = 0;
+  const long perFile = callsPerFile(50, 150, false, first);
+  if (perFile < 0) GTEST_SKIP() << "tracing is not permitted here";
   std::cout << "[ figures  ] system calls per file moved: " << perFile << "\n";
   // Reading the mount table alone costs five calls (open, fstat, reads, close), twice per file
   // before; one move needs about 20 with its journal rewrite.
   EXPECT_LE(perFile, 24);
+}
+
+// Thousands of files of one name: each Trash name costs one look, so the calls per file stay
+// as few for the thousandth as for the first hundred, and every file gets a name of its own.
+TEST(CleanerFault, TrashNamesForFilesOfOneNameCostOneLookEach) {
+  long first = 0;
+  const long perFile = callsPerFile(100, 1500, true, first);
+  if (perFile < 0) GTEST_SKIP() << "tracing is not permitted here";
+  std::cout << "[ figures  ] system calls per file of one name: " << first
+            << " over the first 100, " << perFile << " over the next 1400\n";
+  // A look at every name taken before would add two calls per earlier file.
+  EXPECT_LE(perFile, first + 2);
 }
 
 // A cleanup or an undo killed at any system call, then undone: every file is home and the Trash
@@ -445,4 +566,171 @@ TEST(CleanerFault, FullDiskStopsTheCleanupAndUndoBringsEveryMoveBack) {
   });
   if (result == "skip") GTEST_SKIP() << "no mount namespace can be made here";
   EXPECT_EQ(result, "");
+}
+
+namespace {
+
+// One round of the sweep below, in a fresh home: the cleanup's last record ends `before` bytes
+// before a page boundary of the journal, and the disk is full from then on. With `asUser` (for
+// root) the cleanup and undo run without root's rights. Returns a failure or "".
+std::string fullDiskAtTheEnd(std::size_t before, bool asUser) {
+  TempHome home;
+  const ZwilStore store(ZwilStore::defaultBase());
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  // Fillers take the journal near the chosen end; one closer, whose record is exactly as long as
+  // what is left, takes it there. Closer i's record is i bytes longer than closer 0's.
+  constexpr int kFillers = 60, kClosers = 320;
+  std::vector<DupGroup> groups;
+  std::map<std::string, std::string> files;
+  std::map<std::string, FileEntry> entries;
+  std::set<std::string> closers;
+  std::string firstCloser;  // the shortest
+  for (int i = 0; i < kFillers + kClosers; ++i) {
+    const std::string content = "content " + std::to_string(i);
+    const bool closer = i >= kFillers;
+    const int c = i - kFillers;
+    const fs::path other =
+        closer ? home.work() / ("c" + std::string(c % 2, 'x')) /
+                     ("n" + std::string(static_cast<std::size_t>(c / 2), 'y') + ".jpg")
+               : home.work() / "fill" / ("IMG " + std::to_string(1000 + i) + ".jpg");
+    const FileEntry keeper =
+        testing_support::makeFile(home.work() / "keep" / std::to_string(i), content);
+    const FileEntry moved = testing_support::makeFile(other, content);
+    files[keeper.path] = content;
+    files[moved.path] = content;
+    entries[moved.path] = moved;
+    if (closer) closers.insert(moved.path);
+    if (c == 0) firstCloser = moved.path;
+    groups.push_back(testing_support::group(i + 1, keeper, {moved}));
+  }
+  const ScanResult scan = testing_support::scanOf(std::move(groups));
+  fs::create_directories(store.base);
+  if (::mount("tmpfs", store.base.c_str(), "tmpfs", 0, "size=1m,mode=0700") != 0)
+    return std::string("cannot mount: ") + std::strerror(errno);
+  const fs::path filler = store.base / "filler";
+  if (asUser) testing_support::handOver(home.root().string());
+  const auto check = [&]() -> std::string {
+    // The record a file's move adds to the journal, as the cleaner writes it.
+    const auto recordLength = [&](const platform::TrashItem& item) {
+      const FileEntry& e = entries.at(item.path);
+      const std::string trashed =
+          (fs::path(platform::homeTrashDir()) / "files" / item.name).string();
+      return 1 + codec::moveRecord({e.path, trashed, e.size, e.device, e.inode}).size();
+    };
+    const auto journalLength = [&]() -> std::size_t {
+      std::error_code ec;
+      for (const auto& e : fs::directory_iterator(store.undoFolder(), ec))
+        return fs::file_size(e.path());
+      return 0;
+    };
+    const std::size_t closerBase =
+        recordLength({-1, platform::lastName(firstCloser), firstCloser, 0, 0});
+    std::size_t target = 0;
+    bool fillersDone = false, closed = false;
+    std::string problem;
+    const Cleaner::Trasher mover =
+        [&, system = Cleaner::systemTrash()](
+            const platform::TrashItem& item,
+            const platform::Trash::BeforeMove& beforeMove) -> std::string {
+      const std::size_t length = journalLength();
+      if (length == 0) return system(item, beforeMove);  // the first move makes the journal
+      if (target == 0) {
+        // The first boundary that leaves room for the shortest closer.
+        const std::size_t boundary = (length + closerBase + before) / page * page + page;
+        target = boundary - before;
+      }
+      const std::size_t record = recordLength(item);
+      bool take = false;
+      if (closed) {
+        take = false;
+      } else if (!closers.count(item.path)) {
+        fillersDone = fillersDone || length + record + closerBase > target;
+        take = !fillersDone;
+      } else {
+        take = length + record == target;
+      }
+      if (!take) throw ZwilError("left for the sweep.");
+      std::string trashed = system(item, beforeMove);
+      if (closers.count(item.path)) {
+        closed = true;
+        if (journalLength() != target)
+          problem = "the journal ends at " + std::to_string(journalLength());
+        // The disk is full from here on: every page is taken.
+        const platform::Descriptor fd(::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        const std::string chunk(page, 'f');
+        while (::write(fd.get(), chunk.data(), chunk.size()) > 0) {
+        }
+      }
+      return trashed;
+    };
+    std::string stop;
+    std::optional<ZwilStore::Journal> made;
+    try {
+      made = Cleaner::trash(scan, {}, store, mover).journal;
+    } catch (const ZwilError& e) {
+      stop = e.what();
+    }
+    if (!problem.empty()) return problem;
+    if (!closed)
+      return "no closer fitted (closers start at " + std::to_string(closerBase) + " bytes)";
+    fs::remove(filler);
+    std::string result;
+    const auto journals = store.journals();
+    if (journals.size() != 1) {
+      result = "journals listed: " + std::to_string(journals.size()) + " (" + stop + ")";
+    } else {
+      const ZwilStore::Journal& journal = journals[0].second;
+      if (!stop.empty() &&
+          stop.find("undo " + journal.id + " puts them back.") == std::string::npos)
+        result = "stop: " + stop;
+      const Cleaner::UndoBrief undone = Cleaner::undo(journal.id, store);
+      if (undone.restored != static_cast<int64_t>(journal.moves.size()) || !undone.problems.empty())
+        result = "undo restored " + std::to_string(undone.restored) + " of " +
+                 std::to_string(journal.moves.size());
+    }
+    const Whereabouts after = locate(files, store);
+    if (result.empty() && after.inPlace != static_cast<int>(files.size()))
+      result = "after undo: " + describe(after);
+    return result;
+  };
+  const std::string result = asUser ? testing_support::runAsUnprivileged(check) : check();
+  ::umount2(store.base.c_str(), MNT_DETACH);
+  return result;
+}
+
+// The swept ends of the last record, each checked; the failures joined.
+std::string sweepFullDiskAtTheEnd(bool asUser) {
+  std::string failures;
+  for (std::size_t before = 0; before <= 17; ++before) {
+    const std::string failure = fullDiskAtTheEnd(before, asUser);
+    if (!failure.empty())
+      failures += "record ending " + std::to_string(before) +
+                  " bytes before a page boundary: " + failure + "\n";
+  }
+  return failures;
+}
+
+}  // namespace
+
+// A disk that fills up just as the cleanup ends: the journal cannot be copied whole, and its
+// closing text, written where it is, breaks off where the disk has no page for it. Swept over
+// every end of the last record from 17 bytes before a page boundary to the boundary: once space
+// is freed, undo brings every file home. The data folder is a tmpfs in a mount namespace of a
+// child; as root the sweep runs again with the cleanup and undo in an ordinary user's child.
+TEST(CleanerFault, FullDiskAtTheEndLeavesAJournalThatUndoBringsBack) {
+  const std::string result =
+      testing_support::runInMountNamespace([] { return sweepFullDiskAtTheEnd(false); });
+  if (result == "skip") GTEST_SKIP() << "no mount namespace can be made here";
+  EXPECT_EQ(result, "");
+  if (::geteuid() != 0) return;
+  // A mount namespace without a user namespace of its own, so the user keeps its real ids.
+  const std::string asUser = testing_support::runInChild([]() -> std::string {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return "skip";
+    return sweepFullDiskAtTheEnd(true);
+  });
+  if (asUser != "skip") {
+    EXPECT_EQ(asUser, "") << "as an ordinary user";
+  }
 }

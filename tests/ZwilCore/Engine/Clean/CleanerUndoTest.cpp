@@ -131,3 +131,41 @@ TEST_F(UndoTest, FolderThatCannotBeWrittenGivesTheReason) {
   });
   EXPECT_EQ(result, "");
 }
+
+// Undo of a cleanup killed between recording a move and making it: the file is home, and the
+// .trashinfo the move left goes, but only one that is the move's own. One whose item is in
+// files/ or that names another original belongs to someone else and stays.
+TEST_F(UndoTest, TidyUpOfAKilledCleanupKeepsTrashInfoItDoesNotOwn) {
+  struct Case {
+    const char* name;
+    bool itemInFiles;     // files/ holds an item of the move's name
+    bool namesOriginal;   // the .trashinfo names the move's original
+    bool removed;         // what undo does with the .trashinfo
+  };
+  const Case cases[] = {
+      {"the move's own, left without its item", false, true, true},
+      {"its item is in files/", true, true, false},
+      {"it names another original", false, false, false},
+  };
+  const fs::path trash = platform::homeTrashDir();
+  fs::create_directories(trash / "files");
+  fs::create_directories(trash / "info");
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "killed " + std::to_string(++index);
+    const FileEntry file = makeFile(at(name), "still home");
+    const fs::path info = trash / "info" / (name + ".trashinfo");
+    testing_support::writeFile(info, "[Trash Info]\nPath=" + (c.namesOriginal ? file.path : at("elsewhere")) +
+                                         "\nDeletionDate=2026-01-01T00:00:00\n");
+    if (c.itemInFiles) testing_support::writeFile(trash / "files" / name, "another item");
+    ZwilStore::Journal journal;
+    journal.moves = {{file.path, (trash / "files" / name).string(), file.size, file.device, file.inode}};
+    store.record(journal);
+    const Cleaner::UndoOutcome out = Cleaner::undoDetailed(journal.id, store);
+    EXPECT_EQ(out, (Cleaner::UndoOutcome{0, 0, {}}));
+    EXPECT_EQ(fs::exists(info), !c.removed);
+    EXPECT_EQ(readFile(file.path), "still home");
+    EXPECT_EQ(fs::exists(trash / "files" / name), c.itemInFiles);
+  }
+}

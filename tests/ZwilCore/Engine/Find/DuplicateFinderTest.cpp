@@ -150,6 +150,45 @@ TEST(DuplicateFinder, ProgressTextsEvery200Buckets) {
   }
 }
 
+// A folder removed while the files are read is named with the folders not checked, and none of
+// its files is offered, not even one read before it went: a group left with one file is dropped,
+// a group keeps its other files. It goes when the progress text of bucket 200 comes, before its
+// own files' buckets (the smallest sizes, read last) are read.
+TEST(DuplicateFinder, AFolderRemovedWhileFilesAreReadIsNamedAndNotOffered) {
+  TempHome home;
+  const fs::path root = home.work();
+  const fs::path gone = root / "gone";
+  for (int size = 11; size <= 260; ++size) {
+    const std::string content = pattern(static_cast<size_t>(size), static_cast<unsigned>(size));
+    writeFile(root / "keep" / ("a" + std::to_string(size)), content);
+    writeFile(root / "keep" / ("b" + std::to_string(size)), content);
+  }
+  for (int size = 1; size <= 10; ++size) {
+    const std::string content = pattern(static_cast<size_t>(size), static_cast<unsigned>(size));
+    writeFile(gone / ("a" + std::to_string(size)), content);
+    writeFile(gone / ("b" + std::to_string(size)), content);
+  }
+  // The largest, read first: a pair with one copy in the folder, and a trio with one.
+  writeFile(root / "keep/pair", pattern(1000, 1));
+  writeFile(gone / "pair", pattern(1000, 1));
+  for (const char* name : {"keep/trio1", "keep/trio2", "gone/trio"})
+    writeFile(root / name, pattern(900, 2));
+
+  const ScanResult result =
+      DuplicateFinder::find({root.string()}, everything(), [&](const std::string& text) {
+        if (text.starts_with("Comparing files\u2026 200/")) fs::remove_all(gone);
+      });
+  ASSERT_FALSE(fs::exists(gone));
+  EXPECT_EQ(result.stats.unreadableFolders,
+            std::vector<std::string>{gone.string() + " (removed during the scan)"});
+  EXPECT_EQ(result.stats.skippedUnreadable, 1);
+  Groups expected;
+  for (int size = 11; size <= 260; ++size)
+    expected.insert({"keep/a" + std::to_string(size), "keep/b" + std::to_string(size)});
+  expected.insert({"keep/trio1", "keep/trio2"});
+  EXPECT_EQ(namesOf(result, root), expected);
+}
+
 // The walk polls the test too; counting its polls on the same tree tells when find's own start.
 TEST(DuplicateFinder, CancellationStopsBeforeBucketsAreRead) {
   const auto counted = bytesRead();

@@ -106,3 +106,60 @@ TEST(JournalReader, SizeInodeAndDeviceReadWholeNumbersAlike) {
     }
   }
 }
+
+// A journal cut off at any byte after its moves begin reads as the moves it holds whole, not
+// undone, whatever the cut lands in: a multi-byte character, an escape, a number, the closing
+// "undone". The same journal damaged before its end does not read at all.
+TEST(JournalReader, UnfinishedReadsACutAnywhereAndNoDamage) {
+  const std::string text =
+      "{\"created\":1797433440000,\"id\":\"c-1\",\"moves\":["
+      "{\"original\":\"/a/\\u00e9t\\u00e9 "
+      "\\ud83d\\ude00.jpg\",\"trashed\":\"/t/files/\xc3\xa9t\xc3\xa9 "
+      "\xf0\x9f\x98\x80.jpg\",\"size\":1234,\"device\":-7,\"inode\":9876543210},"
+      "{\"original\":\"/b\\\\x\\\"y\",\"trashed\":\"/t/files/"
+      "b\",\"size\":0,\"device\":null,\"inode\":null}"
+      "],\"undone\":true}";
+  const ZwilStore::Journal whole = codec::readUnfinishedJournalRecord(text);
+  ASSERT_EQ(whole.moves.size(), 2u);
+  EXPECT_TRUE(whole.undone);
+  const std::size_t movesBegin = text.find('[') + 1;
+  for (std::size_t cut = movesBegin; cut < text.size(); ++cut) {
+    for (const std::string& zeros : {std::string(), std::string(5, '\0')}) {
+      const std::string cutText = text.substr(0, cut) + zeros;
+      ZwilStore::Journal read;
+      ASSERT_NO_THROW(read = codec::readUnfinishedJournalRecord(cutText)) << cutText;
+      EXPECT_EQ(read.id, "c-1");
+      EXPECT_FALSE(read.undone) << cutText;
+      ASSERT_LE(read.moves.size(), 2u);
+      for (std::size_t i = 0; i < read.moves.size(); ++i) EXPECT_EQ(read.moves[i], whole.moves[i]);
+      // A move is read once its record is whole.
+      EXPECT_EQ(read.moves.size(), cut > text.find("},{") ? cut > text.find("}],") ? 2u : 1u : 0u)
+          << cutText;
+    }
+    EXPECT_THROW(codec::readJournalRecord(text.substr(0, cut)), CodecError);
+  }
+  // Damage before the end, each also followed by the rest of the text.
+  const std::vector<std::pair<std::string, std::string>> damages = {
+      {"\"size\":1234", "\"size\":\"1234\""},
+      {"\"size\":0", ""},
+      {"\\u00e9", "\\u00zz"},
+      {"\xc3\xa9t", "\xc3t"},
+      {"},{", "}{"},
+      {"\"device\":-7", "\"device\":-"},
+      {"\"undone\":true", "\"undone\":tru"},
+      {"null}", "nul}"},
+      {"\\\"y", "\\qy"},
+      {"\\ud83d\\ude00", "\\ud83d\\u0041"},
+      {"1234,", "1234\x01,"}};
+  for (const auto& [from, to] : damages) {
+    std::string damaged = text;
+    damaged.replace(damaged.find(from), from.size(), to);
+    EXPECT_THROW(codec::readUnfinishedJournalRecord(damaged), CodecError) << damaged;
+    EXPECT_THROW(codec::readUnfinishedJournalRecord(damaged + std::string(3, '\0')), CodecError)
+        << damaged;
+  }
+  EXPECT_THROW(codec::readUnfinishedJournalRecord(text + "x"), CodecError);
+  // Cut before its moves: not a journal.
+  EXPECT_THROW(codec::readUnfinishedJournalRecord(text.substr(0, text.find("\"moves\""))),
+               CodecError);
+}

@@ -542,23 +542,89 @@ TEST_F(WalkTest, DeepTreesAreWalkedWhole) {
   EXPECT_EQ(seen.size(), 300u);
 }
 
-// A folder whose name cannot be stored is never entered; when the user may not even open it, it
-// is named with the folders that could not be read (its name made readable), not only counted.
-TEST_F(WalkTest, UnreadableFolderWithAnInvalidName) {
+// A folder whose name cannot be stored is never entered, whether the user may open it or not, and
+// is named with the folders not checked, with that reason and a form no real path is read as;
+// a root whose name cannot be stored likewise.
+TEST_F(WalkTest, FoldersWithAnInvalidNameAreNamedWithTheReason) {
   const fs::path root = w_ / "tree";
   writeFile(root / "ok.txt", "ok");
   writeFile(root / "shut\xFE/inside.txt", "x");
   writeFile(root / "open\xFD/inside.txt", "x");
-  testing_support::handOver(root.string());
+  writeFile(w_ / "root\xFC/inside.txt", "x");
+  testing_support::handOver(w_.string());
   fs::permissions(root / "shut\xFE", fs::perms::none);
   const std::string outcome = testing_support::runAsUnprivileged([&]() -> std::string {
-    const WalkResult r = Scanner::walk({root.string()}, {});
     std::string problems;
+    const WalkResult r = Scanner::walk({root.string()}, {});
     if (r.files.size() != 1) problems += "files " + std::to_string(r.files.size()) + "; ";
     if (r.stats.skippedUnreadable != 2)
       problems += "skippedUnreadable " + std::to_string(r.stats.skippedUnreadable) + "; ";
-    if (r.stats.unreadableFolders != Paths{(root / "shut\xEF\xBF\xBD").string()})
+    const std::set<std::string> named(r.stats.unreadableFolders.begin(),
+                                      r.stats.unreadableFolders.end());
+    const std::set<std::string> expected{(root / "shut\uFFFD (name not valid UTF-8)").string(),
+                                         (root / "open\uFFFD (name not valid UTF-8)").string()};
+    if (r.stats.unreadableFolders.size() != 2 || named != expected)
       problems += "unreadableFolders; ";
+    const WalkResult asRoot = Scanner::walk({(w_ / "root\xFC").string()}, {});
+    if (!asRoot.files.empty() || asRoot.stats.skippedUnreadable != 1 ||
+        asRoot.stats.unreadableFolders !=
+            Paths{(w_ / "root\uFFFD (name not valid UTF-8)").string()})
+      problems += "root with an invalid name; ";
+    return problems;
+  });
+  EXPECT_EQ(outcome, "");
+}
+
+// A folder removed while the walk runs is named as such, and none of its files is listed: removed
+// after its parent was listed and before it is opened, and removed while it is being listed. The
+// walk reads every folder itself here, so the calls of the cancellation test come in a known
+// order: once for the root, after the root's one item (its folder `sub` entered), every 64 entries
+// of a folder being read.
+TEST_F(WalkTest, AFolderRemovedDuringTheWalkIsNamed) {
+  const struct {
+    const char* name;
+    int removeAtCall;
+  } cases[] = {{"before it is opened", 2}, {"while it is listed", 3}};
+  for (const auto& c : cases) {
+    TempHome home;
+    const fs::path root = home.work() / "tree";
+    const fs::path gone = root / "sub/gone";
+    for (int i = 0; i < 100; ++i) writeFile(gone / ("f" + std::to_string(i) + ".txt"), "same");
+    int calls = 0;
+    const WalkResult r = walkWithMounts(
+        {root.string()}, {},
+        [&] {
+          if (++calls == c.removeAtCall) fs::remove_all(gone);
+          return false;
+        },
+        platform::MountTable::current(), 0);
+    ASSERT_GE(calls, c.removeAtCall) << c.name;
+    EXPECT_TRUE(r.files.empty()) << c.name << ": " << r.files.size() << " files listed";
+    EXPECT_EQ(r.stats.unreadableFolders, Paths{gone.string() + " (removed during the scan)"})
+        << c.name;
+    EXPECT_EQ(r.stats.skippedUnreadable, 1) << c.name;
+  }
+}
+
+// An unreadable folder the walk reaches from two roots is counted and named once. A root comes
+// before its own parent when both have as many characters: here the child's name is a lone
+// combining mark, which joins the "/" before it, itself joined to the parent's last character (a
+// mark written before a number).
+TEST_F(WalkTest, AnUnreadableFolderReachedFromTwoRootsIsCountedOnce) {
+  const fs::path parent = w_ / "p\u0600";
+  const fs::path child = parent / "\u0301";
+  writeFile(child / "inside.txt", "x");
+  writeFile(parent / "beside.txt", "y");
+  ASSERT_EQ(platform::graphemeCount(child.string()), platform::graphemeCount(parent.string()));
+  testing_support::handOver(parent.string());
+  fs::permissions(child, fs::perms::none);
+  const std::string outcome = testing_support::runAsUnprivileged([&]() -> std::string {
+    std::string problems;
+    const WalkResult r = Scanner::walk({child.string(), parent.string()}, {});
+    if (r.files.size() != 1) problems += "files " + std::to_string(r.files.size()) + "; ";
+    if (r.stats.skippedUnreadable != 1)
+      problems += "skippedUnreadable " + std::to_string(r.stats.skippedUnreadable) + "; ";
+    if (r.stats.unreadableFolders != Paths{child.string()}) problems += "unreadableFolders; ";
     return problems;
   });
   EXPECT_EQ(outcome, "");

@@ -1,4 +1,4 @@
-#include "ZwilBrumoApp/Views/ThumbnailLoader.h"
+#include "ZwilBrumoApp/Desktop/ThumbnailPool.h"
 
 #include <sys/stat.h>
 
@@ -6,7 +6,7 @@
 
 #include <QMetaObject>
 
-#include "ZwilBrumoApp/Views/ThumbnailCache.h"
+#include "ZwilBrumoApp/Desktop/ThumbnailCache.h"
 #include "ZwilCore/Engine/Similar/ImageReader.h"
 
 namespace zwil {
@@ -31,18 +31,18 @@ std::optional<QImage> makePicture(const std::string& path) {
 
 }  // namespace
 
-ThumbnailLoader::ThumbnailLoader(QObject* parent) : QObject(parent) {
+ThumbnailPool::ThumbnailPool(QObject* parent) : QObject(parent) {
   // Two workers leave the rest of the machine to the GUI and the user's other work.
   pool_.setMaxThreadCount(2);
 }
 
-ThumbnailLoader::~ThumbnailLoader() {
+ThumbnailPool::~ThumbnailPool() {
   pool_.clear();
   pool_.waitForDone();
 }
 
-std::shared_ptr<ThumbnailTicket> ThumbnailLoader::request(
-    const std::string& path, std::function<void(const QImage&)> done) {
+std::shared_ptr<ThumbnailTicket> ThumbnailPool::request(const std::string& path,
+                                                        std::function<void(const QImage&)> done) {
   auto ticket = std::make_shared<ThumbnailTicket>();
   // Later requests get a higher priority: the newest lines on screen come first.
   pool_.start(

@@ -1,8 +1,10 @@
-#include "ZwilCore/Actions/ByteFormat.h"
+#include "OstraCore/ByteFormat.h"
 
 #include <array>
 
-namespace zwil {
+#include "OstraCore/OstraL.h"
+
+namespace ostra {
 
 namespace {
 
@@ -19,9 +21,11 @@ constexpr std::array<Unit, 6> kUnits = {{{"KB", 0}, {"MB", 1}, {"GB", 2}, {"TB",
 
 // Integer arithmetic throughout: a double would turn 999,950,000 bytes into 999.9 or 1000.0
 // depending on rounding noise.
-std::string formatMagnitude(u128 bytes) {
+std::string formatMagnitude(u128 bytes, ByteTextLanguage language) {
+  const bool vietnamese = language == ByteTextLanguage::vietnamese;
   if (bytes == 1) return "1 byte";
-  if (bytes < 1000) return std::to_string(static_cast<unsigned>(bytes)) + " bytes";
+  if (bytes < 1000)
+    return std::to_string(static_cast<unsigned>(bytes)) + (vietnamese ? " byte" : " bytes");
   u128 unitSize = 1000;
   for (std::size_t i = 0; i < kUnits.size(); ++i, unitSize *= 1000) {
     u128 scale = 1;
@@ -37,7 +41,7 @@ std::string formatMagnitude(u128 bytes) {
       std::string digits = std::to_string(fraction);
       digits.insert(0, static_cast<std::size_t>(kUnits[i].decimals) - digits.size(), '0');
       while (digits.back() == '0') digits.pop_back();
-      text += "." + digits;
+      text += (vietnamese ? "," : ".") + digits;
     }
     return text + " " + kUnits[i].name;
   }
@@ -46,13 +50,18 @@ std::string formatMagnitude(u128 bytes) {
 
 }  // namespace
 
-std::string formatBytes(int64_t bytes) {
-  if (bytes == 0) return "Zero KB";
+std::string formatBytes(int64_t bytes, ByteTextLanguage language) {
+  if (bytes == 0) return language == ByteTextLanguage::vietnamese ? "0 KB" : "Zero KB";
   if (bytes < 0) {
     // Negated in 128 bits so the most negative count does not overflow.
-    return "-" + formatMagnitude(static_cast<u128>(-static_cast<i128>(bytes)));
+    return "-" + formatMagnitude(static_cast<u128>(-static_cast<i128>(bytes)), language);
   }
-  return formatMagnitude(static_cast<u128>(bytes));
+  return formatMagnitude(static_cast<u128>(bytes), language);
 }
 
-}  // namespace zwil
+std::string ostraBytes(int64_t bytes) {
+  return formatBytes(
+      bytes, ostraIsVietnamese() ? ByteTextLanguage::vietnamese : ByteTextLanguage::english);
+}
+
+}  // namespace ostra

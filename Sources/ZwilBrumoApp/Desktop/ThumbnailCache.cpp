@@ -1,11 +1,11 @@
-#include "ZwilBrumoApp/Views/ThumbnailCache.h"
+#include "ZwilBrumoApp/Desktop/ThumbnailCache.h"
 
 #include <cstdlib>
 
 #include <QCryptographicHash>
 #include <QString>
 
-#include "Platform/PercentEncoding.h"
+#include "ZwilBrumoApp/Views/FileLineActions.h"
 
 namespace zwil::ThumbnailCache {
 
@@ -20,14 +20,8 @@ std::string cacheRoot() {
 
 }  // namespace
 
-std::string fileUri(const std::string& path) {
-  // The characters GLib leaves unescaped in a path, so the key matches the one the desktop's
-  // thumbnailers wrote.
-  return "file://" + platform::percentEncoded(path, "!$&'()*+,/:=@");
-}
-
 std::optional<QImage> lookup(const std::string& path, int64_t mtimeSeconds) {
-  const std::string uri = fileUri(path);
+  const std::string uri = FileLineActions::fileUri(path);
   const QByteArray name =
       QCryptographicHash::hash(QByteArray::fromStdString(uri), QCryptographicHash::Md5).toHex() +
       ".png";

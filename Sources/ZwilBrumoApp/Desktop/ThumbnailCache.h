@@ -12,11 +12,9 @@
 
 namespace zwil::ThumbnailCache {
 
-// The file URI the cache keys on: "file://" and the path, percent-encoded as GLib does.
-std::string fileUri(const std::string& path);
-
-// The cached picture of the file at `path` whose modification time is `mtimeSeconds`, from the
-// first size folder that holds a valid one, largest first; nothing when none is valid.
+// The cached picture of the file at `path` (keyed by its FileLineActions::fileUri) whose
+// modification time is `mtimeSeconds`, from the first size folder that holds a valid one, largest
+// first; nothing when none is valid.
 std::optional<QImage> lookup(const std::string& path, int64_t mtimeSeconds);
 
 }  // namespace zwil::ThumbnailCache
