@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollArea>
@@ -128,6 +129,11 @@ TEST_F(WindowTest, TheWindowHasItsTitleSizesAndBrand) {
 TEST_F(WindowTest, MenusOfferTheCommandsWithCtrlShortcutsAndFollowTheModel) {
   fs::create_directories(BrumoModel::quickFolders()[0].folder);
   open();
+  // Each menu highlights in the brand's colour, as the window does.
+  for (QAction* menu : window->menuBar()->actions())
+    EXPECT_EQ(menu->menu()->palette().color(QPalette::Highlight).name(),
+              window->palette().color(QPalette::Highlight).name())
+        << menu->text().toStdString();
   zwil::AppMenus& menus = *window->menus();
   const struct {
     QAction* action;
@@ -199,6 +205,9 @@ TEST_F(WindowTest, SettingsOpensOneWindowOnItsFirstTabAndAboutOnTheAboutTab) {
   ASSERT_EQ(open.size(), 1);
   ostra::OstraSettingsView* settings = open[0];
   EXPECT_EQ(settings->tabs()->currentIndex(), 0);
+  // Over the main window, not wherever the screen has room.
+  const QPoint apart = settings->frameGeometry().center() - window->frameGeometry().center();
+  EXPECT_LE(apart.manhattanLength(), 8) << apart.x() << "," << apart.y();
   writeGalleryPng(settings, "settings-ai");
   window->menus()->about()->trigger();
   EXPECT_EQ(settings->tabs()->currentWidget(), settings->aboutTab());
