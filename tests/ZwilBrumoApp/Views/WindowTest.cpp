@@ -472,6 +472,11 @@ TEST_F(WindowTest, WelcomeChoosesDownloadsOnceAndTheScanButtonFollowsWhatIsChose
   if (english()) {
     EXPECT_EQ(*w->scanButton()->disabledReason(), "Choose a folder or your photo library to start.");
   }
+  // On one line: its last word is not left alone below.
+  settle();
+  const ostra::VelmLabel* reason = w->scanButton()->reasonLabel();
+  EXPECT_LE(reason->height(), reason->fontMetrics().lineSpacing() + 4)
+      << reason->width() << " wide for " << reason->text().toStdString();
   QTest::keyClick(window.get(), Qt::Key_Return);
   EXPECT_FALSE(model->scanning());
   EXPECT_TRUE(model->folders().empty());
