@@ -1,10 +1,8 @@
 #include "Platform/Process.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <string_view>
@@ -27,35 +25,33 @@ std::string processName() {
   return *text;
 }
 
-bool userRunsProgram(std::string_view name) {
+bool userProcessRuns(long pid, std::string_view name) {
   constexpr std::size_t kCommBytes = 15;  // TASK_COMM_LEN less the terminating NUL
+  if (pid <= 0 || pid > INT_MAX) return false;
   if (name.size() > kCommBytes) name = name.substr(0, kCommBytes);
-  DIR* proc = ::opendir("/proc");
-  if (!proc) return false;
-  const uid_t me = ::getuid();
-  bool found = false;
-  while (dirent* entry = ::readdir(proc)) {
-    if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) continue;
-    const std::string folder = std::string("/proc/") + entry->d_name;
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0 || st.st_uid != me) continue;
-    // "PID (COMM) STATE ...": the name may itself hold ")" and spaces, so cut at the last ")".
-    std::optional<std::string> stat = readWholeFile(folder + "/stat");
-    if (!stat) continue;
-    const auto open = stat->find('(');
-    const auto close = stat->rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open ||
-        close + 2 >= stat->size())
-      continue;
-    const std::string_view comm(stat->data() + open + 1, close - open - 1);
-    const char state = (*stat)[close + 2];
-    if (comm == name && state != 'Z' && state != 'X') {
-      found = true;
-      break;
-    }
-  }
-  ::closedir(proc);
-  return found;
+  const std::string folder = "/proc/" + std::to_string(pid);
+  // Whose it is, from its real user id: the owner of its /proc folder is root for a process that
+  // is not dumpable (one that changed its user, for one).
+  const std::optional<std::string> status = readWholeFile(folder + "/status");
+  const std::string uidKey = "\nUid:\t";
+  const auto uidAt = status ? status->find(uidKey) : std::string::npos;
+  if (uidAt == std::string::npos) return false;
+  unsigned long uid = 0;
+  const char* uidText = status->data() + uidAt + uidKey.size();
+  if (std::from_chars(uidText, status->data() + status->size(), uid).ec != std::errc() ||
+      uid != ::getuid())
+    return false;
+  // "PID (COMM) STATE ...": the name may itself hold ")" and spaces, so cut at the last ")".
+  const std::optional<std::string> stat = readWholeFile(folder + "/stat");
+  if (!stat) return false;
+  const auto open = stat->find('(');
+  const auto close = stat->rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close < open ||
+      close + 2 >= stat->size())
+    return false;
+  const std::string_view comm(stat->data() + open + 1, close - open - 1);
+  const char state = (*stat)[close + 2];
+  return comm == name && state != 'Z' && state != 'X';
 }
 
 bool replaceProcess(const std::string& path, const std::vector<std::string>& arguments) {

@@ -16,9 +16,9 @@ std::optional<std::string> executablePath();
 // name cut to 15 bytes); empty when it cannot be read.
 std::string processName();
 
-// Whether a live process (not a zombie) of the current real user runs under the name `name`
-// (compared with the kernel's 15-byte form), found by a scan of /proc.
-bool userRunsProgram(std::string_view name);
+// Whether process `pid` is alive (not a zombie), belongs to the current real user and runs under
+// the name `name` (compared with the kernel's 15-byte form).
+bool userProcessRuns(long pid, std::string_view name);
 
 // Replaces the process with `path` run with `arguments` (the first is the program's own name),
 // keeping the environment. Returns only when that fails, with false.

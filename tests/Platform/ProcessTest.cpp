@@ -8,11 +8,14 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "Platform/DetachedLaunch.h"
+#include "support/AsUser.h"
+#include "support/NamedProcess.h"
 #include "support/TempHome.h"
 
 using namespace testing_support;
@@ -28,8 +31,46 @@ bool waitFor(const fs::path& path) {
 
 TEST(Process, NameAndRunningPrograms) {
   EXPECT_EQ(platform::processName(), "platform_tests");
-  EXPECT_TRUE(platform::userRunsProgram("platform_tests"));
-  EXPECT_FALSE(platform::userRunsProgram("ZwilNoSuchProg"));
+  EXPECT_TRUE(platform::userProcessRuns(::getpid(), "platform_tests"));
+  EXPECT_FALSE(platform::userProcessRuns(::getpid(), "ZwilNoSuchProg"));
+  // No process, or none that could be one.
+  EXPECT_FALSE(platform::userProcessRuns(0, "platform_tests"));
+  EXPECT_FALSE(platform::userProcessRuns(-1, "platform_tests"));
+  EXPECT_FALSE(platform::userProcessRuns(1L << 40, "platform_tests"));
+}
+
+TEST(Process, AProgramRunsOnlyAsALiveProcessOfTheUser) {
+  struct Case {
+    const char* name;
+    std::function<void(NamedProcess&)> then;  // what happens to the process before the look
+    bool runs;
+  };
+  const Case cases[] = {
+      {"alive", [](NamedProcess&) {}, true},
+      {"ended, not reaped (a zombie)", [](NamedProcess& p) { p.kill(); }, false},
+      {"ended and reaped", [](NamedProcess& p) { p.end(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NamedProcess process("ZwilBrumoApp");
+    ASSERT_GT(process.pid(), 0);
+    c.then(process);
+    EXPECT_EQ(platform::userProcessRuns(process.pid(), "ZwilBrumoApp"), c.runs);
+    if (c.runs) {
+      EXPECT_FALSE(platform::userProcessRuns(process.pid(), "ZwilBrumo"));
+    }
+  }
+  // The name as the kernel keeps it: cut to 15 bytes.
+  NamedProcess longer("ZwilBrumoAppLongName");
+  EXPECT_TRUE(platform::userProcessRuns(longer.pid(), "ZwilBrumoAppLongName"));
+}
+
+TEST(Process, AnotherUsersProcessIsNotOurs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can start a process of another user";
+  // It gives up root (so it may not be dumpable, and its /proc folder may stay root's).
+  NamedProcess other("ZwilBrumoApp", unprivilegedUid());
+  ASSERT_GT(other.pid(), 0);
+  EXPECT_FALSE(platform::userProcessRuns(other.pid(), "ZwilBrumoApp"));
 }
 
 TEST(DetachedLaunch, RunsInItsOwnSessionWithNothingInherited) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -44,6 +45,17 @@ const std::string kAlbum = "ZwilBrumo \u2013 Duplicates";
 std::string linuxText(const platform::LinuxWording::Replacement& r) { return std::string(r.linuxText); }
 
 bool alive(pid_t pid) { return pid > 0 && ::kill(pid, 0) == 0; }
+
+// Whether `pid` is stopped by a signal (state T in /proc/PID/stat).
+bool stopped(pid_t pid) {
+  try {
+    const std::string stat = readFile(fs::path("/proc") / std::to_string(pid) / "stat");
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 // Waits until `pid` has ended, `within` at most.
 void waitForEnd(pid_t pid, std::chrono::milliseconds within) {
@@ -295,9 +307,91 @@ TEST_F(BridgeFlow, AnApplicationOnAnotherSessionBusDoesNotCountAsRunning) {
   EXPECT_TRUE(found.out.starts_with("Photo scan ")) << found.out;
   EXPECT_NE(appPid(), other);
   EXPECT_TRUE(alive(appPid()));
-  // Gone before the next test, which without a bus would take it for its own.
   if (alive(other)) ::kill(other, SIGTERM);
   waitForEnd(other, std::chrono::seconds(5));
+}
+
+TEST_F(BridgeFlow, WithoutABusAnApplicationOfAnotherDataFolderDoesNotCountAsRunning) {
+  // The same user's application, serving another data folder, on no bus either.
+  const fs::path otherData = home_.root() / "other-data";
+  ASSERT_NO_FATAL_FAILURE(
+      startDetached(environment({{"ZWILBRUMO_HOME", otherData.string()}}), otherData));
+  const pid_t other = heartbeatPid(otherData);
+  ASSERT_TRUE(alive(other));
+
+  // No heartbeat here names a live application: the tool starts its own, which serves the request.
+  ProcessResult found =
+      tool({kPairedTool, "find_photo_duplicates", "--similar_images", "false"}, environment());
+  EXPECT_EQ(found.exitCode, 0) << found.err;
+  EXPECT_TRUE(found.out.starts_with("Photo scan ")) << found.out;
+  EXPECT_NE(appPid(), other);
+  EXPECT_TRUE(alive(appPid()));
+  ::kill(other, SIGTERM);
+  waitForEnd(other, std::chrono::seconds(5));
+}
+
+TEST_F(BridgeFlow, ARequestGivenUpOnNeverRunsAndOneStartedIsWaitedFor) {
+  SessionBusDaemon bus;
+  ASSERT_FALSE(bus.address().empty())
+      << "dbus-daemon could not be started; scripts/setup.sh installs it";
+  const Env env =
+      environment({{"ZWIL_TEST_ANSWER", "stop"}, {"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
+  ProcessResult found = tool({kPairedTool, "find_photo_duplicates"}, env);
+  ASSERT_EQ(found.exitCode, 0) << found.err;
+  const auto scan = latestScan();
+  ASSERT_TRUE(scan);
+
+  // The deletion starts, and the application hangs at its question, its heartbeat with it.
+  ProcessResult deleted;
+  std::atomic<bool> deletionEnded{false};
+  std::thread deletion([&] {
+    deleted = tool({kPairedTool, "delete_photo_duplicates", "--scan_id", scan->id}, env);
+    deletionEnded = true;
+  });
+  const pid_t app = appPid();
+  for (int i = 0; i < 6000 && !stopped(app) && !deletionEnded; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(stopped(app)) << deleted.err;
+
+  // A second request meanwhile is never taken: its tool gives up and takes it back.
+  ProcessResult album = tool({kPairedTool, "album_photo_duplicates", "--scan_id", scan->id}, env);
+  EXPECT_EQ(album.exitCode, 1);
+  EXPECT_EQ(album.err, "error: " + std::string(zwil::BridgeTexts::notResponding) + "\n");
+  // The deletion's tool, silent heartbeat or not, waits: the application that runs it lives.
+  EXPECT_FALSE(deletionEnded);
+
+  ::kill(app, SIGCONT);
+  deletion.join();
+  EXPECT_EQ(deleted.exitCode, 0) << deleted.err;
+  EXPECT_TRUE(
+      deleted.out.starts_with("Moved 3" + linuxText(platform::LinuxWording::kDeletePhotosTail)))
+      << deleted.out;
+  std::size_t trashed = 0;
+  for ([[maybe_unused]] const auto& e :
+       fs::directory_iterator(home_.root() / "home/.local/share/Trash/files"))
+    ++trashed;
+  EXPECT_EQ(trashed, 3u);
+  // The application beats and looks at its inbox again: the album it was never handed stays undone.
+  const auto continued = fs::last_write_time(bridge() / "alive");
+  for (int i = 0; i < 1000 && fs::last_write_time(bridge() / "alive") == continued; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(fs::exists(library_.folder() / kAlbum));
+  EXPECT_TRUE(fs::is_empty(bridge() / "inbox"));
+  EXPECT_TRUE(fs::is_empty(bridge() / "claimed"));
+  EXPECT_TRUE(fs::is_empty(bridge() / "outbox"));
+}
+
+TEST_F(BridgeFlow, AClaimedFolderThatIsAFileFailsTheRequestAtOnce) {
+  // No application could claim a command: the tool says so rather than wait twenty minutes.
+  writeFile(bridge() / "claimed", "");
+  ProcessResult r = tool({kPairedTool, "find_photo_duplicates"}, environment());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(
+      r.err,
+      "error: The bridge folder " + (bridge() / "claimed").string() +
+          " is not a folder (a file or a link is in its place). Remove it, then try again.\n");
+  EXPECT_TRUE(fs::is_empty(bridge() / "inbox"));
+  EXPECT_FALSE(fs::exists(bridge() / "alive"));  // nothing was started
 }
 
 TEST_F(BridgeFlow, ADisplayThatDoesNotAnswerStillServesTheRequest) {

@@ -1,6 +1,7 @@
 // The desktop application as the end-to-end tests run it: the real application, except that the
 // questions a person would answer in a dialog are answered by ZWIL_TEST_ANSWER ("yes", else no),
-// or "die" kills it when a deletion asks; ZWIL_TEST_APP_PUMP_SECONDS may slow its inbox timer, to
+// or "die" kills it when a deletion asks, or "stop" freezes it there (SIGSTOP; once continued, it
+// answers yes); ZWIL_TEST_APP_PUMP_SECONDS may slow its inbox timer, to
 // show that the bus signal alone brings a command in, and ZWIL_TEST_APP_QUIET_SECONDS shortens
 // the quiet period after which an unseen application quits. Built as a program named exactly
 // ZwilBrumoApp beside a copy of the tool, in the test build only.
@@ -18,13 +19,19 @@ int main(int argc, char** argv) {
     const bool yes = answer && std::string_view(answer) == "yes";
     zwil::AppDialogs dialogs;
     dialogs.prompts.confirm = [yes](const zwil::Confirmation&) { return yes; };
-    // "die": the application is killed while the deletion waits for its answer.
+    // "die": the application is killed while the deletion waits for its answer; "stop": it hangs
+    // there until continued.
     const bool die = answer && std::string_view(answer) == "die";
-    dialogs.prompts.photos.access = [yes, die] {
-      return yes || die ? platform::PhotoAccess::authorized : platform::PhotoAccess::denied;
+    const bool stop = answer && std::string_view(answer) == "stop";
+    dialogs.prompts.photos.access = [yes, die, stop] {
+      return yes || die || stop ? platform::PhotoAccess::authorized : platform::PhotoAccess::denied;
     };
-    dialogs.prompts.photos.deletion = [yes, die](const std::vector<std::string>&) {
+    dialogs.prompts.photos.deletion = [yes, die, stop](const std::vector<std::string>&) {
       if (die) ::raise(SIGKILL);
+      if (stop) {
+        ::raise(SIGSTOP);
+        return true;
+      }
       return yes;
     };
     return dialogs;

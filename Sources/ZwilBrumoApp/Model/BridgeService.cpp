@@ -25,11 +25,12 @@ void BridgeService::start() {
   // The first pump is part of the start: waiting commands are taken before the window shows.
   const AppBridge here(store_, true);
   here.heartbeat();
+  here.sweep();
   serveBatch(here.takeCommands());
 }
 
 void BridgeService::quitWhenUnseenAndIdle(bool onBus, std::function<bool()> busUp) {
-  linger_ = BridgeLinger(true, onBus, now());
+  linger_ = BridgeLinger(true, onBus, now(), linger_.period());
   busUp_ = std::move(busUp);
 }
 
@@ -76,10 +77,12 @@ void BridgeService::serveNextCommand() {
   }
   AppBridge::Command command = std::move(batch_.front());
   batch_.pop_front();
+  std::string before = photos_.status();
   photos_.setStatus(ostra::ostraL("Working on a request from your AI assistant…",
                                   "Đang làm theo yêu cầu từ trợ lý AI…"));
-  // The action, its reply and a fresh heartbeat on the worker; the status line here.
+  // The start, the action, its reply and a fresh heartbeat on the worker; the status line here.
   struct Answer {
+    bool started = true;  // false: withdrawn by its sender (or refused), so it did not run
     bool ok = true;
     std::string text;
     std::optional<std::string> unanswered;  // why the reply could not be written
@@ -87,21 +90,30 @@ void BridgeService::serveNextCommand() {
   jobs_.run(
       [&registry = actions_, store = store_, command = std::move(command)](const CancelFlag&) {
         Answer answer;
+        const AppBridge here(store, true);
+        if (!here.startCommand(command)) {
+          answer.started = false;
+          return answer;
+        }
         try {
           answer.text = registry.run(command.name, command.arguments).text;
         } catch (const std::exception& e) {
-          answer = {false, e.what(), std::nullopt};
+          answer = {true, false, e.what(), std::nullopt};
         }
-        const AppBridge here(store, true);
         answer.unanswered = here.reply({command.id, answer.ok, answer.text});
         here.heartbeat();
         return answer;
       },
-      [this](Answer answer) {
+      [this, before = std::move(before)](Answer answer) {
         linger_.activity(now());
-        photos_.setStatus(answer.unanswered ? *answer.unanswered
-                          : answer.ok       ? answer.text.substr(0, answer.text.find('\n'))
-                                            : answer.text);
+        if (!answer.started) {
+          photos_.setStatus(before);
+        } else if (answer.unanswered) {
+          photos_.setStatus(*answer.unanswered);
+        } else {
+          photos_.setStatus(answer.ok ? answer.text.substr(0, answer.text.find('\n'))
+                                      : answer.text);
+        }
         serveNextCommand();
       },
       [this](const std::string&) { serveNextCommand(); });

@@ -1,6 +1,7 @@
 #pragma once
 // The application's side of the bridge to the tool: the heartbeat, and the inbox's commands run
-// through the action registry one at a time, in the order sent, each answered exactly once. The
+// through the action registry one at a time, in the order sent, each answered exactly once; one
+// its sender withdrew before its turn is skipped unanswered. At start, old leftovers are swept. The
 // pump runs at start, on every command signal of the session bus (connected by the application)
 // and on a timer; an application nobody can see quits on its own once quiet.
 //
@@ -35,8 +36,8 @@ class BridgeService {
   BridgeService(const BridgeService&) = delete;
   BridgeService& operator=(const BridgeService&) = delete;
 
-  // Writes the heartbeat and takes the waiting commands at once (before the window shows), then
-  // starts the timer, every 2 s.
+  // Writes the heartbeat, sweeps the bridge's leftovers and takes the waiting commands at once
+  // (before the window shows), then starts the timer, every 2 s.
   void start();
   // Heartbeat, then the inbox's commands, run one at a time; the files are written and read on
   // a worker.

@@ -1,5 +1,6 @@
 // The application's side of the bridge: commands in the inbox are run through the registry one
 // at a time, in the order sent, and each gets exactly one reply in the outbox.
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <atomic>
@@ -45,15 +46,20 @@ struct Recorder {
                                   [](const ostra::Arguments&) -> ostra::ActionResult {
                                     throw ostra::ActionError("It broke.");
                                   }});
-    actions.push_back(AgentAction{
-        "wait", "Wait", "Returns once released.", ostra::Schema::object({}), true, false,
-        [this](const ostra::Arguments&) {
-          // A test that never releases it fails instead of hanging.
-          const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-          while (!release.load() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-          return ostra::ActionResult{release.load() ? "released" : "never released", std::nullopt};
-        }});
+    const auto waitForRelease = [this](const ostra::Arguments&) {
+      // A test that never releases it fails instead of hanging.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!release.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      return ostra::ActionResult{release.load() ? "released" : "never released", std::nullopt};
+    };
+    actions.push_back(AgentAction{"wait", "Wait", "Returns once released.",
+                                  ostra::Schema::object({}), true, false, waitForRelease});
+    // The window's own photo work, as long as the test wants.
+    actions.push_back(
+        AgentAction{"album_photo_duplicates", "Album", "Returns once released.",
+                    ostra::Schema::object({{"scan_id", ostra::Schema::string("the scan")}}, {}),
+                    true, false, waitForRelease});
     return ostra::ActionRegistry(std::move(actions));
   }
   std::vector<std::string> log() {
@@ -85,6 +91,15 @@ class BrumoBridgeTest : public AppTest {
   }
   std::string echo(const std::string& text, double secondsAgo = 0) {
     return command("echo", {{"text", text}}, secondsAgo);
+  }
+  // Saves a photo scan the window then shows, so that its photo actions can run.
+  void savePhotoScan() {
+    zwil::PhotoScanResult scan;
+    scan.id = "photos-test";
+    scan.created = zwil::now();
+    scan.rules = zwil::PhotoScanResult::currentRules;
+    scan.scanned = 3;
+    store().savePhotos(scan);
   }
   bool answered(const std::string& id) const { return fs::exists(outbox() / (id + ".json")); }
   json reply(const std::string& id) const { return json::parse(readFile(outbox() / (id + ".json"))); }
@@ -214,12 +229,7 @@ TEST_F(BrumoBridgeTest, AVanishedOutboxIsMadeAgainAndThePhotoScanReloaded) {
   settle();
   fs::remove_all(outbox());
 
-  zwil::PhotoScanResult scan;
-  scan.id = "photos-test";
-  scan.created = zwil::now();
-  scan.rules = zwil::PhotoScanResult::currentRules;
-  scan.scanned = 3;
-  store().savePhotos(scan);
+  savePhotoScan();
   EXPECT_FALSE(model->photoScan());
 
   const std::string two = echo("two");
@@ -252,6 +262,67 @@ TEST_F(BrumoBridgeTest, TheHeartbeatAndRequestsGoOnWhileACleanupWaitsForTheDataF
   other.reset();
   finish(*model);
   EXPECT_FALSE(fs::exists(x.path));
+}
+
+TEST_F(BrumoBridgeTest, ACommandItsSenderWithdrewIsNeitherRunNorAnswered) {
+  const std::string slow = command("wait", json::object(), 3);
+  const std::string withdrawn = echo("too late", 2);
+  const std::string after = echo("after", 1);
+  // All three are taken at the start; the first runs while the others wait their turn.
+  auto model = makeBridgeModel();
+  ASSERT_TRUE(fs::exists(bridge() / "claimed" / (withdrawn + ".json")));
+  // The sender of the second gives up meanwhile.
+  EXPECT_TRUE(zwil::AppBridge(store(), false).withdraw(withdrawn));
+  recorder.release = true;
+  ASSERT_TRUE(waitUntil([&] { return answered(after); }));
+  EXPECT_EQ(recorder.log(), (std::vector<std::string>{"after"}));
+  EXPECT_TRUE(answered(slow));
+  EXPECT_FALSE(answered(withdrawn));
+  EXPECT_TRUE(fs::is_empty(bridge() / "claimed"));
+}
+
+TEST_F(BrumoBridgeTest, StartSweepsLeftoversOlderThanADay) {
+  const auto written = [](const fs::path& path, std::chrono::hours age) {
+    writeFile(path, "{}");
+    const auto when = std::chrono::file_clock::now() - age;
+    fs::last_write_time(path, when);
+  };
+  written(bridge() / "claimed" / "old.json", std::chrono::hours(25));
+  written(bridge() / "set-aside" / "old.json", std::chrono::hours(25));
+  written(bridge() / "claimed" / "recent.json", std::chrono::hours(1));
+  auto model = makeBridgeModel();
+  EXPECT_FALSE(fs::exists(bridge() / "claimed" / "old.json"));
+  EXPECT_FALSE(fs::exists(bridge() / "set-aside" / "old.json"));
+  EXPECT_TRUE(fs::exists(bridge() / "claimed" / "recent.json"));
+}
+
+// Runs the application's event loop until something asks it to quit, or `ms` pass; whether it
+// was asked.
+bool quitsWithin(int ms) {
+  QTimer enough;
+  enough.setSingleShot(true);
+  QObject::connect(&enough, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+  enough.start(ms);
+  return QCoreApplication::exec() == 0;
+}
+
+TEST_F(BrumoBridgeTest, AnUnseenApplicationStaysWhileItsOwnPhotoWorkRunsThenQuitsWhenQuiet) {
+  savePhotoScan();
+  auto model = makeBridgeModel();
+  model->setBridgeInterval(std::chrono::milliseconds(20));
+  // A quiet period set before the application learns that nobody sees it still holds.
+  model->setBridgeQuietPeriod(std::chrono::milliseconds(100));
+  model->quitWhenUnseenAndIdle(false, {});
+  model->photoAction("album_photo_duplicates");
+  ASSERT_TRUE(model->photoBusy());
+  // Many quiet periods pass while the album is being made: it stays.
+  EXPECT_FALSE(quitsWithin(1500));
+  EXPECT_TRUE(model->photoBusy());
+
+  recorder.release = true;
+  // Done, and quiet for the short period (not the default five minutes): it quits.
+  EXPECT_TRUE(quitsWithin(30000));
+  EXPECT_FALSE(model->photoBusy());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "Platform/AtomicFile.h"
 #include "Platform/FolderListing.h"
 #include "Platform/SessionBus.h"
+#include "Platform/SystemError.h"
 #include "Platform/Uuid.h"
 #include "ZwilCore/Actions/Bridge/BridgeCodec.h"
 #include "ZwilCore/Actions/Bridge/BridgeFiles.h"
@@ -26,22 +28,32 @@ namespace {
 
 constexpr std::string_view kExtension = ".json";
 
-// Removes the command file on every way out of send unless the reply came: a command nobody
-// took must not run later, when its sender has long given up.
-class QueuedCommand {
+std::string fileName(const std::string& id) { return id + std::string(kExtension); }
+
+// The command send waits for. On every way out but its reply it is withdrawn, unless that was
+// already tried: a command nobody started must not run later, when its sender has long given up.
+class PendingCommand {
  public:
-  explicit QueuedCommand(std::string path) : path_(std::move(path)) {}
-  ~QueuedCommand() {
-    if (!answered_) ::unlink(path_.c_str());
+  PendingCommand(const AppBridge& bridge, std::string id) : bridge_(bridge), id_(std::move(id)) {}
+  ~PendingCommand() {
+    if (!settled_) bridge_.withdraw(id_);
   }
-  QueuedCommand(const QueuedCommand&) = delete;
-  QueuedCommand& operator=(const QueuedCommand&) = delete;
-  void answered() { answered_ = true; }
-  const std::string& path() const { return path_; }
+  PendingCommand(const PendingCommand&) = delete;
+  PendingCommand& operator=(const PendingCommand&) = delete;
+
+  // Withdraws it now (tried once): true when it never runs, false when it started.
+  bool withdraw() {
+    if (!settled_) withdrawn_ = bridge_.withdraw(id_);
+    settled_ = true;
+    return withdrawn_;
+  }
+  void answered() { settled_ = true; }
 
  private:
-  std::string path_;
-  bool answered_ = false;
+  const AppBridge& bridge_;
+  std::string id_;
+  bool settled_ = false;
+  bool withdrawn_ = false;
 };
 
 }  // namespace
@@ -53,25 +65,26 @@ ostra::ActionResult AppBridge::send(const std::string& name, const ostra::JSONVa
                                     double timeoutSeconds) const {
   BridgeFiles::prepareFolder(base.string());
   BridgeFiles::prepareFolder(inbox().string());
-  // An outbox that is not ours could never bring the reply: say so before anything runs.
+  // A claimed folder or an outbox that is not ours could never let the command run or bring its
+  // reply: say so before anything is sent.
+  BridgeFiles::prepareFolder(claimed().string());
   BridgeFiles::prepareFolder(outbox().string());
 
   const Command command{platform::uuidString(), name, arguments, clock->now()};
   const std::optional<std::string> bytes = BridgeCodec::encode(command);
   if (!bytes) throw ostra::ActionError(std::string(BridgeTexts::unencodable));
-  const std::string commandPath = (inbox() / (command.id + std::string(kExtension))).string();
   try {
-    platform::writeFileAtomically(commandPath, *bytes, 0600);
+    platform::writeFileAtomically((inbox() / fileName(command.id)).string(), *bytes, 0600);
   } catch (const std::system_error& e) {
     throw ostra::ActionError(e.what());
   }
-  QueuedCommand queued(commandPath);
+  PendingCommand pending(*this, command.id);
 
   if (autoLaunch && !appRunning()) launchApp();
   platform::SessionBus::postSignal(std::string(signalPath), std::string(signalInterface),
                                    std::string(signalMember));
 
-  const std::string replyPath = (outbox() / (command.id + std::string(kExtension))).string();
+  const std::string replyPath = (outbox() / fileName(command.id)).string();
   const Date start = clock->now();
   const Date deadline = start + Millis(std::isfinite(timeoutSeconds) ? timeoutSeconds * 1000.0 : 0.0);
   for (;;) {
@@ -91,21 +104,32 @@ ostra::ActionResult AppBridge::send(const std::string& name, const ostra::JSONVa
       ::unlink(replyPath.c_str());
       if (!answer) throw ostra::ActionError(std::string(BridgeTexts::unreadableReply));
       if (answer->id != command.id) throw ostra::ActionError(std::string(BridgeTexts::foreignReply));
-      queued.answered();
+      pending.answered();
       if (!answer->ok) throw ostra::ActionError(answer->text);
       return ostra::ActionResult{answer->text, std::nullopt};
     }
     if (const std::optional<std::string> problem = BridgeFiles::folderProblem(outbox().string()))
       throw ostra::ActionError(*problem);
     // The application beats every two seconds while it runs, busy or not, so a heartbeat older
-    // than the limit means it is gone or hangs, whether or not it took the command.
+    // than the limit means it is gone or hangs. A command it has not started is withdrawn, and
+    // the failure is the whole truth; one it started runs to its end while its process lives (a
+    // hang may pass), so the wait goes on until the reply or the deadline.
     if (passStart - start > liveness) {
       const std::optional<Date> beat = lastHeartbeat();
-      if (!beat || passStart - *beat > liveness)
+      if ((!beat || passStart - *beat > liveness) && (pending.withdraw() || !appAlive()))
         throw ostra::ActionError(std::string(BridgeTexts::notResponding));
     }
     clock->sleep(pollInterval);
   }
+}
+
+bool AppBridge::withdraw(const std::string& id) const {
+  if (!namesFile(id)) return false;
+  // In the order the file moves: gone from the inbox, it was claimed; gone from claimed/ too, it
+  // started.
+  for (const std::filesystem::path& folder : {inbox(), claimed()})
+    if (BridgeFiles::removeEntry(folder.string(), fileName(id)) == 0) return true;
+  return false;
 }
 
 std::optional<Date> AppBridge::lastHeartbeat() const {
@@ -128,9 +152,16 @@ std::vector<AppBridge::Command> AppBridge::takeCommands() const {
   std::vector<Command> taken;
   try {
     BridgeFiles::prepareFolder(base.string());
-    BridgeFiles::prepareFolder(claimed().string());
   } catch (const std::exception&) {
     return taken;  // a bridge folder that is not ours is never read
+  }
+  // Without a claimed folder of ours no command can be claimed: each is answered instead, so its
+  // sender learns why at once rather than wait for its time-out.
+  std::optional<std::string> unclaimable;
+  try {
+    BridgeFiles::prepareFolder(claimed().string());
+  } catch (const std::exception& e) {
+    unclaimable = e.what();
   }
   const std::string folder = inbox().string();
   platform::Descriptor fd(platform::openFolder(AT_FDCWD, folder.c_str()));
@@ -143,34 +174,63 @@ std::vector<AppBridge::Command> AppBridge::takeCommands() const {
         !platform::isWriteTemporary(entry.name))
       names.emplace_back(entry.name);
 
+  // Answers a command that cannot be claimed, once: whoever removes it from the inbox answers.
+  const auto refuse = [&](const std::string& name, const std::string& id, const std::string& why) {
+    if (BridgeFiles::removeEntry(folder, name) == 0)
+      reply({id, false, std::string(BridgeTexts::unclaimable) + why});
+  };
   const Date moment = clock->now();
   for (const std::string& name : names) {
     const std::string path = folder + "/" + name;
+    const std::string id = name.substr(0, name.size() - kExtension.size());
     // Links, folders and other users' files are left where they are, unread.
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid())
       continue;
+    if (unclaimable) {
+      refuse(name, id, *unclaimable);
+      continue;
+    }
     // The rename is the claim: of two applications serving one data folder, only one moves the
-    // file; the other finds it gone and leaves the command to the first.
+    // file; the other finds it gone (as it does a command its sender withdrew) and leaves it.
     const std::string claim = (claimed() / name).string();
-    if (std::rename(path.c_str(), claim.c_str()) != 0) continue;
+    if (std::rename(path.c_str(), claim.c_str()) != 0) {
+      const int error = errno;
+      if (error != ENOENT)
+        refuse(name, id,
+               "Could not move " + path + " to " + claim + ": " + platform::systemReason(error));
+      continue;
+    }
     const BridgeFiles::FileRead text = BridgeFiles::readOwnFile(claim, maxFileBytes);
     if (text.tooLarge) {
       BridgeFiles::setAside(claim, setAsideFolder().string());
       ::unlink(claim.c_str());
-      reply({name.substr(0, name.size() - kExtension.size()), false,
-             std::string(BridgeTexts::oversizedCommand)});
+      reply({id, false, std::string(BridgeTexts::oversizedCommand)});
       continue;
     }
-    ::unlink(claim.c_str());
-    if (!text.content) continue;
-    std::optional<Command> command = BridgeCodec::decodeCommand(*text.content);
-    if (!command || moment - command->sent >= staleness) continue;
+    std::optional<Command> command =
+        text.content ? BridgeCodec::decodeCommand(*text.content) : std::nullopt;
+    // Its file name is how its sender finds it to withdraw it, and how it finds the reply.
+    if (!command || command->id != id || moment - command->sent >= staleness) {
+      ::unlink(claim.c_str());
+      continue;
+    }
     taken.push_back(std::move(*command));
   }
   std::stable_sort(taken.begin(), taken.end(),
                    [](const Command& a, const Command& b) { return a.sent < b.sent; });
   return taken;
+}
+
+bool AppBridge::startCommand(const Command& command) const {
+  const int error = BridgeFiles::removeEntry(claimed().string(), fileName(command.id));
+  if (error == 0) return true;
+  // Gone: its sender withdrew it. Any other failure leaves it unstarted, and its sender is told.
+  if (error != ENOENT)
+    reply({command.id, false,
+           std::string(BridgeTexts::unclaimable) + "Could not remove " +
+               (claimed() / fileName(command.id)).string() + ": " + platform::systemReason(error)});
+  return false;
 }
 
 std::optional<std::string> AppBridge::reply(const Reply& answer) const {
@@ -189,6 +249,12 @@ std::optional<std::string> AppBridge::reply(const Reply& answer) const {
   const std::string text = "Could not answer a request from your AI assistant: " + why;
   ostra::OstraLog::write(text, ZwilInfo::appID);
   return text;
+}
+
+void AppBridge::sweep() const {
+  const double cutoff = millisOf(clock->now() - Millis(sweepAge)) / 1000.0;
+  for (const std::filesystem::path& folder : {claimed(), setAsideFolder()})
+    BridgeFiles::removeOlderThan(folder.string(), cutoff);
 }
 
 }  // namespace zwil

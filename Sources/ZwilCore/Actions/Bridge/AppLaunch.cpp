@@ -1,4 +1,4 @@
-// AppBridge::launchApp and AppBridge::appRunning: finding and starting the desktop application.
+// AppBridge::launchApp, appRunning and appAlive: finding and starting the desktop application.
 
 #include <filesystem>
 #include <system_error>
@@ -7,16 +7,25 @@
 #include "Platform/Process.h"
 #include "Platform/SessionBus.h"
 #include "ZwilCore/Actions/Bridge/AppBridge.h"
+#include "ZwilCore/Actions/Bridge/BridgeCodec.h"
+#include "ZwilCore/Actions/Bridge/BridgeFiles.h"
 #include "ZwilCore/Actions/Bridge/BridgeTexts.h"
 
 namespace zwil {
 
-bool AppBridge::appRunning() {
+bool AppBridge::appRunning() const {
   // An application of another session (another login, another bus) serves another bus and
   // perhaps another data folder: when this session's bus answers, it alone decides.
   if (const std::optional<bool> owned = platform::SessionBus::nameHasOwner(std::string(busName)))
     return *owned;
-  return platform::userRunsProgram(appProgram);
+  return appAlive();
+}
+
+bool AppBridge::appAlive() const {
+  const BridgeFiles::FileRead text = BridgeFiles::readOwnFile(aliveFile().string(), maxFileBytes);
+  if (!text.content) return false;
+  const std::optional<long> pid = BridgeCodec::heartbeatPid(*text.content);
+  return pid && platform::userProcessRuns(*pid, appProgram);
 }
 
 void AppBridge::launchApp() {

@@ -92,4 +92,20 @@ std::optional<Date> heartbeatMoment(std::string_view line) {
   return dateFromMillis(seconds * 1000.0);
 }
 
+std::optional<long> heartbeatPid(std::string_view line) {
+  // The same split as heartbeatMoment: single spaces, leading ones skipped.
+  const auto start = line.find_first_not_of(' ');
+  if (start == std::string_view::npos) return std::nullopt;
+  line.remove_prefix(start);
+  const auto space = line.find(' ');
+  if (space == std::string_view::npos) return std::nullopt;
+  line.remove_prefix(space + 1);
+  line = line.substr(0, line.find(' '));
+  long pid = 0;
+  auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), pid);
+  if (ec != std::errc() || end != line.data() + line.size() || line.empty() || pid <= 0)
+    return std::nullopt;
+  return pid;
+}
+
 }  // namespace zwil::BridgeCodec

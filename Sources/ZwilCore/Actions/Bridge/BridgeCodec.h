@@ -25,5 +25,7 @@ std::optional<AppBridge::Reply> decodeReply(std::string_view text);
 std::string heartbeatLine(Date when, long pid);
 // The moment of a heartbeat line: its first space-separated item read as seconds since 1970.
 std::optional<Date> heartbeatMoment(std::string_view line);
+// The process a heartbeat line names: its second space-separated item, a positive decimal number.
+std::optional<long> heartbeatPid(std::string_view line);
 
 }  // namespace zwil::BridgeCodec

@@ -13,6 +13,7 @@
 #include "Platform/AtomicFile.h"
 #include "Platform/Descriptor.h"
 #include "Platform/FileIO.h"
+#include "Platform/FolderListing.h"
 
 namespace zwil::BridgeFiles {
 
@@ -73,6 +74,30 @@ std::optional<std::string> setAside(const std::string& path, const std::string& 
   const std::string target = folder + "/" + std::filesystem::path(path).filename().string();
   if (std::rename(path.c_str(), target.c_str()) != 0) return std::nullopt;
   return target;
+}
+
+int removeEntry(const std::string& folder, const std::string& name) {
+  const platform::Descriptor fd(platform::openFolder(AT_FDCWD, folder.c_str()));
+  if (!fd.open()) return fd.error();
+  return ::unlinkat(fd.get(), name.c_str(), 0) == 0 ? 0 : errno;
+}
+
+void removeOlderThan(const std::string& folder, double cutoffSeconds) {
+  if (folderProblem(folder)) return;
+  const platform::Descriptor fd(platform::openFolder(AT_FDCWD, folder.c_str()));
+  if (!fd.open()) return;
+  platform::FolderListing listing;
+  listing.read(fd.get());
+  for (const auto& entry : listing.entries()) {
+    const std::string name(entry.name);
+    struct stat st {};
+    if (::fstatat(fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode) ||
+        st.st_uid != ::getuid())
+      continue;
+    const double written =
+        static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+    if (written < cutoffSeconds) ::unlinkat(fd.get(), name.c_str(), 0);
+  }
 }
 
 bool exists(const std::string& path) {

@@ -32,6 +32,16 @@ FileRead readOwnFile(const std::string& path, std::size_t maxBytes);
 // again; the place it went to, or nothing when it could not be moved.
 std::optional<std::string> setAside(const std::string& path, const std::string& folder);
 
+// Removes the entry `name` of `folder`, reached without following a link in place of the folder:
+// 0, or the errno (ENOENT when it is not there). One atomic step: of two that remove one name,
+// exactly one succeeds.
+int removeEntry(const std::string& folder, const std::string& name);
+
+// Removes the entries of `folder` that are not folders, belong to the current user and were last
+// written before `cutoffSeconds` (seconds since 1970). Nothing when the folder is missing or not a
+// folder of ours.
+void removeOlderThan(const std::string& folder, double cutoffSeconds);
+
 // Whether anything at all is at `path` (a symbolic link counts, and is not followed).
 bool exists(const std::string& path);
 

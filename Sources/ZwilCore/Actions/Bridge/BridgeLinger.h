@@ -23,6 +23,7 @@ class BridgeLinger {
   BridgeLinger(bool unseen, bool hadBus, Date now, std::chrono::milliseconds period = quietPeriod);
 
   void setPeriod(std::chrono::milliseconds period) { period_ = period; }
+  std::chrono::milliseconds period() const { return period_; }
 
   // Something came in or went out; the quiet period starts again.
   void activity(Date now);

@@ -22,6 +22,9 @@ inline constexpr std::string_view oversizedReply =
     "ZwilBrumo's answer is too large to read (over 16 MB) and was set aside. Try again.";
 inline constexpr std::string_view oversizedCommand =
     "The request is too large to read (over 16 MB) and was set aside without running.";
+// Followed by the reason, such as the bridge folder's problem.
+inline constexpr std::string_view unclaimable =
+    "The request could not be taken, so it did not run: ";
 inline constexpr std::string_view unencodable =
     "The request could not be handed to ZwilBrumo: it holds a number that is not finite.";
 

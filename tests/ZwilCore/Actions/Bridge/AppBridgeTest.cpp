@@ -4,13 +4,16 @@
 
 #include "ZwilCore/Actions/Bridge/AppBridge.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <latch>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -23,6 +26,8 @@
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "support/AsUser.h"
 #include "support/InChild.h"
+#include "support/NamedProcess.h"
+#include "support/ScopedEnv.h"
 #include "support/TempHome.h"
 
 using namespace testing_support;
@@ -79,12 +84,14 @@ class Bridge : public ::testing::Test {
  protected:
   Bridge() : clock_(std::make_shared<FakeClock>(kStart)), bridge_(zwil::ZwilStore(home_.root() / "data"), false, clock_) {}
 
-  // Plays the application: keeps taking commands and answers each with `answer` until send ends.
+  // Plays the application: keeps taking commands, starts each and answers it with `answer`,
+  // until send ends.
   void serve(const std::function<void(const AppBridge::Command&)>& answer) {
     clock_->serving(true);
     server_ = std::thread([this, answer] {
       while (!done_) {
-        for (const auto& command : bridge_.takeCommands()) answer(command);
+        for (const auto& command : bridge_.takeCommands())
+          if (bridge_.startCommand(command)) answer(command);
         clock_->turn();
         std::this_thread::sleep_for(1ms);
       }
@@ -333,29 +340,81 @@ TEST_F(Bridge, AReplyThatCannotBeTrustedIsAClearErrorAndLeavesNothingBehind) {
   EXPECT_TRUE(fs::exists(elsewhere));  // the link is removed, never what it points at
 }
 
+// Something put where a bridge folder belongs.
+struct Planted {
+  const char* name;
+  std::function<void()> plant;
+};
+
 TEST_F(Bridge, ABridgeFolderThatIsAFileOrALinkIsRefused) {
   const fs::path data = home_.root() / "data";
   const fs::path target = home_.work() / "target";
   fs::create_directories(target);
-  struct Case {
-    const char* name;
-    std::function<void()> plant;
-  };
-  const Case cases[] = {
+  const Planted cases[] = {
       {"a file", [&] { writeFile(data / "bridge", "not a folder"); }},
-      {"a link to a folder", [&] { fs::create_directories(data); fs::create_symlink(target, data / "bridge"); }},
-      {"an inbox that is a link", [&] {
+      {"a link to a folder",
+       [&] {
+         fs::create_directories(data);
+         fs::create_symlink(target, data / "bridge");
+       }},
+      {"an inbox that is a link",
+       [&] {
          fs::create_directories(data / "bridge");
          fs::create_symlink(target, data / "bridge" / "inbox");
        }},
+      // No application could claim the command: the request would wait its whole time-out.
+      {"a claimed folder that is a link",
+       [&] {
+         fs::create_directories(data / "bridge");
+         fs::create_symlink(target, data / "bridge" / "claimed");
+       }},
+      {"a claimed folder that is a file", [&] { writeFile(data / "bridge" / "claimed", ""); }},
   };
-  for (const Case& c : cases) {
+  for (const Planted& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(data);
     c.plant();
     const std::string error = sendError();
     EXPECT_NE(error.find("is not a folder (a file or a link is in its place)"), std::string::npos) << error;
+    EXPECT_EQ(elapsedSeconds(), 0.0);
     EXPECT_EQ(entries(target), 0u);
+    EXPECT_EQ(entries(data / "bridge" / "inbox"), 0u);
+  }
+}
+
+TEST_F(Bridge, ACommandThatCannotBeClaimedIsAnsweredAtOnceAndNeverRuns) {
+  const fs::path target = home_.work() / "target";
+  fs::create_directories(target);
+  const Planted cases[] = {
+      {"a link", [&] { fs::create_symlink(target, bridge_.claimed()); }},
+      {"a file", [&] { writeFile(bridge_.claimed(), ""); }},
+  };
+  const std::string expected =
+      std::string(zwil::BridgeTexts::unclaimable) + "The bridge folder " +
+      bridge_.claimed().string() +
+      " is not a folder (a file or a link is in its place). Remove it, then try again.";
+  for (const Planted& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock_ = std::make_shared<FakeClock>(kStart);
+    bridge_.clock = clock_;
+    bridge_.heartbeat();
+    // Planted once the request is on its way, before the application's pump looks at the inbox.
+    bool planted = false;
+    clock_->onSleep = [&] {
+      if (!planted) {
+        fs::remove_all(bridge_.claimed());
+        c.plant();
+        planted = true;
+      }
+      EXPECT_TRUE(bridge_.takeCommands().empty());
+    };
+    EXPECT_EQ(sendError(), expected);
+    clock_->onSleep = nullptr;
+    EXPECT_LT(elapsedSeconds(), 1.0);  // not the time-out
+    EXPECT_EQ(entries(bridge_.inbox()), 0u);
+    EXPECT_EQ(entries(bridge_.outbox()), 0u);
+    EXPECT_EQ(entries(target), 0u);
+    fs::remove_all(bridge_.claimed());
   }
 }
 
@@ -375,6 +434,195 @@ TEST_F(Bridge, ACommandThatCannotBeWrittenFailsWithoutAPartialFile) {
 
   EXPECT_EQ(sendError({{"similarity", std::numeric_limits<double>::quiet_NaN()}}), zwil::BridgeTexts::unencodable);
   EXPECT_EQ(entries(bridge_.inbox()), 0u);
+}
+
+TEST_F(Bridge, ACommandGivenUpOnBeforeItStartedNeverRuns) {
+  struct Case {
+    const char* name;
+    bool claimed;  // the application claimed it before it hung
+  };
+  for (const Case& c : {Case{"still in the inbox", false}, Case{"claimed, not started", true}}) {
+    SCOPED_TRACE(c.name);
+    clock_ = std::make_shared<FakeClock>(kStart);
+    bridge_.clock = clock_;
+    // The application beat once, then hangs (as one frozen for seven seconds would).
+    bridge_.heartbeat();
+    std::vector<AppBridge::Command> taken;
+    clock_->onSleep = [&] {
+      if (c.claimed && taken.empty()) taken = bridge_.takeCommands();
+    };
+    EXPECT_EQ(sendError(), zwil::BridgeTexts::notResponding);
+    clock_->onSleep = nullptr;
+    EXPECT_DOUBLE_EQ(elapsedSeconds(), 6.3);
+    // It wakes up: the command is gone, or taken back before it could start.
+    if (c.claimed) {
+      ASSERT_EQ(taken.size(), 1u);
+      EXPECT_FALSE(bridge_.startCommand(taken[0]));
+    }
+    EXPECT_TRUE(bridge_.takeCommands().empty());
+    EXPECT_EQ(entries(bridge_.inbox()), 0u);
+    EXPECT_EQ(entries(bridge_.claimed()), 0u);
+    EXPECT_EQ(entries(bridge_.outbox()), 0u);
+  }
+}
+
+TEST_F(Bridge, AStartedCommandIsWaitedForWhileItsApplicationLives) {
+  struct Case {
+    const char* name;
+    bool lives;  // the process the heartbeat names is still there
+    std::string error;
+  };
+  const Case cases[] = {
+      {"hangs for twenty seconds after the start, then answers", true, ""},
+      {"dies after the start", false, std::string(zwil::BridgeTexts::notResponding)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock_ = std::make_shared<FakeClock>(kStart);
+    bridge_.clock = clock_;
+    NamedProcess app("ZwilBrumoApp");
+    ASSERT_GT(app.pid(), 0);
+    // Its last heartbeat, written as it started the command; then nothing but the answer.
+    writeFile(bridge_.aliveFile(), zwil::BridgeCodec::heartbeatLine(kStart, app.pid()));
+    if (!c.lives) app.end();
+    std::optional<AppBridge::Command> running;
+    bool answered = false;
+    clock_->onSleep = [&] {
+      if (!running) {
+        for (const auto& command : bridge_.takeCommands())
+          if (bridge_.startCommand(command)) running = command;
+      } else if (c.lives && !answered && clock_->now() - kStart >= 20s) {
+        bridge_.reply({running->id, true, "Moved 1500 photo(s) to the Trash."});
+        answered = true;
+      }
+    };
+    EXPECT_EQ(sendError(), c.error);
+    clock_->onSleep = nullptr;
+    ASSERT_TRUE(running);
+    if (c.lives) {
+      EXPECT_EQ(last_.text, "Moved 1500 photo(s) to the Trash.");
+      EXPECT_GE(elapsedSeconds(), 20.0);
+    } else {
+      EXPECT_DOUBLE_EQ(elapsedSeconds(), 6.3);
+    }
+    EXPECT_EQ(entries(bridge_.claimed()), 0u);
+    fs::remove_all(bridge_.outbox());
+  }
+}
+
+TEST_F(Bridge, TheApplicationOfThisDataFolderIsTheLiveOneItsHeartbeatNames) {
+  // No session bus: the heartbeat alone decides whether an application serves this data folder.
+  const fs::path runtime = home_.root() / "run";
+  fs::create_directories(runtime);
+  ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+  ScopedEnv noRuntimeBus("XDG_RUNTIME_DIR", runtime.c_str());
+  NamedProcess app("ZwilBrumoApp");
+  NamedProcess gone("ZwilBrumoApp");
+  ASSERT_GT(app.pid(), 0);
+  ASSERT_GT(gone.pid(), 0);
+  gone.end();
+  struct Case {
+    const char* name;
+    std::optional<std::string> alive;
+    bool running;
+  };
+  const Case cases[] = {
+      {"a live application", zwil::BridgeCodec::heartbeatLine(kStart, app.pid()), true},
+      {"a live application, silent for an hour",
+       zwil::BridgeCodec::heartbeatLine(kStart - 1h, app.pid()), true},
+      {"an application that ended", zwil::BridgeCodec::heartbeatLine(kStart, gone.pid()), false},
+      {"another program of ours", zwil::BridgeCodec::heartbeatLine(kStart, ::getpid()), false},
+      {"no process id", "1800000000.0", false},
+      {"no heartbeat", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(bridge_.aliveFile());
+    if (c.alive) writeFile(bridge_.aliveFile(), *c.alive);
+    EXPECT_EQ(bridge_.appAlive(), c.running);
+    EXPECT_EQ(bridge_.appRunning(), c.running);
+  }
+  // An application serving another data folder beats there, not here.
+  const AppBridge elsewhere(zwil::ZwilStore(home_.root() / "other-data"), false, clock_);
+  fs::create_directories(elsewhere.base);
+  writeFile(elsewhere.aliveFile(), zwil::BridgeCodec::heartbeatLine(kStart, app.pid()));
+  fs::remove(bridge_.aliveFile());
+  EXPECT_FALSE(bridge_.appRunning());
+}
+
+TEST_F(Bridge, AHeartbeatOrReplyOfAnotherUserReadsAsNone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const unsigned other = unprivilegedUid();
+  NamedProcess app("ZwilBrumoApp");
+  ASSERT_GT(app.pid(), 0);
+  fs::create_directories(bridge_.base);
+  writeFile(bridge_.aliveFile(), zwil::BridgeCodec::heartbeatLine(clock_->now(), app.pid()));
+  ASSERT_TRUE(bridge_.lastHeartbeat());
+  ASSERT_TRUE(bridge_.appAlive());
+  ASSERT_EQ(::chown(bridge_.aliveFile().c_str(), other, other), 0);
+  EXPECT_EQ(bridge_.lastHeartbeat(), std::nullopt);
+  EXPECT_FALSE(bridge_.appAlive());
+
+  // A reply with the right id and text, but another user's file: no answer of the application.
+  serve([&](const AppBridge::Command& command) {
+    const fs::path reply = bridge_.outbox() / (command.id + ".json");
+    writeFile(reply, zwil::BridgeCodec::encode(AppBridge::Reply{command.id, true, "planted"}));
+    ::chown(reply.c_str(), other, other);
+  });
+  EXPECT_EQ(sendError(), zwil::BridgeTexts::unreadableReply);
+  EXPECT_EQ(entries(bridge_.outbox()), 0u);
+}
+
+TEST_F(Bridge, TheSweepRemovesOnlyLeftoversOlderThanADay) {
+  // Files last written `age` before the bridge's now.
+  const auto aged = [](const fs::path& path, std::chrono::hours age) {
+    const double seconds = zwil::millisOf(kStart - zwil::Millis(age)) / 1000.0;
+    const timespec times[2] = {{static_cast<time_t>(seconds), 0},
+                               {static_cast<time_t>(seconds), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+  };
+  const auto planted = [&](const fs::path& path, std::chrono::hours age) {
+    writeFile(path, "{}");
+    aged(path, age);
+  };
+  const fs::path elsewhere = home_.work() / "elsewhere.json";
+  planted(elsewhere, 48h);
+  planted(bridge_.claimed() / "old.json", 25h);
+  planted(bridge_.claimed() / "recent.json", 23h);
+  planted(bridge_.setAsideFolder() / "old.json", 25h);
+  planted(bridge_.setAsideFolder() / "recent.json", 1h);
+  fs::create_directories(bridge_.setAsideFolder() / "folder");
+  aged(bridge_.setAsideFolder() / "folder", 25h);
+  fs::create_symlink(elsewhere, bridge_.setAsideFolder() / "link");
+  aged(bridge_.setAsideFolder() / "link", 25h);
+  planted(bridge_.inbox() / "old.json", 25h);
+  planted(bridge_.outbox() / "old.json", 25h);
+  if (::geteuid() == 0) {
+    planted(bridge_.claimed() / "theirs.json", 25h);
+    ASSERT_EQ(
+        ::lchown((bridge_.claimed() / "theirs.json").c_str(), unprivilegedUid(), unprivilegedUid()),
+        0);
+  }
+
+  bridge_.sweep();
+  for (const fs::path& gone :
+       {bridge_.claimed() / "old.json", bridge_.setAsideFolder() / "old.json",
+        bridge_.setAsideFolder() / "link"})
+    EXPECT_FALSE(fs::exists(fs::symlink_status(gone))) << gone;
+  for (const fs::path& kept :
+       {bridge_.claimed() / "recent.json", bridge_.setAsideFolder() / "recent.json",
+        bridge_.setAsideFolder() / "folder", bridge_.inbox() / "old.json",
+        bridge_.outbox() / "old.json", elsewhere})
+    EXPECT_TRUE(fs::exists(kept)) << kept;
+  if (::geteuid() == 0) {
+    EXPECT_TRUE(fs::exists(bridge_.claimed() / "theirs.json"));
+  }
+
+  // A claimed folder that is a link: what it points at is left alone.
+  fs::remove_all(bridge_.claimed());
+  fs::create_symlink(elsewhere.parent_path(), bridge_.claimed());
+  bridge_.sweep();
+  EXPECT_TRUE(fs::exists(elsewhere));
 }
 
 class Inbox : public Bridge {
@@ -423,6 +671,7 @@ TEST_F(Inbox, TwoApplicationsOnOneInboxTakeEachCommandExactlyOnce) {
     applications.emplace_back([&] {
       for (int pass = 0; pass < 50; ++pass)
         for (const auto& c : bridge_.takeCommands()) {
+          if (!bridge_.startCommand(c)) continue;
           std::lock_guard lock(mutex);
           ++runs[c.id];
         }
@@ -432,6 +681,37 @@ TEST_F(Inbox, TwoApplicationsOnOneInboxTakeEachCommandExactlyOnce) {
   for (const auto& [id, n] : runs) EXPECT_EQ(n, 1) << id;
   EXPECT_EQ(entries(bridge_.inbox()), 0u);
   EXPECT_EQ(entries(bridge_.claimed()), 0u);
+}
+
+TEST_F(Inbox, AWithdrawalAndAStartHaveExactlyOneWinner) {
+  // The sender gives up while the application claims and starts the command, or (every other
+  // round) while it starts one it claimed earlier: either it never runs and the sender knows, or
+  // it runs and the sender cannot take it back.
+  constexpr int kRounds = 400;
+  for (int round = 0; round < kRounds; ++round) {
+    const std::string id = "R" + std::to_string(round);
+    command(id + ".json", id, clock_->now());
+    const bool claimedEarlier = round % 2 == 1;
+    std::vector<AppBridge::Command> taken;
+    if (claimedEarlier) taken = bridge_.takeCommands();
+    std::latch go(2);
+    bool tookBack = false, ran = false;
+    std::thread sender([&] {
+      go.arrive_and_wait();
+      tookBack = bridge_.withdraw(id);
+    });
+    std::thread application([&] {
+      go.arrive_and_wait();
+      if (!claimedEarlier) taken = bridge_.takeCommands();
+      for (const auto& c : taken) ran = bridge_.startCommand(c) || ran;
+    });
+    sender.join();
+    application.join();
+    EXPECT_NE(tookBack, ran) << id;
+  }
+  EXPECT_EQ(entries(bridge_.inbox()), 0u);
+  EXPECT_EQ(entries(bridge_.claimed()), 0u);
+  EXPECT_EQ(entries(bridge_.outbox()), 0u);
 }
 
 TEST_F(Inbox, ACommandPlantedByAnotherUserIsNeitherRunNorRemoved) {
@@ -459,15 +739,17 @@ TEST_F(Bridge, RepliesAndHeartbeats) {
   struct Case {
     std::string line;
     std::optional<double> seconds;
+    std::optional<long> pid = std::nullopt;  // the process it names
   };
   for (const Case& c :
-       {Case{"", std::nullopt}, Case{"   ", std::nullopt}, Case{"soon 1 v1.0.0", std::nullopt},
+       {Case{"", std::nullopt}, Case{"   ", std::nullopt}, Case{"soon 1 v1.0.0", std::nullopt, 1},
         // Garbage right after the seconds: not a heartbeat.
-        Case{"1700000000.25abc 9 v1.0.0", std::nullopt}, Case{"1700000000.25x", std::nullopt},
-        Case{"1700000000.25e 9 v1.0.0", std::nullopt},
-        Case{"1700000000.25\t9 v1.0.0", std::nullopt}, Case{"0x10 9 v1.0.0", std::nullopt},
-        Case{"inf 9 v1.0.0", std::nullopt}, Case{"  1700000000.25 9 v1.0.0", 1700000000.25},
-        Case{"12.5", 12.5}}) {
+        Case{"1700000000.25abc 9 v1.0.0", std::nullopt, 9}, Case{"1700000000.25x", std::nullopt},
+        Case{"1700000000.25e 9 v1.0.0", std::nullopt, 9},
+        Case{"1700000000.25\t9 v1.0.0", std::nullopt}, Case{"0x10 9 v1.0.0", std::nullopt, 9},
+        Case{"inf 9 v1.0.0", std::nullopt, 9}, Case{"  1700000000.25 9 v1.0.0", 1700000000.25, 9},
+        Case{"12.5", 12.5}, Case{"12.5 0 v1.0.0", 12.5}, Case{"12.5 -3 v1.0.0", 12.5},
+        Case{"12.5 12x v1.0.0", 12.5}, Case{"12.5 +4", 12.5}, Case{"12.5 4", 12.5, 4}}) {
     SCOPED_TRACE(c.line);
     writeFile(bridge_.aliveFile(), c.line);
     const auto beat = bridge_.lastHeartbeat();
@@ -476,6 +758,7 @@ TEST_F(Bridge, RepliesAndHeartbeats) {
     } else {
       EXPECT_EQ(beat, zwil::dateFromMillis(*c.seconds * 1000.0));
     }
+    EXPECT_EQ(zwil::BridgeCodec::heartbeatPid(c.line), c.pid);
   }
 }
 
