@@ -753,17 +753,21 @@ def laptop_faults(args, root):
     xvfb, name = start_xvfb("%dx%d" % LAPTOP)
     if not xvfb:
         return ["laptop: Xvfb cannot start at %dx%d" % LAPTOP]
-    faults = []
     try:
-        found, output = check_laptop(args, Display(name), fullest_home(args, root))
-        for f in found:
-            faults.append("laptop: " + f)
-            print("FAIL: " + faults[-1], flush=True)
-        if found:
-            print(output)
+        return reported("laptop", check_laptop(args, Display(name), fullest_home(args, root)))
     finally:
         xvfb.terminate()
         xvfb.wait()
+
+
+def reported(check, result):
+    """The faults of one check, each printed as it is named, and the application's output."""
+    found, output = result
+    faults = ["%s: %s" % (check, f) for f in found]
+    for fault in faults:
+        print("FAIL: " + fault, flush=True)
+    if found:
+        print(output)
     return faults
 
 
@@ -797,24 +801,12 @@ def main():
                         print("FAIL: " + faults[-1], flush=True)
                     if found:
                         print(output)
-            found, output = [], ""
             if args.only in (None, "photos"):
-                found, output = check_photos_without_pictures(
-                    args, display, no_pictures_home(args, os.path.join(scratch, "photos")))
-            for f in found:
-                faults.append("photos without Pictures: " + f)
-                print("FAIL: " + faults[-1], flush=True)
-            if found:
-                print(output)
-            found, output = [], ""
+                faults += reported("photos without Pictures", check_photos_without_pictures(
+                    args, display, no_pictures_home(args, os.path.join(scratch, "photos"))))
             if args.only in (None, "second"):
-                found, output = check_second_start(
-                    args, display, welcome_home(args, os.path.join(scratch, "second")))
-            for f in found:
-                faults.append("second start: " + f)
-                print("FAIL: " + faults[-1], flush=True)
-            if found:
-                print(output)
+                faults += reported("second start", check_second_start(
+                    args, display, welcome_home(args, os.path.join(scratch, "second"))))
             if args.only in (None, "laptop"):
                 faults += laptop_faults(args, os.path.join(scratch, "fullest"))
     finally:

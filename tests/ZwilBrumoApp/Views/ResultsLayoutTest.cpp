@@ -277,10 +277,22 @@ TEST_F(ResultsLayoutTest, TheWindowNeverResizesItselfForTheFullestResultsScreen)
   EXPECT_EQ(results->groupList()->height(), zwil::ResultsView::kListGiveWay);
   EXPECT_GT(results->page()->verticalScrollBar()->maximum(), 0);
   for (const std::string& fault : layoutFaults(&main)) ADD_FAILURE() << fault;
-  // A new scan or the welcome screen changes nothing either.
+  // A new scan or the welcome screen changes nothing either, and back on the results screen
+  // from the welcome screen's minimum the window stays as it is.
+  const QSize least = main.minimumSize();
   model->newScan();
   settle();
-  EXPECT_EQ(main.size(), main.minimumSize());
+  EXPECT_EQ(main.minimumSize(), least);
+  EXPECT_EQ(main.size(), least);
+  model->setFolders({folder("again")});
+  file("again/a", "twice");
+  file("again/b", "twice");
+  model->scan();
+  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
+  settle();
+  ASSERT_EQ(main.mainView()->screen(), zwil::MainView::Screen::results);
+  EXPECT_EQ(main.minimumSize(), least);
+  EXPECT_EQ(main.size(), least);
 }
 
 }  // namespace
