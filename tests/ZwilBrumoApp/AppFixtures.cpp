@@ -12,6 +12,7 @@ zwil::Prompts Answers::prompts() {
   zwil::Prompts p;
   p.confirm = [this](const zwil::Confirmation& c) {
     asked.push_back(c);
+    if (duringConfirm) duringConfirm();
     return confirm;
   };
   p.chooseFolders = [this](const std::string& message) {

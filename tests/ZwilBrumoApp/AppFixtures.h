@@ -32,6 +32,8 @@ namespace testing_support {
 // The model's questions, answered by the test and written down.
 struct Answers {
   bool confirm = true;
+  // Runs while a confirmation is open, as the dialog's event loop may run anything.
+  std::function<void()> duringConfirm;
   std::vector<std::string> folders;
   std::vector<zwil::Confirmation> asked;
   std::vector<std::string> chooserMessages;
@@ -63,12 +65,15 @@ class AppTest : public ::testing::Test {
 // the store given; as in the model, their jobs end before they go.
 struct BarePieces {
   QObject context;
+  zwil::Jobs jobs{&context};
   zwil::ScanSession scan;
   zwil::CleanupController cleanup;
-  zwil::Jobs jobs{&context};
 
   BarePieces(const zwil::ZwilStore& store, const zwil::Prompts& prompts)
       : scan(jobs, store, prompts), cleanup(jobs, store, prompts, scan) {}
+  ~BarePieces() { jobs.stopAndWait(); }
+  BarePieces(const BarePieces&) = delete;
+  BarePieces& operator=(const BarePieces&) = delete;
 };
 
 // The number of items in the temporary home's Trash (its folder: trashFiles, TrashFiles.h).

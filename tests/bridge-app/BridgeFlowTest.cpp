@@ -44,7 +44,19 @@ const std::string kAlbum = "ZwilBrumo \u2013 Duplicates";
 
 std::string linuxText(const platform::LinuxWording::Replacement& r) { return std::string(r.linuxText); }
 
-bool alive(pid_t pid) { return pid > 0 && ::kill(pid, 0) == 0; }
+// A process that has exited but is not reaped yet (its parent, often init, has not looked) has
+// ended too.
+bool alive(pid_t pid) {
+  if (pid <= 0 || ::kill(pid, 0) != 0) return false;
+  std::string stat;
+  try {
+    stat = readFile(fs::path("/proc") / std::to_string(pid) / "stat");
+  } catch (const std::exception&) {
+    return false;  // gone meanwhile
+  }
+  const std::size_t end = stat.rfind(')');
+  return end == std::string::npos || end + 2 >= stat.size() || stat[end + 2] != 'Z';
+}
 
 // Whether `pid` is stopped by a signal (state T in /proc/PID/stat).
 bool stopped(pid_t pid) {
@@ -444,6 +456,50 @@ TEST_F(BridgeFlow, AnUnseenApplicationQuitsWhenQuietOrWhenItsBusEnds) {
   bus.reset();
   waitForEnd(pid, std::chrono::seconds(30));
   EXPECT_FALSE(alive(pid)) << "still running 30 s after its session bus ended";
+}
+
+// Quitting one second into the first indexing of a library, started by the tool's request: the
+// indexing stops, the process ends soon after (its session-bus name given up at once), and the
+// next start runs an application with a window of its own.
+TEST_F(BridgeFlow, QuittingDuringAFirstIndexingEndsTheProcessAndTheNextStartRuns) {
+  SessionBusDaemon bus;
+  ASSERT_FALSE(bus.address().empty())
+      << "dbus-daemon could not be started; scripts/setup.sh installs it";
+  // Pictures without a cheap thumbnail (PNG has no shrink on load): indexing takes many seconds,
+  // each picture a short while.
+  library_.picture("large.png", 4, 1200, 900);
+  for (int i = 0; i < 1400; ++i) library_.copy("large.png", "large " + std::to_string(i) + ".png");
+  const fs::path quitFile = home_.work() / "quit";
+  const Env env = environment(
+      {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}, {"ZWIL_TEST_QUIT_FILE", quitFile.string()}});
+  ASSERT_NO_FATAL_FAILURE(startDetached(env, data()));
+  const pid_t first = appPid();
+
+  // The tool waits for its answer meanwhile; it is told the application stopped responding.
+  std::thread request([&] { tool({kPairedTool, "find_photo_duplicates"}, env); });
+  for (int i = 0; i < 3000 && !fs::exists(data() / "photo-catalogue.sqlite"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(fs::exists(data() / "photo-catalogue.sqlite")) << "the indexing did not start";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  writeFile(quitFile, "");
+  const auto quit = std::chrono::steady_clock::now();
+  waitForEnd(first, std::chrono::seconds(10));
+  const auto took = std::chrono::steady_clock::now() - quit;
+  RecordProperty(
+      "quit_ms",
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+  EXPECT_FALSE(alive(first));
+  EXPECT_LT(took, std::chrono::milliseconds(1500))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  request.join();
+
+  fs::remove(quitFile);
+  fs::remove(data() / "bridge/alive");
+  ASSERT_NO_FATAL_FAILURE(startDetached(env, data()));
+  const pid_t next = appPid();
+  EXPECT_NE(next, first);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(alive(next)) << "the next start stepped aside for a process that is gone";
 }
 
 TEST_F(BridgeFlow, ArgumentErrorsComeBeforeAnythingIsWrittenToTheBridge) {

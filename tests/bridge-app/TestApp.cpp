@@ -3,11 +3,17 @@
 // or "die" kills it when a deletion asks, or "stop" freezes it there (SIGSTOP; once continued, it
 // answers yes); ZWIL_TEST_APP_PUMP_SECONDS may slow its inbox timer, to
 // show that the bus signal alone brings a command in, and ZWIL_TEST_APP_QUIET_SECONDS shortens
-// the quiet period after which an unseen application quits. Built as a program named exactly
+// the quiet period after which an unseen application quits, and ZWIL_TEST_QUIT_FILE names a file
+// whose appearance quits it as its Quit command does. Built as a program named exactly
 // ZwilBrumoApp beside a copy of the tool, in the test build only.
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "ZwilBrumoApp/Desktop/AppMain.h"
@@ -43,5 +49,14 @@ int main(int argc, char** argv) {
     if (quiet && std::atof(quiet) > 0)
       model.setBridgeQuietPeriod(
           std::chrono::milliseconds(static_cast<long>(std::atof(quiet) * 1000)));
+    const char* quitFile = std::getenv("ZWIL_TEST_QUIT_FILE");
+    if (quitFile && *quitFile) {
+      auto* look = new QTimer(&model);
+      QObject::connect(look, &QTimer::timeout, [file = std::string(quitFile)] {
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec)) QCoreApplication::quit();
+      });
+      look->start(20);
+    }
   });
 }

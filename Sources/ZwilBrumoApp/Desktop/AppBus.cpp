@@ -31,6 +31,11 @@ Claim claimName() {
   return reply.value() == QDBusConnectionInterface::ServiceRegistered ? Claim::owned : Claim::taken;
 }
 
+void releaseName() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (bus.isConnected() && bus.interface()) bus.interface()->unregisterService(name());
+}
+
 void activate(const QString& token) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return;

@@ -15,6 +15,8 @@ enum class Claim { owned, taken, noBus };
 
 // Asks for the name without queueing for it.
 Claim claimName();
+// Gives the name up: a start from now on runs a window of its own, while this process winds down.
+void releaseName();
 
 // Whether the application's session bus connection is up.
 bool connected();

@@ -60,6 +60,9 @@ int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dia
     AppBus::listenForActivation(new ActivationListener(&window), SLOT(activate(QString)));
     window.show();
     code = QApplication::exec();
+    // The window is closing and the work stopping: the next start must not ask this process to
+    // come forward.
+    AppBus::releaseName();
     GuiHop::stopAsking();
   }
   return code;

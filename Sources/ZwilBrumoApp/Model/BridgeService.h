@@ -26,7 +26,7 @@ namespace zwil {
 
 class Jobs;
 class PhotoController;
-class ZwilStore;
+struct ZwilStore;
 
 class BridgeService {
  public:

@@ -16,6 +16,12 @@ bool cleanedSince(const ScanResult& scan, const std::vector<ZwilStore::Journal>&
   return false;
 }
 
+// `prompts` whose photo work stops once `closing` is set.
+Prompts stoppingWith(Prompts prompts, const std::shared_ptr<CancelFlag>& closing) {
+  prompts.photos.stopped = [closing] { return closing->cancelled(); };
+  return prompts;
+}
+
 }  // namespace
 
 BrumoModel::BrumoModel(Prompts prompts, const ostra::ActionRegistry* actions, QObject* parent)
@@ -23,7 +29,8 @@ BrumoModel::BrumoModel(Prompts prompts, const ostra::ActionRegistry* actions, QO
 
 BrumoModel::BrumoModel(Setup setup, QObject* parent)
     : QObject(parent),
-      prompts_(std::move(setup.prompts)),
+      jobs_(this),
+      prompts_(stoppingWith(std::move(setup.prompts), closing_)),
       store_(std::move(setup.dataFolder)),
       ownActions_(setup.actions ? std::nullopt
                                 : std::optional(ZwilActions::appRegistry(prompts_.photos, store_))),
@@ -32,8 +39,7 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
       scan_(jobs_, store_, prompts_),
       cleanup_(jobs_, store_, prompts_, scan_),
       photos_(jobs_, store_, actions_, prompts_.photos),
-      bridge_(jobs_, store_, actions_, photos_),
-      jobs_(this) {
+      bridge_(jobs_, store_, actions_, photos_) {
   std::optional<ScanResult> latest = store_.load("latest");
   if (latest && cleanedSince(*latest, cleanup_.history())) latest.reset();
   if (latest) session_.fillFromRoots(latest->roots);
@@ -42,7 +48,11 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
   bridge_.start();
 }
 
-BrumoModel::~BrumoModel() = default;
+BrumoModel::~BrumoModel() {
+  // Every worker reads pieces and fields of the model: all end before any of them goes.
+  closing_->cancel();
+  jobs_.stopAndWait();
+}
 
 void BrumoModel::forwardSignals() {
   connect(&session_, &Session::foldersChanged, this, &BrumoModel::foldersChanged);

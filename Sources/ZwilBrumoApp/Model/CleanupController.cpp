@@ -143,21 +143,24 @@ struct Finished {
 };
 
 // The worker's part of a cleanup or undo: the engine's call, then the history. After a failure
-// the history is read too, into `afterFailure`, and the failure goes on to the GUI thread.
+// the history is read too, into `afterFailure`, and the failure goes on to the GUI thread. The
+// job's stop ends the engine's wait for the data folder; once files move they all finish.
 template <class Engine>
 auto thenHistory(Engine engine, ZwilStore store,
                  std::shared_ptr<std::vector<ZwilStore::Journal>> afterFailure) {
-  return [engine = std::move(engine), store = std::move(store), afterFailure](const CancelFlag&) {
-    Finished<decltype(engine(store))> finished;
-    try {
-      finished.outcome = engine(store);
-    } catch (const std::exception&) {
-      *afterFailure = CleanupController::journalsOf(store);
-      throw;
-    }
-    finished.history = CleanupController::journalsOf(store);
-    return finished;
-  };
+  return
+      [engine = std::move(engine), store = std::move(store), afterFailure](const CancelFlag& stop) {
+        const Cancelled stopped = [&stop] { return stop.cancelled(); };
+        Finished<decltype(engine(store, stopped))> finished;
+        try {
+          finished.outcome = engine(store, stopped);
+        } catch (const std::exception&) {
+          *afterFailure = CleanupController::journalsOf(store);
+          throw;
+        }
+        finished.history = CleanupController::journalsOf(store);
+        return finished;
+      };
 }
 
 }  // namespace
@@ -169,8 +172,10 @@ void CleanupController::runCleanup() {
   auto history = std::make_shared<std::vector<ZwilStore::Journal>>();
   jobs_.run(
       thenHistory(
-          [shown = &*scan_.result(), ticked = &scan_.remove()](const ZwilStore& store) {
-            return Cleaner::trash(*shown, cleanOptions(*shown, *ticked), store);
+          [shown = &*scan_.result(), ticked = &scan_.remove()](const ZwilStore& store,
+                                                               const Cancelled& stop) {
+            return Cleaner::trash(*shown, cleanOptions(*shown, *ticked), store,
+                                  Cleaner::systemTrash(), stop);
           },
           store_, history),
       [this](Finished<Cleaner::Outcome> finished) {
@@ -207,8 +212,9 @@ void CleanupController::undo(const std::optional<std::string>& id) {
           : ostraL("Restoring %@ files…", "Đang khôi phục %1$@ file…", known->moves.size()));
   auto history = std::make_shared<std::vector<ZwilStore::Journal>>();
   jobs_.run(
-      thenHistory([id](const ZwilStore& store) { return Cleaner::undoDetailed(id, store); }, store_,
-                  history),
+      thenHistory([id](const ZwilStore& store,
+                       const Cancelled& stop) { return Cleaner::undoDetailed(id, store, stop); },
+                  store_, history),
       [this](Finished<Cleaner::UndoOutcome> finished) {
         const Cleaner::UndoOutcome& outcome = finished.outcome;
         setToast(ostraL("Restored %@ files.", "Đã khôi phục %1$@ file.", outcome.restored));

@@ -1,13 +1,14 @@
 #include "ZwilBrumoApp/Model/GuiHop.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QThread>
 
 #include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
+
+#include "ZwilBrumoApp/Model/QueuedCall.h"
 
 namespace zwil::GuiHop {
 
@@ -22,8 +23,11 @@ T hop(const std::function<T()>& question, T fallback) {
   if (QThread::currentThread() == app->thread()) return question();
   auto answer = std::make_shared<std::promise<T>>();
   std::future<T> future = answer->get_future();
-  QMetaObject::invokeMethod(
-      app, [question, answer] { answer->set_value(gStopped.load() ? T{} : question()); }, Qt::QueuedConnection);
+  // A question that reaches the GUI thread after the stop is not asked: the caller's fallback
+  // stands for its answer, as for one still waiting.
+  postQueued(app, [question, answer, fallback] {
+    answer->set_value(gStopped.load() ? fallback : question());
+  });
   while (future.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
     if (gStopped.load()) return fallback;
   return future.get();

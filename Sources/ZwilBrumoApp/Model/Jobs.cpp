@@ -1,13 +1,17 @@
 #include "ZwilBrumoApp/Model/Jobs.h"
 
-#include <QMetaObject>
 #include <QObject>
+
+#include "ZwilBrumoApp/Model/QueuedCall.h"
 
 namespace zwil {
 
-Jobs::~Jobs() {
+Jobs::~Jobs() { stopAndWait(); }
+
+void Jobs::stopAndWait() {
   for (Worker& worker : workers_) worker.stop->cancel();
   for (Worker& worker : workers_) worker.thread.join();
+  workers_.clear();
 }
 
 void Jobs::start(std::shared_ptr<CancelFlag> stop, std::function<std::function<void()>()> work) {
@@ -22,14 +26,11 @@ void Jobs::start(std::shared_ptr<CancelFlag> stop, std::function<std::function<v
   std::thread thread([this, ended, work = std::move(work)] {
     std::function<void()> answer = work();
     // The worker has let go of everything but the answer, which the GUI thread now takes.
-    QMetaObject::invokeMethod(
-        context_,
-        [this, ended, answer = std::move(answer)] {
-          *ended = true;
-          --running_;
-          answer();
-        },
-        Qt::QueuedConnection);
+    postQueued(context_, [this, ended, answer = std::move(answer)] {
+      *ended = true;
+      --running_;
+      answer();
+    });
   });
   workers_.push_back({std::move(thread), std::move(stop), std::move(ended)});
 }

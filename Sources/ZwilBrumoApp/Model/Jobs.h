@@ -2,9 +2,9 @@
 // The one way from the application's model to the engine: each job's work runs on a worker
 // thread of its own, and its answer (or the failure's message) comes back as a queued call on the
 // GUI thread, through `context`, which owns the jobs. Each job has a stop flag that its work may
-// poll; a stopped job still answers, with whatever its work made of the stop. The destructor sets
-// every flag and waits for the workers; answers still queued then go with `context`, so none
-// reaches a model that is gone. Created and used on the GUI thread only.
+// poll; a stopped job still answers, with whatever its work made of the stop. `stopAndWait` (and
+// the destructor) sets every flag and waits for the workers; answers still queued then go with
+// `context`, so none reaches a model that is gone. Created and used on the GUI thread only.
 
 #include <exception>
 #include <functional>
@@ -65,6 +65,10 @@ class Jobs {
 
   // The jobs started and not yet answered (or dropped).
   int running() const { return running_; }
+
+  // Sets every job's stop flag and waits for their workers to end. The owner calls it before
+  // anything the work reads goes; later jobs run as before.
+  void stopAndWait();
 
  private:
   struct Worker {

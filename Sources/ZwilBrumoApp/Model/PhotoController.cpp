@@ -90,18 +90,24 @@ void PhotoController::scanPhotos() {
   if (const auto year = typedYear(year_)) arguments["year"] = ostra::JSONValue(*year);
   // The scan the find made comes back with it: another saved meanwhile (a request of the tool)
   // is not the one to show.
-  jobs_.run([questions = questions_, store = store_,
-             arguments = ostra::Arguments{std::move(arguments)}](
-                const CancelFlag&) { return PhotoActions::find(arguments, questions, store); },
-            [this](PhotoActions::Found found) {
-              setScan(std::move(found.scan));
-              setStatus(photoSummary(*scan_));
-              setBusy(false);
-            },
-            [this](const std::string& message) {
-              setStatus(photoError(message));
-              setBusy(false);
-            });
+  jobs_.run(
+      [questions = questions_, store = store_,
+       arguments = ostra::Arguments{std::move(arguments)}](const CancelFlag& stop) mutable {
+        // The job's stop ends the fetch too.
+        questions.stopped = [&stop, asker = std::move(questions.stopped)] {
+          return stop.cancelled() || (asker && asker());
+        };
+        return PhotoActions::find(arguments, questions, store);
+      },
+      [this](PhotoActions::Found found) {
+        setScan(std::move(found.scan));
+        setStatus(photoSummary(*scan_));
+        setBusy(false);
+      },
+      [this](const std::string& message) {
+        setStatus(photoError(message));
+        setBusy(false);
+      });
 }
 
 void PhotoController::photoAction(const std::string& name) {

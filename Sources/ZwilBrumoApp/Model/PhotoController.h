@@ -20,7 +20,7 @@ class ActionRegistry;
 namespace zwil {
 
 class Jobs;
-class ZwilStore;
+struct ZwilStore;
 
 class PhotoController : public QObject {
   Q_OBJECT

@@ -8,6 +8,7 @@
 #include "OstraCore/OstraL.h"
 #include "ZwilBrumoApp/Model/Jobs.h"
 #include "ZwilBrumoApp/Model/Prompts.h"
+#include "ZwilBrumoApp/Model/QueuedCall.h"
 #include "ZwilBrumoApp/Model/ResultsFilterModel.h"
 #include "ZwilBrumoApp/Model/ResultsModel.h"
 #include "ZwilCore/Engine/Find/DuplicateFinder.h"
@@ -54,8 +55,7 @@ void ScanSession::scan(std::vector<std::string> roots, FindOptions options) {
   // (made on the worker too, so the GUI thread only takes both in) or the failure as the job's
   // answer.
   const auto progress = [this](const std::string& text) {
-    QMetaObject::invokeMethod(
-        this, [this, text] { setStatus(text); }, Qt::QueuedConnection);
+    postQueued(this, [this, text] { setStatus(text); });
   };
   struct Found {
     ScanResult result;

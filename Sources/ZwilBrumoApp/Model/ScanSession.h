@@ -32,7 +32,7 @@ namespace zwil {
 
 class Jobs;
 class ResultsModel;
-class ZwilStore;
+struct ZwilStore;
 struct Prompts;
 
 class ScanSession : public QObject {

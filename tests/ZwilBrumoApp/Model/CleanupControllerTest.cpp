@@ -16,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using zwil::BrumoModel;
+using zwil::CleanupController;
 using zwil::DupGroup;
 using zwil::FileEntry;
 
@@ -263,9 +264,10 @@ TEST_F(BrumoCleanupTest, WhileFilesMoveTheSelectionAndEveryOtherFileOperationWai
   EXPECT_EQ(busy.count(), 2);
 }
 
-// Closing the window while files move: the model waits for the move to end before any of the
-// fields it reads goes, and the cleanup is kept.
-TEST_F(BrumoCleanupTest, ClosingTheModelWhileFilesMoveWaitsForTheMoveAndKeepsIt) {
+// Closing the window while a cleanup waits for the data folder (another cleanup holds it): the
+// wait ends with the model, so nothing moves and nothing is recorded, however long the other
+// holds on.
+TEST_F(BrumoCleanupTest, ClosingTheModelWhileACleanupWaitsForTheDataFolderEndsTheWait) {
   auto k = file("k", "close"), x = file("x", "close");
   auto model = showing(scanOf({group(1, k, {x})}));
   auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
@@ -273,19 +275,50 @@ TEST_F(BrumoCleanupTest, ClosingTheModelWhileFilesMoveWaitsForTheMoveAndKeepsIt)
   settle();
   ASSERT_TRUE(model->busy());
 
-  // The other holder lets go while the model is being closed, so the worker reads the result and
-  // the selection during the model's destruction.
+  // The other holder lets go only later: a model that waited for it would then move the file.
   std::thread letGo([&other] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     other.reset();
   });
   model.reset();
+  const bool stayed = fs::exists(x.path);
   letGo.join();
-  EXPECT_FALSE(fs::exists(x.path));
-  EXPECT_EQ(inTrash(), 1u);
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(fs::exists(x.path));
+  EXPECT_EQ(inTrash(), 0u);
   auto again = makeModel();
-  EXPECT_EQ(again->history().size(), 1u);
-  EXPECT_FALSE(again->result());
+  EXPECT_TRUE(again->history().empty());
+  EXPECT_TRUE(again->result());
+}
+
+// An undo started from inside the cleanup's confirmation runs alone: the cleanup confirmed
+// meanwhile does not start beside it, and the model stays busy until the undo has ended.
+TEST_F(BrumoCleanupTest, AnUndoStartedDuringTheConfirmationRunsAloneAndKeepsTheModelBusy) {
+  auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
+  clean(*showing(scanOf({group(1, a1, {a2})})));
+  ASSERT_FALSE(fs::exists(a2.path));
+  auto b1 = file("keep/b", "bravo!"), b2 = file("copies/b", "bravo!");
+  auto model = showing(scanOf({group(2, b1, {b2})}));
+  ASSERT_EQ(model->remove().size(), 1u);
+  std::vector<bool> busy;  // the busy state at each change
+  QObject::connect(model.get(), &BrumoModel::busyChanged, [&] { busy.push_back(model->busy()); });
+  bool undoneWhenIdle = false;  // the undo had ended when the busy state first ended
+  QObject::connect(model.get(), &BrumoModel::busyChanged, [&] {
+    if (!model->busy() && busy.size() <= 2)
+      undoneWhenIdle = fs::exists(a2.path) && model->history()[0].undone;
+  });
+  answers.duringConfirm = [&] { model->undo(std::nullopt); };
+
+  model->trashSelected();
+  finish(*model);
+  settle();
+  EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(undoneWhenIdle);
+  EXPECT_TRUE(fs::exists(a2.path));
+  EXPECT_TRUE(fs::exists(b2.path));
+  ASSERT_EQ(model->history().size(), 1u);
+  EXPECT_TRUE(model->history()[0].undone);
+  EXPECT_EQ(model->toast(), "Restored 1 files.");
 }
 
 // The fields are written once the engine has returned, in order: status, toast, result,
@@ -366,8 +399,6 @@ TEST_F(BrumoCleanupTest, ARestartAfterACleanupStartsWithoutTheCleanedResult) {
   ASSERT_TRUE(model->result());
   EXPECT_EQ(model->result()->id, rescanned.id);
 }
-
-using zwil::CleanupController;
 
 class CleanupControllerTest : public AppTest {
  protected:

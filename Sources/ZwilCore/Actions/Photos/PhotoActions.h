@@ -73,8 +73,9 @@ std::string lines(const PhotoScanResult& scan, std::size_t limit);
 // include_similar, every similar one; in scan order. Throws ActionError.
 std::vector<PhotoGroup> pickGroups(const PhotoScanResult& scan, const ostra::Arguments& arguments);
 
-// The work itself, in the process that may use the library, asking through `questions`; the
-// photo scans are saved to and read from `store`.
+// The work itself, in the process that may use the library, asking through `questions` (the
+// find stops when `questions.stopped` says so); the photo scans are saved to and read from
+// `store`.
 // The find's scan as saved, with the action's text: the application shows this scan, not
 // whatever is saved as the latest when it comes back.
 struct Found {

@@ -119,7 +119,8 @@ Found find(const ostra::Arguments& arguments, const PhotoLibrary::PhotoQuestions
   const std::optional<std::string> since = arguments.optionalString("since");
   const Range r = range(y, since, zwil::now());
   PhotoLibrary::ensureAccess(questions);
-  const std::vector<PhotoAsset> assets = PhotoLibrary::fetch(store.base, r.from, r.to);
+  const std::vector<PhotoAsset> assets =
+      PhotoLibrary::fetch(store.base, r.from, r.to, {}, questions.stopped);
   const int64_t strictness = similarity(arguments);
   const bool similar = arguments.boolean("similar_images", true);
 

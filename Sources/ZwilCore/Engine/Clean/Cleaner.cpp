@@ -104,12 +104,13 @@ bool unchanged(const FileEntry& entry) {
 }
 
 Outcome trash(const ScanResult& result, const CleanOptions& options, const ZwilStore& store,
-              const Trasher& trasher) {
-  return trash(plan(result, options), store, trasher);
+              const Trasher& trasher, const Cancelled& stop) {
+  return trash(plan(result, options), store, trasher, stop);
 }
 
-Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher) {
-  const DataFolder::ChangeLock lock(store.base);
+Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher,
+              const Cancelled& stop) {
+  const DataFolder::ChangeLock lock(store.base, stop);
   Outcome outcome;
   CleanJournal journal(store);
   FolderCache folders;

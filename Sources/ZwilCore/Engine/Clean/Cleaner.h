@@ -29,6 +29,7 @@
 
 #include "Platform/Trash.h"
 #include "ZwilCore/Engine/Clean/CleanPlan.h"
+#include "ZwilCore/Engine/Progress.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace zwil {
@@ -65,13 +66,16 @@ Trasher systemTrash();
 bool unchanged(const FileEntry& entry);
 
 // Carries out a plan: moves its candidates to the Trash after checking that at least one keeper
-// of a group is unchanged (else the whole group is skipped) and that each file is as the scan saw it.
-// Throws ZwilError when the data folder cannot be used or locked, and when the journal cannot be
-// recorded: the cleanup then stops at once and the message says what the journal on disk holds.
-Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher = systemTrash());
-// trash(plan(result, options), store, trasher).
+// of a group is unchanged (else the whole group is skipped) and that each file is as the scan saw
+// it. Throws ZwilError when the data folder cannot be used or locked, and when the journal cannot
+// be recorded: the cleanup then stops at once and the message says what the journal on disk holds.
+// `stop` ends the wait for the data folder's lock (with ZwilError, nothing moved); once the lock
+// is held the cleanup finishes its files.
+Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher = systemTrash(),
+              const Cancelled& stop = {});
+// trash(plan(result, options), store, trasher, stop).
 Outcome trash(const ScanResult& result, const CleanOptions& options, const ZwilStore& store,
-              const Trasher& trasher = systemTrash());
+              const Trasher& trasher = systemTrash(), const Cancelled& stop = {});
 
 struct UndoOutcome {
   int64_t restored = 0;
@@ -94,8 +98,10 @@ struct UndoBrief {
 // there is the one moved (its size, its identity where recorded, a .trashinfo naming the
 // original); a move whose file never left its place is passed over. Throws ZwilError "Cleanup
 // <id> not found. Use list_cleanups.", "Nothing to undo.", "Cleanup <id> was already undone.", or
-// when the data folder cannot be used.
-UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& store);
+// when the data folder cannot be used. `stop` ends the wait for the data folder's lock, as for
+// trash.
+UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& store,
+                         const Cancelled& stop = {});
 UndoBrief undo(const std::optional<std::string>& id, const ZwilStore& store);
 UndoBrief undoLast(const ZwilStore& store);
 

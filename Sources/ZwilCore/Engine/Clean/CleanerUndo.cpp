@@ -41,8 +41,9 @@ bool isMovedFile(const platform::FileFacts& facts, const ZwilStore::Move& move) 
 
 }  // namespace
 
-UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& store) {
-  const DataFolder::ChangeLock lock(store.base);
+UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& store,
+                         const Cancelled& stop) {
+  const DataFolder::ChangeLock lock(store.base, stop);
   const auto entry = id ? store.journal(*id) : store.lastJournal();
   if (!entry) {
     if (id) throw ZwilError("Cleanup " + *id + " not found. Use list_cleanups.");

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <system_error>
+#include <thread>
 
 #include "Platform/AtomicFile.h"
 #include "Platform/FileIO.h"
@@ -71,7 +73,7 @@ std::optional<std::string> readTrusted(const std::filesystem::path& file, std::s
   return text;
 }
 
-ChangeLock::ChangeLock(const std::filesystem::path& base) {
+ChangeLock::ChangeLock(const std::filesystem::path& base, const Cancelled& stop) {
   try {
     platform::createFolders(base.string());
   } catch (const std::system_error& e) {
@@ -85,7 +87,16 @@ ChangeLock::ChangeLock(const std::filesystem::path& base) {
   if (::fstat(folder_.get(), &st) != 0)
     throw ZwilError("Could not open the data folder " + base.string() + ": " + std::strerror(errno) + ".");
   check(base, st);
-  while (::flock(folder_.get(), LOCK_EX) != 0) {
+  // A caller that may stop (an application quitting) must not hang in the wait: it tries the lock
+  // without blocking, looking at `stop` between tries.
+  const int how = stop ? LOCK_EX | LOCK_NB : LOCK_EX;
+  while (::flock(folder_.get(), how) != 0) {
+    if (stop && errno == EWOULDBLOCK) {
+      if (stop())
+        throw ZwilError("Stopped while waiting for the data folder " + base.string() + ".");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      continue;
+    }
     if (errno != EINTR)
       throw ZwilError("Could not lock the data folder " + base.string() + ": " + std::strerror(errno) + ".");
   }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Platform/Descriptor.h"
+#include "ZwilCore/Engine/Progress.h"
 
 namespace zwil::DataFolder {
 
@@ -34,9 +35,10 @@ std::optional<std::string> readTrusted(const std::filesystem::path& file, std::s
 // until the first has finished. Not copyable.
 class ChangeLock {
  public:
-  // Creates the data folder (0700) when missing, checks it and waits for the lock. Throws
-  // ZwilError.
-  explicit ChangeLock(const std::filesystem::path& base);
+  // Creates the data folder (0700) when missing, checks it and waits for the lock. With `stop`
+  // the wait polls it, never blocking for long, and ends when it answers true. Throws ZwilError,
+  // also when stopped.
+  explicit ChangeLock(const std::filesystem::path& base, const Cancelled& stop = {});
 
  private:
   platform::Descriptor folder_;  // the lock goes with the descriptor
