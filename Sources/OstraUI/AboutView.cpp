@@ -22,10 +22,15 @@ namespace ostra {
 
 namespace {
 
+constexpr int kButtonSidePadding = 14;
+
 QPushButton* button(const QString& title, const char* name, QWidget* parent) {
   auto* b = new QPushButton(ostraButtonText(title), parent);
   b->setObjectName(QString::fromLatin1(name));
   b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+  // Room at the sides of the title, as a regular-size button has: the style's own hint for a
+  // button this narrow leaves its title nearly touching the edge.
+  b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 2 * kButtonSidePadding);
   return b;
 }
 

@@ -95,8 +95,14 @@ QString VelmBanner::kindWord(VelmStatusKind kind) {
 }
 
 QString VelmBanner::accessibleLabel() const {
-  return kindWord(kind_) + QStringLiteral(": ") + titleText_ + QStringLiteral(". ") +
-         detailText_.value_or(QString());
+  // Sentences joined as they are read: a title that ends its own sentence gets no second stop,
+  // and nothing trails when there is no detail.
+  QString label = kindWord(kind_) + QStringLiteral(": ") + titleText_.trimmed();
+  const QString detail = detailText_.value_or(QString()).trimmed();
+  static const QString kEnds = QStringLiteral(".!?…");
+  if (!label.isEmpty() && !kEnds.contains(label.back())) label += QLatin1Char('.');
+  if (!detail.isEmpty()) label += QLatin1Char(' ') + detail;
+  return label;
 }
 
 QList<QWidget*> VelmBanner::accessibleChildren() const {

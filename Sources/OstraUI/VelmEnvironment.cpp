@@ -20,7 +20,7 @@ VelmEnvironment& VelmEnvironment::instance() {
 }
 
 VelmEnvironment::VelmEnvironment() : QObject(qApp) {
-  velmStyleScrollBars();
+  velmStyleControls();
   applyPalette();
 }
 

@@ -1,5 +1,7 @@
 #include "OstraUI/VelmPrimaryButton.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QVBoxLayout>
 
@@ -32,6 +34,10 @@ void VelmPrimaryButton::setDisabledReason(std::optional<QString> reason) {
   reason_ = std::move(reason);
   button_->setDisabled(reason_.has_value());
   reasonLabel_->setText(reason_.value_or(QString()));
+  // A reason that fits a line keeps to one: wrapped at the button's narrow width, a short text
+  // would leave its last word alone below.
+  reasonLabel_->setMinimumWidth(std::min(
+      reasonLabel_->fontMetrics().horizontalAdvance(reasonLabel_->text()) + 2, kReasonLineWidth));
   reasonLabel_->setVisible(reason_.has_value());
 }
 

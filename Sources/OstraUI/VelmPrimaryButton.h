@@ -33,6 +33,8 @@ class VelmPrimaryButton : public QWidget {
   VelmLabel* reasonLabel() const { return reasonLabel_; }
 
   static constexpr int kSpacing = 6;
+  // The widest a disabled reason stays on one line before it wraps.
+  static constexpr int kReasonLineWidth = 480;
 
  signals:
   void clicked();

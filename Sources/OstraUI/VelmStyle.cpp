@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,20 +21,20 @@ namespace {
 constexpr double kAcross = 3;
 constexpr double kAlong = 1;
 
-// Gives each scroll bar the kit's style when it is polished.
-class ScrollBarStyler : public QObject {
+// Gives each scroll bar and check box the kit's style when it is polished.
+class ControlStyler : public QObject {
  public:
-  explicit ScrollBarStyler(QObject* parent) : QObject(parent) {}
+  explicit ControlStyler(QObject* parent) : QObject(parent) {}
 
   void style(QWidget* widget) {
-    auto* bar = qobject_cast<QScrollBar*>(widget);
-    if (!bar || qobject_cast<VelmStyle*>(bar->style())) return;
-    // One style for all bars, over the application's style of the moment.
+    if (!qobject_cast<QScrollBar*>(widget) && !qobject_cast<QCheckBox*>(widget)) return;
+    if (qobject_cast<VelmStyle*>(widget->style())) return;
+    // One style for all of them, over the application's style of the moment.
     if (!style_ || style_->baseStyle()->name() != QApplication::style()->name()) {
       style_ = new VelmStyle(QApplication::style()->name());
       style_->setParent(this);
     }
-    bar->setStyle(style_);
+    widget->setStyle(style_);
   }
 
  protected:
@@ -49,10 +50,10 @@ class ScrollBarStyler : public QObject {
 
 }  // namespace
 
-void velmStyleScrollBars() {
-  static QPointer<ScrollBarStyler> installed;
+void velmStyleControls() {
+  static QPointer<ControlStyler> installed;
   if (installed) return;
-  auto* styler = new ScrollBarStyler(qApp);
+  auto* styler = new ControlStyler(qApp);
   installed = styler;
   qApp->installEventFilter(styler);
   for (QWidget* widget : QApplication::allWidgets()) styler->style(widget);
@@ -66,6 +67,26 @@ QColor VelmStyle::scrollHandleColor(const QWidget* widget) {
   // lighter on the light standard groove, where it would otherwise be heavier than needed.
   const double opacity = r.dark || r.highContrast ? 1.0 : 0.75;
   return velmWithOpacity(r.semantic().secondary, opacity);
+}
+
+QColor VelmStyle::checkBoxEdgeColor(const QWidget* widget) {
+  const VelmResolved r = velmResolve(widget);
+  return r.highContrast ? r.semantic().primary : r.semantic().secondary;
+}
+
+void VelmStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                              QPainter* painter, const QWidget* widget) const {
+  QProxyStyle::drawPrimitive(element, option, painter, widget);
+  // The keyboard focus keeps the style's own highlighted edge.
+  const bool focusShown = (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange);
+  if (element != PE_IndicatorCheckBox || focusShown || option->rect.width() < 3) return;
+  // Over the style's edge, on the same pixels: the box's outermost ring.
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, false);
+  painter->setPen(QPen(checkBoxEdgeColor(widget), 1));
+  painter->setBrush(Qt::NoBrush);
+  painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+  painter->restore();
 }
 
 void VelmStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,

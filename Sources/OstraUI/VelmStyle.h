@@ -1,8 +1,10 @@
 #pragma once
-// The kit's scroll bars: the application's style draws the groove and the buttons, the kit draws
-// the handle in the secondary colour, so it stands out from the groove in every appearance (the
-// stock handle is a lighter shade of the groove's own colour). VelmEnvironment gives every
-// scroll bar this style as it is polished, whatever style the application sets. Main thread.
+// The kit's scroll bars and check boxes: the application's style draws them, the kit draws what
+// must stand out in every appearance, at least 3:1 against what lies around it (the stock
+// colours are shades of the window's own): a scroll bar's handle, in the secondary colour, and a
+// check box's edge, in the secondary colour (the primary where contrast is raised).
+// VelmEnvironment gives every scroll bar and check box this style as it is polished, whatever
+// style the application sets. Main thread.
 
 #include <QProxyStyle>
 
@@ -17,13 +19,17 @@ class VelmStyle : public QProxyStyle {
 
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                           QPainter* painter, const QWidget* widget = nullptr) const override;
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
 
   // The handle's colour for a widget's appearance.
   static QColor scrollHandleColor(const QWidget* widget);
+  // A check box's edge colour for a widget's appearance.
+  static QColor checkBoxEdgeColor(const QWidget* widget);
 };
 
-// From now on every scroll bar of the application, existing or new, is drawn in a VelmStyle over
-// the application's style. Needs a QApplication; repeated calls change nothing.
-void velmStyleScrollBars();
+// From now on every scroll bar and check box of the application, existing or new, is drawn in a
+// VelmStyle over the application's style. Needs a QApplication; repeated calls change nothing.
+void velmStyleControls();
 
 }  // namespace ostra

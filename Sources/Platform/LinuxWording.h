@@ -249,7 +249,7 @@ inline constexpr InterfaceReplacement kSettingsAIIntro{
      "Cho trợ lý AI dùng %1$@. AI gọi các hành động ngay trên máy này \u2014 %1$@ không tải gì lên "
      "mạng."}};
 
-// A registration must point at an installed copy: ~/Applications, ~/.local, /opt or /usr.
+// A registration must point at an installed copy: ~/.local, /opt or /usr on Linux.
 inline constexpr InterfaceReplacement kSettingsLocationTitle{
     {"Move %@ to your Applications folder first",
      "Hãy kéo %1$@ vào thư mục Ứng dụng (Applications) trước"},
@@ -260,10 +260,10 @@ inline constexpr InterfaceReplacement kSettingsLocationDetail{
      "track of it after a restart.",
      "Kéo %1$@ vào Applications, mở lại từ đó rồi mới bấm Kết nối. Nếu không, ứng dụng AI có thể "
      "không tìm thấy %1$@ sau khi khởi động lại máy."},
-    {"Move %@ into an installed location (~/Applications, ~/.local, /opt or /usr), open it from "
-     "there, then connect. Otherwise your AI app may lose track of it after a restart.",
-     "Chuyển %1$@ vào nơi cài đặt (~/Applications, ~/.local, /opt hoặc /usr), mở lại từ đó rồi mới "
-     "bấm Kết nối. Nếu không, ứng dụng AI có thể không tìm thấy %1$@ sau khi khởi động lại máy."}};
+    {"Move %@ into an installed location (~/.local, /opt or /usr), open it from there, then "
+     "connect. Otherwise your AI app may lose track of it after a restart.",
+     "Chuyển %1$@ vào nơi cài đặt (~/.local, /opt hoặc /usr), mở lại từ đó rồi mới bấm Kết nối. "
+     "Nếu không, ứng dụng AI có thể không tìm thấy %1$@ sau khi khởi động lại máy."}};
 
 // The About tab's log button shows the log in the file manager; the problem report's tip names it.
 inline constexpr InterfaceReplacement kSettingsShowLogs{

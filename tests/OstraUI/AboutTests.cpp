@@ -100,6 +100,20 @@ TEST_F(AboutTab, AvailableUpdatingOffersTheSwitchAndAButtonThatFollowsTheModel) 
   EXPECT_TRUE(automatic->isChecked());
 }
 
+// The support buttons leave room around their titles, as a regular-size button does.
+TEST_F(AboutTab, SupportButtonsHaveRoomAroundTheirTitles) {
+  UpdaterModel updater;
+  AboutView about(ostra_test::sampleAppInfo(), updater);
+  about.resize(560, 900);
+  about.show();
+  for (const char* name : {"aboutLogs"}) {
+    auto* button = about.findChild<QPushButton*>(QString::fromLatin1(name));
+    ASSERT_TRUE(button) << name;
+    const int title = button->fontMetrics().horizontalAdvance(button->text());
+    EXPECT_GE(button->width() - title, 24) << name << ": " << button->width() << " for " << title;
+  }
+}
+
 TEST_F(AboutTab, LinksOpenTheirDestinationsThroughTheDesktop) {
   ostra_test::UrlCatcher catcher;
   UpdaterModel updater;

@@ -57,22 +57,29 @@ TEST_F(Accessibility, RingReadsItsCentreAndUnlimitedPercentage) {
 }
 
 TEST_F(Accessibility, BannerIsOneSentenceWithItsButtonReachable) {
+  // Read as sentences: one full stop after the title, none added to a title that ends its own
+  // sentence, and nothing trailing without a detail.
   struct Case {
     VelmStatusKind kind;
+    const char* title;
     std::optional<QString> detail;
     const char* english;
   };
   const Case cases[] = {
-      {VelmStatusKind::success, QStringLiteral("You can undo this."), "Done: Moved. You can undo this."},
-      {VelmStatusKind::warning, std::nullopt, "Warning: Moved. "},
-      {VelmStatusKind::error, QString(), "Error: Moved. "},
-      {VelmStatusKind::info, QStringLiteral("d"), "Info: Moved. d"},
+      {VelmStatusKind::success, "Moved", QStringLiteral("You can undo this."), "Done: Moved. You can undo this."},
+      {VelmStatusKind::warning, "Moved", std::nullopt, "Warning: Moved."},
+      {VelmStatusKind::error, "Moved", QString(), "Error: Moved."},
+      {VelmStatusKind::info, "Moved", QStringLiteral("d"), "Info: Moved. d"},
+      {VelmStatusKind::warning, "Scan cancelled.", std::nullopt, "Warning: Scan cancelled."},
+      {VelmStatusKind::warning, "Scanning…", QStringLiteral("Wait."), "Warning: Scanning… Wait."},
+      {VelmStatusKind::error, "Could not move (disk full).", QStringLiteral("Try again."),
+       "Error: Could not move (disk full). Try again."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.english);
     Host host;
-    auto* banner =
-        new VelmBanner(c.kind, QStringLiteral("Moved"), c.detail, QStringLiteral("Undo"), &host);
+    auto* banner = new VelmBanner(c.kind, QString::fromUtf8(c.title), c.detail,
+                                  QStringLiteral("Undo"), &host);
     QAccessibleInterface* iface = a11y(banner);
     const QString word = VelmBanner::kindWord(c.kind);
     QString expected = QString::fromUtf8(c.english);

@@ -2,10 +2,12 @@
 // button from a live one, a scroll bar's handle from its groove, a panel from the window.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QStyleOptionSlider>
 
 #include "Harness.h"
@@ -96,6 +98,43 @@ TEST_F(Contrast, ScrollBarHandlesStandOutFromTheirGroove) {
       EXPECT_GE(contrastRatio(handle, groove), kControlMinimum)
           << handle.name().toStdString() << " on " << groove.name().toStdString();
       EXPECT_TRUE(colorNear(handle, blend(VelmStyle::scrollHandleColor(bar), groove), 3));
+    }
+  }
+}
+
+// An unticked check box's edge, as drawn, against the row it sits on: the window, and a list's
+// base, as the results' file lines are. Also after the application sets a style of its own.
+TEST_F(Contrast, UntickedCheckBoxesKeepAVisibleEdge) {
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  for (const Look& look : kLooks) {
+    SCOPED_TRACE(look.name);
+    setSystem(look.dark, look.highContrast);
+    Host host({200, 100});
+    for (const QPalette::ColorRole row : {QPalette::Window, QPalette::Base}) {
+      SCOPED_TRACE(row == QPalette::Window ? "on the window" : "on a list");
+      auto* line = new QWidget(&host);
+      line->setGeometry(0, row == QPalette::Window ? 0 : 50, 200, 50);
+      line->setBackgroundRole(row);
+      line->setAutoFillBackground(true);
+      auto* box = new QCheckBox(line);
+      box->setGeometry(10, 10, 40, 30);
+      host.show();
+      QStyleOptionButton option;
+      option.initFrom(box);
+      const QRect indicator =
+          box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+      ASSERT_GT(indicator.width(), 4);
+      const QImage image = grabImage(line);
+      const QPoint at = box->mapTo(line, indicator.topLeft());
+      const QColor background = image.pixelColor(at.x() - 3, at.y() + indicator.height() / 2);
+      for (const QPoint edge : {QPoint(at.x(), at.y() + indicator.height() / 2),
+                                QPoint(at.x() + indicator.width() / 2, at.y()),
+                                QPoint(at.x() + indicator.width() - 1, at.y() + indicator.height() / 2),
+                                QPoint(at.x() + indicator.width() / 2, at.y() + indicator.height() - 1)}) {
+        const QColor border = image.pixelColor(edge);
+        EXPECT_GE(contrastRatio(border, background), kControlMinimum)
+            << border.name().toStdString() << " on " << background.name().toStdString();
+      }
     }
   }
 }

@@ -12,6 +12,7 @@ Run under dbus-run-session. Exits 77 (skipped) only when Xvfb cannot start.
 """
 
 import argparse
+import json
 import os
 import shutil
 import signal
@@ -39,13 +40,13 @@ def wait_for(what, probe, timeout=30.0, step=0.1):
         time.sleep(step)
 
 
-def start_xvfb():
+def start_xvfb(size="1600x1200"):
     xvfb = shutil.which("Xvfb")
     if not xvfb:
         return None, None
     read_end, write_end = os.pipe()
     process = subprocess.Popen(
-        [xvfb, "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+        [xvfb, "-displayfd", str(write_end), "-screen", "0", size + "x24", "-nolisten", "tcp",
          "-noreset"],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
@@ -160,6 +161,59 @@ def empty_home(args, root):
     return home
 
 
+def cleanup_of(args, home, kept, copy, content):
+    """A cleanup by the tool of `copy`, a duplicate of `kept`; returns the copy's place in the
+    Trash."""
+    write(kept, content)
+    write(copy, content)
+    tool(args, home, "find_duplicates", "--folders", os.path.dirname(kept), os.path.dirname(copy))
+    tool(args, home, "trash_duplicates", "--scan_id", "latest")
+    return os.path.join(home, ".local", "share", "Trash", "files", os.path.basename(copy))
+
+
+def fullest_home(args, root):
+    """The results screen carrying the most: the similar-photos banner, the notes on unreadable
+    folders and code projects, a photo scan for the photo card and two cleanups, the newer one
+    with its file emptied from the Trash, so that undoing it leaves a status banner and the
+    last-cleanup bar."""
+    home = make_home(root, "ana")
+    d = lambda *p: os.path.join(home, *p)
+    cleanup_of(args, home, d("Documents", "letter.odt"), d("Downloads", "letter (1).odt"),
+               b"l" * 9000)
+    os.remove(cleanup_of(args, home, d("Documents", "plan.odt"), d("Downloads", "plan (1).odt"),
+                         b"p" * 7000))
+    picture(d("Pictures", "Holidays", "beach.jpg"), "orange-purple", 1)
+    shutil.copy(d("Pictures", "Holidays", "beach.jpg"), d("Downloads", "beach.jpg"))
+    shutil.copy(d("Pictures", "Holidays", "beach.jpg"), d("Pictures", "beach copy.jpg"))
+    picture(d("Pictures", "Holidays", "sunset.jpg"), "gold-firebrick", 2)
+    os.makedirs(d("Pictures", "Edited"))
+    subprocess.run(["convert", d("Pictures", "Holidays", "sunset.jpg"), "-resize", "800x600",
+                    d("Pictures", "Edited", "sunset small.jpg")], check=True)
+    report = os.urandom(90_000)
+    write(d("Documents", "Report 2025.pdf"), report)
+    write(d("Downloads", "Report 2025 (1).pdf"), report)
+    os.makedirs(d("Documents", "website", ".git"))
+    write(d("Documents", "website", "logo.txt"), b"x" * 500)
+    out = tool(args, home, "find_duplicates", "--similar_images", "true", "--folders",
+               d("Downloads"), d("Pictures"), d("Documents"))
+    # Folders the user cannot read: as root every folder reads, so the saved scan is told.
+    scan_id = out.split()[1].rstrip(":")
+    saved = d(".local", "share", "app.velmora.zwilbrumo", "scans", scan_id + ".json")
+    with open(saved) as f:
+        scan = json.load(f)
+    scan["stats"]["unreadableFolders"] = ["/srv/shared/Ảnh cũ của gia đình", "/srv/shared/backup"]
+    with open(saved, "w") as f:
+        json.dump(scan, f, ensure_ascii=False)
+    # A photo scan, asked of the tool, which has a headless application on a bus of its own do it.
+    write(d(".config", "app.velmora.zwilbrumo", "photos-access"), b"authorized")
+    done = subprocess.run([shutil.which("dbus-run-session"), "--", args.tool,
+                           "find_photo_duplicates"], env=tool_env(home), capture_output=True,
+                          text=True, timeout=120)
+    if done.returncode != 0:
+        raise RuntimeError("find_photo_duplicates: " + done.stdout + done.stderr)
+    return home
+
+
 def scanning_home(args, root):
     home = make_home(root, "ana")
     # Two large files of the same size and no content on disk: comparing them whole holds the
@@ -172,6 +226,8 @@ def scanning_home(args, root):
 
 SCREENS = (("welcome", welcome_home), ("results", results_home), ("empty", empty_home),
            ("scanning", scanning_home))
+FILTER = {"en": ("All", "Identical", "Similar photos"),
+          "vi": ("Tất cả", "Giống hệt", "Ảnh gần giống")}
 SCAN = {"en": "Scan", "vi": "Quét"}
 STOP = {"en": "Stop", "vi": "Dừng"}
 
@@ -483,11 +539,157 @@ def check_screen(args, display, screen, language, home):
         if len(items) < 5:
             faults.append("only %d controls seen" % len(items))
         faults += found
+        faults += sentence_faults(acc)
+        if screen == "results":
+            faults += check_filter(acc, language)
         print("%s/%s: minimum %dx%d, %d controls" % (screen, language, width, height, len(items)),
               flush=True)
     finally:
         output = app.stop()
     return faults, output
+
+
+# A laptop screen, and the room a desktop leaves a window on it under its panel and the window's
+# own title bar.
+LAPTOP = (1366, 768)
+LAPTOP_ROOM = 700
+UNDO = {"en": "Undo", "vi": "Hoàn tác"}
+# What the fullest results screen carries, as a screen reader finds it in Vietnamese: the status
+# banner, the similar-photos banner, both skipped notes, the photo card and the last-cleanup bar.
+FULLEST_VI = (("status banner", "label", "Chú ý: 1 file không khôi phục được"),
+              ("similar-photos banner", "label", "Thông tin: Ảnh gần giống không được chọn sẵn"),
+              ("unreadable-folder note", "label", "2 thư mục không đọc được"),
+              ("code-project note", "label", "Đã bỏ qua 1 thư mục dự án code"),
+              ("photo card", "push button", "Gom "),
+              ("last-cleanup bar", "label", "Lần dọn gần nhất: 1 file"))
+
+
+def missing_parts(app, parts):
+    try:
+        found = [(c[1], c[2] or "") for c in controls(app)]
+    except Exception:
+        return [what for what, _, _ in parts]  # the tree changed while it was read
+    return [what for what, role, start in parts
+            if not any(r == role and n.startswith(start) for r, n in found)]
+
+
+def check_laptop(args, display, home):
+    """The fullest results screen on a 1366 x 768 screen, in Vietnamese: the window keeps the size
+    it was shown at while the status banner comes, and its minimum leaves room for a panel and a
+    title bar, with every part whole at that minimum."""
+    faults = []
+    app = App(args, display, home, "vi")
+    try:
+        window = wait_for("the window", lambda: display.app_window(app.process.pid))
+        acc = settle(display, window, app.process.pid, display.geometry(window)[2:])
+        shown = display.geometry(window)[2:]
+        press(acc, "push button", UNDO["vi"])
+        wait_for("the status banner",
+                 lambda: not missing_parts(find_app(app.process.pid), FULLEST_VI[:1]))
+        acc = settle(display, window, app.process.pid, display.geometry(window)[2:])
+        after = display.geometry(window)[2:]
+        width, height = display.minimum(window)
+        print("fullest/vi on %dx%d: shown %dx%d, after the status banner %dx%d, minimum %dx%d"
+              % (LAPTOP + shown + after + (width, height)), flush=True)
+        grab(display, window, os.path.join(args.out, "fullest-vi-laptop.png"))
+        missing = missing_parts(acc, FULLEST_VI)
+        if missing:
+            faults.append("the screen lacks " + ", ".join(missing))
+        faults += sentence_faults(acc)
+        if shown != (900, 720):
+            faults.append("shown at %dx%d, not 900x720" % shown)
+        if after != shown:
+            faults.append("the window changed its own size from %dx%d to %dx%d" % (shown + after))
+        if height > LAPTOP_ROOM or width > LAPTOP[0]:
+            faults.append("minimum %dx%d does not fit %dx%d under a panel and a title bar"
+                          % ((width, height) + LAPTOP))
+        display.resize(window, width, height)
+        acc = settle(display, window, app.process.pid, (width, height))
+        grab(display, window, os.path.join(args.out, "fullest-vi-minimum.png"))
+        x, y, _, _ = display.geometry(window)
+        found, _ = layout_faults(acc, (x, y, width, height))
+        faults += found
+        missing = missing_parts(acc, FULLEST_VI)
+        if missing:
+            faults.append("at the minimum the screen lacks " + ", ".join(missing))
+    finally:
+        output = app.stop()
+    return faults, output
+
+
+def no_pictures_home(args, root):
+    home = make_home(root, "ana")
+    os.rmdir(os.path.join(home, "Pictures"))
+    write(os.path.join(home, "Downloads", "notes.txt"), b"n" * 300)
+    return home
+
+
+def check_photos_without_pictures(args, display, home):
+    """The photo library chosen in a home without a Pictures folder: after Scan and "Allow Full
+    Access" the photo card tells why no photo was found."""
+    faults = []
+    app = App(args, display, home, "en")
+    try:
+        window = wait_for("the window", lambda: display.app_window(app.process.pid))
+        acc = settle(display, window, app.process.pid, display.geometry(window)[2:])
+        press(acc, "push button", "Photo library")
+        press(acc, "push button", SCAN["en"])
+        press(find_app(app.process.pid), "push button", "Allow Full Access")
+        reason = ("photo card", "label", "Photo library not found: " + os.path.join(home, "Pictures"))
+        try:
+            wait_for("the photo card's reason",
+                     lambda: not missing_parts(find_app(app.process.pid), (reason,)))
+        except TimeoutError as error:
+            faults.append(str(error))
+        acc = settle(display, window, app.process.pid, display.geometry(window)[2:])
+        grab(display, window, os.path.join(args.out, "photos-without-pictures.png"))
+    finally:
+        output = app.stop()
+    return faults, output
+
+
+def sentence_faults(app):
+    """Texts read to a screen reader end their sentences once: no ".." and nothing trailing."""
+    return ["%s %r is read with a doubled stop or a trailing space" % (c[1], c[2])
+            for c in controls(app) if c[2] and (".." in c[2] or c[2] != c[2].rstrip())]
+
+
+def check_filter(app, language):
+    """The filter's segments are radio buttons whose action chooses, and the rows the filter
+    hides are no longer reported as showing."""
+    faults = []
+    found = [(c[1], c[2]) for c in controls(app)]
+    for title in FILTER[language]:
+        if ("radio button", title) not in found:
+            roles = [r for r, n in found if n == title]
+            faults.append("filter segment %r is exposed as %s, not a radio button" % (title, roles))
+    if faults:
+        return faults
+
+    def rows():
+        try:
+            return [c[2] for c in controls(app) if c[1] == "list item"]
+        except Exception:
+            return None  # the tree changed while it was read
+
+    if not any("Report 2025" in name for name in rows() or []):
+        return ["no file line of the identical report is shown before filtering"]
+    press(app, "radio button", FILTER[language][2])
+    try:
+        wait_for("only similar photos",
+                 lambda: (lambda r: r is not None and r and
+                          not any("Report 2025" in n or "song.mp3" in n for n in r))(rows()),
+                 timeout=15)
+    except TimeoutError:
+        faults.append("after choosing %r, rows of identical groups are still reported as "
+                      "showing: %r" % (FILTER[language][2], rows()))
+    press(app, "radio button", FILTER[language][0])
+    try:
+        wait_for("every group again", lambda: any("Report 2025" in n for n in rows() or []),
+                 timeout=15)
+    except TimeoutError:
+        faults.append("choosing %r again does not bring the groups back" % FILTER[language][0])
+    return faults
 
 
 def check_second_start(args, display, home):
@@ -547,12 +749,36 @@ def check_second_start(args, display, home):
     return faults, output
 
 
+def laptop_faults(args, root):
+    xvfb, name = start_xvfb("%dx%d" % LAPTOP)
+    if not xvfb:
+        return ["laptop: Xvfb cannot start at %dx%d" % LAPTOP]
+    try:
+        return reported("laptop", check_laptop(args, Display(name), fullest_home(args, root)))
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def reported(check, result):
+    """The faults of one check, each printed as it is named, and the application's output."""
+    found, output = result
+    faults = ["%s: %s" % (check, f) for f in found]
+    for fault in faults:
+        print("FAIL: " + fault, flush=True)
+    if found:
+        print(output)
+    return faults
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
     parser.add_argument("--tool", required=True)
     parser.add_argument("--out", required=True)
-    parser.add_argument("--only", help="one screen, or \"second\" for the second start")
+    parser.add_argument("--only", help="one screen, \"second\" for the second start, "
+                        "\"photos\" for the photo library without a Pictures folder or "
+                        "\"laptop\" for the fullest screen on a laptop's display")
     args = parser.parse_args()
 
     if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
@@ -575,15 +801,14 @@ def main():
                         print("FAIL: " + faults[-1], flush=True)
                     if found:
                         print(output)
-            found, output = [], ""
+            if args.only in (None, "photos"):
+                faults += reported("photos without Pictures", check_photos_without_pictures(
+                    args, display, no_pictures_home(args, os.path.join(scratch, "photos"))))
             if args.only in (None, "second"):
-                found, output = check_second_start(
-                    args, display, welcome_home(args, os.path.join(scratch, "second")))
-            for f in found:
-                faults.append("second start: " + f)
-                print("FAIL: " + faults[-1], flush=True)
-            if found:
-                print(output)
+                faults += reported("second start", check_second_start(
+                    args, display, welcome_home(args, os.path.join(scratch, "second"))))
+            if args.only in (None, "laptop"):
+                faults += laptop_faults(args, os.path.join(scratch, "fullest"))
     finally:
         xvfb.terminate()
         xvfb.wait()

@@ -55,6 +55,10 @@ void putOnTop(QDialog& dialog, QWidget* label) {
 
 bool confirm(const Confirmation& question) {
   QMessageBox box(mainWindow());
+  // A question to answer, not a window to keep: a title and a close button, no minimise or
+  // maximise.
+  box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                     Qt::WindowCloseButtonHint);
   box.setIcon(QMessageBox::Warning);
   box.setText(qs(question.message));
   box.setInformativeText(qs(question.informative));

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -129,6 +130,8 @@ void CleanupController::trashSelected() {
   // scan session is locked), so its worker reads them in place, as confirmed. The files move
   // once the dialog has closed.
   setBusy(true);
+  scan_.setStatus(ostraL("Moving %@ files to the Trash…", "Đang chuyển %1$@ file vào Thùng rác…",
+                         scan_.remove().size()));
   QMetaObject::invokeMethod(
       this, [this] { runCleanup(); }, Qt::QueuedConnection);
 }
@@ -203,6 +206,14 @@ void CleanupController::runCleanup() {
 void CleanupController::undo(const std::optional<std::string>& id) {
   if (busy_) return;
   setBusy(true);
+  // The count of the cleanup as the history knows it; the engine decides which it undoes.
+  const auto known = std::find_if(history_.begin(), history_.end(), [&id](const auto& journal) {
+    return id ? journal.id == *id : !journal.undone;
+  });
+  scan_.setStatus(
+      known == history_.end()
+          ? ostraL("Restoring files…", "Đang khôi phục file…")
+          : ostraL("Restoring %@ files…", "Đang khôi phục %1$@ file…", known->moves.size()));
   auto history = std::make_shared<std::vector<ZwilStore::Journal>>();
   jobs_.run(
       thenHistory([id](const ZwilStore& store,

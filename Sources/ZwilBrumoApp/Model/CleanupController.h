@@ -3,9 +3,10 @@
 // cleanups and the transient message that tells how the last one went.
 //
 // GUI thread: every field is read and written there; the engine's cleaner and the journal read
-// run as jobs. While files move, `busy` is true and the scan session is locked, so the worker
-// reads its result and selection in place, as confirmed. Once the engine has returned, the
-// fields are written in one order: status, toast, result, selection, history, then busy ends.
+// run as jobs. While files move, `busy` is true, the status line says what moves, and the scan
+// session is locked, so the worker reads its result and selection in place, as confirmed. Once
+// the engine has returned, the fields are written in one order: status, toast, result,
+// selection, history, then busy ends.
 
 #include <QObject>
 

@@ -61,17 +61,20 @@ void ScanSession::scan(std::vector<std::string> roots, FindOptions options) {
   struct Found {
     ScanResult result;
     std::set<std::string> ticked;
+    std::string notSaved;  // the store's message when the result could not be saved
   };
   cancelFlag_ = jobs_.run(
       [roots = std::move(roots), options = std::move(options), store = store_,
        previous = std::move(previous), progress](const CancelFlag& stop) mutable {
         previous.reset();
         const Cancelled cancelled = [&stop] { return stop.cancelled(); };
-        Found found{DuplicateFinder::find(roots, options, progress, cancelled), {}};
+        Found found{DuplicateFinder::find(roots, options, progress, cancelled), {}, {}};
         try {
           store.save(found.result);
-        } catch (const std::exception&) {
-          // Not saved: the result is still shown, it just will not come back at the next start.
+        } catch (const std::exception& e) {
+          // Not saved: the result is still shown, with the store's reason, since it will not
+          // come back at the next start and a cleanup of it is refused.
+          found.notSaved = e.what();
         }
         found.ticked = defaultSelection(found.result);
         return found;
@@ -81,7 +84,7 @@ void ScanSession::scan(std::vector<std::string> roots, FindOptions options) {
         setResult(std::move(found.result));
         setRemove(std::move(found.ticked));
         setScanning(false);
-        setStatus("");
+        setStatus(std::move(found.notSaved));
       },
       [this](const std::string& message) {
         setScanning(false);

@@ -63,7 +63,8 @@ class ScanSession : public QObject {
   // started or a result is shown meanwhile.
   void restore(std::optional<ScanResult> result);
 
-  // Scans `roots` on a worker, saves the result and shows it with its default selection. Does
+  // Scans `roots` on a worker, saves the result and shows it with its default selection; a
+  // result that could not be saved is shown with the store's message as the status. Does
   // nothing without roots, while a scan runs, or while locked.
   void scan(std::vector<std::string> roots, FindOptions options);
   // Shows no result.

@@ -8,6 +8,9 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "OstraCore/VelmBrand.h"
+#include "OstraUI/VelmRoot.h"
+
 #include "OstraUI/UpdaterModel.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
 #include "ZwilBrumoApp/Views/SettingsEntry.h"
@@ -52,6 +55,10 @@ AppMenus::AppMenus(BrumoModel& model, ostra::UpdaterModel& updater, QMainWindow*
     connect(&updater, &ostra::UpdaterModel::canCheckForUpdatesChanged, checkForUpdates_, &QAction::setEnabled);
     connect(checkForUpdates_, &QAction::triggered, &updater, &ostra::UpdaterModel::checkForUpdates);
   }
+
+  // A menu is a window of its own, outside the main window's brand: marked too, so its highlight
+  // is the brand's colour, not the kit's.
+  for (QMenu* menu : {file, edit, help}) ostra::velmRoot(menu, ostra::VelmBrands::zwilbrumo());
 
   connect(addFolder_, &QAction::triggered, this, [this] { model_.addFolder(); });
   // Files only: the photo library is scanned from the welcome screen's Scan.

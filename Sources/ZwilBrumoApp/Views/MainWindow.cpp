@@ -1,6 +1,7 @@
 #include "ZwilBrumoApp/Views/MainWindow.h"
 
 #include <QAction>
+#include <QMenuBar>
 #include <QToolBar>
 
 #include "OstraUI/VelmRoot.h"
@@ -19,8 +20,6 @@ MainWindow::MainWindow(BrumoModel& model, ostra::UpdaterModel& updater, Thumbnai
   ostra::velmRoot(this, ostra::VelmBrands::zwilbrumo());
   setWindowTitle(qs(ZwilInfo::appName));
   resize(kDefaultSize);
-  // No minimum of its own: the layout's, which holds the bars and the screen on show at its
-  // smallest, is the one the window manager gets (MainView keeps the content at 720 x 600 or more).
   view_ = new MainView(model, thumbnails, this);
   setCentralWidget(view_);
   toolBar_ = addToolBar(QString());
@@ -36,6 +35,12 @@ MainWindow::MainWindow(BrumoModel& model, ostra::UpdaterModel& updater, Thumbnai
   connect(view_->newScanAction(), &QAction::changed, this, follow);
   follow();
   menus_ = new AppMenus(model, updater, this);
+  // One minimum for every screen: the content's least with the menu bar and the toolbar, whether
+  // the toolbar shows or not. Set here, it is not the layout's, which follows the screen on show:
+  // the window never grows by itself when a screen, bar or card comes (each screen scrolls).
+  setMinimumSize(MainView::kMinimumSize.width(),
+                 MainView::kMinimumSize.height() + menuBar()->sizeHint().height() +
+                     toolBar_->sizeHint().height());
 }
 
 }  // namespace zwil

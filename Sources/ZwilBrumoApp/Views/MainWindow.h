@@ -1,7 +1,8 @@
 #pragma once
-// The application's one main window, "main": titled "ZwilBrumo", 900 × 720 at first and never
-// smaller than 720 × 600, marked with the ZwilBrumo brand, holding the main view, its toolbar
-// (New Scan while results are shown) and the menus. Main thread.
+// The application's one main window, "main": titled "ZwilBrumo", 900 × 720 at first, its content
+// never smaller than 720 × 600, and never resizing itself once shown; marked with the ZwilBrumo
+// brand, holding the main view, its toolbar (New Scan while results are shown) and the menus.
+// Main thread.
 
 #include <QMainWindow>
 

@@ -78,6 +78,10 @@ PhotosCard::PhotosCard(BrumoModel& model, QWidget* parent) : QWidget(parent), mo
   refresh();
 }
 
+bool PhotosCard::due(const BrumoModel& model) {
+  return model.photoScan().has_value() || model.photoBusy() || !model.photoStatus().empty();
+}
+
 void PhotosCard::refresh() {
   const bool busy = model_.photoBusy();
   spinner_->setVisible(busy);

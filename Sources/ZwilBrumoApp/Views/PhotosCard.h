@@ -26,6 +26,10 @@ class PhotosCard : public QWidget {
  public:
   explicit PhotosCard(BrumoModel& model, QWidget* parent = nullptr);
 
+  // Whether a screen shows the card: while photo work runs, a photo scan is shown, or the photo
+  // line tells of the last photo work (a failure leaves no scan, and its reason must be seen).
+  static bool due(const BrumoModel& model);
+
   BusySpinner* spinner() const { return spinner_; }
   ostra::VelmLabel* statusLabel() const { return status_; }
   QPushButton* accessButton() const { return access_; }

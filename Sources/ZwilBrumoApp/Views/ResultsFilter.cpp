@@ -24,13 +24,18 @@ ResultsFilter::ResultsFilter(BrumoModel& model, QWidget* parent)
     const int id = static_cast<int>(value);
     auto* button = new QPushButton(QString::fromStdString(titles[id]), this);
     button->setCheckable(true);
+    // One choice of three: a screen reader meets radio buttons, whose toggle action chooses.
+    button->setAutoExclusive(true);
     button->setAutoDefault(false);
     group_->addButton(button, id);
     row->addWidget(button, 1);
   }
   group_->setExclusive(true);
-  connect(group_, &QButtonGroup::idClicked, this,
-          [this](int id) { model_.setFilter(static_cast<GroupFilter>(id)); });
+  // A segment chosen by the mouse, the keyboard or a screen reader's action alike.
+  connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool chosen) {
+    if (chosen && static_cast<GroupFilter>(id) != model_.filter())
+      model_.setFilter(static_cast<GroupFilter>(id));
+  });
   connect(&model_, &BrumoModel::filterChanged, this, &ResultsFilter::follow);
   follow();
 }

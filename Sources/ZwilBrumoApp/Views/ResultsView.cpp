@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -18,6 +19,7 @@
 #include "OstraUI/VelmPrimaryPushButton.h"
 #include "OstraUI/VelmResolved.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Views/BusyLine.h"
 #include "ZwilBrumoApp/Views/CleanupDate.h"
 #include "ZwilBrumoApp/Views/PhotosCard.h"
 #include "ZwilBrumoApp/Views/ResultsFilter.h"
@@ -40,16 +42,31 @@ QString cleanupTime(Date created) {
 ResultsView::ResultsView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget* parent)
     : QWidget(parent), model_(model), thumbnails_(thumbnails) {
   setObjectName(QStringLiteral("resultsView"));
-  column_ = new QVBoxLayout(this);
+  // The screen scrolls as a page once the group list has given way down to its own minimum: a
+  // window of any size from its minimum up holds every bar, note and card, and never has to
+  // grow for them.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  page_ = new QScrollArea(this);
+  page_->setObjectName(QStringLiteral("resultsPage"));
+  page_->setWidgetResizable(true);
+  page_->setFrameShape(QFrame::NoFrame);
+  page_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  page_->viewport()->setAutoFillBackground(false);
+  outer->addWidget(page_);
+  pageContent_ = new QWidget;
+  pageContent_->setAutoFillBackground(false);
+  page_->setWidget(pageContent_);
+  column_ = new QVBoxLayout(pageContent_);
   column_->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
   column_->setSpacing(kSpacing);
 
-  statusHolder_ = new QWidget(this);
+  statusHolder_ = new QWidget(pageContent_);
   statusSlot_ = new QVBoxLayout(statusHolder_);
   statusSlot_->setContentsMargins(0, 0, 0, 0);
-  photosCard_ = new PhotosCard(model_, this);
+  photosCard_ = new PhotosCard(model_, pageContent_);
 
-  undoBar_ = new QWidget(this);
+  undoBar_ = new QWidget(pageContent_);
   auto* undoRow = new QHBoxLayout(undoBar_);
   undoRow->setContentsMargins(0, 0, 0, 0);
   undoText_ = new QLabel(undoBar_);
@@ -67,9 +84,9 @@ ResultsView::ResultsView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget
   });
 
   // Content (index 0) and skipped notes (index 2) are replaced with each result.
-  column_->addWidget(new QWidget(this));
+  column_->addWidget(new QWidget(pageContent_));
   column_->addWidget(statusHolder_);
-  column_->addWidget(new QWidget(this));
+  column_->addWidget(new QWidget(pageContent_));
   column_->addWidget(photosCard_);
   column_->addWidget(undoBar_);
   column_->addStretch(0);
@@ -82,9 +99,11 @@ ResultsView::ResultsView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget
   connect(&model_, &BrumoModel::resultChanged, this, &ResultsView::rebuild);
   connect(&model_, &BrumoModel::removeChanged, this, &ResultsView::refreshSelection);
   connect(&model_, &BrumoModel::statusChanged, this, &ResultsView::refreshStatus);
+  connect(&model_, &BrumoModel::busyChanged, this, &ResultsView::refreshStatus);
   connect(&model_, &BrumoModel::historyChanged, this, &ResultsView::refreshUndo);
   connect(&model_, &BrumoModel::photoScanChanged, this, &ResultsView::refreshPhotos);
   connect(&model_, &BrumoModel::photoBusyChanged, this, &ResultsView::refreshPhotos);
+  connect(&model_, &BrumoModel::photoStatusChanged, this, &ResultsView::refreshPhotos);
   rebuild();
   refreshStatus();
   refreshPhotos();
@@ -107,9 +126,9 @@ void ResultsView::rebuild() {
     item->widget()->deleteLater();
     delete item;
   }
-  content_ = new QWidget(this);
+  content_ = new QWidget(pageContent_);
   const std::optional<ScanResult>& result = model_.result();
-  skipped_ = new SkippedNotes(result ? result->stats : WalkStats{}, this);
+  skipped_ = new SkippedNotes(result ? result->stats : WalkStats{}, pageContent_);
   column_->insertWidget(0, content_);
   column_->insertWidget(2, skipped_);
   if (result && !result->groups.empty()) buildFindings();
@@ -172,6 +191,10 @@ void ResultsView::buildFindings() {
   }
 
   list_ = new ResultsGroupList(model_, thumbnails_, content_);
+  // The list takes the height there is and is the first to give it up: its own wish for more
+  // does not count, so the page scrolls only once the list is down to its minimum.
+  list_->setMinimumHeight(kListGiveWay);
+  list_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   column->addWidget(list_, 1);
 
   auto* bar = new QHBoxLayout;
@@ -196,20 +219,28 @@ void ResultsView::refreshSelection() {
 }
 
 void ResultsView::refreshStatus() {
-  if (statusBanner_) {
-    statusBanner_->hide();
-    statusBanner_->deleteLater();
-    statusBanner_ = nullptr;
+  for (QWidget* old : {static_cast<QWidget*>(statusBanner_), static_cast<QWidget*>(busyLine_)}) {
+    if (!old) continue;
+    old->hide();
+    old->deleteLater();
   }
+  statusBanner_ = nullptr;
+  busyLine_ = nullptr;
   // An empty holder would still take its share of the spacing.
   statusHolder_->setVisible(!model_.status().empty());
   if (model_.status().empty()) return;
+  // While files move the line tells what moves, with a turning spinner; otherwise it warns.
+  if (model_.busy()) {
+    busyLine_ = new BusyLine(qs(model_.status()));
+    statusSlot_->addWidget(busyLine_);
+    return;
+  }
   statusBanner_ = new ostra::VelmBanner(ostra::VelmStatusKind::warning, qs(model_.status()));
   statusSlot_->addWidget(statusBanner_);
 }
 
 void ResultsView::refreshPhotos() {
-  photosCard_->setVisible(model_.photoScan().has_value() || model_.photoBusy());
+  photosCard_->setVisible(PhotosCard::due(model_));
 }
 
 void ResultsView::refreshUndo() {

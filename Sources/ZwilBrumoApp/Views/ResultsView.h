@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace ostra {
@@ -23,6 +24,7 @@ class VelmPrimaryPushButton;
 namespace zwil {
 
 class BrumoModel;
+class BusyLine;
 class ResultsFilter;
 class ResultsGroupList;
 class SkippedNotes;
@@ -46,14 +48,20 @@ class ResultsView : public QWidget {
   ostra::VelmLabel* selectionText() const { return selectionText_; }
   ostra::VelmPrimaryPushButton* trashButton() const { return trashButton_; }
   ostra::VelmBanner* statusBanner() const { return statusBanner_; }
+  // In the status banner's place while a cleanup or undo moves files.
+  BusyLine* busyLine() const { return busyLine_; }
   SkippedNotes* skippedNotes() const { return skipped_; }
   QWidget* photosCard() const { return photosCard_; }
   QWidget* undoBar() const { return undoBar_; }
   QLabel* undoText() const { return undoText_; }
   QPushButton* undoButton() const { return undoButton_; }
+  // The page everything above scrolls in once the group list has given way.
+  QScrollArea* page() const { return page_; }
 
   static constexpr int kSpacing = 12;
   static constexpr int kPadding = 16;
+  // The group list's height when the window is too short for more: a group's head and a file.
+  static constexpr int kListGiveWay = 110;
 
  private:
   void rebuild();
@@ -66,6 +74,8 @@ class ResultsView : public QWidget {
 
   BrumoModel& model_;
   ThumbnailLoader* thumbnails_;
+  QScrollArea* page_;
+  QWidget* pageContent_;
   QVBoxLayout* column_;
   QWidget* content_ = nullptr;  // the part that belongs to one result
   ostra::VelmHero* emptyHero_ = nullptr;
@@ -79,6 +89,7 @@ class ResultsView : public QWidget {
   QWidget* statusHolder_ = nullptr;
   QVBoxLayout* statusSlot_ = nullptr;
   ostra::VelmBanner* statusBanner_ = nullptr;
+  BusyLine* busyLine_ = nullptr;
   SkippedNotes* skipped_ = nullptr;
   QWidget* photosCard_ = nullptr;
   QWidget* undoBar_ = nullptr;

@@ -1,5 +1,6 @@
 #include "ZwilBrumoApp/Views/SettingsEntry.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTabWidget>
 
@@ -17,6 +18,14 @@ ostra::OstraSettingsView* openSettings(ostra::UpdaterModel& updater, bool about)
     window = new ostra::OstraSettingsView(appInfo(), updater);
     window->setAttribute(Qt::WA_DeleteOnClose);
     ostra::velmRoot(window, ostra::VelmBrands::zwilbrumo());
+    // It opens over the main window, where the user is looking, not where the screen has room.
+    for (QWidget* main : QApplication::topLevelWidgets())
+      if (main->objectName() == QLatin1String("main") && main->isVisible()) {
+        window->adjustSize();
+        QRect placed(QPoint(), window->frameGeometry().size());
+        placed.moveCenter(main->frameGeometry().center());
+        window->move(placed.topLeft());
+      }
   }
   window->tabs()->setCurrentIndex(0);
   if (about) window->tabs()->setCurrentWidget(window->aboutTab());

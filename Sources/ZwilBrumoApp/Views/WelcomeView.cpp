@@ -29,6 +29,7 @@
 #include "OstraUI/VelmSymbols.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
 #include "ZwilBrumoApp/Model/FolderFacts.h"
+#include "ZwilBrumoApp/Views/BusyLine.h"
 #include "ZwilBrumoApp/Views/PhotosCard.h"
 #include "ZwilBrumoApp/Views/SecondaryLabel.h"
 #include "ZwilBrumoApp/Views/ViewText.h"
@@ -284,7 +285,9 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   connect(&model_, &BrumoModel::includePhotosChanged, this, &WelcomeView::refreshFolders);
   connect(&model_, &BrumoModel::photoScanChanged, this, &WelcomeView::refreshPhotos);
   connect(&model_, &BrumoModel::photoBusyChanged, this, &WelcomeView::refreshPhotos);
+  connect(&model_, &BrumoModel::photoStatusChanged, this, &WelcomeView::refreshPhotos);
   connect(&model_, &BrumoModel::statusChanged, this, &WelcomeView::refreshStatus);
+  connect(&model_, &BrumoModel::busyChanged, this, &WelcomeView::refreshStatus);
   // A cleanup or its undo moves files in and out of the folders the cards count.
   connect(&model_, &BrumoModel::historyChanged, this, &WelcomeView::refreshCards);
   refreshFolders();
@@ -386,18 +389,24 @@ void WelcomeView::refreshScanButton() {
 }
 
 void WelcomeView::refreshPhotos() {
-  photosCard_->parentWidget()->setVisible(model_.photoScan().has_value() || model_.photoBusy());
+  photosCard_->parentWidget()->setVisible(PhotosCard::due(model_));
 }
 
 void WelcomeView::refreshStatus() {
   delete banner_;
   banner_ = nullptr;
-  if (!model_.status().empty()) {
+  delete busyLine_;
+  busyLine_ = nullptr;
+  // While files move (an undo started here) the line tells what moves; otherwise it warns.
+  if (!model_.status().empty() && model_.busy()) {
+    busyLine_ = new BusyLine(qs(model_.status()), bannerSlot_);
+    bannerSlot_->layout()->addWidget(busyLine_);
+  } else if (!model_.status().empty()) {
     banner_ = new ostra::VelmBanner(ostra::VelmStatusKind::warning, qs(model_.status()),
                                     std::nullopt, std::nullopt, bannerSlot_);
     bannerSlot_->layout()->addWidget(banner_);
   }
-  bannerSlot_->parentWidget()->setVisible(banner_ != nullptr);
+  bannerSlot_->parentWidget()->setVisible(banner_ || busyLine_);
 }
 
 void WelcomeView::refreshMinSize() { minSize_->setText(QLocale().toString(model_.minSizeMB())); }

@@ -29,6 +29,7 @@ class VelmSurface;
 namespace zwil {
 
 class BrumoModel;
+class BusyLine;
 class PhotosCard;
 
 class WelcomeView : public QWidget {
@@ -51,6 +52,7 @@ class WelcomeView : public QWidget {
   ostra::VelmPrimaryButton* scanButton() const { return scan_; }
   PhotosCard* photosCard() const { return photosCard_; }
   ostra::VelmBanner* statusBanner() const { return banner_; }
+  BusyLine* busyLine() const { return busyLine_; }
   QScrollArea* scrollArea() const { return scroll_; }
 
   // The path as shown: every occurrence of the home folder replaced by "~".
@@ -91,6 +93,7 @@ class WelcomeView : public QWidget {
   PhotosCard* photosCard_;
   QWidget* bannerSlot_;
   ostra::VelmBanner* banner_ = nullptr;
+  BusyLine* busyLine_ = nullptr;
   bool showOptions_ = false;
 };
 

@@ -47,6 +47,10 @@ TEST_F(DialogPromptsTest, TheConfirmationOpensOverTheWindow) {
     auto* box = qobject_cast<QMessageBox*>(dialog);
     EXPECT_TRUE(box);
     EXPECT_EQ(dialog->parentWidget(), &window);
+    // A question: no minimise or maximise button, only a close button beside its title.
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
       if (button->text() == "Cancel") button->click();
   });

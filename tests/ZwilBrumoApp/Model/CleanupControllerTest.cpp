@@ -334,7 +334,14 @@ TEST_F(BrumoCleanupTest, TheFieldsAreWrittenInOrderOnceTheFilesHaveMoved) {
       EXPECT_EQ(fs::exists(x.path), !moved) << name << " written before the engine returned";
     };
   };
-  QObject::connect(model.get(), &BrumoModel::statusChanged, note("status"));
+  // The line that tells what moves is written before the move; every other field after it.
+  QObject::connect(model.get(), &BrumoModel::statusChanged, [&, status = note("status")] {
+    if (model->busy() && !written.empty() && written.back() == "busy") {
+      written.push_back("progress: " + model->status());
+      return;
+    }
+    status();
+  });
   QObject::connect(model.get(), &BrumoModel::toastChanged, note("toast"));
   QObject::connect(model.get(), &BrumoModel::resultChanged, note("result"));
   QObject::connect(model.get(), &BrumoModel::removeChanged, note("remove"));
@@ -343,14 +350,16 @@ TEST_F(BrumoCleanupTest, TheFieldsAreWrittenInOrderOnceTheFilesHaveMoved) {
                    [&] { written.push_back(model->busy() ? "busy" : "idle"); });
   moved = true;
   clean(*model);
-  EXPECT_EQ(written, (std::vector<std::string>{"busy", "status", "toast", "result", "remove",
-                                               "history", "idle"}));
+  EXPECT_EQ(written, (std::vector<std::string>{"busy", "progress: Moving 1 files to the Trash…",
+                                               "status", "toast", "result", "remove", "history",
+                                               "idle"}));
 
   written.clear();
   moved = false;
   model->undo(std::nullopt);
   finish(*model);
-  EXPECT_EQ(written, (std::vector<std::string>{"busy", "toast", "status", "history", "idle"}));
+  EXPECT_EQ(written, (std::vector<std::string>{"busy", "progress: Restoring 1 files…", "toast",
+                                               "status", "history", "idle"}));
 }
 
 // The window starts as it was left: right after a cleanup that is the welcome screen, not the

@@ -204,7 +204,9 @@ TEST_F(BrumoScanTest, NoFoldersOrAScanAlreadyRunningStartsNothing) {
   EXPECT_EQ(scanning.count(), 2);
 }
 
-TEST_F(BrumoScanTest, AResultThatCannotBeSavedIsStillShown) {
+// A scan the store cannot keep is still shown, and the store's reason with it: it will not come
+// back at the next start, and a cleanup of it would be refused.
+TEST_F(BrumoScanTest, AResultThatCannotBeSavedIsShownWithTheStoresReason) {
   const std::string root = folder("tree");
   file("tree/a", pattern(300, 5));
   file("tree/b", pattern(300, 5));
@@ -214,8 +216,20 @@ TEST_F(BrumoScanTest, AResultThatCannotBeSavedIsStillShown) {
   model->setFolders({root});
   scanToEnd(*model);
   ASSERT_TRUE(model->result());
-  EXPECT_EQ(model->status(), "");
+  std::string reason;
+  try {
+    store().save(*model->result());
+  } catch (const std::exception& e) {
+    reason = e.what();
+  }
+  ASSERT_FALSE(reason.empty());
+  EXPECT_EQ(model->status(), reason);
   EXPECT_FALSE(makeModel()->result());
+  // A scan that is saved clears the reason.
+  fs::remove(store().scansFolder());
+  scanToEnd(*model);
+  EXPECT_EQ(model->status(), "");
+  EXPECT_TRUE(makeModel()->result());
 }
 
 TEST_F(BrumoScanTest, NewScanLeavesTheResultButKeepsFoldersAndFilter) {

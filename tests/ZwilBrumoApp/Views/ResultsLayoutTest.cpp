@@ -3,6 +3,7 @@
 // set also write the screens as PNGs there (with groups, empty, filtered).
 #include <QAbstractButton>
 #include <QDir>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "ControlOverlap.h"
 #include "OstraUI/UpdaterModel.h"
+#include "OstraUI/VelmBanner.h"
 #include "OstraUI/VelmPrimaryPushButton.h"
 #include "OstraUI/VelmRing.h"
 #include "ResultsFixtures.h"
@@ -19,6 +21,7 @@
 #include "ZwilBrumoApp/Views/MainWindow.h"
 #include "ZwilBrumoApp/Views/ResultsFilter.h"
 #include "ZwilBrumoApp/Views/ResultsGroupList.h"
+#include "ZwilBrumoApp/Views/SkippedNotes.h"
 #include "ZwilBrumoApp/Views/SummaryCard.h"
 #include "support/ImageFiles.h"
 
@@ -219,6 +222,77 @@ TEST_F(ResultsLayoutTest, TheWindowsOwnMinimumHoldsTheResultsScreen) {
     EXPECT_GE(main.mainView()->height(), zwil::MainView::kMinimumSize.height());
     for (const std::string& fault : layoutFaults(&main)) ADD_FAILURE() << fault;
   }
+}
+
+// The window keeps the size it was shown at while the results screen fills with every bar, note,
+// banner and card it can show, and its minimum, the same on every screen, leaves room for a
+// panel and a title bar on a 1366 x 768 screen: the group list gives way, then the page scrolls.
+TEST_F(ResultsLayoutTest, TheWindowNeverResizesItselfForTheFullestResultsScreen) {
+  constexpr int kLaptopRoom = 700;
+  zwil::ZwilStore::Journal older, newer;
+  older.created = zwil::dateFromMillis(1'500'000'000'000.0);
+  older.moves = {{"/a", "/t/a", 1}};
+  newer.created = zwil::dateFromMillis(1'600'000'000'000.0);  // both before the scan
+  newer.moves = {{"/b", "/t/b", 1}};
+  store().record(older);
+  store().record(newer);
+  zwil::PhotoScanResult photos;
+  photos.id = "latest";
+  photos.rules = zwil::PhotoScanResult::currentRules;
+  photos.scanned = 2;
+  zwil::PhotoGroup pair;
+  pair.id = 1;
+  pair.keeper.id = "k";
+  pair.others.push_back({});
+  pair.others.back().id = "o";
+  photos.groups.push_back(pair);
+  store().savePhotos(photos);
+  store().save(richScan());
+  model = makeModel();
+  ostra::UpdaterModel updater;
+  zwil::MainWindow main(*model, updater);
+  main.show();
+  finish(*model);
+  const QSize shown = main.size();
+  EXPECT_EQ(shown, QSize(900, 720));
+  EXPECT_LE(main.minimumHeight(), kLaptopRoom);
+  // The newer cleanup's file is gone from the Trash: its undo leaves a status banner, and the
+  // older cleanup's bar.
+  model->undo(std::nullopt);
+  finish(*model);
+  settle();
+  auto* results = qobject_cast<zwil::ResultsView*>(main.mainView()->screenWidget());
+  ASSERT_TRUE(results);
+  for (QWidget* part : {static_cast<QWidget*>(results->statusBanner()),
+                        static_cast<QWidget*>(results->similarBanner()),
+                        static_cast<QWidget*>(results->skippedNotes()), results->photosCard(),
+                        results->undoBar()})
+    ASSERT_TRUE(part && part->isVisibleTo(&main));
+  EXPECT_EQ(main.size(), shown);
+  EXPECT_LE(main.minimumHeight(), kLaptopRoom);
+  // At its minimum the list is down to its own and the rest scrolls as a page.
+  main.resize(main.minimumSize());
+  settle();
+  EXPECT_EQ(main.size(), main.minimumSize());
+  EXPECT_EQ(results->groupList()->height(), zwil::ResultsView::kListGiveWay);
+  EXPECT_GT(results->page()->verticalScrollBar()->maximum(), 0);
+  for (const std::string& fault : layoutFaults(&main)) ADD_FAILURE() << fault;
+  // A new scan or the welcome screen changes nothing either, and back on the results screen
+  // from the welcome screen's minimum the window stays as it is.
+  const QSize least = main.minimumSize();
+  model->newScan();
+  settle();
+  EXPECT_EQ(main.minimumSize(), least);
+  EXPECT_EQ(main.size(), least);
+  model->setFolders({folder("again")});
+  file("again/a", "twice");
+  file("again/b", "twice");
+  model->scan();
+  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
+  settle();
+  ASSERT_EQ(main.mainView()->screen(), zwil::MainView::Screen::results);
+  EXPECT_EQ(main.minimumSize(), least);
+  EXPECT_EQ(main.size(), least);
 }
 
 }  // namespace

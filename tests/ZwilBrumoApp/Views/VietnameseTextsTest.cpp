@@ -22,6 +22,7 @@ TEST_F(VietnameseTextsTest, CleanupAndUndoSpeakVietnamese) {
     return makeModel();
   }();
   model->trashSelected();
+  EXPECT_EQ(model->status(), "Đang chuyển 2 file vào Thùng rác…");
   finish(*model);
   ASSERT_EQ(answers.asked.size(), 1u);
   EXPECT_EQ(answers.asked[0].message, "Chuyển 2 file (14 byte) vào Thùng rác?");
@@ -31,6 +32,7 @@ TEST_F(VietnameseTextsTest, CleanupAndUndoSpeakVietnamese) {
 
   std::filesystem::remove_all(std::filesystem::path(home.root() / "home/.local/share/Trash/files"));
   model->undo(std::nullopt);
+  EXPECT_EQ(model->status(), "Đang khôi phục 2 file…");
   finish(*model);
   EXPECT_EQ(model->toast(), "Đã khôi phục 0 file.");
   EXPECT_EQ(model->status(), "2 file không khôi phục được (đã đổ Thùng rác, hoặc chỗ cũ đã có file mới).");

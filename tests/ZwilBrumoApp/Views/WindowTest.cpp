@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollArea>
@@ -37,10 +38,13 @@
 #include "ZwilBrumoApp/Desktop/ThumbnailPool.h"
 #include "ZwilBrumoApp/Views/AppInfo.h"
 #include "ZwilBrumoApp/Views/AppMenus.h"
+#include "ZwilBrumoApp/Views/BusyLine.h"
+#include "ZwilBrumoApp/Views/BusySpinner.h"
 #include "ZwilBrumoApp/Views/ClampedLabel.h"
 #include "ZwilBrumoApp/Views/MainView.h"
 #include "ZwilBrumoApp/Views/MainWindow.h"
 #include "ZwilBrumoApp/Views/PhotosCard.h"
+#include "ZwilBrumoApp/Views/ResultsView.h"
 #include "ZwilBrumoApp/Views/ScanningView.h"
 #include "ZwilBrumoApp/Views/WelcomeView.h"
 #include "ZwilCore/Engine/Store/DataFolder.h"
@@ -125,6 +129,11 @@ TEST_F(WindowTest, TheWindowHasItsTitleSizesAndBrand) {
 TEST_F(WindowTest, MenusOfferTheCommandsWithCtrlShortcutsAndFollowTheModel) {
   fs::create_directories(BrumoModel::quickFolders()[0].folder);
   open();
+  // Each menu highlights in the brand's colour, as the window does.
+  for (QAction* menu : window->menuBar()->actions())
+    EXPECT_EQ(menu->menu()->palette().color(QPalette::Highlight).name(),
+              window->palette().color(QPalette::Highlight).name())
+        << menu->text().toStdString();
   zwil::AppMenus& menus = *window->menus();
   const struct {
     QAction* action;
@@ -196,6 +205,9 @@ TEST_F(WindowTest, SettingsOpensOneWindowOnItsFirstTabAndAboutOnTheAboutTab) {
   ASSERT_EQ(open.size(), 1);
   ostra::OstraSettingsView* settings = open[0];
   EXPECT_EQ(settings->tabs()->currentIndex(), 0);
+  // Over the main window, not wherever the screen has room.
+  const QPoint apart = settings->frameGeometry().center() - window->frameGeometry().center();
+  EXPECT_LE(apart.manhattanLength(), 8) << apart.x() << "," << apart.y();
   writeGalleryPng(settings, "settings-ai");
   window->menus()->about()->trigger();
   EXPECT_EQ(settings->tabs()->currentWidget(), settings->aboutTab());
@@ -242,8 +254,20 @@ TEST_F(WindowTest, ACleanupKeepsTheWindowBusyAndARestartShowsTheWelcomeScreen) {
   EXPECT_FALSE(window->menus()->scan()->isEnabled());
   EXPECT_FALSE(window->menus()->undo()->isEnabled());
   EXPECT_FALSE(view().newScanAction()->isEnabled());
-  // The window still paints.
+  // The window still paints, and its status line tells what moves beside a turning spinner.
   EXPECT_FALSE(window->grab().isNull());
+  auto* results = qobject_cast<zwil::ResultsView*>(view().screenWidget());
+  ASSERT_TRUE(results && results->busyLine());
+  EXPECT_EQ(results->busyLine()->text()->text(),
+            english() ? "Moving 1 files to the Trash…" : "Đang chuyển 1 file vào Thùng rác…");
+  EXPECT_FALSE(results->statusBanner());
+  const auto turns = [this](zwil::BusySpinner* spinner) {
+    EXPECT_TRUE(spinner->isVisibleTo(window.get()));
+    const QImage before = spinner->grab().toImage();
+    return waitUntil([&] { return spinner->grab().toImage() != before; }, 2000);
+  };
+  EXPECT_TRUE(turns(results->busyLine()->spinner()));
+  writeGalleryPng(window.get(), "results-moving");
 
   other.reset();
   finish(*model);
@@ -252,12 +276,28 @@ TEST_F(WindowTest, ACleanupKeepsTheWindowBusyAndARestartShowsTheWelcomeScreen) {
   EXPECT_TRUE(view().screenWidget()->isEnabled());
   EXPECT_NE(view().cursor().shape(), Qt::BusyCursor);
   EXPECT_TRUE(window->menus()->undo()->isEnabled());
+  EXPECT_FALSE(welcome()->busyLine());
 
   window.reset();
   model.reset();
   open();
   EXPECT_EQ(view().screen(), MainView::Screen::welcome);
   EXPECT_FALSE(model->result());
+
+  // Its undo, from the welcome screen, says so likewise.
+  other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+  ctrl(Qt::Key_Z);
+  settle();
+  ASSERT_TRUE(model->busy());
+  ASSERT_TRUE(welcome()->busyLine());
+  EXPECT_EQ(welcome()->busyLine()->text()->text(),
+            english() ? "Restoring 1 files…" : "Đang khôi phục 1 file…");
+  EXPECT_TRUE(turns(welcome()->busyLine()->spinner()));
+  writeGalleryPng(window.get(), "welcome-restoring");
+  other.reset();
+  finish(*model);
+  EXPECT_TRUE(fs::exists(a2.path));
+  EXPECT_FALSE(welcome()->busyLine());
 }
 
 TEST_F(WindowTest, DropsAddEachLocalPathOnceAndAreAlwaysAccepted) {
@@ -432,6 +472,11 @@ TEST_F(WindowTest, WelcomeChoosesDownloadsOnceAndTheScanButtonFollowsWhatIsChose
   if (english()) {
     EXPECT_EQ(*w->scanButton()->disabledReason(), "Choose a folder or your photo library to start.");
   }
+  // On one line: its last word is not left alone below.
+  settle();
+  const ostra::VelmLabel* reason = w->scanButton()->reasonLabel();
+  EXPECT_LE(reason->height(), reason->fontMetrics().lineSpacing() + 4)
+      << reason->width() << " wide for " << reason->text().toStdString();
   QTest::keyClick(window.get(), Qt::Key_Return);
   EXPECT_FALSE(model->scanning());
   EXPECT_TRUE(model->folders().empty());
