@@ -174,12 +174,16 @@ TEST_F(BrumoModelTest, TheHistoryArrivesAfterTheModelIsMadeAndAnEarlierScanKeeps
   // A scan started before the read arrives is not replaced by the saved one.
   saveFoldersText(folder("picked"));
   auto scanning = std::make_unique<zwil::BrumoModel>(answers.prompts());
+  bool savedShown = false;
+  QObject::connect(scanning.get(), &zwil::BrumoModel::resultChanged, [&] {
+    savedShown = savedShown || (scanning->result() && scanning->result()->id == saved.id);
+  });
   scanning->scan();
   ASSERT_TRUE(scanning->scanning());
   scanning = loaded(std::move(scanning));
   ASSERT_TRUE(waitUntil([&] { return !scanning->scanning(); }));
   ASSERT_TRUE(scanning->result());
-  EXPECT_NE(scanning->result()->id, saved.id);
+  EXPECT_FALSE(savedShown);
   EXPECT_EQ(scanning->result()->roots, (std::vector<std::string>{folder("picked")}));
 }
 
