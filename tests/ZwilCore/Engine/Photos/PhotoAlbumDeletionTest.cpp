@@ -241,9 +241,9 @@ TEST_F(PhotoDeletionTest, PhotosChangedSinceTheyWereCataloguedStay) {
        }},
       {"replaced", "p3.jpg",
        [](const std::string& p) {
-         const std::string content = readFile(p);
-         fs::remove(p);
-         writeFile(p, content);
+         // Written beside and renamed over, so the new file cannot reuse the old one's inode.
+         writeFile(p + ".new", readFile(p));
+         fs::rename(p + ".new", p);
        }},
   };
   for (const Case& c : cases) {
