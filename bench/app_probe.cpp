@@ -20,6 +20,7 @@
 #include "Platform/Uuid.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
 #include "ZwilCore/Engine/Date.h"
+#include "ProbeHome.h"
 
 namespace {
 
@@ -70,12 +71,7 @@ void makeTree(const fs::path& root, long files, long copyEvery = 10) {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const std::string mode = argc > 1 ? argv[1] : "scan";
-  char pattern[] = "/tmp/app-probe-XXXXXX";
-  const fs::path home = mkdtemp(pattern);
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-  setenv("ZWILBRUMO_HOME", (home / "data").c_str(), 1);
+  const fs::path home = probeHome("app-probe");
   QApplication app(argc, argv);
 
   int code = 0;

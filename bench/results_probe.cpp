@@ -27,6 +27,7 @@
 #include "ZwilBrumoApp/Views/ResultsView.h"
 #include "ZwilCore/Engine/Find/DuplicateFinder.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "ProbeHome.h"
 
 namespace {
 
@@ -100,13 +101,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const long files = argc > 1 ? std::atol(argv[1]) : 190000;
   const long groups = argc > 2 ? std::atol(argv[2]) : 31000;
-  char pattern[] = "/tmp/results-probe-XXXXXX";
-  const fs::path home = mkdtemp(pattern);
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
-  setenv("ZWILBRUMO_HOME", (home / "data").c_str(), 1);
+  const fs::path home = probeHome("results-probe");
   QApplication app(argc, argv);
 
   {

@@ -23,6 +23,7 @@
 #include "ZwilCore/Engine/Date.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "ProbeHome.h"
 
 namespace {
 
@@ -73,13 +74,7 @@ int main(int argc, char** argv) {
   const long photoScans = argc > 2 ? std::atol(argv[2]) : 300;
   const long moves = argc > 3 ? std::atol(argv[3]) : 40;
   const long photoGroups = argc > 4 ? std::atol(argv[4]) : 100;
-  char pattern[] = "/tmp/start-probe-XXXXXX";
-  const fs::path home = mkdtemp(pattern);
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
-  setenv("ZWILBRUMO_HOME", (home / "data").c_str(), 1);
+  const fs::path home = probeHome("start-probe");
   QApplication app(argc, argv);
   writeHistory(zwil::ZwilStore(zwil::ZwilStore::defaultBase()), journals, photoScans, moves,
                photoGroups);
