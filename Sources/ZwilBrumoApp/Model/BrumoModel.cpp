@@ -64,6 +64,7 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
       },
       [this](Restored restored) { restore(std::move(restored)); },
       [this](const std::string&) { restore(Restored{}); });
+  quick_.refresh();
   bridge_.start();
 }
 
@@ -87,6 +88,7 @@ void BrumoModel::forwardSignals() {
   connect(&session_, &Session::foldersChanged, this, &BrumoModel::foldersChanged);
   connect(&session_, &Session::similarChanged, this, &BrumoModel::similarChanged);
   connect(&session_, &Session::minSizeMBChanged, this, &BrumoModel::minSizeMBChanged);
+  connect(&quick_, &QuickFolders::changed, this, &BrumoModel::quickFoldersChanged);
   connect(&scan_, &ScanSession::scanningChanged, this, &BrumoModel::scanningChanged);
   connect(&scan_, &ScanSession::statusChanged, this, &BrumoModel::statusChanged);
   connect(&scan_, &ScanSession::resultChanged, this, &BrumoModel::resultChanged);

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop application's model: the face the views read and act through, over its pieces:
 //   Session            the chosen folders and the scan options
+//   QuickFolders       the standard folders offered as quick choices, counted off the GUI thread
 //   ScanSession        the running file scan, the shown result, the selection and the filter
 //   CleanupController  cleanup, undo, their history, the busy state and the transient message
 //   PhotoController    photo-library work and what it shows
@@ -36,6 +37,7 @@
 #include "ZwilBrumoApp/Model/CleanupController.h"
 #include "ZwilBrumoApp/Model/Jobs.h"
 #include "ZwilBrumoApp/Model/PhotoController.h"
+#include "ZwilBrumoApp/Model/QuickFolders.h"
 #include "ZwilBrumoApp/Model/Prompts.h"
 #include "ZwilBrumoApp/Model/ResultsFilterModel.h"
 #include "ZwilBrumoApp/Model/ResultsModel.h"
@@ -53,7 +55,7 @@ class BrumoModel : public QObject {
   Q_OBJECT
 
  public:
-  using QuickFolder = Session::QuickFolder;
+  using QuickFolder = QuickFolders::Folder;
 
   // What the model is built with.
   struct Setup {
@@ -65,9 +67,10 @@ class BrumoModel : public QObject {
     std::filesystem::path dataFolder = ZwilStore::defaultBase();
   };
 
-  // Restores the options and folders, starts the bridge service, and reads the cleanup history,
-  // the latest scan (shown with its default selection, unless a cleanup not undone came after
-  // it) and the latest photo scan on a worker: they arrive as changes once read.
+  // Restores the options and folders, starts the bridge service and the first count of the quick
+  // folders, and reads the cleanup history, the latest scan (shown with its default selection,
+  // unless a cleanup not undone came after it) and the latest photo scan on a worker: they
+  // arrive as changes once read.
   explicit BrumoModel(Setup setup, QObject* parent = nullptr);
   explicit BrumoModel(Prompts prompts = {}, const ostra::ActionRegistry* actions = nullptr,
                       QObject* parent = nullptr);
@@ -129,13 +132,19 @@ class BrumoModel : public QObject {
   void setFolders(const std::vector<std::string>& folders) { session_.setFolders(folders); }
   void removeFolder(const std::string& folder) { session_.removeFolder(folder); }
   void toggleFolder(const std::string& folder) { session_.toggleFolder(folder); }
-  // Downloads, Desktop, Documents, Pictures, as the user's XDG user folders name them.
-  static std::vector<QuickFolder> quickFolders() { return Session::quickFolders(); }
+  // Downloads, Desktop, Documents, Pictures, as the user's XDG user folders name them, read now.
+  static std::vector<QuickFolder> quickFolders() { return QuickFolders::list(); }
   // The entries directly inside `folder` whose names do not start with "."; none when it cannot
   // be listed.
   static std::optional<int64_t> shallowCount(const std::string& folder) {
-    return Session::shallowCount(folder);
+    return QuickFolders::shallowCount(folder);
   }
+  static std::vector<std::string> quickFolderLabels() { return QuickFolders::labels(); }
+  // The quick folders as last read on a worker, in the order of `quickFolders()`; empty until the
+  // first read. `refreshQuickFolders` reads them again; `quickFoldersChanged` follows.
+  const std::vector<QuickFolders::Facts>& quickFolderFacts() const { return quick_.facts(); }
+  void refreshQuickFolders() { quick_.refresh(); }
+  bool quickFoldersReading() const { return quick_.reading(); }
 
   // Scanning: the chosen folders with the options.
   void scan();
@@ -201,6 +210,7 @@ class BrumoModel : public QObject {
   void photoScanChanged();
   void busyChanged();
   void historyLoadedChanged();
+  void quickFoldersChanged();
 
  private:
   // What the start reads on a worker.
@@ -222,6 +232,7 @@ class BrumoModel : public QObject {
   const ostra::ActionRegistry& actions_;
   // The pieces, each before those that lean on it.
   Session session_;
+  QuickFolders quick_;
   ScanSession scan_;
   CleanupController cleanup_;
   PhotoController photos_;

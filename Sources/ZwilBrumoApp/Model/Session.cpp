@@ -1,14 +1,9 @@
 #include "ZwilBrumoApp/Model/Session.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <filesystem>
 
 #include "OstraCore/OstraL.h"
-#include "Platform/Descriptor.h"
-#include "Platform/FolderListing.h"
-#include "Platform/PicturesFolder.h"
 #include "ZwilBrumoApp/Model/AppOptions.h"
 #include "ZwilBrumoApp/Model/Prompts.h"
 
@@ -91,30 +86,6 @@ void Session::removeFolder(const std::string& folder) {
 void Session::toggleFolder(const std::string& folder) {
   if (std::find(folders_.begin(), folders_.end(), folder) != folders_.end()) removeFolder(folder);
   else setFolders({folder});
-}
-
-std::vector<Session::QuickFolder> Session::quickFolders() {
-  // Read afresh on each call through the one reader of user-dirs.dirs, the same that finds the
-  // photo library, so the Pictures card and the photo library never disagree.
-  return {
-      {ostraL("Downloads", "Tải về"), platform::userDir("XDG_DOWNLOAD_DIR", "Downloads")},
-      {ostraL("Desktop", "Màn hình nền"), platform::userDir("XDG_DESKTOP_DIR", "Desktop")},
-      {ostraL("Documents", "Tài liệu"), platform::userDir("XDG_DOCUMENTS_DIR", "Documents")},
-      {ostraL("Pictures", "Ảnh"), platform::userDir("XDG_PICTURES_DIR", "Pictures")},
-  };
-}
-
-std::optional<int64_t> Session::shallowCount(const std::string& folder) {
-  // A folder reached through a link counts too: the user chose it by that name.
-  const platform::Descriptor dir =
-      platform::Descriptor::opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.open()) return std::nullopt;
-  platform::FolderListing listing;
-  if (listing.read(dir.get()) != 0) return std::nullopt;
-  int64_t count = 0;
-  for (const platform::FolderListing::Entry& entry : listing.entries())
-    if (!entry.name.starts_with('.')) ++count;
-  return count;
 }
 
 }  // namespace zwil

@@ -1,12 +1,9 @@
 #pragma once
 // What the user chose for the next file scan: the folders (saved in the options as they change)
-// and the two scan options, with the standard folders offered as quick choices. GUI thread: the
-// options file is read and written there.
+// and the two scan options. GUI thread: the options file is read and written there.
 
 #include <QObject>
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,13 +15,6 @@ class Session : public QObject {
   Q_OBJECT
 
  public:
-  // One of the standard folders offered as a quick choice.
-  struct QuickFolder {
-    std::string label;   // in the interface language
-    std::string folder;  // path
-    bool operator==(const QuickFolder&) const = default;
-  };
-
   // Restores the saved folders that still exist; the missing stay saved until the list next
   // changes. Asks through `prompts`, which must outlive the session.
   explicit Session(const Prompts& prompts, QObject* parent = nullptr);
@@ -47,12 +37,6 @@ class Session : public QObject {
   void setFolders(const std::vector<std::string>& folders);
   void removeFolder(const std::string& folder);
   void toggleFolder(const std::string& folder);
-
-  // Downloads, Desktop, Documents, Pictures, as the user's XDG user folders name them.
-  static std::vector<QuickFolder> quickFolders();
-  // The entries directly inside `folder` whose names do not start with "."; none when it cannot
-  // be listed.
-  static std::optional<int64_t> shallowCount(const std::string& folder);
 
  signals:
   void foldersChanged();

@@ -90,12 +90,7 @@ class LinkButton : public QPushButton {
 
 QPushButton* linkButton(const QString& title, QWidget* parent) { return new LinkButton(title, parent); }
 
-// A folder that is not there is not offered (the system names the standard folders even in a
-// home without them); a link to a folder counts as the folder.
-bool isFolder(const std::string& path) { return FolderFacts::isFolder(path); }
-
-QString countText(const std::string& folder) {
-  const std::optional<int64_t> count = BrumoModel::shallowCount(folder);
+QString countText(const std::optional<int64_t>& count) {
   if (!count) return textW(kWindowFolderUnlisted);
   return textL("%@ items", "%1$@ mục", *count);
 }
@@ -133,13 +128,14 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   grid_ = new QGridLayout(grid);
   grid_->setContentsMargins(0, 0, 0, 0);
   grid_->setSpacing(12);
-  const std::vector<BrumoModel::QuickFolder> quick = BrumoModel::quickFolders();
-  for (std::size_t i = 0; i < 3 && i < quick.size(); ++i) {
-    const std::string folder = quick[i].folder;
-    cardFolders_.push_back(folder);
-    auto* card = new ostra::VelmCard(qs(quick[i].label), QString(), kCardSymbols[i],
+  // The folders' paths and counts come from the model's count on a worker (refreshCards).
+  const std::vector<std::string> labels = BrumoModel::quickFolderLabels();
+  for (std::size_t i = 0; i < 3 && i < labels.size(); ++i) {
+    auto* card = new ostra::VelmCard(qs(labels[i]), QString(), kCardSymbols[i],
                                      ostra::VelmCardLayout::across, grid);
-    connect(card, &ostra::VelmCard::clicked, this, [this, folder] { model_.toggleFolder(folder); });
+    connect(card, &ostra::VelmCard::clicked, this, [this, i] {
+      if (i < cardFolders_.size()) model_.toggleFolder(cardFolders_[i]);
+    });
     cards_.push_back(card);
   }
   auto* photos =
@@ -288,8 +284,13 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   connect(&model_, &BrumoModel::photoStatusChanged, this, &WelcomeView::refreshPhotos);
   connect(&model_, &BrumoModel::statusChanged, this, &WelcomeView::refreshStatus);
   connect(&model_, &BrumoModel::busyChanged, this, &WelcomeView::refreshStatus);
+  connect(&model_, &BrumoModel::quickFoldersChanged, this, [this] {
+    refreshCards();
+    refreshFolders();
+    if (preselectDue_) preselect();
+  });
   // A cleanup or its undo moves files in and out of the folders the cards count.
-  connect(&model_, &BrumoModel::historyChanged, this, &WelcomeView::refreshCards);
+  connect(&model_, &BrumoModel::historyChanged, this, [this] { model_.refreshQuickFolders(); });
   refreshFolders();
   refreshPhotos();
   refreshStatus();
@@ -312,32 +313,42 @@ QList<QWidget*> WelcomeView::extraRows() const {
 bool WelcomeView::nothingChosen() const { return model_.folders().empty() && !model_.includePhotos(); }
 
 void WelcomeView::preselect() {
-  if (nothingChosen() && !cardFolders_.empty() && isFolder(cardFolders_.front()))
-    model_.setFolders({cardFolders_.front()});
+  // Decided on what the model has read of the folders since the screen came on display.
+  if (model_.quickFoldersReading()) return;
+  preselectDue_ = false;
+  const auto& facts = model_.quickFolderFacts();
+  if (nothingChosen() && !facts.empty() && facts.front().isFolder)
+    model_.setFolders({facts.front().folder});
 }
 
 void WelcomeView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (event->spontaneous()) return;
-  refreshCards();
-  preselect();
+  preselectDue_ = true;
+  model_.refreshQuickFolders();
 }
 
 void WelcomeView::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   // Back in the window after working elsewhere: the folders may have changed meanwhile.
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) refreshCards();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) model_.refreshQuickFolders();
 }
 
 void WelcomeView::refreshCards() {
-  // The folders there now, filled row by row with the photo library card last.
+  // The folders there when last read, filled row by row with the photo library card last. Until
+  // the first read none is offered: a card is only offered for a folder known to be there.
+  const auto& facts = model_.quickFolderFacts();
+  cardFolders_.clear();
+  for (std::size_t i = 0; i + 1 < cards_.size() && i < facts.size(); ++i)
+    cardFolders_.push_back(facts[i].folder);
   for (ostra::VelmCard* card : cards_) grid_->removeWidget(card);
   int at = 0;
   for (std::size_t i = 0; i < cards_.size(); ++i) {
-    const bool offered = i >= cardFolders_.size() || isFolder(cardFolders_[i]);
+    const bool folderCard = i + 1 < cards_.size();
+    const bool offered = !folderCard || (i < facts.size() && facts[i].isFolder);
     cards_[i]->setVisible(offered);
     if (!offered) continue;
-    if (i < cardFolders_.size()) cards_[i]->setSubtitle(countText(cardFolders_[i]));
+    if (folderCard) cards_[i]->setSubtitle(countText(facts[i].count));
     grid_->addWidget(cards_[i], at / 2, at % 2);
     ++at;
   }

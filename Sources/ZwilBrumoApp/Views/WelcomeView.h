@@ -3,9 +3,10 @@
 // folder cards, the photo library card, further folders), the options, Scan, the photos card
 // while there is photo work to show, the status line as a warning, three assurances and a note.
 // Coming on screen with nothing chosen, it chooses the Downloads folder when there is one. A quick
-// folder that does not exist gets no card; the cards' counts are read again whenever the screen
-// comes on display, the window becomes active or a cleanup or undo moves files. Every change goes
-// through the model; the view follows the model's signals. Main thread.
+// folder that does not exist gets no card; the model counts the cards' folders again on a worker
+// whenever the screen comes on display, the window becomes active or a cleanup or undo moves
+// files, and the cards follow when the count arrives. Every change goes through the model; the
+// view follows the model's signals. Main thread.
 
 #include <string>
 #include <vector>
@@ -66,7 +67,7 @@ class WelcomeView : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  // Offers a card for each quick folder that exists, with its count read afresh.
+  // Offers a card for each quick folder the model last found, with its count.
   void refreshCards();
   bool nothingChosen() const;
   void preselect();
@@ -95,6 +96,8 @@ class WelcomeView : public QWidget {
   ostra::VelmBanner* banner_ = nullptr;
   BusyLine* busyLine_ = nullptr;
   bool showOptions_ = false;
+  // Shown with nothing chosen: Downloads is chosen once the folders read since then arrive.
+  bool preselectDue_ = false;
 };
 
 }  // namespace zwil

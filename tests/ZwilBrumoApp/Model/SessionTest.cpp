@@ -1,9 +1,7 @@
-// Choosing the folders for the next scan: adding, removing, toggling, remembering, quick folders.
+// Choosing the folders for the next scan: adding, removing, toggling, remembering.
 #include <QSignalSpy>
 
 #include "AppFixtures.h"
-#include "Platform/PicturesFolder.h"
-#include "support/ScopedEnv.h"
 
 namespace testing_support {
 namespace {
@@ -65,59 +63,6 @@ TEST_F(BrumoFoldersTest, TheChooserShowsItsMessageAndItsFoldersAreAppended) {
   model->addFolder();
   EXPECT_EQ(model->folders(), (std::vector<std::string>{b, a}));
   EXPECT_EQ(model->savedFolders(), "untouched");
-}
-
-TEST_F(BrumoFoldersTest, QuickFoldersFollowTheUserDirsFileElseTheHomeFolder) {
-  const std::string homeDir = (home.root() / "home").string();
-  auto quick = BrumoModel::quickFolders();
-  ASSERT_EQ(quick.size(), 4u);
-  EXPECT_EQ(quick[0], (BrumoModel::QuickFolder{"Downloads", homeDir + "/Downloads"}));
-  EXPECT_EQ(quick[1], (BrumoModel::QuickFolder{"Desktop", homeDir + "/Desktop"}));
-  EXPECT_EQ(quick[2], (BrumoModel::QuickFolder{"Documents", homeDir + "/Documents"}));
-  EXPECT_EQ(quick[3], (BrumoModel::QuickFolder{"Pictures", homeDir + "/Pictures"}));
-
-  writeFile(home.root() / "home/.config/user-dirs.dirs",
-            "# written by xdg-user-dirs-update\n"
-            "XDG_DOWNLOAD_DIR=\"$HOME/Tải xuống\"\n"
-            "XDG_PICTURES_DIR=\"/srv/photos\"\n");
-  quick = BrumoModel::quickFolders();
-  ASSERT_EQ(quick.size(), 4u);
-  EXPECT_EQ(quick[0].folder, homeDir + "/Tải xuống");
-  EXPECT_EQ(quick[1].folder, homeDir + "/Desktop");
-  EXPECT_EQ(quick[3].folder, "/srv/photos");
-}
-
-// The Pictures card names the folder the photo library is read from, however user-dirs.dirs
-// spells it.
-TEST_F(BrumoFoldersTest, ThePicturesCardIsThePhotoLibrarysFolder) {
-  ScopedEnv noOverride("ZWILBRUMO_PHOTOS_LIBRARY", nullptr);
-  const std::string homeDir = (home.root() / "home").string();
-  const struct {
-    const char* text;
-    std::string pictures;
-  } cases[] = {
-      {"XDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\"\"\n", homeDir + "/My \"Pics\""},
-      {"XDG_PICTURES_DIR=\"Pictures\"\n", homeDir + "/Pictures"},
-      {"XDG_PICTURES_DIR=\"/a\"\nXDG_PICTURES_DIR=\"/b\"\n", "/b"},
-      {"XDG_PICTURES_DIR=\"$HOME/\"\n", homeDir},
-  };
-  for (const auto& c : cases) {
-    writeFile(home.root() / "home/.config/user-dirs.dirs", c.text);
-    EXPECT_EQ(BrumoModel::quickFolders()[3].folder, c.pictures) << c.text;
-    EXPECT_EQ(platform::photoLibraryFolder(), c.pictures) << c.text;
-  }
-}
-
-TEST_F(BrumoFoldersTest, ShallowCountCountsVisibleEntriesDirectlyInside) {
-  const std::string top = folder("top");
-  file("top/one", "1");
-  file("top/.hidden", "h");
-  file("top/sub/deep", "d");
-  folder("top/empty");
-  EXPECT_EQ(BrumoModel::shallowCount(top), 3);
-  EXPECT_EQ(BrumoModel::shallowCount(folder("nothing")), 0);
-  EXPECT_EQ(BrumoModel::shallowCount((home.work() / "missing").string()), std::nullopt);
-  EXPECT_EQ(BrumoModel::shallowCount((home.work() / "top/one").string()), std::nullopt);
 }
 
 }  // namespace

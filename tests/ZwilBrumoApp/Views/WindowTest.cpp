@@ -75,6 +75,15 @@ class WindowTest : public AppTest {
     window->show();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    counted();
+  }
+  // Waits for the quick folders' count the window asked for on a worker.
+  void counted() { ASSERT_TRUE(waitUntil([&] { return !model->quickFoldersReading(); })); }
+  // The window comes back into use after the user worked elsewhere.
+  void activate() {
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::sendEvent(welcome(), &activation);
+    counted();
   }
   void TearDown() override {
     window.reset();
@@ -579,17 +588,18 @@ TEST_F(WindowTest, CardCountsFollowTheFilesACleanupAndItsUndoMove) {
   model->trashSelected();
   finish(*model);
   ASSERT_EQ(view().screen(), Screen::welcome);
+  counted();
   EXPECT_EQ(count(), "2");
 
   ctrl(Qt::Key_Z);
   finish(*model);
   ASSERT_EQ(inTrash(), 0u);
+  counted();
   EXPECT_EQ(count(), "3");
 
   // Changed behind the window's back, counted again when the window is active again.
   writeFile(downloads / "new.txt", "new");
-  QEvent activation(QEvent::ActivationChange);
-  QApplication::sendEvent(welcome(), &activation);
+  activate();
   EXPECT_EQ(count(), "4");
 }
 
@@ -612,8 +622,7 @@ TEST_F(WindowTest, AHomeWithoutTheUsualFoldersOffersOnlyWhatIsThere) {
       << reason->text().toStdString();
 
   fs::create_directories(quick[1].folder);
-  QEvent activation(QEvent::ActivationChange);
-  QApplication::sendEvent(w, &activation);
+  activate();
   EXPECT_TRUE(w->cards()[1]->isVisibleTo(w));
   EXPECT_FALSE(w->cards()[0]->isVisibleTo(w));
   // Laid out and on screen, the new card beside the photo library's.

@@ -1,0 +1,179 @@
+// The standard folders offered as quick choices: where they are, what the window is told of each,
+// and the read on a thread of its own that nobody ever waits for.
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include <QSignalSpy>
+
+#include "AppFixtures.h"
+#include "Platform/PicturesFolder.h"
+#include "ZwilBrumoApp/Model/QuickFolders.h"
+#include "support/ScopedEnv.h"
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+using zwil::BrumoModel;
+using zwil::QuickFolders;
+
+class QuickFoldersTest : public AppTest {};
+
+// A read that waits until the test lets it go, as a read on a network home waits for its server.
+struct HeldRead {
+  std::mutex mutex;
+  std::condition_variable cv;
+  int allowed = 0;
+  std::atomic<int> started{0};
+  std::atomic<int> returned{0};
+
+  QuickFolders::Reader reader(const std::shared_ptr<HeldRead>& self) {
+    return [self] {
+      const int call = ++self->started;
+      std::unique_lock lock(self->mutex);
+      self->cv.wait(lock, [&] { return self->allowed >= call; });
+      ++self->returned;
+      return std::vector<QuickFolders::Facts>{{"/read/" + std::to_string(call), true, call}};
+    };
+  }
+  void allow() {
+    {
+      const std::lock_guard lock(mutex);
+      ++allowed;
+    }
+    cv.notify_all();
+  }
+};
+
+TEST_F(QuickFoldersTest, QuickFoldersFollowTheUserDirsFileElseTheHomeFolder) {
+  const std::string homeDir = (home.root() / "home").string();
+  auto quick = BrumoModel::quickFolders();
+  ASSERT_EQ(quick.size(), 4u);
+  EXPECT_EQ(quick[0], (BrumoModel::QuickFolder{"Downloads", homeDir + "/Downloads"}));
+  EXPECT_EQ(quick[1], (BrumoModel::QuickFolder{"Desktop", homeDir + "/Desktop"}));
+  EXPECT_EQ(quick[2], (BrumoModel::QuickFolder{"Documents", homeDir + "/Documents"}));
+  EXPECT_EQ(quick[3], (BrumoModel::QuickFolder{"Pictures", homeDir + "/Pictures"}));
+
+  writeFile(home.root() / "home/.config/user-dirs.dirs",
+            "# written by xdg-user-dirs-update\n"
+            "XDG_DOWNLOAD_DIR=\"$HOME/Tải xuống\"\n"
+            "XDG_PICTURES_DIR=\"/srv/photos\"\n");
+  quick = BrumoModel::quickFolders();
+  ASSERT_EQ(quick.size(), 4u);
+  EXPECT_EQ(quick[0].folder, homeDir + "/Tải xuống");
+  EXPECT_EQ(quick[1].folder, homeDir + "/Desktop");
+  EXPECT_EQ(quick[3].folder, "/srv/photos");
+}
+
+// The Pictures card names the folder the photo library is read from, however user-dirs.dirs
+// spells it.
+TEST_F(QuickFoldersTest, ThePicturesCardIsThePhotoLibrarysFolder) {
+  ScopedEnv noOverride("ZWILBRUMO_PHOTOS_LIBRARY", nullptr);
+  const std::string homeDir = (home.root() / "home").string();
+  const struct {
+    const char* text;
+    std::string pictures;
+  } cases[] = {
+      {"XDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\"\"\n", homeDir + "/My \"Pics\""},
+      {"XDG_PICTURES_DIR=\"Pictures\"\n", homeDir + "/Pictures"},
+      {"XDG_PICTURES_DIR=\"/a\"\nXDG_PICTURES_DIR=\"/b\"\n", "/b"},
+      {"XDG_PICTURES_DIR=\"$HOME/\"\n", homeDir},
+  };
+  for (const auto& c : cases) {
+    writeFile(home.root() / "home/.config/user-dirs.dirs", c.text);
+    EXPECT_EQ(BrumoModel::quickFolders()[3].folder, c.pictures) << c.text;
+    EXPECT_EQ(platform::photoLibraryFolder(), c.pictures) << c.text;
+  }
+}
+
+TEST_F(QuickFoldersTest, ShallowCountCountsVisibleEntriesDirectlyInside) {
+  const std::string top = folder("top");
+  file("top/one", "1");
+  file("top/.hidden", "h");
+  file("top/sub/deep", "d");
+  folder("top/empty");
+  EXPECT_EQ(BrumoModel::shallowCount(top), 3);
+  EXPECT_EQ(BrumoModel::shallowCount(folder("nothing")), 0);
+  EXPECT_EQ(BrumoModel::shallowCount((home.work() / "missing").string()), std::nullopt);
+  EXPECT_EQ(BrumoModel::shallowCount((home.work() / "top/one").string()), std::nullopt);
+}
+
+TEST_F(QuickFoldersTest, TheModelCountsThemOnAWorkerAndAgainWhenAsked) {
+  const auto quick = BrumoModel::quickFolders();
+  writeFile(fs::path(quick[0].folder) / "one", "1");
+  writeFile(fs::path(quick[0].folder) / "sub/two", "2");
+  writeFile(fs::path(quick[0].folder) / ".hidden", "h");
+  fs::create_directory_symlink(folder("elsewhere"), quick[1].folder);  // a link counts as the folder
+  writeFile(quick[3].folder, "a file, not a folder");
+  auto model = makeModel();
+  ASSERT_TRUE(waitUntil([&] { return !model->quickFoldersReading(); }));
+  using Facts = QuickFolders::Facts;
+  EXPECT_EQ(model->quickFolderFacts(),
+            (std::vector<Facts>{{quick[0].folder, true, 2},
+                                {quick[1].folder, true, 0},
+                                {quick[2].folder, false, std::nullopt},
+                                {quick[3].folder, false, std::nullopt}}));
+
+  QSignalSpy changed(model.get(), &BrumoModel::quickFoldersChanged);
+  writeFile(fs::path(quick[0].folder) / "three", "3");
+  model->refreshQuickFolders();
+  EXPECT_TRUE(model->quickFoldersReading());
+  ASSERT_TRUE(waitUntil([&] { return !model->quickFoldersReading(); }));
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(model->quickFolderFacts()[0].count, 3);
+}
+
+// One read at a time: asked again during a read, the piece reads once more after it, so what it
+// shows at the end was read after the last request.
+TEST_F(QuickFoldersTest, ARefreshDuringAReadReadsOnceMoreAfterIt) {
+  auto held = std::make_shared<HeldRead>();
+  QuickFolders quick(nullptr, held->reader(held));
+  QSignalSpy changed(&quick, &QuickFolders::changed);
+  quick.refresh();
+  ASSERT_TRUE(waitUntil([&] { return held->started == 1; }));
+  quick.refresh();
+  quick.refresh();
+  settle();
+  EXPECT_EQ(held->started, 1);
+  EXPECT_TRUE(quick.facts().empty());
+
+  held->allow();
+  ASSERT_TRUE(waitUntil([&] { return changed.count() == 1; }));
+  EXPECT_EQ(quick.facts()[0].folder, "/read/1");
+  EXPECT_TRUE(quick.reading());
+  ASSERT_TRUE(waitUntil([&] { return held->started == 2; }));
+  held->allow();
+  ASSERT_TRUE(waitUntil([&] { return !quick.reading(); }));
+  EXPECT_EQ(changed.count(), 2);
+  EXPECT_EQ(quick.facts()[0].folder, "/read/2");
+  settle();
+  EXPECT_EQ(held->started, 2);
+}
+
+// A read that hangs (a network home whose server is gone) holds neither the window nor its close:
+// no second read piles up behind it, the piece goes without waiting, and the answer that comes
+// later reaches nothing.
+TEST_F(QuickFoldersTest, AReadThatHangsIsNeverWaitedFor) {
+  auto held = std::make_shared<HeldRead>();
+  auto quick = std::make_unique<QuickFolders>(nullptr, held->reader(held));
+  quick->refresh();
+  ASSERT_TRUE(waitUntil([&] { return held->started == 1; }));
+  for (int i = 0; i < 5; ++i) quick->refresh();
+  settle();
+  EXPECT_EQ(held->started, 1);
+  EXPECT_TRUE(quick->reading());
+
+  quick.reset();
+  EXPECT_EQ(held->returned, 0);  // gone while its read still hangs
+
+  held->allow();
+  ASSERT_TRUE(waitUntil([&] { return held->returned == 1; }));
+  for (int i = 0; i < 10; ++i) settle();
+  EXPECT_EQ(held->started, 1);
+}
+
+}  // namespace
+}  // namespace testing_support
