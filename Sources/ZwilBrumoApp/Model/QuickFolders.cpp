@@ -127,8 +127,11 @@ void QuickFolders::start() {
 void QuickFolders::arrived(std::optional<std::vector<Facts>> facts) {
   if (facts) facts_ = std::move(*facts);
   // Asked again while this read ran: what it saw may already be out of date.
-  if (again_) start();
-  else reading_ = false;
+  if (again_) {
+    start();
+  } else {
+    reading_ = false;
+  }
   emit changed();
 }
 
