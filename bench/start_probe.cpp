@@ -2,9 +2,11 @@
 // making the model to a window on screen, then the longest GUI-thread stall (a 1 ms timer's
 // longest gap) until the cleanup history and the latest photo scan are shown.
 //
-//   start_probe [JOURNALS] [PHOTO_SCANS] [MOVES] [PHOTO_GROUPS]
+//   start_probe [JOURNALS] [PHOTO_SCANS] [MOVES] [PHOTO_GROUPS] [LATEST_GROUPS]
 //     JOURNALS cleanup journals of MOVES moves each (default 3000 of 40) and PHOTO_SCANS photo
-//     scans of PHOTO_GROUPS groups of three photos each (default 300 of 100) in the data folder.
+//     scans of PHOTO_GROUPS groups of three photos each (default 300 of 100) in the data folder,
+//     and a latest scan of LATEST_GROUPS groups of two files each (default none), which the
+//     window then opens on.
 //
 // Runs headless (offscreen) in a temporary home; prints one line.
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include "ZwilBrumoApp/Views/MainWindow.h"
 #include "ZwilCore/Engine/Date.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
+#include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ProbeHome.h"
 
@@ -66,6 +69,27 @@ void writeHistory(const zwil::ZwilStore& store, long journals, long photoScans, 
   }
 }
 
+void writeLatest(const zwil::ZwilStore& store, long groups) {
+  zwil::ScanResult scan;
+  scan.id = "latest";
+  scan.created = zwil::dateFromMillis(1.6e12);  // before every cleanup, so it is shown
+  scan.roots = {"/home/user/Pictures"};
+  for (long g = 0; g < groups; ++g) {
+    zwil::DupGroup group;
+    group.id = g + 1;
+    const std::string name = "/home/user/Pictures/folder " + std::to_string(g / 100) + "/IMG_" +
+                             std::to_string(g) + ".jpg";
+    group.keeper.path = name;
+    group.keeper.size = 1000 + g;
+    zwil::FileEntry copy = group.keeper;
+    copy.path = name + " copy.jpg";
+    group.others.push_back(copy);
+    group.reason = "Kept: the oldest";
+    scan.groups.push_back(std::move(group));
+  }
+  store.save(scan);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,10 +98,12 @@ int main(int argc, char** argv) {
   const long photoScans = argc > 2 ? std::atol(argv[2]) : 300;
   const long moves = argc > 3 ? std::atol(argv[3]) : 40;
   const long photoGroups = argc > 4 ? std::atol(argv[4]) : 100;
+  const long latestGroups = argc > 5 ? std::atol(argv[5]) : 0;
   const fs::path home = probeHome("start-probe");
   QApplication app(argc, argv);
   writeHistory(zwil::ZwilStore(zwil::ZwilStore::defaultBase()), journals, photoScans, moves,
                photoGroups);
+  if (latestGroups > 0) writeLatest(zwil::ZwilStore(zwil::ZwilStore::defaultBase()), latestGroups);
 
   double visibleMs = 0, loadedMs = 0, worstMs = 0;
   {
@@ -105,7 +131,8 @@ int main(int argc, char** argv) {
     tick.start();
     const auto shown = [&] {
       return static_cast<long>(model.history().size()) == journals &&
-             (photoScans == 0 || model.photoScan().has_value());
+             (photoScans == 0 || model.photoScan().has_value()) &&
+             (latestGroups == 0 || model.result().has_value());
     };
     while (!shown() && clock.elapsed() < 30000)
       QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -114,9 +141,10 @@ int main(int argc, char** argv) {
     if (!shown()) std::printf("the history was not shown within 30 s\n");
   }
   std::printf(
-      "start with %ld journals of %ld moves and %ld photo scans of %ld groups: window "
-      "visible %.0f ms, history shown %.0f ms, longest GUI stall after the window %.1f ms\n",
-      journals, moves, photoScans, photoGroups, visibleMs, loadedMs, worstMs);
+      "start with %ld journals of %ld moves, %ld photo scans of %ld groups and a latest scan of "
+      "%ld groups: window visible %.0f ms, history shown %.0f ms, longest GUI stall after the "
+      "window %.1f ms\n",
+      journals, moves, photoScans, photoGroups, latestGroups, visibleMs, loadedMs, worstMs);
   fs::remove_all(home);
   return 0;
 }
