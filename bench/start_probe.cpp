@@ -1,6 +1,6 @@
 // Measures the desktop application's start against the length of its history: the time from
 // making the model to a window on screen, then the longest GUI-thread stall (a 1 ms timer's
-// longest gap) until the cleanup history and the latest photo scan are shown.
+// longest gap) until the cleanup history and the latest photo scan are shown and 200 ms after.
 //
 //   start_probe [JOURNALS] [PHOTO_SCANS] [MOVES] [PHOTO_GROUPS] [LATEST_GROUPS]
 //     JOURNALS cleanup journals of MOVES moves each (default 3000 of 40) and PHOTO_SCANS photo
@@ -137,6 +137,10 @@ int main(int argc, char** argv) {
     while (!shown() && clock.elapsed() < 30000)
       QApplication::processEvents(QEventLoop::AllEvents, 5);
     loadedMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    // The arrival's own work ends in the event that made it shown: the gap it leaves is only
+    // seen at the next tick, and the window lays out and paints what arrived after it.
+    const qint64 settleUntil = clock.elapsed() + 200;
+    while (clock.elapsed() < settleUntil) QApplication::processEvents(QEventLoop::AllEvents, 5);
     worstMs = static_cast<double>(worst) / 1e6;
     if (!shown()) std::printf("the history was not shown within 30 s\n");
   }

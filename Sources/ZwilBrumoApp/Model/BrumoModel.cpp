@@ -27,6 +27,7 @@ Prompts stoppingWith(Prompts prompts, const std::shared_ptr<CancelFlag>& closing
 struct BrumoModel::Restored {
   std::vector<ZwilStore::Journal> history;
   std::optional<ScanResult> latest;
+  std::set<std::string> latestTicked;  // its default selection
   std::optional<std::string> photoStamp;
   std::optional<PhotoScanResult> photos;
 };
@@ -57,6 +58,7 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
         restored.latest = store.load("latest");
         if (restored.latest && cleanedSince(*restored.latest, restored.history))
           restored.latest.reset();
+        if (restored.latest) restored.latestTicked = ScanSession::defaultSelection(*restored.latest);
         // Taken before the read: a scan saved during it is read again at the next look.
         restored.photoStamp = PhotoController::folderStamp(store);
         restored.photos = store.loadPhotos("latest");
@@ -72,7 +74,7 @@ void BrumoModel::restore(Restored restored) {
   cleanup_.restoreHistory(std::move(restored.history));
   if (restored.latest && !scan_.scanning() && !scan_.result())
     session_.fillFromRoots(restored.latest->roots);
-  scan_.restore(std::move(restored.latest));
+  scan_.restore(std::move(restored.latest), std::move(restored.latestTicked));
   photos_.restoreLatest(std::move(restored.photos), std::move(restored.photoStamp));
   historyLoaded_ = true;
   emit historyLoadedChanged();

@@ -31,12 +31,12 @@ ScanSession::ScanSession(Jobs& jobs, const ZwilStore& store, const Prompts& prom
 
 ScanSession::~ScanSession() = default;
 
-void ScanSession::restore(std::optional<ScanResult> result) {
+void ScanSession::restore(std::optional<ScanResult> result, std::set<std::string> ticked) {
   if (!result || result_ || scanning_ || locked_) {
-    jobs_.release(std::make_shared<std::optional<ScanResult>>(std::move(result)));
+    jobs_.release(std::make_shared<std::pair<std::optional<ScanResult>, std::set<std::string>>>(
+        std::move(result), std::move(ticked)));
     return;
   }
-  std::set<std::string> ticked = defaultSelection(*result);
   setResult(std::move(result));
   setRemove(std::move(ticked));
 }

@@ -59,9 +59,9 @@ class ScanSession : public QObject {
   // The flag of the current (or last) scan: the Scanning view's Stop cancels it.
   const std::shared_ptr<CancelFlag>& cancelFlag() const { return cancelFlag_; }
 
-  // The latest scan read at start: shows `result` with its default selection, unless a scan has
-  // started or a result is shown meanwhile.
-  void restore(std::optional<ScanResult> result);
+  // The latest scan read at start: shows `result` with `ticked`, its default selection (made on
+  // the worker that read it), unless a scan has started or a result is shown meanwhile.
+  void restore(std::optional<ScanResult> result, std::set<std::string> ticked);
 
   // Scans `roots` on a worker, saves the result and shows it with its default selection; a
   // result that could not be saved is shown with the store's message as the status. Does

@@ -409,7 +409,8 @@ class CleanupControllerTest : public AppTest {
 TEST_F(CleanupControllerTest, TheSessionsTickedFilesMoveAndComeBackThroughTheStoreGiven) {
   auto k = file("k", "pair"), x = file("x", "pair");
   BarePieces pieces(elsewhere, prompts);
-  pieces.scan.restore(scanOf({group(1, k, {x})}));
+  const zwil::ScanResult shown = scanOf({group(1, k, {x})});
+  pieces.scan.restore(shown, zwil::ScanSession::defaultSelection(shown));
 
   pieces.cleanup.trashSelected();
   EXPECT_TRUE(pieces.cleanup.busy());
