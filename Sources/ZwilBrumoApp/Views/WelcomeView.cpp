@@ -284,6 +284,9 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   connect(&model_, &BrumoModel::photoStatusChanged, this, &WelcomeView::refreshPhotos);
   connect(&model_, &BrumoModel::statusChanged, this, &WelcomeView::refreshStatus);
   connect(&model_, &BrumoModel::busyChanged, this, &WelcomeView::refreshStatus);
+  // A choice made before the count arrives is the user's: nothing is chosen over it.
+  for (auto changed : {&BrumoModel::foldersChanged, &BrumoModel::includePhotosChanged})
+    connect(&model_, changed, this, [this] { preselectDue_ = false; });
   connect(&model_, &BrumoModel::quickFoldersChanged, this, [this] {
     refreshCards();
     refreshFolders();

@@ -603,6 +603,22 @@ TEST_F(WindowTest, CardCountsFollowTheFilesACleanupAndItsUndoMove) {
   EXPECT_EQ(count(), "4");
 }
 
+// The count of the quick folders arrives after the screen shows: a choice the user made before
+// it is kept, even one that leaves nothing chosen.
+TEST_F(WindowTest, AChoiceMadeBeforeTheCountArrivesIsKept) {
+  fs::create_directories(BrumoModel::quickFolders()[0].folder);
+  model = makeModel();
+  ASSERT_TRUE(waitUntil([&] { return !model->quickFoldersReading(); }));
+  window = std::make_unique<MainWindow>(*model, updater, &thumbnails);
+  window->show();  // no event turned yet: the count it asked for has not arrived
+  ASSERT_TRUE(model->quickFoldersReading());
+  model->setIncludePhotos(true);
+  model->setIncludePhotos(false);
+  counted();
+  EXPECT_TRUE(model->folders().empty());
+  EXPECT_TRUE(welcome()->cards()[0]->isVisibleTo(welcome()));
+}
+
 // Without user-dirs.dirs and without the usual folders, the system still names them: none of
 // them is offered, chosen or called unreadable, and one made later appears.
 TEST_F(WindowTest, AHomeWithoutTheUsualFoldersOffersOnlyWhatIsThere) {
