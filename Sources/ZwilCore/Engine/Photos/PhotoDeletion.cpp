@@ -144,7 +144,8 @@ DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
       if (!lookUp(folders, library, p, look))
         throw ZwilError(kFailed + p.path + " changed while you were asked; nothing was moved.");
 
-  const DataFolder::ChangeLock lock(dataFolder);
+  // A cleanup may hold the data folder a while; an application that quits stops waiting for it.
+  const DataFolder::ChangeLock lock(dataFolder, questions.stopped);
   platform::Trash trash(mounts);
   HeldKeepers keepers;
   std::vector<std::string> moved;

@@ -18,6 +18,7 @@
 
 #include "PhotoFixtures.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
+#include "ZwilCore/Engine/Store/DataFolder.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
@@ -155,6 +156,21 @@ TEST_F(PhotoMoveTest, AnEditSavedWhileThePhotosMoveStaysInPlace) {
   EXPECT_EQ(static_cast<std::size_t>(outcome.moved), countIn(trashFiles()));
   std::cout << "moved " << outcome.moved << " of " << kPairs
             << ", edited photos moved: " << editsTrashed << "\n";
+}
+
+// A deletion waiting for the data folder while a cleanup holds it stops waiting when asked (the
+// application quits), and nothing moves however long the cleanup holds on.
+TEST_F(PhotoMoveTest, AStopWhileWaitingForTheDataFolderMovesNothing) {
+  makePairs(3);
+  const DataFolder::ChangeLock cleanup(ZwilStore::defaultBase());
+  questions.deletion = [](const std::vector<std::string>&) { return true; };
+  std::atomic<int> polls{0};
+  questions.stopped = [&polls] { return ++polls > 3; };
+  EXPECT_THROW(PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), groups(), questions),
+               ZwilError);
+  EXPECT_GT(polls, 3);
+  EXPECT_EQ(countIn(trashFiles()), 0u);
+  for (const std::string& path : extraPaths) EXPECT_TRUE(fs::exists(path)) << path;
 }
 
 TEST_F(PhotoMoveTest, AFolderSwappedForALinkMidwaySendsNothingFromBehindIt) {
