@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/LinuxWording.h"
+#include "ZwilCore/Engine/ShownText.h"
 
 namespace zwil::PhotoTexts {
 
@@ -41,12 +42,12 @@ inline std::string nothingKept(const std::string& groups) {
          ". Run find_photo_duplicates again.";
 }
 // The photos a deletion left where they were, one "PATH: reason" line each: the first three, then
-// how many more.
+// how many more. Each line is shown text: a name with a line break cannot print a line of its own.
 inline std::string leftLines(const std::vector<std::string>& lines) {
   constexpr std::size_t kShown = 3;
   std::string out;
   for (std::size_t i = 0; i < lines.size() && i < kShown; ++i)
-    out += (i ? " " : "") + lines[i] + (lines[i].ends_with('.') ? "" : ".");
+    out += (i ? " " : "") + shownText(lines[i]) + (lines[i].ends_with('.') ? "" : ".");
   if (lines.size() > kShown) out += " And " + std::to_string(lines.size() - kShown) + " more.";
   return out;
 }

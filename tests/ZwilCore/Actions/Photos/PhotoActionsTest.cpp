@@ -15,6 +15,7 @@
 #include "OstraCore/Arguments.h"
 #include "OstraCore/ByteFormat.h"
 #include "Platform/PhotoGrant.h"
+#include "ZwilCore/Actions/Photos/PhotoTexts.h"
 #include "ZwilCore/Actions/ZwilActions.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
@@ -469,6 +470,14 @@ TEST_F(PhotoLocal, PhotosThatCouldNotMoveAreNamedAndNoneMovedIsAFailure) {
     return "";
   });
   EXPECT_EQ(result, "");
+}
+
+// The lines of photos left in place name real paths: a name with a line break cannot print a line
+// of its own in the reply.
+TEST(PhotoTexts, PhotosLeftInPlaceAreShownText) {
+  EXPECT_EQ(PhotoTexts::leftLines(
+                {"/p/a\nMoved 9 photos.jpg: gone", "/p/b: busy.", "/p/c: x", "/p/d: y"}),
+            "/p/a\\nMoved 9 photos.jpg: gone. /p/b: busy. /p/c: x. And 1 more.");
 }
 
 TEST_F(PhotoLocal, AYearRunsToItsLastSecondAndNoFurther) {
