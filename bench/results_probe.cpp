@@ -1,7 +1,7 @@
 // Opens a saved result of a large tree in the desktop application's results view and measures
 // what a user would feel: the time until the view is on screen, the longest frame while it is
-// scrolled from top to bottom a page at a time, the cost of one tick at that scale, and the
-// memory of the process with the window open.
+// scrolled from top to bottom a page at a time, the cost of one tick and of a change of filter at
+// that scale, and the memory of the process with the window open.
 //
 //   results_probe [FILES] [GROUPS] [noscroll]   a synthetic result (default 190000 files in 31000
 //                                               groups); noscroll leaves out the scroll
@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
   zwil::BrumoModel model;
+  // The saved result is read on a worker and arrives with the rest of the history.
+  while (!model.historyLoaded()) QApplication::processEvents(QEventLoop::AllEvents, 5);
   const double loadMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
   clock.restart();
   zwil::ThumbnailPool thumbnails;
@@ -177,6 +179,18 @@ int main(int argc, char** argv) {
   std::printf("one untick at this scale: %.1f ms until the model and the views have taken it (of which "
               "summing the ticked bytes %.1f ms), %.1f ms with the frame painted\n",
               modelMs, bytesMs, allMs);
+
+  // The filter: similar groups sit one in nine among the identical, so the list takes the change
+  // as thousands of separate blocks of groups leaving and coming back.
+  for (const auto& [filter, name] : {std::pair{zwil::GroupFilter::identical, "identical"},
+                                     std::pair{zwil::GroupFilter::all, "all"}}) {
+    clock.restart();
+    model.setFilter(filter);
+    QApplication::processEvents();
+    window.repaint();
+    std::printf("filter to %s: %.1f ms with the frame painted\n", name,
+                static_cast<double>(clock.nsecsElapsed()) / 1e6);
+  }
 
   const long openKB = residentKB();
   std::printf("memory: process with the window open %ld MB (%ld MB more than before opening)\n",

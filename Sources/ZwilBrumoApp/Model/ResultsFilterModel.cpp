@@ -7,7 +7,9 @@ namespace zwil {
 void ResultsFilterModel::setFilter(GroupFilter value) {
   if (value == filter_) return;
   filter_ = value;
-  invalidateFilter();
+  // One new layout, not a removal or insertion per run of rows: similar groups sit among the
+  // identical ones, and a view that answers each run alone would redo its work thousands of times.
+  invalidate();
 }
 
 bool ResultsFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {

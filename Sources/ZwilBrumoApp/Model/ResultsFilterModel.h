@@ -1,7 +1,7 @@
 #pragma once
 // The groups the results' filter shows, over a ResultsModel: every group, identical groups
 // only, or similar groups only; a shown group keeps all its files. The one place the filter is
-// applied. GUI thread.
+// applied; a change of filter is announced as one new layout. GUI thread.
 
 #include <QSortFilterProxyModel>
 

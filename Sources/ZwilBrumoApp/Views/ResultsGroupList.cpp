@@ -1,6 +1,7 @@
 #include "ZwilBrumoApp/Views/ResultsGroupList.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include <QEvent>
 #include <QPainter>
@@ -30,7 +31,7 @@ ResultsGroupList::ResultsGroupList(BrumoModel& model, ThumbnailLoader* loader, Q
   setFrameShape(QFrame::StyledPanel);
   verticalScrollBar()->setSingleStep(FileLine::kHeight / 2);
   connect(&shown_, &QAbstractItemModel::modelReset, this, &ResultsGroupList::rebuild);
-  connect(&shown_, &QAbstractItemModel::layoutChanged, this, &ResultsGroupList::rebuild);
+  connect(&shown_, &QAbstractItemModel::layoutChanged, this, &ResultsGroupList::refill);
   connect(&shown_, &QAbstractItemModel::rowsInserted, this, &ResultsGroupList::groupsInserted);
   connect(&shown_, &QAbstractItemModel::rowsRemoved, this, &ResultsGroupList::groupsRemoved);
   connect(&shown_, &QAbstractItemModel::dataChanged, this, &ResultsGroupList::ticksChanged);
@@ -65,11 +66,27 @@ void ResultsGroupList::dropWidgets() {
 }
 
 void ResultsGroupList::rebuild() {
+  // A new result: its groups may sit where freed ones were, so no widget is kept.
   dropWidgets();
+  refill();
+}
+
+void ResultsGroupList::refill() {
   items_.clear();
   groups_.clear();
   const int count = shown_.rowCount();
   for (int row = 0; row < count; ++row) appendGroup(row, items_);
+  const std::unordered_set<const DupGroup*> shown(groups_.begin(), groups_.end());
+  for (auto it = live_.begin(); it != live_.end();) {
+    if (shown.contains(it->first.first)) {
+      ++it;
+      continue;
+    }
+    // Later, not now: the press that changed the filter may come from one of them.
+    it->second->hide();
+    it->second->deleteLater();
+    it = live_.erase(it);
+  }
   relayout();
 }
 

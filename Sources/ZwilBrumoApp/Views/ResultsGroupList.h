@@ -3,9 +3,9 @@
 // and file line has a place computed from its height, but only those in or near the visible part
 // exist as widgets; scrolling makes the ones coming into view and drops the ones leaving it.
 // Follows the groups the filter shows (the model's filtered results tree) by its signals alone: a
-// reset or a new layout builds the list again, groups the filter adds or removes are put in or
-// taken out (the lines of the others stay), and a change of ticks refreshes the lines of the
-// changed rows only. GUI thread.
+// reset builds the list again; a new layout (another filter over the same result) and groups
+// added or removed put groups in or take them out, while the lines of the groups that stay are
+// kept; a change of ticks refreshes the lines of the changed rows only. GUI thread.
 
 #include <cstddef>
 #include <functional>
@@ -66,6 +66,8 @@ class ResultsGroupList : public QAbstractScrollArea {
   };
 
   void rebuild();
+  // The groups shown now, over the same result: the lines of groups still shown stay.
+  void refill();
   // The head and file items of the group at the filtered tree's `row`.
   void appendGroup(int row, std::vector<Item>& into);
   void groupsInserted(const QModelIndex& parent, int first, int last);

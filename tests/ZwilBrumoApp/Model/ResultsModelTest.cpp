@@ -114,7 +114,15 @@ TEST_F(ResultsModelTest, TheFilterShowsGroupsByKindWithAllTheirFiles) {
                {zwil::GroupFilter::similar, {3}},
                {zwil::GroupFilter::all, {2, 3}}};
   for (const auto& c : cases) {
+    // One new layout per change: a removal or insertion per run of rows costs a view that
+    // follows them thousands of passes over a large result whose kinds alternate.
+    QSignalSpy layouts(&shown, &QAbstractItemModel::layoutChanged);
+    QSignalSpy removed(&shown, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&shown, &QAbstractItemModel::rowsInserted);
+    const int changes = c.filter == shown.filter() ? 0 : 1;
     model->setFilter(c.filter);
+    EXPECT_EQ(layouts.count(), changes);
+    EXPECT_EQ(removed.count() + inserted.count(), 0);
     EXPECT_EQ(shown.filter(), c.filter);
     std::vector<int> files;
     for (int row = 0; row < shown.rowCount(); ++row)
