@@ -292,6 +292,9 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
     refreshFolders();
     if (preselectDue_) preselect();
   });
+  connect(&model_, &BrumoModel::historyLoadedChanged, this, [this] {
+    if (preselectDue_) preselect();
+  });
   // A cleanup or its undo moves files in and out of the folders the cards count.
   connect(&model_, &BrumoModel::historyChanged, this, [this] { model_.refreshQuickFolders(); });
   refreshFolders();
@@ -316,8 +319,9 @@ QList<QWidget*> WelcomeView::extraRows() const {
 bool WelcomeView::nothingChosen() const { return model_.folders().empty() && !model_.includePhotos(); }
 
 void WelcomeView::preselect() {
-  // Decided on what the model has read of the folders since the screen came on display.
-  if (model_.quickFoldersReading()) return;
+  // Decided on what the model has read of the folders since the screen came on display, and only
+  // once the latest scan has had its say: its folders come first when nothing is chosen.
+  if (model_.quickFoldersReading() || !model_.historyLoaded()) return;
   preselectDue_ = false;
   const auto& facts = model_.quickFolderFacts();
   if (nothingChosen() && !facts.empty() && facts.front().isFolder)

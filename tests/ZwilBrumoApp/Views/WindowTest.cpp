@@ -619,6 +619,30 @@ TEST_F(WindowTest, AChoiceMadeBeforeTheCountArrivesIsKept) {
   EXPECT_TRUE(welcome()->cards()[0]->isVisibleTo(welcome()));
 }
 
+// A window opened before the latest scan has been read (a large one takes a while, here longer than
+// the count of the quick folders) still starts from that scan's folders, unsaved, rather than
+// choosing Downloads on its own.
+TEST_F(WindowTest, TheLatestScansFoldersComeBeforeDownloads) {
+  fs::create_directories(BrumoModel::quickFolders()[0].folder);
+  const std::string root = folder("scanned");
+  std::vector<zwil::DupGroup> groups;
+  for (int i = 0; i < 20000; ++i) {
+    zwil::FileEntry keeper;
+    keeper.path = root + "/keep/" + std::to_string(i);
+    keeper.size = 10;
+    zwil::FileEntry copy = keeper;
+    copy.path = root + "/copy/" + std::to_string(i);
+    groups.push_back(group(i + 1, keeper, {copy}));
+  }
+  store().save(scanOf(groups, {root}));
+  model = std::make_unique<BrumoModel>(answers.prompts());  // not waiting for the history
+  open();
+  ASSERT_TRUE(waitUntil([&] { return model->historyLoaded(); }));
+  settle();
+  EXPECT_EQ(model->folders(), std::vector<std::string>{root});
+  EXPECT_EQ(model->savedFolders(), "");
+}
+
 // Without user-dirs.dirs and without the usual folders, the system still names them: none of
 // them is offered, chosen or called unreadable, and one made later appears.
 TEST_F(WindowTest, AHomeWithoutTheUsualFoldersOffersOnlyWhatIsThere) {
