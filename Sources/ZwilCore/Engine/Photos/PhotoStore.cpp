@@ -1,6 +1,5 @@
 // The photo-scan members of ZwilStore.
 
-#include "Platform/AtomicFile.h"
 #include "ZwilCore/Engine/Photos/PhotoCodec.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
 #include "ZwilCore/Engine/Store/CodecBasics.h"
@@ -25,17 +24,6 @@ std::optional<PhotoScanResult> readPhotoScan(const fs::path& file) {
   }
 }
 
-std::optional<PhotoScanResult> latestByDecodingAll(const fs::path& folder) {
-  std::optional<PhotoScanResult> latest;
-  for (const std::string& name : StoreFiles::list(folder)) {
-    // A temporary file left by a killed write is a copy, never a scan of its own.
-    if (platform::isWriteTemporary(name)) continue;
-    auto scan = readPhotoScan(folder / name);
-    if (scan && (!latest || scan->created > latest->created)) latest = std::move(scan);
-  }
-  return latest;
-}
-
 }  // namespace
 
 void ZwilStore::savePhotos(const PhotoScanResult& scan) const {
@@ -55,15 +43,7 @@ std::optional<PhotoScanResult> ZwilStore::loadPhotosAnyRules(std::string_view id
       return std::nullopt;
     return readPhotoScan(photoScansFolder() / (std::string(id) + ".json"));
   }
-  // Only the newest is decoded, by the date at its head; when the file changed between the look
-  // and the read, every scan is decoded.
-  for (const auto& dated : StoreFiles::newestFirst(photoScansFolder())) {
-    auto scan = readPhotoScan(photoScansFolder() / dated.name);
-    if (!scan) continue;  // its date was readable, the rest is not
-    if (scan->created == dated.created) return scan;
-    return latestByDecodingAll(photoScansFolder());
-  }
-  return std::nullopt;
+  return StoreFiles::newestRecord(photoScansFolder(), readPhotoScan);
 }
 
 std::optional<PhotoScanResult> ZwilStore::loadPhotos(std::string_view id) const {

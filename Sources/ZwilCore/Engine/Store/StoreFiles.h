@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/AtomicFile.h"
 #include "ZwilCore/Engine/Date.h"
 
 namespace zwil::StoreFiles {
@@ -41,5 +42,25 @@ struct Dated {
   Date created;
 };
 std::vector<Dated> newestFirst(const std::filesystem::path& folder);
+
+// The record of `folder` with the greatest `created`, ties to the first listed, as `read` decodes
+// a file (nothing when it cannot). Only the newest by the date at its head is decoded in full;
+// when that file changed between the look and the read, every record is decoded.
+template <class Read>
+auto newestRecord(const std::filesystem::path& folder, Read read) -> decltype(read(folder)) {
+  for (const Dated& dated : newestFirst(folder)) {
+    auto record = read(folder / dated.name);
+    if (!record) continue;  // its date was readable, the rest is not
+    if (record->created == dated.created) return record;
+    decltype(read(folder)) newest;
+    for (const std::string& name : list(folder)) {
+      if (platform::isWriteTemporary(name)) continue;  // a copy, never a record of its own
+      auto other = read(folder / name);
+      if (other && (!newest || other->created > newest->created)) newest = std::move(other);
+    }
+    return newest;
+  }
+  return std::nullopt;
+}
 
 }  // namespace zwil::StoreFiles

@@ -61,30 +61,6 @@ std::optional<ScanResult> readScan(const fs::path& file) {
   }
 }
 
-// The newest scan by decoding every file: the plain form of the rule, used when a file changed
-// between the quick look and the full read.
-std::optional<ScanResult> latestByDecodingAll(const fs::path& folder) {
-  std::optional<ScanResult> latest;
-  for (const auto& name : StoreFiles::list(folder)) {
-    if (platform::isWriteTemporary(name)) continue;
-    auto scan = readScan(folder / name);
-    if (scan && (!latest || scan->created > latest->created)) latest = std::move(scan);
-  }
-  return latest;
-}
-
-// The decodable scan with the greatest `created`, ties to the first listed. Only the winner is
-// decoded in full: a full folder of large scans decodes one instead of twenty.
-std::optional<ScanResult> latestScan(const fs::path& folder) {
-  for (const auto& c : StoreFiles::newestFirst(folder)) {
-    auto scan = readScan(folder / c.name);
-    if (!scan) continue;  // its date was readable, the rest is not
-    if (scan->created == c.created) return scan;
-    return latestByDecodingAll(folder);
-  }
-  return std::nullopt;
-}
-
 // `damaged` is set when the file was read but does not decode.
 std::optional<ZwilStore::Journal> readJournal(const fs::path& file, bool& damaged) {
   damaged = false;
@@ -176,7 +152,8 @@ void ZwilStore::save(const ScanResult& result) const {
 }
 
 std::optional<ScanResult> ZwilStore::load(std::string_view id) const {
-  if (id == "latest") return latestScan(scansFolder());
+  // Only the newest is decoded in full: a full folder of large scans decodes one, not twenty.
+  if (id == "latest") return StoreFiles::newestRecord(scansFolder(), readScan);
   if (!namesFile(id)) return std::nullopt;
   if (!DataFolder::trusted(base, true) || !DataFolder::trusted(scansFolder(), false)) return std::nullopt;
   const fs::path file = scansFolder() / (std::string(id) + ".json");
