@@ -1,12 +1,11 @@
 #include "ZwilBrumoApp/Model/AppOptions.h"
 
-#include <sys/stat.h>
-
 #include <QSettings>
 #include <QString>
 #include <QVariantMap>
 
 #include "Platform/UserFolders.h"
+#include "ZwilBrumoApp/Model/FolderFacts.h"
 #include "ZwilBrumoApp/Model/QtText.h"
 #include "ZwilCore/Engine/ZwilInfo.h"
 
@@ -33,21 +32,11 @@ Snapshot& snapshot() {
   return kept;
 }
 
-// What tells a change of `file`: a rewrite in place or by rename changes it.
-std::string stampOf(const std::string& file) {
-  struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) return "missing";
-  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
-         std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
-         std::to_string(st.st_mtim.tv_nsec) + ":" + std::to_string(st.st_ctim.tv_sec) + "." +
-         std::to_string(st.st_ctim.tv_nsec);
-}
-
 QVariant read(const char* key, const QVariant& fallback) {
   Snapshot& kept = snapshot();
   std::string file = settingsFile();
   // Taken before the read: a change during it is read at the next call.
-  std::string stamp = stampOf(file);
+  std::string stamp = FolderFacts::changeStamp(file).value_or("missing");
   if (!kept.read || kept.file != file || kept.stamp != stamp) {
     const QSettings settings(qs(file), QSettings::NativeFormat);
     kept.values.clear();

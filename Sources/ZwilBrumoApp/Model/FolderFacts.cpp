@@ -1,5 +1,7 @@
 #include "ZwilBrumoApp/Model/FolderFacts.h"
 
+#include <sys/stat.h>
+
 #include "Platform/FileFacts.h"
 #include "Platform/UserFolders.h"
 
@@ -12,5 +14,14 @@ bool isFolder(const std::string& path) {
 }
 
 std::string homeFolder() { return platform::homeFolder(); }
+
+std::optional<std::string> changeStamp(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+         std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec) + ":" + std::to_string(st.st_ctim.tv_sec) + "." +
+         std::to_string(st.st_ctim.tv_nsec);
+}
 
 }  // namespace zwil::FolderFacts

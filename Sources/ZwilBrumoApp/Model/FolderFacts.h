@@ -1,7 +1,8 @@
 #pragma once
-// What the window shows of folders, from the file system: whether a path names a folder (a link
-// to a folder counts as the folder) and the user's home folder. Thread-safe.
+// What the model reads of files and folders: whether a path names a folder (a link to a folder
+// counts as the folder), the user's home folder, and a stamp that tells a change. Thread-safe.
 
+#include <optional>
 #include <string>
 
 namespace zwil::FolderFacts {
@@ -9,5 +10,8 @@ namespace zwil::FolderFacts {
 bool isFolder(const std::string& path);
 // $HOME, else the password database's entry.
 std::string homeFolder();
+// Device, inode, size and the modification and change times of `path`: a rewrite in place or by
+// rename, or an entry added to or removed from a folder, changes it. None when it cannot be read.
+std::optional<std::string> changeStamp(const std::string& path);
 
 }  // namespace zwil::FolderFacts

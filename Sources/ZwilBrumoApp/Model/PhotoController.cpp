@@ -1,7 +1,5 @@
 #include "ZwilBrumoApp/Model/PhotoController.h"
 
-#include <sys/stat.h>
-
 #include <charconv>
 
 #include "OstraCore/ActionRegistry.h"
@@ -10,6 +8,7 @@
 #include "OstraCore/JSONValue.h"
 #include "OstraCore/OstraL.h"
 #include "ZwilBrumoApp/Model/AppWording.h"
+#include "ZwilBrumoApp/Model/FolderFacts.h"
 #include "ZwilBrumoApp/Model/Jobs.h"
 #include "ZwilCore/Actions/Photos/PhotoActions.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
@@ -89,11 +88,7 @@ void PhotoController::restoreLatest(std::optional<PhotoScanResult> scan,
 }
 
 std::optional<std::string> PhotoController::folderStamp(const ZwilStore& store) {
-  struct stat st {};
-  if (::stat(store.photoScansFolder().c_str(), &st) != 0) return std::nullopt;
-  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
-         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
-         std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+  return FolderFacts::changeStamp(store.photoScansFolder().string());
 }
 
 void PhotoController::showLatest() {
