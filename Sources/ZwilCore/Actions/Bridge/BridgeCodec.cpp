@@ -26,6 +26,20 @@ const std::string* stringMember(const JSONValue& object, std::string_view key) {
   return v ? v->stringValue() : nullptr;
 }
 
+// Item `index` of a heartbeat line: single spaces between items, leading ones skipped; empty when
+// the line has fewer.
+std::string_view heartbeatItem(std::string_view line, int index) {
+  const auto start = line.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  line.remove_prefix(start);
+  for (int i = 0; i < index; ++i) {
+    const auto space = line.find(' ');
+    if (space == std::string_view::npos) return {};
+    line.remove_prefix(space + 1);
+  }
+  return line.substr(0, line.find(' '));
+}
+
 }  // namespace
 
 std::optional<std::string> encode(const AppBridge::Command& command) {
@@ -82,10 +96,7 @@ std::string heartbeatLine(Date when, long pid) {
 }
 
 std::optional<Date> heartbeatMoment(std::string_view line) {
-  const auto start = line.find_first_not_of(' ');
-  if (start == std::string_view::npos) return std::nullopt;
-  line.remove_prefix(start);
-  line = line.substr(0, line.find(' '));
+  line = heartbeatItem(line, 0);
   double seconds = 0;
   auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), seconds);
   if (ec != std::errc() || end != line.data() + line.size() || !std::isfinite(seconds)) return std::nullopt;
@@ -93,14 +104,7 @@ std::optional<Date> heartbeatMoment(std::string_view line) {
 }
 
 std::optional<long> heartbeatPid(std::string_view line) {
-  // The same split as heartbeatMoment: single spaces, leading ones skipped.
-  const auto start = line.find_first_not_of(' ');
-  if (start == std::string_view::npos) return std::nullopt;
-  line.remove_prefix(start);
-  const auto space = line.find(' ');
-  if (space == std::string_view::npos) return std::nullopt;
-  line.remove_prefix(space + 1);
-  line = line.substr(0, line.find(' '));
+  line = heartbeatItem(line, 1);
   long pid = 0;
   auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), pid);
   if (ec != std::errc() || end != line.data() + line.size() || line.empty() || pid <= 0)
