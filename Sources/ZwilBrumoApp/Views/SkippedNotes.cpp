@@ -58,10 +58,12 @@ SkippedNotes::SkippedNotes(const WalkStats& stats, QWidget* parent) : QWidget(pa
                        this);
     button_ = new QPushButton(qs(wording(platform::LinuxWording::kWindowOpenPrivacySettings)), unreadable_);
     button_->setFont(ostra::velmFont(ostra::VelmTextStyle::callout));
-    const std::string first = stats.unreadableFolders.front();
+    const std::string first = stats.unreadableFolders.front().path;
     connect(button_, &QPushButton::clicked, this, [first] { FileLineActions::showInFolder(first); });
     static_cast<QHBoxLayout*>(unreadable_->layout())->addWidget(button_, 0, Qt::AlignVCenter);
-    unreadable_->setToolTip(firstTen(stats.unreadableFolders));
+    std::vector<std::string> paths;
+    for (const UncheckedFolder& folder : stats.unreadableFolders) paths.push_back(folder.path);
+    unreadable_->setToolTip(firstTen(paths));
     column->addWidget(unreadable_);
   }
   if (stats.skippedProjects > 0) {
