@@ -98,8 +98,10 @@ std::vector<std::string> list(const json& j, const char* key) {
 }
 
 std::vector<UncheckedFolder> uncheckedFolders(const json& j) {
+  // The lines are read, and must be of their type, whether or not the folders are.
+  std::vector<std::string> lines = list(j, kUncheckedLines);
   auto it = j.find(kUnchecked);
-  if (it == j.end() || it->is_null()) return foldersOfLines(list(j, kUncheckedLines));
+  if (it == j.end() || it->is_null()) return foldersOfLines(lines);
   if (!it->is_array()) throw CodecError(std::string("not an array: ") + kUnchecked);
   std::vector<UncheckedFolder> out;
   for (const auto& v : *it) {
