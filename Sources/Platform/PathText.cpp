@@ -19,6 +19,11 @@ std::string lastName(std::string_view path) {
   return std::string(path.substr(begin, end + 1 - begin));
 }
 
+bool isInside(std::string_view path, std::string_view folder) {
+  if (folder.empty() || path.size() <= folder.size() || !path.starts_with(folder)) return false;
+  return folder.ends_with('/') || path[folder.size()] == '/';
+}
+
 std::string joinPath(std::string_view folder, std::string_view name) {
   std::string out(folder);
   if (out.empty() || out.back() != '/') out += '/';

@@ -13,6 +13,10 @@ std::string parentFolder(std::string_view path);
 // The last piece of `path`: "/a/b" -> "b", "a" -> "a", "/" -> "/", "" -> "".
 std::string lastName(std::string_view path);
 
+// `path` lies inside `folder`, byte for byte: it begins with `folder` and a slash ("/" holds
+// every other absolute path). No folder lies inside itself.
+bool isInside(std::string_view path, std::string_view folder);
+
 // `name` inside `folder`, with one slash between: ("/", "a") -> "/a", ("/x", "a") -> "/x/a".
 std::string joinPath(std::string_view folder, std::string_view name);
 

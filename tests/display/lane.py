@@ -193,7 +193,9 @@ def fullest_home(args, root):
     saved = d(".local", "share", "app.velmora.zwilbrumo", "scans", scan_id + ".json")
     with open(saved) as f:
         scan = json.load(f)
-    scan["stats"]["unreadableFolders"] = ["/srv/shared/Ảnh cũ của gia đình", "/srv/shared/backup"]
+    scan["stats"]["uncheckedFolders"] = [
+        {"path": "/srv/shared/Ảnh cũ của gia đình", "reason": "unreadable"},
+        {"path": "/srv/shared/backup", "reason": "unreadable"}]
     with open(saved, "w") as f:
         json.dump(scan, f, ensure_ascii=False)
     # A photo scan, asked of the tool, which has a headless application on a bus of its own do it.

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+
 namespace testing_support {
 
 namespace {
@@ -23,6 +25,22 @@ int makeFolderChain(const std::filesystem::path& parent, const std::vector<std::
     dir = next;
   }
   return dir;
+}
+
+std::vector<std::string> chainLeaving(const std::filesystem::path& parent, std::size_t room) {
+  constexpr std::size_t kName = 250;  // a long name, well within NAME_MAX
+  // The bytes the chain adds to the parent's path, a slash and a name a folder.
+  const std::size_t total = PATH_MAX - 1 - room - parent.string().size();
+  std::size_t full = total / (kName + 1);
+  std::size_t rest = total % (kName + 1);
+  if (rest == 1 && full > 0) {  // no name of 0 bytes: the last full folder grows instead
+    --full;
+    rest += kName + 1;
+  }
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < full; ++i) names.emplace_back(kName, static_cast<char>('a' + i));
+  if (rest > 1) names.emplace_back(rest - 1, static_cast<char>('a' + full));
+  return names;
 }
 
 bool writeFileAt(int dir, const std::string& name, const std::string& content) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "Platform/FileFacts.h"
+#include "Platform/PathText.h"
 #include "Platform/UserFolders.h"
 
 namespace zwil::FolderFacts {
@@ -11,6 +12,14 @@ bool isFolder(const std::string& path) {
   platform::FileFacts facts;
   return platform::fileFacts(path, facts, /*followLinks=*/true) == 0 &&
          facts.type == platform::FileType::directory;
+}
+
+std::string nearestFolder(const std::string& path) {
+  std::string folder = path;
+  for (std::string up = platform::parentFolder(folder); !isFolder(folder) && up != folder;
+       up = platform::parentFolder(folder))
+    folder = up;
+  return folder;
 }
 
 std::string homeFolder() { return platform::homeFolder(); }

@@ -11,4 +11,9 @@ inline QString qs(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A path or name as the window shows it: whole, with each character that would break or reorder
+// a line written as a visible escape, by the rule of the tool's texts (a line break as \n, a byte
+// that is not UTF-8 as \xNN), so a name with a line break never reads as a shorter path.
+QString qsShown(std::string_view path);
+
 }  // namespace zwil

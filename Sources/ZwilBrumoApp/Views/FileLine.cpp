@@ -33,7 +33,7 @@ namespace {
 
 QString lastComponent(const std::string& path) {
   const size_t slash = path.find_last_of('/');
-  return QString::fromUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
+  return qsShown(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 // The buttons' symbols, made once per colour for every line.
@@ -102,7 +102,7 @@ FileLine::FileLine(BrumoModel& model, const FileEntry& file, const DupGroup& gro
   folder_->setFont(ostra::velmFont(ostra::VelmTextStyle::callout));
   nameColumn->addWidget(name_);
   nameColumn->addWidget(folder_);
-  names->setToolTip(QString::fromUtf8(file_.path));
+  names->setToolTip(qsShown(file_.path));
   names->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row->addWidget(names, 1);
 
@@ -157,7 +157,7 @@ QString FileLine::folderText(const std::string& path) {
     }
     folder = std::move(replaced);
   }
-  return QString::fromUtf8(folder);
+  return qsShown(folder);
 }
 
 void FileLine::refresh() {

@@ -1,18 +1,19 @@
 #pragma once
-// What a scan did not look at, under its results: folders it could not read (with a button that
-// shows the first of them in the file manager, where its permissions are changed), code project
-// folders skipped on purpose, and cloud files not on this computer. Each note only when it has
-// something to say; with none the widget stays hidden. GUI thread.
+// What a scan did not look at, under its results: folders it did not check, one note for each
+// reason met (could not be read, removed during the scan, a name that is not UTF-8), each naming
+// its first folders whole, with a button on the first note that shows the first such folder (or,
+// when it is gone, the nearest folder above it) in the file manager, where its permissions are
+// changed; code project folders skipped on purpose; and cloud files not on this computer. Each
+// note only when it has something to say; with none the widget stays hidden. GUI thread.
+
+#include <string>
+#include <vector>
 
 #include <QWidget>
 
 #include "ZwilCore/Engine/WalkStats.h"
 
 class QPushButton;
-
-namespace ostra {
-class VelmLabel;
-}
 
 namespace zwil {
 
@@ -22,12 +23,20 @@ class SkippedNotes : public QWidget {
  public:
   explicit SkippedNotes(const WalkStats& stats, QWidget* parent = nullptr);
 
-  QWidget* unreadableNote() const { return unreadable_; }  // null when absent
-  QPushButton* unreadableButton() const { return button_; }
+  // The note on the folders not checked for `reason`; null when there are none.
+  QWidget* uncheckedNote(UncheckedFolder::Reason reason) const {
+    return unchecked_[static_cast<int>(reason)];
+  }
+  QWidget* unreadableNote() const { return uncheckedNote(UncheckedFolder::Reason::unreadable); }
+  QPushButton* unreadableButton() const { return button_; }  // on the first of those notes
   QWidget* projectsNote() const { return projects_; }
   QWidget* cloudNote() const { return cloud_; }
 
-  // The first ten of `paths`, one a line.
+  // What the button shows: the first folder of the first note, else, when that no longer is a
+  // folder, the nearest folder above it that is.
+  std::string folderToShow() const;
+
+  // The first ten of `paths` as the window shows paths, one a line.
   static QString firstTen(const std::vector<std::string>& paths);
 
  protected:
@@ -36,8 +45,10 @@ class SkippedNotes : public QWidget {
  private:
   void refreshLook();
 
-  QWidget* unreadable_ = nullptr;
+  QWidget* unchecked_[3] = {};
+  QWidget* folders_[3] = {};  // each note's first folders, in the secondary colour
   QPushButton* button_ = nullptr;
+  std::string first_;
   QWidget* projects_ = nullptr;
   QWidget* cloud_ = nullptr;
 };

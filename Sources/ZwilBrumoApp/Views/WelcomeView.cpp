@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,8 +43,6 @@ using platform::LinuxWording::kWindowPermissionNote;
 using platform::LinuxWording::kWindowPhotoLibrary;
 
 constexpr const char* kCardSymbols[] = {"arrow.down.circle", "menubar.dock.rectangle", "doc.text"};
-
-QString decoded(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 // `widget` centred in a row as wide as offered, itself at most `maxWidth` wide.
 QWidget* capped(QWidget* widget, int maxWidth, QWidget* parent) {
@@ -309,7 +306,7 @@ QString WelcomeView::shownPath(const std::string& folder) {
     for (std::size_t at = shown.find(home); at != std::string::npos; at = shown.find(home, at + 1))
       shown.replace(at, home.size(), "~");
   }
-  return decoded(shown);
+  return qsShown(shown);
 }
 
 QList<QWidget*> WelcomeView::extraRows() const {

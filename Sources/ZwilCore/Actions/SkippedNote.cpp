@@ -4,6 +4,7 @@
 
 #include "Platform/LinuxWording.h"
 #include "ZwilCore/Engine/ShownText.h"
+#include "ZwilCore/Engine/Walk/UncheckedFolders.h"
 #include "ZwilCore/Engine/WalkStats.h"
 
 namespace zwil::ZwilActions {
@@ -12,13 +13,18 @@ namespace {
 
 constexpr std::size_t kNotePaths = 5;
 
-std::string firstPaths(const std::vector<std::string>& paths) {
+template <class T, class Line>
+std::string firstPaths(const std::vector<T>& paths, Line line) {
   std::string text;
   for (std::size_t i = 0; i < paths.size() && i < kNotePaths; ++i) {
     if (i > 0) text += ", ";
-    text += shownText(paths[i]);
+    text += shownText(line(paths[i]));
   }
   return text;
+}
+
+std::string firstPaths(const std::vector<std::string>& paths) {
+  return firstPaths(paths, [](const std::string& path) -> const std::string& { return path; });
 }
 
 }  // namespace
@@ -34,7 +40,7 @@ std::string skippedNote(const WalkStats& stats) {
   if (!stats.unreadableFolders.empty())
     parts.push_back(std::to_string(stats.unreadableFolders.size()) +
                     std::string(platform::LinuxWording::kSkippedUnreadable.linuxText) +
-                    firstPaths(stats.unreadableFolders));
+                    firstPaths(stats.unreadableFolders, uncheckedFolderLine));
   if (stats.skippedCloudOnly > 0)
     parts.push_back(std::to_string(stats.skippedCloudOnly) +
                     " iCloud file(s) not downloaded — skipped");

@@ -156,6 +156,22 @@ TEST_F(FileLineTest, TheFolderIsWrittenFromHomeAndLongTextsAreShortenedWhereThey
   EXPECT_EQ(line.nameText()->parentWidget()->toolTip().toStdString(), entry.path);
 }
 
+// A name with a line break is shown whole, the break as a visible sign, never as a shorter name.
+TEST_F(FileLineTest, NamesWithLineBreaksAreShownWholeWithAVisibleSign) {
+  auto model = makeModel();
+  const FileEntry entry = file("line\nbreak/a\tb\nc.txt", "x");
+  const zwil::DupGroup g = group(1, entry, {entry});
+  FileLine line(*model, entry, g, nullptr);
+  line.resize(900, FileLine::kHeight);
+  line.show();
+  settle();
+  EXPECT_EQ(line.nameText()->fullText().toStdString(), "a\\tb\\nc.txt");
+  EXPECT_TRUE(line.folderText()->fullText().endsWith("/line\\nbreak"))
+      << line.folderText()->fullText().toStdString();
+  const std::string whole = (home.work() / "line\\nbreak/a\\tb\\nc.txt").string();
+  EXPECT_EQ(line.nameText()->parentWidget()->toolTip().toStdString(), whole);
+}
+
 TEST_F(FileLineTest, OpenAndShowInFolderGoThroughTheDesktop) {
   OpenedUrls opened;
   const FileEntry entry = file("keep/report #2.txt", "x");

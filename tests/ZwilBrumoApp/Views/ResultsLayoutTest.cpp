@@ -78,7 +78,8 @@ class ResultsLayoutTest : public ResultsTest {
                      "unless you choose them.";
     zwil::ScanResult scan = scanOf({exactPhotos, documents, songs, similar});
     scan.stats.files = 1234;
-    for (int n = 0; n < 3; ++n) scan.stats.unreadableFolders.push_back("/srv/locked/" + std::to_string(n));
+    for (int n = 0; n < 3; ++n)
+      scan.stats.unreadableFolders.push_back({"/srv/locked/" + std::to_string(n)});
     scan.stats.skippedProjects = 7;
     scan.stats.projectFolders = {"/home/u/code/app"};
     return scan;
@@ -153,7 +154,7 @@ TEST_F(ResultsLayoutTest, TheMinimumWindowKeepsEveryActionWholeWithGroups) {
 TEST_F(ResultsLayoutTest, TheMinimumWindowKeepsEveryActionWholeWithoutGroups) {
   zwil::ScanResult scan = scanOf({});
   scan.stats.files = 0;
-  scan.stats.unreadableFolders = {"/srv/locked"};
+  scan.stats.unreadableFolders = {{"/srv/locked"}};
   scan.stats.skippedProjects = 2;
   scan.stats.skippedCloudOnly = 3;
   open(scan, kMinimum);
@@ -204,7 +205,7 @@ TEST_F(ResultsLayoutTest, TheWindowsOwnMinimumHoldsTheResultsScreen) {
   journal.moves = {{"/a", "/t/a", 1}};
   store().record(journal);
   zwil::ScanResult empty = scanOf({});
-  empty.stats.unreadableFolders = {"/srv/locked"};
+  empty.stats.unreadableFolders = {{"/srv/locked"}};
   empty.stats.skippedProjects = 2;
   for (const zwil::ScanResult& scan : {richScan(), empty}) {
     SCOPED_TRACE(scan.groups.empty() ? "without groups" : "with groups");

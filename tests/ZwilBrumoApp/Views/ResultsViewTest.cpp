@@ -249,7 +249,8 @@ TEST_F(ResultsViewTest, TheUndoBarOffersTheNewestCleanupNotUndone) {
 
 TEST_F(ResultsViewTest, AScanOfNoFilesShowsTheEmptyStateWithTheNotesAndTheStatusBelow) {
   zwil::ScanResult scan = scanOf({});
-  for (int n = 0; n < 12; ++n) scan.stats.unreadableFolders.push_back("/locked/" + std::to_string(n));
+  for (int n = 0; n < 12; ++n)
+    scan.stats.unreadableFolders.push_back({"/locked/" + std::to_string(n)});
   scan.stats.skippedUnreadable = 3;
   scan.stats.skippedProjects = 60;
   for (int n = 0; n < 50; ++n) scan.stats.projectFolders.push_back("/code/" + std::to_string(n));

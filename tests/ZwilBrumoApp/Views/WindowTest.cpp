@@ -503,6 +503,9 @@ TEST_F(WindowTest, WelcomeChoosesDownloadsOnceAndTheScanButtonFollowsWhatIsChose
   ASSERT_EQ(w->extraRows().size(), 2);
   EXPECT_EQ(zwil::WelcomeView::shownPath(quick[3].folder).left(2), "~/");
   EXPECT_EQ(zwil::WelcomeView::shownPath(other).toStdString(), other);  // outside the home
+  // Whole, with a line break shown as a sign.
+  EXPECT_EQ(zwil::WelcomeView::shownPath(other + "/line\nbreak").toStdString(),
+            other + "/line\\nbreak");
   auto* remove = w->extraRows()[1]->findChild<QAbstractButton*>("remove");
   ASSERT_TRUE(remove);
   if (english()) {

@@ -211,7 +211,7 @@ TEST(FindText, SkippedNoteInOrderAndBeforeTheClosingSentence) {
   stats.files = 12;
   stats.skippedProjects = 2;
   stats.missingRoots = {"/m1", "/m2", "/m3", "/m4", "/m5", "/m6"};
-  stats.unreadableFolders = {"/u1", "/u2"};
+  stats.unreadableFolders = {{"/u1"}, {"/u2"}};
   stats.skippedUnreadable = 9;  // the folder list counts, not this
   stats.skippedCloudOnly = 3;
   stats.skippedExcluded = 1;
@@ -229,10 +229,20 @@ TEST(FindText, SkippedNoteInOrderAndBeforeTheClosingSentence) {
 
   // A folder's own name is never reworded.
   WalkStats named;
-  named.unreadableFolders = {"/home/ana/my Mac backup"};
+  named.unreadableFolders = {{"/home/ana/my Mac backup"}};
   EXPECT_EQ(ZwilActions::skippedNote(named),
             "\nNote: 1 folder(s) could not be read — give ZwilBrumo access through the folders' "
             "permissions: /home/ana/my Mac backup.");
+
+  // Each folder's reason after its path, the path whole with its line break made visible.
+  WalkStats reasons;
+  reasons.unreadableFolders = {
+      {"/home/ana/Downloads/line\nbreak", UncheckedFolder::Reason::removed},
+      {"/home/ana/bad\uFFFD", UncheckedFolder::Reason::undecodable}};
+  EXPECT_EQ(ZwilActions::skippedNote(reasons),
+            "\nNote: 2 folder(s) could not be read — give ZwilBrumo access through the folders' "
+            "permissions: /home/ana/Downloads/line\\nbreak (removed during the scan), "
+            "/home/ana/bad\uFFFD (name not valid UTF-8).");
 
   WalkStats one;
   one.skippedExcluded = 4;

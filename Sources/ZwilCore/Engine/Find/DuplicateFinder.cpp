@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "Platform/FileFacts.h"
+#include "Platform/PathText.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/Find/DigestPool.h"
 #include "ZwilCore/Engine/Find/Hashing.h"
@@ -132,35 +132,24 @@ DupGroup exactGroup(const std::vector<FileEntry>& files, const Bucket& bucket, c
   return exactGroup(std::move(members), keepFolders);
 }
 
-bool inside(const std::string& path, const std::string& folder) {
-  return path.size() > folder.size() && path[folder.size()] == '/' && path.starts_with(folder);
-}
-
-std::string parentOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
-}
-
 // Files the walk listed and no reader could open: where the folder that held one is gone, the
-// highest folder gone is named, once, as removed during the scan. Returns those folders.
-std::vector<std::string> noteRemovedFolders(const std::vector<FileEntry>& files,
-                                            const std::vector<size_t>& unread, WalkStats& stats) {
+// highest folder gone is noted with the folders not checked, as removed during the scan. Returns
+// those folders.
+std::vector<std::string> noteRemovedFolders(const std::vector<size_t>& unread, WalkResult& walked) {
   std::vector<std::string> removed;
-  std::unordered_set<std::string> named(stats.unreadableFolders.begin(),
-                                        stats.unreadableFolders.end());
   for (size_t i : unread) {
-    const std::string& path = files[i].path;
+    const std::string& path = walked.files[i].path;
     if (std::any_of(removed.begin(), removed.end(),
-                    [&](const std::string& r) { return inside(path, r); }))
+                    [&](const std::string& r) { return platform::isInside(path, r); }))
       continue;
     platform::FileFacts facts;
-    std::string folder = parentOf(path);
-    if (folder.empty() || platform::fileFacts(folder, facts) != ENOENT) continue;
-    for (std::string up = parentOf(folder); !up.empty() && platform::fileFacts(up, facts) == ENOENT;
-         up = parentOf(folder))
+    std::string folder = platform::parentFolder(path);
+    if (platform::fileFacts(folder, facts) != ENOENT) continue;
+    for (std::string up = platform::parentFolder(folder);
+         up != folder && platform::fileFacts(up, facts) == ENOENT;
+         up = platform::parentFolder(folder))
       folder = up;
-    std::string line = Scanner::uncheckedFolderLine(folder, Scanner::Unchecked::vanished);
-    if (named.insert(line).second) Scanner::noteUnchecked(stats, std::move(line));
+    walked.unchecked.note(walked.stats, folder, UncheckedFolder::Reason::removed);
     removed.push_back(std::move(folder));
   }
   return removed;
@@ -173,7 +162,7 @@ void dropRemoved(std::vector<DupGroup>& groups, const std::vector<std::string>& 
   if (removed.empty()) return;
   auto gone = [&](const FileEntry& f) {
     return std::any_of(removed.begin(), removed.end(),
-                       [&](const std::string& r) { return inside(f.path, r); });
+                       [&](const std::string& r) { return platform::isInside(f.path, r); });
   };
   std::vector<DupGroup> kept;
   kept.reserve(groups.size());
@@ -319,7 +308,7 @@ ScanResult find(const std::vector<std::string>& roots, const FindOptions& option
     std::move(bucket.groups.begin(), bucket.groups.end(), std::back_inserter(groups));
   buckets.clear();
   // A folder removed while its files were read: named, and none of its files offered.
-  dropRemoved(groups, noteRemovedFolders(walked.files, unread, walked.stats), keepFolders);
+  dropRemoved(groups, noteRemovedFolders(unread, walked), keepFolders);
 
   if (options.similarImages) {
     const int similarity = static_cast<int>(std::clamp<int64_t>(

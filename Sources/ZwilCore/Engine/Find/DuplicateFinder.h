@@ -26,8 +26,8 @@ namespace zwil::DuplicateFinder {
 // throws ZwilError("Scan cancelled."). Errors of the walk pass through unchanged.
 //
 // A folder removed while its files are read (some file in it could not be opened and the folder
-// is gone) is named in the stats' unreadableFolders as removed during the scan, and none of its
-// files is in a group.
+// is gone) is noted with the folders the walk did not check, as removed during the scan (counted
+// once by its exact path, like every one of them), and none of its files is in a group.
 //
 // Groups come in the order of sortAndNumber.
 ScanResult find(const std::vector<std::string>& roots, const FindOptions& options = {},

@@ -1,7 +1,10 @@
 #pragma once
 // The stored form of WalkStats (internal to the engine): each counter and list under its member's
 // name, read leniently: a missing or null key is 0 or empty, a present one of the wrong type fails.
-// Adding a field touches this unit alone.
+// The folders not checked are stored twice: under "uncheckedFolders", each {"path", "reason"}
+// ("unreadable", "removed" or "undecodable"; any other reads as "unreadable"), and under
+// "unreadableFolders" as the tool's lines, all a scan held before reasons were kept, which are
+// read back when the first key is missing. Adding a field touches this unit alone.
 
 #include <nlohmann/json_fwd.hpp>
 

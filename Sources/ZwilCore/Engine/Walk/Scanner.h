@@ -16,6 +16,7 @@
 #include "ZwilCore/Engine/FileEntry.h"
 #include "ZwilCore/Engine/Progress.h"
 #include "ZwilCore/Engine/ScanOptions.h"
+#include "ZwilCore/Engine/Walk/UncheckedFolders.h"
 #include "ZwilCore/Engine/WalkStats.h"
 
 namespace zwil {
@@ -23,6 +24,7 @@ namespace zwil {
 struct WalkResult {
   std::vector<FileEntry> files;  // in walk order
   WalkStats stats;
+  UncheckedFolders unchecked;  // every folder stats names or counts as not checked
 };
 
 namespace Scanner {
@@ -58,28 +60,17 @@ FileEntry::Kind kind(std::string_view path);
 // A name beginning with ".".
 bool isHiddenName(std::string_view name);
 
-// Why a folder the walk did not check is named in unreadableFolders.
-enum class Unchecked { unreadable, vanished };
-
-// The folder's line in unreadableFolders, which is shown and stored and so must be UTF-8: its path,
-// followed by " (removed during the scan)" for one that vanished while the scan ran. A path that
-// is not UTF-8 names no folder faithfully: each byte that is not is shown as U+FFFD, followed by
-// " (name not valid UTF-8)".
-std::string uncheckedFolderLine(std::string_view path, Unchecked why);
-// Counts the folder of `line` in skippedUnreadable and names it while the list has room. The
-// caller counts each folder once.
-void noteUnchecked(WalkStats& stats, std::string line);
-
 // Lists the regular files under `roots` that a duplicate search considers, and counts what it
 // left out. Each root is walked in pre-order, as a directory enumerator goes: every entry in
 // listing order, a folder's subtree right where its entry comes. A root or folder that cannot be
 // opened or listed, that vanishes while it is listed (none of its files is then listed), or whose
-// name is not UTF-8, is counted in skippedUnreadable and named in unreadableFolders, once each
-// however many roots reach it. Throws ZwilError for a refused root (before anything is listed)
-// and ZwilError("Scan cancelled.") when `cancelled` returns true; it is polled once per root,
-// after every item, every few dozen entries of a folder being read and while the walk waits for a
-// folder another thread is reading, always on the calling thread. Several threads read folders
-// ahead of the walk; the result does not depend on them.
+// name is not UTF-8, is noted in the result's unchecked folders with that reason (so counted in
+// skippedUnreadable and named in unreadableFolders), once each however many roots reach it. Throws
+// ZwilError for a refused root (before anything is listed) and ZwilError("Scan cancelled.") when
+// `cancelled` returns true; it is polled once per root, after every item, every few dozen entries
+// of a folder being read and while the walk waits for a folder another thread is reading, always on
+// the calling thread. Several threads read folders ahead of the walk; the result does not depend on
+// them.
 WalkResult walk(const std::vector<std::string>& roots, const ScanOptions& options,
                 const Cancelled& cancelled = {});
 

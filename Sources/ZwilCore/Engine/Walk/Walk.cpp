@@ -13,7 +13,6 @@
 #include <optional>
 #include <string_view>
 #include <thread>
-#include <unordered_set>
 
 #include "Platform/Ascii.h"
 #include "Platform/FileFacts.h"
@@ -33,7 +32,7 @@ namespace {
 
 using platform::FolderListing;
 using Base = FolderScanPool::Base;
-using Scanner::Unchecked;
+using Reason = UncheckedFolder::Reason;
 
 constexpr std::pair<std::string_view, std::string_view> kCloudMarkers[] = {
     {"/Library/CloudStorage/Dropbox", "Dropbox"},
@@ -48,7 +47,6 @@ constexpr std::pair<std::string_view, std::string_view> kCloudMarkers[] = {
 // Deep trees would otherwise hold one descriptor per level; past this many, the shallowest are
 // closed and opened again (through their nearest open ancestor) when they are needed.
 constexpr std::size_t kMaxOpenFolders = 64;
-constexpr std::size_t kMaxListedPaths = 50;
 // Workers reading folders beside the walk; more stop paying off once the walk's own thread is
 // what the others wait for.
 constexpr unsigned kMaxReaders = 6;
@@ -135,9 +133,12 @@ class Walker {
     // A folder that can be listed but not searched gives names without facts: like any folder
     // below a root that cannot be opened, it is counted and named, not entered. No path below a
     // root whose name is not UTF-8 could be stored faithfully.
-    if (!fd.open() || faccessat(fd.get(), ".", R_OK | X_OK, 0) != 0 ||
-        !platform::isValidUtf8(root)) {
-      unchecked(root, Unchecked::unreadable);
+    if (!platform::isValidUtf8(root)) {
+      unchecked(root, Reason::undecodable);
+      return;
+    }
+    if (!fd.open() || faccessat(fd.get(), ".", R_OK | X_OK, 0) != 0) {
+      unchecked(root, Reason::unreadable);
       return;
     }
     rootExcluded_ = rules_.excludes(root);
@@ -151,10 +152,10 @@ class Walker {
       throw ZwilError(kCancelled);
     scan.project = false;  // a root is walked whatever it holds
     if (scan.vanished) {
-      unchecked(root, Unchecked::vanished);
+      unchecked(root, Reason::removed);
       return;
     }
-    if (scan.readError) unchecked(root, Unchecked::unreadable);
+    if (scan.readError) unchecked(root, Reason::unreadable);
     FolderScanPool::Folders below = pool.offer("", {}, pool.rootBase(), scan);
     push(std::move(scan), std::move(fd), root, root, {}, pool.rootBase(), std::move(below));
 
@@ -174,9 +175,8 @@ class Walker {
 
   // A folder not checked, counted and named once however often the walk meets it: a folder
   // found both unreadable and cut short, or reached from two roots.
-  void unchecked(const std::string& path, Unchecked why) {
-    if (!named_.insert(path).second) return;
-    Scanner::noteUnchecked(result_.stats, Scanner::uncheckedFolderLine(path, why));
+  void unchecked(const std::string& path, Reason why) {
+    result_.unchecked.note(result_.stats, path, why);
   }
 
   // Makes the folder just read the walk's current one. Frames are kept for reuse as the walk
@@ -267,10 +267,10 @@ class Walker {
         if (!fd.open()) {
           platform::FileFacts facts;
           if (parentFd >= 0 && platform::fileFacts(parentFd, name.c_str(), facts) == ENOENT)
-            unchecked(path, Unchecked::vanished);  // listed, then removed
+            unchecked(path, Reason::removed);  // listed, then removed
           else if (!options_.includeProjects && FolderRules::isProjectByName(parentFd, name))
             skipProject(std::move(path));
-          else unchecked(path, Unchecked::unreadable);
+          else unchecked(path, Reason::unreadable);
           return;
         }
       }
@@ -282,7 +282,7 @@ class Walker {
       below = pool_->offer(key, place, base, *scan);
     }
     if (scan->vanished) {
-      unchecked(path, Unchecked::vanished);
+      unchecked(path, Reason::removed);
       return;
     }
     if (!options_.includeProjects && scan->project) {
@@ -290,10 +290,10 @@ class Walker {
       return;
     }
     if (!accessible) {
-      unchecked(path, Unchecked::unreadable);
+      unchecked(path, Reason::unreadable);
       return;
     }
-    if (scan->readError) unchecked(path, Unchecked::unreadable);
+    if (scan->readError) unchecked(path, Reason::unreadable);
     if (scan->entries.empty()) return;
     push(std::move(*scan), platform::Descriptor(), std::move(path), std::move(name),
          std::move(place), std::move(base), std::move(below));
@@ -301,7 +301,7 @@ class Walker {
 
   void skipProject(std::string path) {
     ++result_.stats.skippedProjects;
-    if (result_.stats.projectFolders.size() < kMaxListedPaths)
+    if (result_.stats.projectFolders.size() < kMaxListedFolders)
       result_.stats.projectFolders.push_back(std::move(path));
   }
 
@@ -313,7 +313,7 @@ class Walker {
         stack_[at].path.size() + 1 + e.length >= PATH_MAX) {
       // No other step can open a path this long (open fails with ENAMETOOLONG): the folder
       // that holds it is named with the folders that could not be read, not left silent.
-      unchecked(stack_[at].path, Unchecked::unreadable);
+      unchecked(stack_[at].path, Reason::unreadable);
       return;
     }
     switch (e.type) {
@@ -331,7 +331,7 @@ class Walker {
     switch (e.rule) {
       case FolderRules::Folder::unreadable:
         // Its name cannot be stored: named, with that reason, as a folder not checked.
-        unchecked(path, Unchecked::unreadable);
+        unchecked(path, Reason::undecodable);
         return;
       case FolderRules::Folder::package: ++result_.stats.skippedPackages; return;
       case FolderRules::Folder::excluded: ++result_.stats.skippedExcluded; return;
@@ -417,27 +417,12 @@ class Walker {
   FolderListing listing_;
   std::vector<Frame> stack_;  // [0, depth_) is the path from the root to the current folder
   std::size_t depth_ = 0;
-  std::unordered_set<std::string> named_;  // folders not checked, by their exact path
   FolderScanPool* pool_ = nullptr;
   bool rootExcluded_ = false;
   WalkResult result_;
 };
 
 }  // namespace
-
-std::string Scanner::uncheckedFolderLine(std::string_view path, Unchecked why) {
-  if (!platform::isValidUtf8(path))
-    return platform::replacingInvalidUtf8(path) + " (name not valid UTF-8)";
-  std::string line(path);
-  if (why == Unchecked::vanished) line += " (removed during the scan)";
-  return line;
-}
-
-void Scanner::noteUnchecked(WalkStats& stats, std::string line) {
-  ++stats.skippedUnreadable;
-  if (stats.unreadableFolders.size() < kMaxListedPaths)
-    stats.unreadableFolders.push_back(std::move(line));
-}
 
 unsigned defaultWalkReaders() {
   return std::min(kMaxReaders, std::max(std::thread::hardware_concurrency(), 1u) - 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,10 +13,12 @@
 #include "ZwilCore/Engine/Find/DuplicateFinder.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
 #include "ZwilCore/Engine/ZwilError.h"
-#include "support/ImageFiles.h"
 #include "support/AsUser.h"
+#include "support/DeepFolders.h"
+#include "support/ImageFiles.h"
 #include "support/Pattern.h"
 #include "support/TempHome.h"
+#include "support/UncheckedFolderPrint.h"
 
 using namespace zwil;
 using testing_support::pattern;
@@ -179,14 +182,52 @@ TEST(DuplicateFinder, AFolderRemovedWhileFilesAreReadIsNamedAndNotOffered) {
         if (text.starts_with("Comparing files\u2026 200/")) fs::remove_all(gone);
       });
   ASSERT_FALSE(fs::exists(gone));
-  EXPECT_EQ(result.stats.unreadableFolders,
-            std::vector<std::string>{gone.string() + " (removed during the scan)"});
+  const std::vector<UncheckedFolder> named{{gone.string(), UncheckedFolder::Reason::removed}};
+  EXPECT_EQ(result.stats.unreadableFolders, named);
   EXPECT_EQ(result.stats.skippedUnreadable, 1);
   Groups expected;
   for (int size = 11; size <= 260; ++size)
     expected.insert({"keep/a" + std::to_string(size), "keep/b" + std::to_string(size)});
   expected.insert({"keep/trio1", "keep/trio2"});
   EXPECT_EQ(namesOf(result, root), expected);
+}
+
+// A folder the walk already named (it holds a name too long to open, beside files it listed) and
+// that is then removed while its files are read is still one folder not checked: counted once,
+// named once, with the reason the walk found first.
+TEST(DuplicateFinder, AFolderTheWalkNamedAndThenRemovedCountsOnce) {
+  TempHome home;
+  const fs::path root = home.work();
+  for (int size = 11; size <= 220; ++size) {
+    const std::string content = pattern(static_cast<size_t>(size), static_cast<unsigned>(size));
+    writeFile(root / "keep" / ("a" + std::to_string(size)), content);
+    writeFile(root / "keep" / ("b" + std::to_string(size)), content);
+  }
+  const std::vector<std::string> names = testing_support::chainLeaving(root, 60);
+  std::string last = root.string();
+  for (const std::string& n : names) last += "/" + n;
+  const int dir = testing_support::makeFolderChain(root, names);
+  ASSERT_GE(dir, 0);
+  ASSERT_TRUE(testing_support::writeFileAt(dir, std::string(100, 'l'), "x"));  // too long to open
+  ASSERT_TRUE(testing_support::writeFileAt(dir, "a", "small"));  // the smallest: read last
+  ASSERT_TRUE(testing_support::writeFileAt(dir, "b", "small"));
+  const int parent = ::openat(dir, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ::close(dir);
+  ASSERT_GE(parent, 0);
+
+  const ScanResult result =
+      DuplicateFinder::find({root.string()}, everything(), [&](const std::string& text) {
+        if (text.starts_with("Comparing files\u2026 200/"))
+          testing_support::removeBelow(parent, names.back());
+      });
+  const bool removed = ::faccessat(parent, names.back().c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0;
+  ::close(parent);
+  ASSERT_TRUE(removed);
+  const std::vector<UncheckedFolder> named{{last, UncheckedFolder::Reason::unreadable}};
+  EXPECT_EQ(result.stats.unreadableFolders, named);
+  EXPECT_EQ(result.stats.skippedUnreadable, 1);
+  EXPECT_EQ(result.groups.size(), 210u);  // the pair in the removed folder is not offered
+  testing_support::removeBelow(AT_FDCWD, (root / names.front()).string());
 }
 
 // The walk polls the test too; counting its polls on the same tree tells when find's own start.

@@ -60,7 +60,9 @@ class Generator {
     }
     r.stats.files = pick(0, 100000);
     r.stats.hardlinks = pick(0, 3);
-    for (int i = pick(0, 2); i > 0; --i) r.stats.unreadableFolders.push_back(text());
+    for (int i = pick(0, 2); i > 0; --i)
+      r.stats.unreadableFolders.push_back(
+          {text(), static_cast<UncheckedFolder::Reason>(pick(0, 2))});
     for (int i = pick(0, 2); i > 0; --i) r.stats.missingRoots.push_back(text());
     return r;
   }

@@ -17,11 +17,13 @@
 #include "Platform/MountTable.h"
 #include "Platform/Unicode.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
+#include "ZwilCore/Engine/Walk/UncheckedFolders.h"
 #include "ZwilCore/Engine/Walk/Walk.h"
 #include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
 #include "support/DeepFolders.h"
 #include "support/TempHome.h"
+#include "support/UncheckedFolderPrint.h"
 
 using namespace zwil;
 namespace fs = std::filesystem;
@@ -51,6 +53,13 @@ std::string walkError(const std::vector<std::string>& roots, const ScanOptions& 
 }
 
 using Paths = std::vector<std::string>;
+
+// The folders not checked, as the tool's lines name them.
+Paths lines(const WalkStats& stats) {
+  Paths out;
+  for (const UncheckedFolder& f : stats.unreadableFolders) out.push_back(uncheckedFolderLine(f));
+  return out;
+}
 
 class WalkTest : public ::testing::Test {
  protected:
@@ -319,9 +328,10 @@ TEST_F(WalkTest, UnreadableItemsAsAnOrdinaryUser) {
     check(r.stats.skippedProjects == 2, "skippedProjects " + std::to_string(r.stats.skippedProjects));
     check(r.stats.unreadableFolders.size() == 50,
           "unreadableFolders " + std::to_string(r.stats.unreadableFolders.size()));
-    std::set<std::string> distinct(r.stats.unreadableFolders.begin(), r.stats.unreadableFolders.end());
+    const Paths named = lines(r.stats);
+    std::set<std::string> distinct(named.begin(), named.end());
     check(distinct.size() == 50, "distinct folders");
-    for (const std::string& p : r.stats.unreadableFolders)
+    for (const std::string& p : named)
       check(p.rfind(root.string() + "/", 0) == 0, "folder path " + p);
     return problems;
   });
@@ -356,12 +366,12 @@ TEST_F(WalkTest, UnreadableRootsAsAnOrdinaryUser) {
         if (r.files.size() != listed) problems += root.string() + ": files listed; ";
         if (r.stats.skippedUnreadable != 1)
           problems += root.string() + ": skippedUnreadable " + std::to_string(r.stats.skippedUnreadable) + "; ";
-        if (r.stats.unreadableFolders != Paths{shut.string()})
+        if (lines(r.stats) != Paths{shut.string()})
           problems += root.string() + ": unreadableFolders; ";
       }
       // Named once when it is also below another root.
       const WalkResult r = Scanner::walk({shut.string(), home.work().string()}, {});
-      if (r.stats.skippedUnreadable != 1 || r.stats.unreadableFolders != Paths{shut.string()})
+      if (r.stats.skippedUnreadable != 1 || lines(r.stats) != Paths{shut.string()})
         problems += "counted twice; ";
       return problems;
     });
@@ -442,7 +452,7 @@ TEST_F(WalkTest, PreOrderLikeADirectoryEnumerator) {
       problems += "the enumeration itself; ";
     if (files != expected.files) problems += "files; ";
     if (r.stats.projectFolders != expected.projects) problems += "project folders; ";
-    if (r.stats.unreadableFolders != expected.unreadable) problems += "unreadable folders; ";
+    if (lines(r.stats) != expected.unreadable) problems += "unreadable folders; ";
     if (r.stats.hardlinks != 4) problems += "hardlinks " + std::to_string(r.stats.hardlinks) + "; ";
     return problems;
   });
@@ -559,16 +569,15 @@ TEST_F(WalkTest, FoldersWithAnInvalidNameAreNamedWithTheReason) {
     if (r.files.size() != 1) problems += "files " + std::to_string(r.files.size()) + "; ";
     if (r.stats.skippedUnreadable != 2)
       problems += "skippedUnreadable " + std::to_string(r.stats.skippedUnreadable) + "; ";
-    const std::set<std::string> named(r.stats.unreadableFolders.begin(),
-                                      r.stats.unreadableFolders.end());
+    const Paths shown = lines(r.stats);
+    const std::set<std::string> named(shown.begin(), shown.end());
     const std::set<std::string> expected{(root / "shut\uFFFD (name not valid UTF-8)").string(),
                                          (root / "open\uFFFD (name not valid UTF-8)").string()};
     if (r.stats.unreadableFolders.size() != 2 || named != expected)
       problems += "unreadableFolders; ";
     const WalkResult asRoot = Scanner::walk({(w_ / "root\xFC").string()}, {});
     if (!asRoot.files.empty() || asRoot.stats.skippedUnreadable != 1 ||
-        asRoot.stats.unreadableFolders !=
-            Paths{(w_ / "root\uFFFD (name not valid UTF-8)").string()})
+        lines(asRoot.stats) != Paths{(w_ / "root\uFFFD (name not valid UTF-8)").string()})
       problems += "root with an invalid name; ";
     return problems;
   });
@@ -600,8 +609,42 @@ TEST_F(WalkTest, AFolderRemovedDuringTheWalkIsNamed) {
         platform::MountTable::current(), 0);
     ASSERT_GE(calls, c.removeAtCall) << c.name;
     EXPECT_TRUE(r.files.empty()) << c.name << ": " << r.files.size() << " files listed";
-    EXPECT_EQ(r.stats.unreadableFolders, Paths{gone.string() + " (removed during the scan)"})
-        << c.name;
+    EXPECT_EQ(lines(r.stats), Paths{gone.string() + " (removed during the scan)"}) << c.name;
+    EXPECT_EQ(r.stats.skippedUnreadable, 1) << c.name;
+  }
+}
+
+// A root removed while it is listed, or replaced meanwhile by another folder at the same path, is
+// named like any other folder removed during the scan, and none of its files (nor any of the new
+// folder's) is listed. The cancellation test is asked once before the root is listed, then every
+// 64 entries of it.
+TEST_F(WalkTest, ARootRemovedOrReplacedWhileItIsListedIsNamed) {
+  const struct {
+    const char* name;
+    int atCall;
+    bool replace;
+  } cases[] = {{"removed before it is listed", 1, false},
+               {"removed while it is listed", 2, false},
+               {"replaced while it is listed", 2, true}};
+  for (const auto& c : cases) {
+    TempHome home;
+    const fs::path root = home.work() / "tree";
+    for (int i = 0; i < 100; ++i) writeFile(root / ("f" + std::to_string(i) + ".txt"), "same");
+    int calls = 0;
+    const WalkResult r = walkWithMounts(
+        {root.string()}, {},
+        [&] {
+          if (++calls == c.atCall) {
+            fs::remove_all(root);
+            if (c.replace) writeFile(root / "new.txt", "new");
+          }
+          return false;
+        },
+        platform::MountTable::current(), 0);
+    ASSERT_GE(calls, c.atCall) << c.name;
+    EXPECT_TRUE(r.files.empty()) << c.name << ": " << r.files.size() << " files listed";
+    const std::vector<UncheckedFolder> named{{root.string(), UncheckedFolder::Reason::removed}};
+    EXPECT_EQ(r.stats.unreadableFolders, named) << c.name;
     EXPECT_EQ(r.stats.skippedUnreadable, 1) << c.name;
   }
 }
@@ -624,7 +667,7 @@ TEST_F(WalkTest, AnUnreadableFolderReachedFromTwoRootsIsCountedOnce) {
     if (r.files.size() != 1) problems += "files " + std::to_string(r.files.size()) + "; ";
     if (r.stats.skippedUnreadable != 1)
       problems += "skippedUnreadable " + std::to_string(r.stats.skippedUnreadable) + "; ";
-    if (r.stats.unreadableFolders != Paths{child.string()}) problems += "unreadableFolders; ";
+    if (lines(r.stats) != Paths{child.string()}) problems += "unreadableFolders; ";
     return problems;
   });
   EXPECT_EQ(outcome, "");
@@ -635,15 +678,13 @@ TEST_F(WalkTest, AnUnreadableFolderReachedFromTwoRootsIsCountedOnce) {
 TEST_F(WalkTest, PathsTooLongToOpenNameTheirFolder) {
   const fs::path root = w_ / "deep";
   fs::create_directories(root);
-  // 16 folders of 250 bytes: the last one's path is a little short of PATH_MAX.
-  std::vector<std::string> names;
-  for (int i = 0; i < 16; ++i) names.push_back(std::string(249, static_cast<char>('a' + i)) + "d");
+  // A chain of folders whose last one's path is a little short of PATH_MAX, wherever the
+  // temporary folder is.
+  const std::size_t room = 60;  // bytes left for a name
+  const std::vector<std::string> names = testing_support::chainLeaving(root, room);
   std::string last = root.string();
   for (const std::string& n : names) last += "/" + n;
-  ASSERT_LT(last.size() + 20, static_cast<std::size_t>(PATH_MAX));
-  const std::size_t room = PATH_MAX - last.size() - 1;  // bytes left for a name
-  ASSERT_GT(room, 20u);
-  ASSERT_LT(room, 240u);
+  ASSERT_EQ(last.size() + 1 + room, static_cast<std::size_t>(PATH_MAX));
   const int dir = testing_support::makeFolderChain(root, names);
   ASSERT_GE(dir, 0);
   ASSERT_TRUE(writeFileAt(dir, "short.txt", "same"));  // path within PATH_MAX: listed
@@ -662,7 +703,7 @@ TEST_F(WalkTest, PathsTooLongToOpenNameTheirFolder) {
   }
   EXPECT_EQ(listed, (std::set<std::string>{"near.txt", "short.txt", std::string(room - 1, 's')}));
   EXPECT_EQ(r.stats.files, 3);
-  EXPECT_EQ(r.stats.unreadableFolders, Paths{last});
+  EXPECT_EQ(lines(r.stats), Paths{last});
   EXPECT_EQ(r.stats.skippedUnreadable, 1);
 
   const int w = ::open(w_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -1,0 +1,118 @@
+// The notes on what a scan did not check, as a person reads them in either language: one note
+// for each reason a folder was not checked, its folders named whole, and the button that shows
+// a folder which still exists.
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "OstraCore/OstraL.h"
+#include "OstraUI/VelmLabel.h"
+#include "WindowGallery.h"
+#include "ZwilBrumoApp/Views/FileLineText.h"
+#include "ZwilBrumoApp/Views/SkippedNotes.h"
+#include "support/TempHome.h"
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+using Reason = zwil::UncheckedFolder::Reason;
+
+std::string english(const char* en, const char* vi) { return ostra::ostraIsVietnamese() ? vi : en; }
+
+QString heading(QWidget* note) { return note->findChild<ostra::VelmLabel*>()->text(); }
+
+QStringList named(QWidget* note) {
+  QStringList out;
+  for (auto* path : note->findChildren<zwil::FileLineText*>()) out << path->fullText();
+  return out;
+}
+
+class SkippedNotesTest : public ::testing::Test {
+ protected:
+  TempHome home;
+  const fs::path work = home.work();
+};
+
+TEST_F(SkippedNotesTest, EachReasonHasItsNoteAndItsFoldersNamedWhole) {
+  const std::string locked = (work / "Shared/locked").string();
+  const std::string removed = (work / "Downloads/line\nbreak").string();
+  const std::string undecodable = (work / "Photos/bad\uFFFD").string();
+  fs::create_directories(locked);
+  zwil::WalkStats stats;
+  stats.skippedUnreadable = 9;  // never shown: the notes count the folders named
+  stats.unreadableFolders = {{removed, Reason::removed},
+                             {locked, Reason::unreadable},
+                             {undecodable, Reason::undecodable},
+                             {locked + "2", Reason::unreadable}};
+  stats.skippedProjects = 2;
+  stats.projectFolders = {(work / "code/app").string(), (work / "code/tab\there").string()};
+
+  QWidget frame;
+  frame.resize(620, 10);
+  auto* layout = new QVBoxLayout(&frame);
+  layout->setContentsMargins(16, 12, 16, 12);
+  auto* notes = new zwil::SkippedNotes(stats, &frame);
+  layout->addWidget(notes);
+  writeGalleryPng(&frame, "skipped-notes");
+
+  ASSERT_NE(notes->unreadableNote(), nullptr);
+  EXPECT_EQ(heading(notes->unreadableNote()).toStdString(),
+            english("2 folders couldn't be read, so they weren't checked.",
+                    "2 thư mục không đọc được nên chưa được kiểm."));
+  EXPECT_EQ(named(notes->unreadableNote()),
+            (QStringList{QString::fromStdString(locked), QString::fromStdString(locked + "2")}));
+  QWidget* gone = notes->uncheckedNote(Reason::removed);
+  ASSERT_NE(gone, nullptr);
+  EXPECT_EQ(heading(gone).toStdString(),
+            english("1 folders were removed during the scan, so they weren't checked.",
+                    "1 thư mục đã bị xoá trong lúc quét nên chưa được kiểm."));
+  // The line break is shown as a sign, so the path is never cut short at it.
+  const QString shownRemoved = QString::fromStdString((work / "Downloads/line\\nbreak").string());
+  EXPECT_EQ(named(gone), QStringList{shownRemoved});
+  EXPECT_EQ(gone->toolTip(), shownRemoved);
+  QWidget* badName = notes->uncheckedNote(Reason::undecodable);
+  ASSERT_NE(badName, nullptr);
+  EXPECT_EQ(heading(badName).toStdString(),
+            english("1 folders have names that aren't valid UTF-8, so they weren't checked.",
+                    "1 thư mục có tên không phải UTF-8 hợp lệ nên chưa được kiểm."));
+  EXPECT_EQ(named(badName), QStringList{QString::fromStdString(undecodable)});
+  EXPECT_EQ(notes->projectsNote()->toolTip().toStdString(),
+            (work / "code/app").string() + "\n" + (work / "code/tab\\there").string());
+
+  // One button, on the first note, the one about folders the user can open up.
+  EXPECT_EQ(notes->findChildren<QPushButton*>().size(), 1);
+  ASSERT_NE(notes->unreadableButton(), nullptr);
+  EXPECT_TRUE(notes->unreadableNote()->isAncestorOf(notes->unreadableButton()));
+  EXPECT_EQ(notes->unreadableButton()->text().toStdString(),
+            english("Show in File Manager", "Hiện trong trình quản lý file"));
+  EXPECT_EQ(notes->folderToShow(), locked);
+}
+
+// A folder removed during the scan, or named by no valid path, is shown by the nearest folder
+// above it that still exists.
+TEST_F(SkippedNotesTest, TheButtonShowsTheNearestFolderThatStillExists) {
+  fs::create_directories(work / "Downloads");
+  const struct {
+    std::string path;
+    Reason reason;
+    fs::path shown;
+  } cases[] = {{(work / "Downloads/gone/deeper").string(), Reason::removed, work / "Downloads"},
+               {(work / "bad\uFFFD").string(), Reason::undecodable, work},
+               {(work / "Downloads").string(), Reason::unreadable, work / "Downloads"}};
+  for (const auto& c : cases) {
+    zwil::WalkStats stats;
+    stats.unreadableFolders = {{c.path, c.reason}};
+    zwil::SkippedNotes notes(stats);
+    ASSERT_NE(notes.unreadableButton(), nullptr) << c.path;
+    EXPECT_TRUE(notes.uncheckedNote(c.reason)->isAncestorOf(notes.unreadableButton())) << c.path;
+    EXPECT_EQ(notes.folderToShow(), c.shown.string()) << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace testing_support
