@@ -54,8 +54,9 @@ using FetchProgress = std::function<void(int64_t index, int64_t total)>;
 
 // Every photo created in [from, to) (either bound may be absent), oldest first, with the hash
 // and colour grid of its thumbnail. Refreshes the catalogue first: new and changed files are
-// read, missing ones dropped. A photo that cannot be read gives a record without a hash.
-// Throws ZwilError("Scan cancelled.") when `cancelled` answers true, and ZwilError for a library
+// read, missing ones dropped. A photo that cannot be read gives a record without a hash. Each
+// photo carries the file it is now (PhotoAsset::file), or none when it changed after it was read.
+// A library on a read-only file system is read as any other. Throws ZwilError("Scan cancelled.") when `cancelled` answers true, and ZwilError for a library
 // folder that is missing or is a file, or a catalogue that cannot be opened.
 std::vector<PhotoAsset> fetch(const std::filesystem::path& dataFolder, std::optional<Date> from,
                               std::optional<Date> to, const FetchProgress& progress = {},
@@ -63,7 +64,7 @@ std::vector<PhotoAsset> fetch(const std::filesystem::path& dataFolder, std::opti
 
 // Adds the photos to the album, creating it when missing, and returns how many of them are
 // still in the library (photos already in the album count again). An empty list returns 0 and
-// touches nothing. Throws ZwilError.
+// touches nothing. Throws ZwilError, also for a library on a read-only file system.
 int64_t addToAlbum(const std::filesystem::path& dataFolder, const std::vector<std::string>& ids);
 
 // The start of every deletion failure, before the reason.
