@@ -56,8 +56,9 @@ using FetchProgress = std::function<void(int64_t index, int64_t total)>;
 // and colour grid of its thumbnail. Refreshes the catalogue first: new and changed files are
 // read, missing ones dropped. A photo that cannot be read gives a record without a hash. Each
 // photo carries the file it is now (PhotoAsset::file), or none when it changed after it was read.
-// A library on a read-only file system is read as any other. Throws ZwilError("Scan cancelled.") when `cancelled` answers true, and ZwilError for a library
-// folder that is missing or is a file, or a catalogue that cannot be opened.
+// A library on a read-only file system is read as any other. Throws ZwilError("Scan cancelled.")
+// when `cancelled` answers true, and ZwilError for a library folder that is missing or is a file,
+// or a catalogue that cannot be opened.
 std::vector<PhotoAsset> fetch(const std::filesystem::path& dataFolder, std::optional<Date> from,
                               std::optional<Date> to, const FetchProgress& progress = {},
                               const Cancelled& cancelled = {});

@@ -44,11 +44,15 @@ PhotoScanResult scan(const std::string& id, double createdMillis, std::optional<
   r.scanned = 12;
   PhotoAsset keeper = asset("K", 10);
   // The file it saw, with numbers no double holds exactly; a time before 1970.
-  keeper.file = PhotoFile{"/home/u/Pictures/K.jpg", (uint64_t{1} << 63) + 3,
-                          std::numeric_limits<uint64_t>::max(), 10, -1'500'000'000'123'456'789,
+  keeper.file = PhotoFile{"/home/u/Pictures/K.jpg",
+                          (uint64_t{1} << 63) + 3,
+                          std::numeric_limits<uint64_t>::max(),
+                          10,
+                          -1'500'000'000'123'456'789,
                           1'765'000'000'123'456'789};
-  r.groups = {PhotoGroup{1, DupGroup::Kind::exact, keeper, {asset("O1", 7), asset("O2", std::nullopt)}},
-              PhotoGroup{2, DupGroup::Kind::similar, asset("L", 1), {asset("O3", 5)}}};
+  r.groups = {
+      PhotoGroup{1, DupGroup::Kind::exact, keeper, {asset("O1", 7), asset("O2", std::nullopt)}},
+      PhotoGroup{2, DupGroup::Kind::similar, asset("L", 1), {asset("O3", 5)}}};
   r.rules = rules;
   return r;
 }
