@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 
 #include <cerrno>
@@ -51,6 +52,11 @@ int fileFacts(int dirFd, const char* name, FileFacts& out, bool followLinks) {
 
 int fileFacts(const std::string& path, FileFacts& out, bool followLinks) {
   return fileFacts(AT_FDCWD, path.c_str(), out, followLinks);
+}
+
+bool onReadOnlyFileSystem(const std::string& path) {
+  struct statvfs vfs {};
+  return ::statvfs(path.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
 }
 
 }  // namespace platform

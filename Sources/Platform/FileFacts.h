@@ -34,4 +34,7 @@ double timestampMillis(int64_t seconds, uint32_t nanoseconds);
 int fileFacts(int dirFd, const char* name, FileFacts& out, bool followLinks = false);
 int fileFacts(const std::string& path, FileFacts& out, bool followLinks = false);
 
+// True when `path` lies on a file system mounted read-only.
+bool onReadOnlyFileSystem(const std::string& path);
+
 }  // namespace platform

@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+
+#include <utility>
 
 #include "support/InChild.h"
 
@@ -41,6 +44,21 @@ std::string runInMountNamespace(const std::function<std::string()>& body) {
 
 bool mountEmptyFolder(const std::string& folder) {
   return ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "mode=0755") == 0;
+}
+
+bool mountReadOnly(const std::string& folder) {
+  struct statvfs vfs {};
+  if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+      ::statvfs(folder.c_str(), &vfs) != 0)
+    return false;
+  // A mount inherited from another user namespace keeps its locked flags on a remount.
+  unsigned long flags = MS_BIND | MS_REMOUNT | MS_RDONLY;
+  const std::pair<unsigned long, unsigned long> kept[] = {
+      {ST_NOSUID, MS_NOSUID},   {ST_NODEV, MS_NODEV},           {ST_NOEXEC, MS_NOEXEC},
+      {ST_NOATIME, MS_NOATIME}, {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME}};
+  for (const auto& [has, keep] : kept)
+    if (vfs.f_flag & has) flags |= keep;
+  return ::mount(nullptr, folder.c_str(), nullptr, flags, nullptr) == 0;
 }
 
 }  // namespace testing_support

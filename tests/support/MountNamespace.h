@@ -14,4 +14,8 @@ std::string runInMountNamespace(const std::function<std::string()>& body);
 // Mounts an empty tmpfs at `folder` (inside such a namespace); false on failure.
 bool mountEmptyFolder(const std::string& folder);
 
+// Makes `folder` read-only by mounting it over itself (inside such a namespace); false on
+// failure.
+bool mountReadOnly(const std::string& folder);
+
 }  // namespace testing_support

@@ -6,9 +6,10 @@
 // library. Results carry text only, never data.
 //
 // The definitions and the routing are in PhotoActions.cpp, the find action in PhotoFind.cpp,
-// album, delete and the group selection in PhotoAlbumDelete.cpp. Everything is a pure function
-// of its input, the data folder of the store given (its photo scans and, for forwarded actions,
-// its bridge folder) and the answers of the questions given.
+// album, delete and the group selection in PhotoAlbumDelete.cpp. A deletion moves only the files
+// its scan recorded; a scan saved before scans recorded their files deletes nothing and says so.
+// Everything is a pure function of its input, the data folder of the store given (its photo scans
+// and, for forwarded actions, its bridge folder) and the answers of the questions given.
 
 #include <cstdint>
 #include <optional>

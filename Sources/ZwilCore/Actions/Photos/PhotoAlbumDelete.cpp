@@ -94,16 +94,22 @@ ostra::ActionResult deleteLocal(const ostra::Arguments& arguments,
                                 const ZwilStore& store) {
   const PhotoScanResult scan = loadScan(store, arguments.string("scan_id"));
   std::vector<PhotoLibrary::DeletionGroup> groups;
+  bool checkable = false;  // some group has its keeper and an extra recorded
   for (const PhotoGroup& group : pickGroups(scan, arguments)) {
     PhotoLibrary::DeletionGroup& g = groups.emplace_back();
     g.number = group.id;
-    g.keeper = group.keeper.id;
+    g.keeper = group.keeper;
     for (const PhotoAsset& photo : group.others)
-      if (!photo.favorite) g.extras.push_back(photo.id);
-    if (g.extras.empty()) groups.pop_back();
+      if (!photo.favorite) g.extras.push_back(photo);
+    if (g.extras.empty()) {
+      groups.pop_back();
+      continue;
+    }
+    for (const PhotoAsset& photo : g.extras) checkable = checkable || (g.keeper.file && photo.file);
   }
   if (groups.empty())
     return ostra::ActionResult{std::string(PhotoTexts::nothingToDelete), std::nullopt};
+  if (!checkable) return ostra::ActionResult{PhotoTexts::filesNotRecorded(scan.id), std::nullopt};
   PhotoLibrary::ensureAccess(questions);
   const PhotoLibrary::DeletionOutcome outcome =
       PhotoLibrary::deletePhotos(store.base, groups, questions);
@@ -115,6 +121,9 @@ ostra::ActionResult deleteLocal(const ostra::Arguments& arguments,
                              PhotoTexts::leftLines(outcome.leftInPlace));
   if (outcome.moved == 0 && !outcome.declined && !skipped.empty())
     return ostra::ActionResult{PhotoTexts::nothingKept(skipped), std::nullopt};
+  if (outcome.moved == 0 && !outcome.declined && !outcome.passedOver.empty())
+    return ostra::ActionResult{
+        PhotoTexts::nothingOffered(PhotoTexts::leftLines(outcome.passedOver)), std::nullopt};
   if (outcome.moved == 0)
     return ostra::ActionResult{std::string(PhotoTexts::deleteDeclined), std::nullopt};
   std::string text =

@@ -41,6 +41,18 @@ inline std::string nothingKept(const std::string& groups) {
   return "Nothing was deleted: the photo to keep changed or is gone since the scan in " + groups +
          ". Run find_photo_duplicates again.";
 }
+// Nothing was offered to the user: every chosen extra had changed, gone, become a favourite or
+// lies on a network drive; `lines` are the deletion's "PATH: reason" lines (see leftLines).
+inline std::string nothingOffered(const std::string& lines) {
+  return "Nothing was deleted: " + lines + " Run find_photo_duplicates again.";
+}
+// A scan saved before scans recorded the files they saw: no photo of it can be checked, so none
+// moves.
+inline std::string filesNotRecorded(const std::string& scanID) {
+  return "Nothing was deleted: photo scan " + shownText(scanID) +
+         " does not record the files it saw, so none can be checked. Run find_photo_duplicates "
+         "again.";
+}
 // The photos a deletion left where they were, one "PATH: reason" line each: the first three, then
 // how many more. Each line is shown text: a name with a line break cannot print a line of its own.
 inline std::string leftLines(const std::vector<std::string>& lines) {

@@ -22,6 +22,7 @@ Held openAndLock(const FileLook& look, const std::string& path, int how, platfor
   if (!fd.open() || ::fstat(fd.get(), &opened) != 0 || opened.st_dev != look.st.st_dev ||
       opened.st_ino != look.st.st_ino)
     return Held::changed;
+  if (afterOpenForTests) afterOpenForTests(path);
   // A file system without such locks leaves the checks above and the move's own check.
   if (how != 0 && ::flock(fd.get(), how | LOCK_NB) != 0 && errno == EWOULDBLOCK) return Held::busy;
   return Held::yes;

@@ -63,5 +63,8 @@ std::string notHeldLine(const std::string& path, Held state);
 // Tests only: called with the file's path between the look at it and its opening, where another
 // program may put another file at its name.
 inline void (*afterLookForTests)(const std::string& path) = nullptr;
+// Tests only: called with the file's path between its opening and its lock, where another mover
+// may move it away.
+inline void (*afterOpenForTests)(const std::string& path) = nullptr;
 
 }  // namespace zwil

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,14 +44,18 @@ struct RecordedFile {
   uint64_t inode = 0;
   int64_t size = 0;
   double modifiedMillis = 0;  // platform::timestampMillis of the modification time
+  // The exact modification and inode change times, in nanoseconds since 1970, where the record
+  // keeps them (photo scans): each must then match to the nanosecond.
+  std::optional<int64_t> modifiedNanos = std::nullopt;
+  std::optional<int64_t> changedNanos = std::nullopt;
 };
 
 RecordedFile recordedFile(const FileEntry& entry);
 
 // Whether `st` describes the recorded file: a regular file with its device, inode and size, and
 // its modification time less than one second from the recorded one (a second or more counts as
-// changed). Device and inode tell a replacement apart; the second of slack leaves room for records
-// and file systems that keep coarser times.
+// changed), and its exact times where recorded. Device and inode tell a replacement apart; the
+// second of slack leaves room for records and file systems that keep coarser times.
 bool isRecordedFile(const struct stat& st, const RecordedFile& file);
 
 }  // namespace zwil

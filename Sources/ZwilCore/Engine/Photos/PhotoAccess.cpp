@@ -39,12 +39,14 @@ std::string accessText(std::string_view text) {
 }
 
 // A library folder that exists but that the user cannot read and change is out of reach
-// whatever was answered; a missing one is left to the fetch, which says so.
+// whatever was answered; a missing one is left to the fetch, which says so. One on a read-only
+// file system is in reach: a find only reads, and the album and deletion say what stops them.
 bool folderOutOfReach() {
   const std::string folder = libraryFolder();
   struct stat st {};
-  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-         ::access(folder.c_str(), R_OK | W_OK | X_OK) != 0;
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (::access(folder.c_str(), R_OK | X_OK) != 0) return true;
+  return ::access(folder.c_str(), W_OK) != 0 && errno != EROFS;
 }
 
 }  // namespace

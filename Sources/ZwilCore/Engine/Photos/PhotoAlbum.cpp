@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 
+#include "Platform/FileFacts.h"
 #include "ZwilCore/Engine/Photos/PhotoAlbumLinks.h"
 #include "ZwilCore/Engine/Photos/PhotoCatalogueAccess.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
@@ -41,6 +42,9 @@ int64_t addToAlbum(const std::filesystem::path& dataFolder, const std::vector<st
   for (const platform::CataloguePhoto& p : found)
     if (PhotoAlbumLinks::stillThere(p)) present.push_back(p);
   if (present.empty()) throw ZwilError("Those photos are no longer in your library. Scan again.");
+  if (platform::onReadOnlyFileSystem(library))
+    throw ZwilError("Could not add photos to the album \"" + std::string(albumName) +
+                    "\": the photo library " + library + " is on a read-only file system.");
 
   const std::string album = library + "/" + std::string(albumName);
   struct stat st {};

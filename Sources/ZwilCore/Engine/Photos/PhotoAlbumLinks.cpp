@@ -1,30 +1,35 @@
 #include "ZwilCore/Engine/Photos/PhotoAlbumLinks.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "Platform/FileFacts.h"
+#include "Platform/FolderListing.h"
+#include "Platform/LinkFreePath.h"
 
 namespace zwil::PhotoAlbumLinks {
 
 std::map<std::string, std::string> targets(const std::string& album) {
+  const platform::Descriptor folder = platform::openFolderWithoutLinks(album);
+  return folder.open() ? targets(folder.get(), album) : std::map<std::string, std::string>{};
+}
+
+std::map<std::string, std::string> targets(int folder, const std::string& album) {
   std::map<std::string, std::string> out;
-  DIR* dir = ::opendir(album.c_str());
-  if (!dir) return out;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
+  const platform::Descriptor listed = platform::openFolder(folder, ".");
+  platform::FolderListing listing;
+  if (!listed.open() || listing.read(listed.get()) != 0) return out;
+  for (const platform::FolderListing::Entry& entry : listing.entries()) {
+    const std::string name(entry.name);
     std::string target(4096, '\0');
-    const ssize_t n = ::readlink((album + "/" + name).c_str(), target.data(), target.size());
+    const ssize_t n = ::readlinkat(folder, name.c_str(), target.data(), target.size());
     if (n <= 0 || static_cast<size_t>(n) >= target.size()) continue;
     target.resize(static_cast<size_t>(n));
     std::filesystem::path resolved = target.front() == '/' ? std::filesystem::path(target)
                                                            : std::filesystem::path(album) / target;
     out.emplace(name, resolved.lexically_normal().string());
   }
-  ::closedir(dir);
   return out;
 }
 

@@ -10,8 +10,11 @@
 namespace zwil::PhotoAlbumLinks {
 
 // Name → the path each symbolic link of the album points at, made absolute against the album
-// and normalised. Entries that are not links are left out; a missing album gives nothing.
+// and normalised. Entries that are not links are left out; a missing album, or one that is a
+// link or lies behind one, gives nothing.
 std::map<std::string, std::string> targets(const std::string& album);
+// The same for the album folder open as `folder`.
+std::map<std::string, std::string> targets(int folder, const std::string& album);
 
 // The link text that reaches `photo` (under `library`) from the album folder at the library's
 // top, relative so the library can move as a whole.

@@ -24,6 +24,27 @@ std::optional<int64_t> optionalInt(const json& object, const char* key) {
   return requiredInt(object, key);
 }
 
+json encode(const PhotoFile& f) {
+  return {{"path", f.path},
+          {"device", f.device},
+          {"inode", f.inode},
+          {"size", f.size},
+          {"modified_ns", f.modifiedNanos},
+          {"changed_ns", f.changedNanos}};
+}
+
+PhotoFile decodePhotoFile(const json& j) {
+  requireObject(j);
+  PhotoFile f;
+  f.path = requiredString(j, "path");
+  f.device = requiredUnsigned(j, "device");
+  f.inode = requiredUnsigned(j, "inode");
+  f.size = requiredInt(j, "size");
+  f.modifiedNanos = requiredInt(j, "modified_ns");
+  f.changedNanos = requiredInt(j, "changed_ns");
+  return f;
+}
+
 }  // namespace
 
 json encode(const PhotoAsset& a) {
@@ -41,6 +62,7 @@ json encode(const PhotoAsset& a) {
     for (int16_t v : *a.chroma) grid.push_back(static_cast<int64_t>(v));
     j["chroma"] = std::move(grid);
   }
+  if (a.file) j["file"] = encode(*a.file);
   return j;
 }
 
@@ -71,6 +93,7 @@ PhotoAsset decodePhotoAsset(const json& j) {
     }
     a.chroma = std::move(grid);
   }
+  if (const json* f = optional(j, "file")) a.file = decodePhotoFile(*f);
   return a;
 }
 

@@ -2,7 +2,9 @@
 // The stored form of photo scans (photo-scans/<id>.json), beside the store's other records
 // (CodecBasics.h): compact JSON, dates as milliseconds since 1970, absent optionals left out (a
 // null reads as absent), unknown keys ignored. The hash is a whole unsigned 64-bit number in full
-// digits, never read through a double. Decoding throws CodecError.
+// digits, never read through a double. An asset's "file" (left out when absent) is the file the
+// scan saw: "path", "device", "inode", "size", "modified_ns" and "changed_ns", all required.
+// Decoding throws CodecError.
 
 #include <string>
 

@@ -4,16 +4,21 @@
 // Photos move by the file cleaner's rules: under the data folder's lock, each group's photo to
 // keep held while its extras move and each extra held while it moves (FileHolds.h), so a file
 // cleanup or another deletion, of any data folder, never takes the copy this one keeps. A photo
-// moves only while it is the file the catalogue saw (the scan's identity rule), found through its
-// folder opened without following links; the Trash checks that identity once more on arrival. A
-// photo that cannot be moved stays where it is with a line, and the others still move.
+// moves only while it is the file the scan recorded, to the nanosecond of its modification and
+// inode change times, found through its folder opened without following links; the Trash checks
+// that identity once more on arrival. A photo that cannot be moved stays where it is with a
+// line, and the others still move.
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <map>
+#include <set>
 
+#include "Platform/FileFacts.h"
+#include "Platform/LinkFreePath.h"
 #include "Platform/MountTable.h"
 #include "Platform/PhotoMetadata.h"
 #include "Platform/Trash.h"
@@ -21,6 +26,7 @@
 #include "ZwilCore/Engine/Photos/PhotoAlbumLinks.h"
 #include "ZwilCore/Engine/Photos/PhotoCatalogueAccess.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
+#include "ZwilCore/Engine/Photos/PhotoMoveRecord.h"
 #include "ZwilCore/Engine/Store/DataFolder.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
@@ -31,7 +37,7 @@ namespace {
 const std::string kFailed(deletionFailed);
 
 // A path the library's walk could have given: under the library folder, with no "." or ".."
-// part and no empty one, so no row of the catalogue can name a file elsewhere.
+// part and no empty one, so no scan can name a file elsewhere.
 bool inLibrary(const std::string& path, const std::string& library) {
   if (path.size() <= library.size() + 1 || path.compare(0, library.size(), library) != 0 ||
       path[library.size()] != '/')
@@ -47,92 +53,111 @@ bool inLibrary(const std::string& path, const std::string& library) {
   }
 }
 
-// Five stars now, even if the catalogue has not seen the new rating yet.
-bool favouriteNow(const platform::CataloguePhoto& p) {
-  const auto rating = platform::readPhotoMetadata(p.path, platform::sidecarsOf(p.path)).rating;
+// Five stars now, even if no fetch has seen the new rating yet.
+bool favouriteNow(const std::string& path) {
+  const auto rating = platform::readPhotoMetadata(path, platform::sidecarsOf(path)).rating;
   return rating && *rating >= 5;
 }
 
-// The photo as the catalogue recorded it; the catalogue keeps what the walk gives.
-RecordedFile recorded(const platform::CataloguePhoto& p) {
-  return {p.path, static_cast<int32_t>(p.device), p.inode, p.size, p.modifiedMillis};
+// The photo as its scan recorded it, to the nanosecond of its times.
+RecordedFile recorded(const PhotoFile& f) {
+  RecordedFile r{f.path, static_cast<int32_t>(static_cast<uint32_t>(f.device)), f.inode, f.size,
+                 static_cast<double>(f.modifiedNanos) / 1e6};
+  r.modifiedNanos = f.modifiedNanos;
+  r.changedNanos = f.changedNanos;
+  return r;
 }
 
-// The photo as it is now, looked at through its folder; false when it is not the file the
-// catalogue saw or lies outside the library.
-bool lookUp(FolderCache& folders, const std::string& library, const platform::CataloguePhoto& p,
-            FileLook& look) {
-  return inLibrary(p.path, library) && zwil::lookUp(folders, recorded(p), look);
+// The photo as it is now, looked at through its folder; false when the scan recorded no file for
+// it, or it is not that file, or that file lies outside the library.
+bool lookUp(FolderCache& folders, const std::string& library, const PhotoAsset& p, FileLook& look) {
+  return p.file && inLibrary(p.file->path, library) &&
+         zwil::lookUp(folders, recorded(*p.file), look);
 }
 
+// The path a line names: the recorded file's, else the photo's name.
+const std::string& shownName(const PhotoAsset& p) { return p.file ? p.file->path : p.filename; }
+
+// Unlinks the album's links to the moved photos. The album is opened without following links,
+// so an album folder that is a link, or lies behind one, loses nothing.
 void removeAlbumLinks(const std::string& library, const std::vector<std::string>& moved) {
   const std::string album = library + "/" + std::string(albumName);
-  for (const auto& link : PhotoAlbumLinks::targets(album)) {
-    const bool gone = std::find(moved.begin(), moved.end(), link.second) != moved.end();
-    if (gone) ::unlink((album + "/" + link.first).c_str());  // a stale link only points nowhere
+  const platform::Descriptor folder = platform::openFolderWithoutLinks(album);
+  if (!folder.open()) return;
+  for (const auto& [name, target] : PhotoAlbumLinks::targets(folder.get(), album)) {
+    if (std::find(moved.begin(), moved.end(), target) == moved.end()) continue;
+    struct stat st {};
+    // A stale link only points nowhere; anything but a link is not the album's.
+    if (::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+      ::unlinkat(folder.get(), name.c_str(), 0);
   }
 }
 
 struct Planned {
   int64_t number = 0;
-  platform::CataloguePhoto keeper;
-  std::vector<platform::CataloguePhoto> doomed;
+  const PhotoAsset* keeper = nullptr;
+  std::vector<const PhotoAsset*> doomed;
 };
 
 }  // namespace
 
 DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
                              const std::vector<DeletionGroup>& groups,
-                             const PhotoQuestions& questions) {
+                             const PhotoQuestions& questions, const platform::MountTable& mounts) {
   DeletionOutcome outcome;
   std::vector<std::string> ids;
-  for (const DeletionGroup& g : groups) {
-    if (g.extras.empty()) continue;
-    ids.push_back(g.keeper);
-    ids.insert(ids.end(), g.extras.begin(), g.extras.end());
-  }
+  for (const DeletionGroup& g : groups)
+    for (const PhotoAsset& p : g.extras) ids.push_back(p.id);
   if (ids.empty()) return outcome;
   const std::string library = libraryFolder();
-  std::map<std::string, platform::CataloguePhoto> found;
-  for (platform::CataloguePhoto& p :
+  // The catalogue only adds favourites a later fetch saw; what moves is decided by the scan.
+  std::set<std::string> favourites;
+  for (const platform::CataloguePhoto& p :
        withCatalogue(dataFolder, [&](platform::PhotoCatalogue& c) { return c.byIds(ids); }))
-    found.emplace(p.id, std::move(p));
+    if (p.favorite) favourites.insert(p.id);
 
   // A group whose photo to keep is gone or changed is skipped whole. Favourites never go; nor do
-  // photos changed since they were catalogued (the user reviewed another picture) or photos on a
-  // network file system (its Trash may not be the user's).
-  const platform::MountTable mounts = platform::MountTable::current();
+  // photos changed since the scan (the user reviewed another picture) or photos on a network
+  // file system (its Trash may not be the user's).
   FolderCache folders;
   FileLook look;
   std::vector<Planned> plan;
   for (const DeletionGroup& g : groups) {
     if (g.extras.empty()) continue;
-    const auto keeper = found.find(g.keeper);
-    if (keeper == found.end() || !lookUp(folders, library, keeper->second, look)) {
+    if (!lookUp(folders, library, g.keeper, look)) {
       outcome.skippedGroups.push_back(g.number);
       continue;
     }
-    Planned planned{g.number, keeper->second, {}};
-    for (const std::string& id : g.extras) {
-      const auto it = found.find(id);
-      if (it == found.end() || it->second.favorite || id == g.keeper) continue;
-      const platform::CataloguePhoto& p = it->second;
-      if (!lookUp(folders, library, p, look) ||
-          mounts.isNetworkDevice(major(look.st.st_dev), minor(look.st.st_dev)) || favouriteNow(p))
+    Planned planned{g.number, &g.keeper, {}};
+    for (const PhotoAsset& p : g.extras) {
+      if (p.favorite || p.id == g.keeper.id ||
+          (p.file && g.keeper.file && p.file->path == g.keeper.file->path))
         continue;
-      planned.doomed.push_back(p);
+      std::string why;
+      if (!lookUp(folders, library, p, look)) why = ": changed or gone since the scan";
+      else if (mounts.isNetworkDevice(major(look.st.st_dev), minor(look.st.st_dev)))
+        why = ": on a network drive without a Trash \u2014 not touched";
+      else if (favourites.contains(p.id) || favouriteNow(p.file->path))
+        why = ": a Favorite now \u2014 not touched";
+      if (!why.empty()) {
+        outcome.passedOver.push_back(shownName(p) + why);
+        continue;
+      }
+      planned.doomed.push_back(&p);
     }
     if (!planned.doomed.empty()) plan.push_back(std::move(planned));
   }
   std::sort(outcome.skippedGroups.begin(), outcome.skippedGroups.end());
   if (plan.empty()) return outcome;
+  if (platform::onReadOnlyFileSystem(library))
+    throw ZwilError(kFailed + "the photo library " + library + " is on a read-only file system.");
 
   const DeletionConfirmation& confirm = questions.deletion;
   if (!confirm)
     throw ZwilError(kFailed + "only the ZwilBrumo application can ask you to confirm a deletion.");
   std::vector<std::string> paths;
   for (const Planned& g : plan)
-    for (const platform::CataloguePhoto& p : g.doomed) paths.push_back(p.path);
+    for (const PhotoAsset* p : g.doomed) paths.push_back(p->file->path);
   if (!confirm(paths)) {
     outcome.declined = true;
     return outcome;
@@ -140,38 +165,42 @@ DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
 
   // The dialog may have stayed open a while: look again before anything moves.
   for (const Planned& g : plan)
-    for (const platform::CataloguePhoto& p : g.doomed)
-      if (!lookUp(folders, library, p, look))
-        throw ZwilError(kFailed + p.path + " changed while you were asked; nothing was moved.");
+    for (const PhotoAsset* p : g.doomed)
+      if (!lookUp(folders, library, *p, look))
+        throw ZwilError(kFailed + p->file->path +
+                        " changed while you were asked; nothing was moved.");
 
   // A cleanup may hold the data folder a while; an application that quits stops waiting for it.
   const DataFolder::ChangeLock lock(dataFolder, questions.stopped);
   platform::Trash trash(mounts);
+  PhotoMoveRecord record(dataFolder, trash);
   HeldKeepers keepers;
   std::vector<std::string> moved;
   std::vector<std::string> movedIds;
   for (const Planned& g : plan) {
-    if (!keepers.hold(folders, {recorded(g.keeper)})) {
+    if (!keepers.hold(folders, {recorded(*g.keeper->file)})) {
       outcome.skippedGroups.push_back(g.number);
       continue;
     }
-    for (const platform::CataloguePhoto& p : g.doomed) {
+    for (const PhotoAsset* p : g.doomed) {
+      const std::string& path = p->file->path;
       platform::Descriptor held;
-      const Held state = holdToMove(folders, recorded(p), keepers, look, held);
+      const Held state = holdToMove(folders, recorded(*p->file), keepers, look, held);
       if (state != Held::yes) {
-        outcome.leftInPlace.push_back(notHeldLine(p.path, state));
+        outcome.leftInPlace.push_back(notHeldLine(path, state));
         continue;
       }
       try {
-        trash.put(platform::TrashItem{look.folder, look.name, p.path,
-                                      static_cast<uint64_t>(look.st.st_dev),
-                                      static_cast<uint64_t>(look.st.st_ino)});
+        trash.put(
+            platform::TrashItem{look.folder, look.name, path, static_cast<uint64_t>(look.st.st_dev),
+                                static_cast<uint64_t>(look.st.st_ino)},
+            [&](const std::string& trashed) { record.intend(path, trashed); });
       } catch (const std::exception& e) {
-        outcome.leftInPlace.push_back(p.path + ": " + e.what());
+        outcome.leftInPlace.push_back(path + ": " + e.what());
         continue;
       }
-      moved.push_back(p.path);
-      movedIds.push_back(p.id);
+      moved.push_back(path);
+      movedIds.push_back(p->id);
     }
   }
   std::sort(outcome.skippedGroups.begin(), outcome.skippedGroups.end());

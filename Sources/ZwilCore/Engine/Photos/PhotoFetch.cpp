@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Platform/AtomicFile.h"
+#include "Platform/FileFacts.h"
 #include "Platform/PhotoCatalogue.h"
 #include "ZwilCore/Engine/Photos/PhotoCatalogueAccess.h"
 #include "ZwilCore/Engine/Photos/PhotoIndex.h"
@@ -21,9 +22,33 @@ namespace {
 // Progress is reported after every this many photos.
 constexpr int64_t kProgressStep = 200;
 
+int64_t nanosOf(const struct timespec& t) {
+  return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + static_cast<int64_t>(t.tv_nsec);
+}
+
+// The file at the row's path with its exact times, while it is the file the row describes (the
+// one its thumbnail was made from): a photo changed since it was read is recorded as no file, so
+// no deletion can take it for what the scan showed.
+std::optional<PhotoFile> fileOf(const platform::CataloguePhoto& p) {
+  struct stat st {};
+  if (::lstat(p.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<int32_t>(static_cast<uint32_t>(st.st_dev)) != p.device ||
+      static_cast<uint64_t>(st.st_ino) != p.inode || st.st_size != p.size ||
+      platform::timestampMillis(st.st_mtim.tv_sec, static_cast<uint32_t>(st.st_mtim.tv_nsec)) !=
+          p.modifiedMillis)
+    return std::nullopt;
+  return PhotoFile{p.path,
+                   static_cast<uint64_t>(st.st_dev),
+                   static_cast<uint64_t>(st.st_ino),
+                   st.st_size,
+                   nanosOf(st.st_mtim),
+                   nanosOf(st.st_ctim)};
+}
+
 // Takes the row's texts and grid over: the rows are not needed after.
 PhotoAsset assetOf(platform::CataloguePhoto&& p) {
   PhotoAsset a;
+  a.file = fileOf(p);
   a.id = std::move(p.id);
   a.filename = p.filename.empty() ? std::string("photo") : std::move(p.filename);
   a.created = dateFromMillis(p.createdMillis);

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/MountTable.h"
 #include "Platform/PhotoGrant.h"
 #include "ZwilCore/Engine/Date.h"
 #include "ZwilCore/Engine/Photos/PhotoAsset.h"
@@ -53,26 +54,30 @@ using FetchProgress = std::function<void(int64_t index, int64_t total)>;
 
 // Every photo created in [from, to) (either bound may be absent), oldest first, with the hash
 // and colour grid of its thumbnail. Refreshes the catalogue first: new and changed files are
-// read, missing ones dropped. A photo that cannot be read gives a record without a hash.
-// Throws ZwilError("Scan cancelled.") when `cancelled` answers true, and ZwilError for a library
-// folder that is missing or is a file, or a catalogue that cannot be opened.
+// read, missing ones dropped. A photo that cannot be read gives a record without a hash. Each
+// photo carries the file it is now (PhotoAsset::file), or none when it changed after it was read.
+// A library on a read-only file system is read as any other. Throws ZwilError("Scan cancelled.")
+// when `cancelled` answers true, and ZwilError for a library folder that is missing or is a file,
+// or a catalogue that cannot be opened.
 std::vector<PhotoAsset> fetch(const std::filesystem::path& dataFolder, std::optional<Date> from,
                               std::optional<Date> to, const FetchProgress& progress = {},
                               const Cancelled& cancelled = {});
 
 // Adds the photos to the album, creating it when missing, and returns how many of them are
 // still in the library (photos already in the album count again). An empty list returns 0 and
-// touches nothing. Throws ZwilError.
+// touches nothing. Throws ZwilError, also for a library on a read-only file system.
 int64_t addToAlbum(const std::filesystem::path& dataFolder, const std::vector<std::string>& ids);
 
 // The start of every deletion failure, before the reason.
 inline constexpr std::string_view deletionFailed = "Photos could not delete: ";
 
-// One group of a deletion, by the photos' ids: the photo it keeps and the extras to delete.
+// One group of a deletion, as its scan recorded it: the photo it keeps and the extras to delete.
+// Each photo counts only while its path names the file the scan saw (PhotoAsset::file); a photo
+// the scan recorded no file for is treated as changed.
 struct DeletionGroup {
   int64_t number = 0;  // the group's number in its scan
-  std::string keeper;
-  std::vector<std::string> extras;
+  PhotoAsset keeper;
+  std::vector<PhotoAsset> extras;
 };
 
 struct DeletionOutcome {
@@ -84,6 +89,9 @@ struct DeletionOutcome {
   // One line per confirmed photo that stayed where it was, "PATH: reason", in order: changed or
   // gone since it was looked at, held by another mover, or refused by the Trash.
   std::vector<std::string> leftInPlace;
+  // One line per extra of a group kept that was not offered to the user, "PATH: reason", in
+  // order: changed or gone since the scan, a favourite now, on a network drive.
+  std::vector<std::string> passedOver = {};
 
   bool operator==(const DeletionOutcome&) const = default;
 };
@@ -91,16 +99,19 @@ struct DeletionOutcome {
 // Moves the extras that are not favourites to the Trash after the user confirms through
 // `questions.deletion` (without it the deletion fails), and removes the album's links to them.
 // Moves as the file cleaner does (see Cleaner.h): under the data folder's lock, each photo only
-// while it is the file the catalogue saw, found through folders opened without links and under
-// the library folder, and a group only while its photo to keep is there unchanged and held.
-// Extras that are gone, changed or on a network file system before the question are left alone
-// and not counted. Asks nothing when no photo would move (nothing given, only favourites, every
-// keeper gone). A photo changed while the user was asked throws ZwilError("Photos could not
-// delete: " + reason) and nothing moves; a photo that cannot be moved afterwards stays with its
-// line in `leftInPlace`, and the others still move. Throws ZwilError when the data folder cannot
-// be used or locked.
+// while it is the file the scan recorded (never the catalogue's idea of it, which a later fetch
+// refreshes), found through folders opened without links and under the library folder, and a
+// group only while its photo to keep is the file the scan recorded, held. Extras that are gone,
+// changed, favourites or on a network file system (by `mounts`) before the question are left
+// alone with a line in `passedOver`. Asks nothing when no photo would move (nothing given, only
+// favourites, every keeper gone). A library on a read-only file system throws
+// ZwilError("Photos could not delete: " + reason) before the question. A photo changed while the
+// user was asked throws ZwilError("Photos could not delete: " + reason) and nothing moves; a
+// photo that cannot be moved afterwards stays with its line in `leftInPlace`, and the others
+// still move. Throws ZwilError when the data folder cannot be used or locked.
 DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
                              const std::vector<DeletionGroup>& groups,
-                             const PhotoQuestions& questions);
+                             const PhotoQuestions& questions,
+                             const platform::MountTable& mounts = platform::MountTable::current());
 
 }  // namespace zwil::PhotoLibrary

@@ -4,9 +4,17 @@
 
 #include "ZwilCore/Actions/Photos/PhotoActions.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <limits>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +29,7 @@
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "support/AsUser.h"
+#include "support/MountNamespace.h"
 #include "support/PictureLibrary.h"
 #include "support/ScopedZone.h"
 #include "support/Subprocess.h"
@@ -450,25 +459,191 @@ TEST_F(PhotoLocal, PhotosThatCouldNotMoveAreNamedAndNoneMovedIsAFailure) {
   const PhotoGroup& locked =
       scan.groups[0].keeper.filename.starts_with("a") ? scan.groups[0] : scan.groups[1];
   const std::string stuck = (library_.folder() / "Locked" / locked.others[0].filename).string();
+  // Handing the files over changes them (their owner): the user's own scan is the one to delete
+  // by. Its find reads no pixels again: the catalogue has them.
   handOver(home_.root().string());
   const std::string result = testing_support::runAsUnprivileged([&]() -> std::string {
+    PhotoActions::findLocal(args({}), questions, store());
+    const PhotoScanResult mine = *store().loadPhotos("latest");
     fs::permissions(library_.folder() / "Locked", fs::perms::owner_read | fs::perms::owner_exec);
     questions.deletion = [](const std::vector<std::string>&) { return true; };
     const std::string failed = errorOf([&] {
       PhotoActions::deleteLocal(
-          args({{"scan_id", scan.id}, {"groups", JSONValue::array({locked.id})}}), questions,
+          args({{"scan_id", mine.id}, {"groups", JSONValue::array({locked.id})}}), questions,
           store());
     });
     const std::string reason =
         stuck + ": Could not move " + locked.others[0].filename + " to the Trash: ";
     if (!failed.starts_with("Photos could not delete: " + reason)) return "failure: " + failed;
     const std::string text =
-        PhotoActions::deleteLocal(args({{"scan_id", scan.id}}), questions, store()).text;
+        PhotoActions::deleteLocal(args({{"scan_id", mine.id}}), questions, store()).text;
     if (!text.starts_with("Moved 1" + kMovedTail + " 1 photo(s) stayed where they were: " + reason))
       return "reply: " + text;
     if (inTrash() != 1 || !fs::exists(stuck)) return "moved: " + std::to_string(inTrash());
     return "";
   });
+  EXPECT_EQ(result, "");
+}
+
+// A photo scan alone decides what its deletion may take. A later find refreshes the catalogue,
+// which keeps a photo's id when its file changes in place or a new file takes over its inode;
+// that must never make a changed photo, or the last copy of a picture, pass for what the scan
+// showed.
+class PhotoRescan : public PhotoLocal {
+ protected:
+  static std::string bytesOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  static uint64_t inodeOf(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  }
+
+  // Nine pictures, each with a copy; a tenth picture to draw over them, kept outside the library.
+  void SetUp() override {
+    int seed = 1;
+    for (const std::string& name : kNames) {
+      library_.picture(name + ".jpg", seed++);
+      library_.copy(name + ".jpg", name + " copy.jpg");
+    }
+    other_ = bytesOf(library_.picture("other.jpg", 99));
+    fs::remove(library_.folder() / "other.jpg");
+  }
+
+  // Scans, changes the files, finds a year without photos, then deletes by the first scan.
+  // Returns what went wrong, or "".
+  std::string story(const std::string& who) {
+    PhotoActions::findLocal(args({}), questions, store());
+    const PhotoScanResult scan = *store().loadPhotos("latest");
+    if (scan.groups.size() != kNames.size()) return "groups: " + std::to_string(scan.groups.size());
+    std::map<std::string, const PhotoGroup*> byName;  // picture name -> its group
+    for (const PhotoGroup& g : scan.groups)
+      byName[g.keeper.filename.substr(0, g.keeper.filename.find_first_of(". "))] = &g;
+    if (byName.size() != kNames.size()) return "group names";
+    const auto keeper = [&](const std::string& n) {
+      return library_.folder() / byName.at(n)->keeper.filename;
+    };
+    const auto extra = [&](const std::string& n) {
+      return library_.folder() / byName.at(n)->others.at(0).filename;
+    };
+
+    std::ofstream(extra("edited"), std::ios::binary | std::ios::app) << std::string(100, 'x');
+    std::ofstream(extra("redrawn"), std::ios::binary | std::ios::trunc) << other_;
+    std::ofstream(keeper("keeperredrawn"), std::ios::binary | std::ios::trunc) << other_;
+    int reused = 0;
+    std::vector<int64_t> skipped{byName.at("keeperredrawn")->id};
+    for (const char* n : {"r1", "r2", "r3", "r4", "r5"}) {
+      const uint64_t before = inodeOf(keeper(n));
+      fs::remove(keeper(n));
+      std::ofstream(keeper(n), std::ios::binary) << other_;
+      reused += inodeOf(keeper(n)) == before;
+      skipped.push_back(byName.at(n)->id);
+    }
+    std::sort(skipped.begin(), skipped.end());
+    const std::string empty =
+        PhotoActions::findLocal(args({{"year", 2024}}), questions, store()).text;
+    if (empty != "No duplicate photos among 0 photos taken in 2024.") return "find: " + empty;
+
+    questions.deletion = [](const std::vector<std::string>&) { return true; };
+    const std::string text =
+        PhotoActions::deleteLocal(args({{"scan_id", scan.id}}), questions, store()).text;
+    int changedMoved = 0;
+    for (const std::string& n : kNames)
+      if (n != "untouched") changedMoved += !fs::exists(extra(n));
+    std::cout << "[ figures  ] " << who << ": new files took the freed inode " << reused
+              << " of 5 times; changed photos moved " << changedMoved << " of 8\n";
+    if (changedMoved != 0)
+      return "changed photos moved: " + std::to_string(changedMoved) + "; " + text;
+    if (fs::exists(extra("untouched"))) return "the unchanged extra stayed; " + text;
+    std::string list;
+    for (const int64_t g : skipped) list += (list.empty() ? "" : ", ") + std::to_string(g);
+    const std::string expected = "Moved 1" + kMovedTail + " Skipped group(s) [" + list +
+                                 "]: the photo to keep changed or is gone since the scan.";
+    return text == expected ? "" : "reply: " + text;
+  }
+
+  static inline const std::vector<std::string> kNames{
+      "edited", "redrawn", "keeperredrawn", "untouched", "r1", "r2", "r3", "r4", "r5"};
+  std::string other_;
+};
+
+// Nothing here depends on the user's rights; run it as an ordinary user too (runuser) for the
+// figures of both.
+TEST_F(PhotoRescan, ALaterFindDoesNotMakeChangedPhotosPassForTheScans) {
+  EXPECT_EQ(story(::getuid() == 0 ? "root" : "user"), "");
+}
+
+// A scan saved before scans recorded their files cannot say which files it saw: its deletion
+// moves nothing and says why, before asking anything of the library.
+TEST_F(PhotoLocal, AScanThatRecordsNoFilesDeletesNothingAndSaysWhy) {
+  twoGroups();
+  PhotoActions::findLocal(args({}), questions, store());
+  PhotoScanResult older = *store().loadPhotos("latest");
+  older.id = "photos-older";
+  for (PhotoGroup& g : older.groups) {
+    g.keeper.file.reset();
+    for (PhotoAsset& a : g.others) a.file.reset();
+  }
+  store().savePhotos(older);
+  platform::writePhotoGrant(platform::PhotoAccess::denied);
+  bool asked = false;
+  questions.deletion = [&](const std::vector<std::string>&) { return asked = true; };
+  EXPECT_EQ(
+      PhotoActions::deleteLocal(args({{"scan_id", "photos-older"}}), questions, store()).text,
+      "Nothing was deleted: photo scan photos-older does not record the files it saw, so none "
+      "can be checked. Run find_photo_duplicates again.");
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(inTrash(), 0u);
+}
+
+// When no chosen extra is left to offer, the reply says why instead of blaming the user's answer.
+TEST_F(PhotoLocal, ExtrasAllGoneBeforeTheQuestionAreNamedNotTakenForADecline) {
+  twoGroups();
+  PhotoActions::findLocal(args({}), questions, store());
+  const PhotoScanResult scan = *store().loadPhotos("latest");
+  const fs::path gone = library_.folder() / scan.groups[1].others[0].filename;
+  fs::remove(gone);
+  bool asked = false;
+  questions.deletion = [&](const std::vector<std::string>&) { return asked = true; };
+  EXPECT_EQ(PhotoActions::deleteLocal(
+                args({{"scan_id", scan.id}, {"groups", JSONValue::array({2})}}), questions, store())
+                .text,
+            "Nothing was deleted: " + gone.string() +
+                ": changed or gone since the scan. Run find_photo_duplicates again.");
+  EXPECT_FALSE(asked);
+}
+
+// A library on a read-only mount is read like any other; what would change it says why it cannot.
+TEST_F(PhotoLocal, AReadOnlyLibraryIsScannedAndTheAlbumAndDeletionSayWhyNot) {
+  twoGroups();
+  // The catalogue made first: the find below then reads no pixels, which a forked child must not.
+  PhotoActions::findLocal(args({}), questions, store());
+  const fs::path folder = library_.folder();
+  const std::string result = testing_support::runInMountNamespace([&]() -> std::string {
+    if (!testing_support::mountReadOnly(folder.string())) return "skip";
+    const std::string found =
+        errorOf([&] { PhotoActions::findLocal(args({}), questions, store()); });
+    if (!found.empty()) return "find: " + found;
+    const std::string id = store().loadPhotos("latest")->id;
+    const std::string album = errorOf([&] {
+      PhotoActions::albumLocal(args({{"scan_id", id}}), questions, store());
+    });
+    const std::string canonical = fs::canonical(folder).string();
+    if (album !=
+        "Could not add photos to the album \"ZwilBrumo \u2013 Duplicates\": the photo library " +
+            canonical + " is on a read-only file system.")
+      return "album: " + album;
+    questions.deletion = [](const std::vector<std::string>&) { return true; };
+    const std::string deletion = errorOf([&] {
+      PhotoActions::deleteLocal(args({{"scan_id", id}}), questions, store());
+    });
+    if (deletion != "Photos could not delete: the photo library " + canonical +
+                        " is on a read-only file system.")
+      return "delete: " + deletion;
+    return "";
+  });
+  if (result == "skip") GTEST_SKIP() << "no mount namespace here";
   EXPECT_EQ(result, "");
 }
 

@@ -46,17 +46,17 @@ int raceOnce(int pairs, int spreadMs, std::mt19937& random) {
     writeFile(originals.back(), "photo " + n);
     writeFile(imports.back(), "photo " + n);
   }
-  std::map<std::string, std::string> idOf;  // file name → id
+  std::map<std::string, PhotoAsset> byName;  // file name → the photo as fetched
   for (const PhotoAsset& a :
        PhotoLibrary::fetch(ZwilStore::defaultBase(), std::nullopt, std::nullopt))
-    idOf[a.filename] = a.id;
+    byName[a.filename] = a;
   std::vector<PhotoLibrary::DeletionGroup> photoGroups;
   std::vector<DupGroup> fileGroups;
   for (int i = 0; i < pairs; ++i) {
     const auto at = static_cast<std::size_t>(i);
     photoGroups.push_back({i + 1,
-                           idOf.at(fs::path(originals[at]).filename().string()),
-                           {idOf.at(fs::path(imports[at]).filename().string())}});
+                           byName.at(fs::path(originals[at]).filename().string()),
+                           {byName.at(fs::path(imports[at]).filename().string())}});
     fileGroups.push_back(group(i + 1, entryFor(imports[at]), {entryFor(originals[at])}));
   }
   const ZwilStore otherStore(photos.home.root() / "other-data");

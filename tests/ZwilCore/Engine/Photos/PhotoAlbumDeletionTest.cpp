@@ -27,6 +27,10 @@ class PhotoAlbumTest : public ::testing::Test {
   void SetUp() override {
     for (int i = 1; i <= 5; ++i) writePhoto(photos.at("p" + std::to_string(i) + ".jpg"), i);
     writePhoto(photos.at("sub/p1.jpg"), 9);  // same name as a top photo
+    fetchAll();
+  }
+  // The photos as a fetch gives them now.
+  void fetchAll() {
     // The two "p1.jpg" differ in size, which tells their records apart.
     std::map<std::pair<std::string, int64_t>, std::string> paths;
     for (const auto& e : fs::recursive_directory_iterator(photos.library))
@@ -34,10 +38,11 @@ class PhotoAlbumTest : public ::testing::Test {
         paths[{e.path().filename().string(), static_cast<int64_t>(e.file_size())}] = e.path().string();
     for (const PhotoAsset& a :
          PhotoLibrary::fetch(ZwilStore::defaultBase(), std::nullopt, std::nullopt))
-      ids[paths.at({a.filename, *a.bytes})] = a.id;
-    ASSERT_EQ(ids.size(), 6u);
+      assets[paths.at({a.filename, *a.bytes})] = a;
+    ASSERT_EQ(assets.size(), 6u);
   }
-  std::string id(const std::string& relative) { return ids.at(photos.at(relative)); }
+  std::string id(const std::string& relative) { return asset(relative).id; }
+  const PhotoAsset& asset(const std::string& relative) { return assets.at(photos.at(relative)); }
   fs::path album() const { return photos.library / std::string(PhotoLibrary::albumName); }
   // Link name → the photo it reaches.
   std::map<std::string, std::string> links() const {
@@ -51,7 +56,7 @@ class PhotoAlbumTest : public ::testing::Test {
   }
 
   PhotoHome photos;
-  std::map<std::string, std::string> ids;  // path → id
+  std::map<std::string, PhotoAsset> assets;  // path → the photo as fetched
 };
 
 TEST_F(PhotoAlbumTest, AddingCreatesTheAlbumOnceAndCountsPhotosAlreadyIn) {
@@ -111,15 +116,15 @@ class PhotoDeletionTest : public PhotoAlbumTest {
     return fs::exists(trash() / "files") ? static_cast<size_t>(std::distance(fs::directory_iterator(trash() / "files"), {})) : 0;
   }
   // Deletes the photos as the extras of one group that keeps p5.jpg.
-  PhotoLibrary::DeletionOutcome deletion(const std::vector<std::string>& photoIds,
+  PhotoLibrary::DeletionOutcome deletion(const std::vector<PhotoAsset>& doomed,
                                          const std::string& keeper = "p5.jpg") {
     return PhotoLibrary::deletePhotos(ZwilStore::defaultBase(),
-                                      {PhotoLibrary::DeletionGroup{1, id(keeper), photoIds}},
+                                      {PhotoLibrary::DeletionGroup{1, asset(keeper), doomed}},
                                       questions);
   }
   // The same; returns how many moved.
-  int64_t extras(const std::vector<std::string>& photoIds, const std::string& keeper = "p5.jpg") {
-    return deletion(photoIds, keeper).moved;
+  int64_t extras(const std::vector<PhotoAsset>& doomed, const std::string& keeper = "p5.jpg") {
+    return deletion(doomed, keeper).moved;
   }
   void favour(const std::string& relative) {
     writeSidecar(photos.at(relative) + ".xmp", 5);
@@ -133,7 +138,7 @@ class PhotoDeletionTest : public PhotoAlbumTest {
 TEST_F(PhotoDeletionTest, ConfirmedPhotosGoToTheTrashWithTheirAlbumLinks) {
   PhotoLibrary::addToAlbum(ZwilStore::defaultBase(), {id("p1.jpg"), id("p2.jpg"), id("p3.jpg")});
   const std::string p1 = readFile(photos.at("p1.jpg"));
-  EXPECT_EQ(extras({id("p1.jpg"), id("p2.jpg")}), 2);
+  EXPECT_EQ(extras({asset("p1.jpg"), asset("p2.jpg")}), 2);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], (std::vector<std::string>{photos.at("p1.jpg"), photos.at("p2.jpg")}));
   EXPECT_FALSE(fs::exists(photos.at("p1.jpg")));
@@ -153,18 +158,20 @@ TEST_F(PhotoDeletionTest, ConfirmedPhotosGoToTheTrashWithTheirAlbumLinks) {
 TEST_F(PhotoDeletionTest, FavouritesNeverGoAndMissingPhotosAreNotCounted) {
   EXPECT_EQ(extras({}), 0);
   favour("p1.jpg");
-  EXPECT_EQ(extras({id("p1.jpg")}), 0);
+  EXPECT_EQ(extras({asset("p1.jpg")}), 0);
   EXPECT_TRUE(asked.empty()) << "only favourites: no question";
 
   fs::remove(photos.at("p4.jpg"));
-  EXPECT_EQ(extras({id("p1.jpg"), id("p2.jpg"), id("p3.jpg"), id("p4.jpg"), "GONE"}), 2);
+  PhotoAsset gone;  // a photo its scan recorded no file for
+  gone.id = "GONE";
+  EXPECT_EQ(extras({asset("p1.jpg"), asset("p2.jpg"), asset("p3.jpg"), asset("p4.jpg"), gone}), 2);
   EXPECT_TRUE(fs::exists(photos.at("p1.jpg")));
   EXPECT_EQ(trashed(), 2u);
 }
 
 TEST_F(PhotoDeletionTest, ARatingGivenAfterTheScanStillProtectsThePhoto) {
   writeSidecar(photos.at("p2.jpg.xmp"), 5);  // not fetched since
-  EXPECT_EQ(extras({id("p2.jpg")}), 0);
+  EXPECT_EQ(extras({asset("p2.jpg")}), 0);
   EXPECT_TRUE(fs::exists(photos.at("p2.jpg")));
 }
 
@@ -175,7 +182,7 @@ TEST_F(PhotoDeletionTest, EverySidecarTheCatalogueReadsProtectsThePhotoAtDeletio
                                                           {"p4.jpg", "p4.jpg.xmp"}};
   for (const auto& [photo, sidecar] : sidecars) {
     writeSidecar(photos.at(sidecar), 5);  // written after the scan, not fetched since
-    EXPECT_EQ(extras({id(photo)}), 0) << sidecar;
+    EXPECT_EQ(extras({asset(photo)}), 0) << sidecar;
     EXPECT_TRUE(fs::exists(photos.at(photo))) << sidecar;
   }
   EXPECT_TRUE(asked.empty());
@@ -188,7 +195,7 @@ TEST_F(PhotoDeletionTest, EverySidecarTheCatalogueReadsProtectsThePhotoAtDeletio
 TEST_F(PhotoDeletionTest, AFavouriteInTheCatalogueStaysWhenItsRatingCannotBeReadNow) {
   favour("p2.jpg");
   fs::rename(photos.at("p2.jpg.xmp"), photos.home.root() / "p2.jpg.xmp");  // its sidecar set aside
-  EXPECT_EQ(extras({id("p2.jpg"), id("p3.jpg")}), 1);
+  EXPECT_EQ(extras({asset("p2.jpg"), asset("p3.jpg")}), 1);
   EXPECT_TRUE(fs::exists(photos.at("p2.jpg")));
   EXPECT_EQ(asked, (std::vector<std::vector<std::string>>{{photos.at("p3.jpg")}}));
 }
@@ -200,7 +207,7 @@ TEST_F(PhotoDeletionTest, APhotoChangedWhileTheUserIsAskedStopsTheWholeDeletion)
     return true;
   };
   try {
-    extras({id("p1.jpg"), id("p2.jpg"), id("p3.jpg")});
+    extras({asset("p1.jpg"), asset("p2.jpg"), asset("p3.jpg")});
     FAIL();
   } catch (const ZwilError& e) {
     EXPECT_EQ(std::string(e.what()), "Photos could not delete: " + photos.at("p2.jpg") +
@@ -214,11 +221,11 @@ TEST_F(PhotoDeletionTest, APhotoChangedWhileTheUserIsAskedStopsTheWholeDeletion)
 
 TEST_F(PhotoDeletionTest, DecliningOrNobodyToAskMovesNothing) {
   answer = false;
-  EXPECT_EQ(extras({id("p1.jpg"), id("p2.jpg")}), 0);
+  EXPECT_EQ(extras({asset("p1.jpg"), asset("p2.jpg")}), 0);
   EXPECT_EQ(asked.size(), 1u);
   questions.deletion = {};
   try {
-    extras({id("p1.jpg")});
+    extras({asset("p1.jpg")});
     FAIL();
   } catch (const ZwilError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("Photos could not delete: ", 0), 0u) << e.what();
@@ -248,7 +255,7 @@ TEST_F(PhotoDeletionTest, PhotosChangedSinceTheyWereCataloguedStay) {
   };
   for (const Case& c : cases) {
     c.change(photos.at(c.file));
-    EXPECT_EQ(extras({id(c.file)}), 0) << c.name;
+    EXPECT_EQ(extras({asset(c.file)}), 0) << c.name;
     EXPECT_TRUE(fs::exists(photos.at(c.file))) << c.name;
   }
   EXPECT_TRUE(asked.empty());
@@ -261,8 +268,9 @@ TEST_F(PhotoDeletionTest, APhotoThatCannotMoveStaysWithItsReasonAndTheOthersStil
   // The second photo's folder cannot be changed by the user: it cannot leave it.
   handOver(photos.home.root().string());
   const std::string result = runAsUnprivileged([&]() -> std::string {
+    fetchAll();  // handing the photos over changed them (their owner)
     fs::permissions(photos.at("sub"), fs::perms::owner_read | fs::perms::owner_exec);
-    const PhotoLibrary::DeletionOutcome outcome = deletion({id("p1.jpg"), id("sub/p1.jpg")});
+    const PhotoLibrary::DeletionOutcome outcome = deletion({asset("p1.jpg"), asset("sub/p1.jpg")});
     if (outcome.moved != 1) return "moved " + std::to_string(outcome.moved);
     if (outcome.leftInPlace.size() != 1 ||
         !outcome.leftInPlace[0].starts_with(photos.at("sub/p1.jpg") + ": Could not move "))
@@ -278,7 +286,7 @@ TEST_F(PhotoDeletionTest, APhotoThatCannotMoveStaysWithItsReasonAndTheOthersStil
 TEST_F(PhotoDeletionTest, ATrashThatCannotBeUsedMovesNothingAndSaysWhy) {
   fs::create_directories(trash().parent_path());
   writeFile(trash(), "a file where the Trash should be");
-  const PhotoLibrary::DeletionOutcome outcome = deletion({id("p1.jpg"), id("p2.jpg")});
+  const PhotoLibrary::DeletionOutcome outcome = deletion({asset("p1.jpg"), asset("p2.jpg")});
   EXPECT_EQ(outcome.moved, 0);
   ASSERT_EQ(outcome.leftInPlace.size(), 2u);
   EXPECT_TRUE(outcome.leftInPlace[0].starts_with(photos.at("p1.jpg") + ": "))

@@ -1,10 +1,14 @@
 // The deletion moves photos as the file cleaner moves files: what an editor saves while the moves
 // run stays, a folder swapped for a link takes nothing back, a group whose photo to keep is gone
-// is skipped, and no row of the catalogue can send a file from outside the library to the Trash.
+// is skipped, and no recorded path can send a file from outside the library to the Trash.
 
 #include <fcntl.h>
-#include <sqlite3.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,11 +21,14 @@
 #include <gtest/gtest.h>
 
 #include "PhotoFixtures.h"
+#include "Platform/Descriptor.h"
+#include "ZwilCore/Engine/Clean/FileHolds.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
 #include "ZwilCore/Engine/Store/DataFolder.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
+#include "support/MountInfo.h"
 
 namespace {
 
@@ -56,53 +63,32 @@ class PhotoMoveTest : public ::testing::Test {
     catalogue();
   }
   void catalogue() {
-    ids.clear();
-    PhotoLibrary::fetch(ZwilStore::defaultBase(), std::nullopt, std::nullopt);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(PhotoLibrary::catalogueFile(ZwilStore::defaultBase()).c_str(), &db,
-                              SQLITE_OPEN_READONLY, nullptr),
-              SQLITE_OK);
-    sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT id, path FROM photos", -1, &s, nullptr), SQLITE_OK);
-    while (sqlite3_step(s) == SQLITE_ROW)
-      ids[reinterpret_cast<const char*>(sqlite3_column_text(s, 1))] =
-          reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    sqlite3_finalize(s);
-    sqlite3_close(db);
+    assets.clear();
+    for (PhotoAsset& a :
+         PhotoLibrary::fetch(ZwilStore::defaultBase(), std::nullopt, std::nullopt)) {
+      ASSERT_TRUE(a.file) << a.filename;
+      const std::string path = a.file->path;
+      assets[path] = std::move(a);
+    }
   }
   std::vector<DeletionGroup> groups() const {
     std::vector<DeletionGroup> out;
     for (std::size_t i = 0; i < extraPaths.size(); ++i)
-      out.push_back({static_cast<int64_t>(i + 1), ids.at(keeperPaths[i]), {ids.at(extraPaths[i])}});
+      out.push_back(
+          {static_cast<int64_t>(i + 1), assets.at(keeperPaths[i]), {assets.at(extraPaths[i])}});
     return out;
   }
-  // Points the row of `id` at `path` with the identity `st` gives (device, inode, size, time).
-  void pointRowAt(const std::string& id, const std::string& path, const struct stat& st) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(PhotoLibrary::catalogueFile(ZwilStore::defaultBase()).c_str(), &db),
-              SQLITE_OK);
-    sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db,
-                                 "UPDATE photos SET path = ?1, device = ?2, inode = ?3, size = ?4, "
-                                 "modified = ?5 WHERE id = ?6",
-                                 -1, &s, nullptr),
-              SQLITE_OK);
-    sqlite3_bind_text(s, 1, path.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(s, 2, static_cast<int32_t>(static_cast<uint32_t>(st.st_dev)));
-    sqlite3_bind_int64(s, 3, static_cast<sqlite3_int64>(st.st_ino));
-    sqlite3_bind_int64(s, 4, st.st_size);
-    sqlite3_bind_double(s, 5,
-                        static_cast<double>(st.st_mtim.tv_sec) * 1000.0 +
-                            static_cast<double>(st.st_mtim.tv_nsec) / 1e6);
-    sqlite3_bind_text(s, 6, id.c_str(), -1, SQLITE_TRANSIENT);
-    ASSERT_EQ(sqlite3_step(s), SQLITE_DONE);
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-  }
-  void pointRowAt(const std::string& id, const std::string& path, const fs::path& file) {
+  // Records the extra at `path` as the file `file` with its identity, as a tampered scan would.
+  void recordAs(const std::string& path, const std::string& recorded, const fs::path& file) {
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    pointRowAt(id, path, st);
+    PhotoFile& f = *assets.at(path).file;
+    f.path = recorded;
+    f.device = st.st_dev;
+    f.inode = st.st_ino;
+    f.size = st.st_size;
+    f.modifiedNanos = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
+    f.changedNanos = st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec;
   }
   fs::path trashFiles() const { return photos.home.root() / "home/.local/share/Trash/files"; }
   // Confirms, and once `moves` photos are in the Trash runs `then` on another thread, as another
@@ -122,7 +108,7 @@ class PhotoMoveTest : public ::testing::Test {
   PhotoHome photos;
   std::vector<std::string> extraPaths;
   std::vector<std::string> keeperPaths;
-  std::map<std::string, std::string> ids;  // path → id
+  std::map<std::string, PhotoAsset> assets;  // path → the photo as fetched
   std::thread other;
 };
 
@@ -234,14 +220,14 @@ TEST_F(PhotoMoveTest, AGroupWhosePhotoToKeepChangedIsSkippedWhole) {
   EXPECT_EQ(none, (PhotoLibrary::DeletionOutcome{0, false, {1, 5}, {}}));
 }
 
-TEST_F(PhotoMoveTest, NoRowOfTheCatalogueMovesAFileOutsideTheLibrary) {
+TEST_F(PhotoMoveTest, NoRecordMovesAFileOutsideTheLibrary) {
   makePairs(2);
   const fs::path home = photos.home.root() / "home";
   const std::string library = photos.library.string();
-  // Rows naming a file outside the library with its identity, as a tampered catalogue would.
+  // Records naming a file outside the library with its identity, as a tampered scan would.
   const struct {
     fs::path file;
-    std::string row;
+    std::string recorded;
   } cases[] = {
       {home / "Documents/thesis.pdf", (home / "Documents/thesis.pdf").string()},
       {home / "Documents/thesis.pdf", library + "/../Documents/thesis.pdf"},
@@ -251,21 +237,21 @@ TEST_F(PhotoMoveTest, NoRowOfTheCatalogueMovesAFileOutsideTheLibrary) {
   };
   for (const auto& c : cases) {
     writeFile(c.file, "years of work");
-    pointRowAt(ids.at(extraPaths[0]), c.row, c.file);
+    recordAs(extraPaths[0], c.recorded, c.file);
     bool asked = false;
     questions.deletion = [&](const std::vector<std::string>&) { return asked = true; };
     EXPECT_EQ(PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), {groups()[0]}, questions).moved,
               0)
-        << c.row;
-    EXPECT_FALSE(asked) << c.row;
-    EXPECT_EQ(readFile(c.file), "years of work") << c.row;
+        << c.recorded;
+    EXPECT_FALSE(asked) << c.recorded;
+    EXPECT_EQ(readFile(c.file), "years of work") << c.recorded;
   }
 }
 
-// A photo moves only while it is the catalogued file: device, inode and size each count, even
-// when the modification time was put back to the nanosecond.
+// A photo moves only while it is the file the scan recorded: device, inode, size and the inode
+// change time each count, even when the modification time was put back to the nanosecond.
 TEST_F(PhotoMoveTest, APhotoThatIsAnotherFileWithTheSameTimeStays) {
-  makePairs(4);
+  makePairs(5);
   const auto putTimeBack = [](const std::string& path, const struct stat& before) {
     const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
@@ -282,11 +268,14 @@ TEST_F(PhotoMoveTest, APhotoThatIsAnotherFileWithTheSameTimeStays) {
   const std::string& rewritten = extraPaths[1];
   std::ofstream(rewritten, std::ios::trunc) << "rewritten longer";
   putTimeBack(rewritten, before[1]);
-  // The catalogue saw it on another device.
+  // The scan saw it on another device.
+  assets.at(extraPaths[2]).file->device ^= 1;
+  // Another picture of the same size written over it in place: only the change time tells.
   struct stat st {};
-  ASSERT_EQ(::stat(extraPaths[2].c_str(), &st), 0);
-  st.st_dev ^= 1;
-  pointRowAt(ids.at(extraPaths[2]), extraPaths[2], st);
+  ASSERT_EQ(::stat(extraPaths[3].c_str(), &st), 0);
+  const std::string redrawn(static_cast<std::size_t>(st.st_size), 'o');
+  std::ofstream(extraPaths[3], std::ios::trunc) << redrawn;
+  putTimeBack(extraPaths[3], st);
 
   questions.deletion = [](const std::vector<std::string>&) { return true; };
   const PhotoLibrary::DeletionOutcome outcome =
@@ -297,7 +286,139 @@ TEST_F(PhotoMoveTest, APhotoThatIsAnotherFileWithTheSameTimeStays) {
   EXPECT_EQ(readFile(replaced), std::string(static_cast<std::size_t>(before[0].st_size), 'r'));
   EXPECT_EQ(readFile(rewritten), "rewritten longer");
   EXPECT_TRUE(fs::exists(extraPaths[2]));
-  EXPECT_FALSE(fs::exists(extraPaths[3]));
+  EXPECT_EQ(readFile(extraPaths[3]), redrawn);
+  EXPECT_FALSE(fs::exists(extraPaths[4]));
+}
+
+// Runs `work` in a traced child and kills it as it enters its first rename: a photo's .trashinfo
+// is written and the photo has not moved. False when tracing is refused or no rename came.
+bool killAtFirstRename(const std::function<void()>& work) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(3);
+    ::raise(SIGSTOP);
+    try {
+      work();
+    } catch (...) {
+      ::_exit(2);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFSTOPPED(status)) return false;
+  ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  bool killed = false;
+  int pass = 0;
+  while (true) {
+    ::ptrace(PTRACE_SYSCALL, pid, nullptr, pass);
+    pass = 0;
+    if (::waitpid(pid, &status, 0) < 0 || WIFEXITED(status) || WIFSIGNALED(status)) break;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      pass = WSTOPSIG(status);
+      continue;
+    }
+    __ptrace_syscall_info info{};
+    if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) > 0 &&
+        info.op == PTRACE_SYSCALL_INFO_ENTRY &&
+        (info.entry.nr == SYS_renameat2 || info.entry.nr == SYS_renameat ||
+         info.entry.nr == SYS_rename)) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      killed = true;
+      break;
+    }
+  }
+  return killed;
+}
+
+// A deletion killed between a photo's .trashinfo and its move leaves that .trashinfo; the next
+// deletion removes it, so the Trash never lists a photo it does not hold.
+TEST_F(PhotoMoveTest, TheTrashInfoOfAKilledDeletionGoesWithTheNextOne) {
+  makePairs(2);
+  questions.deletion = [](const std::vector<std::string>&) { return true; };
+  const std::vector<DeletionGroup> all = groups();
+  if (!killAtFirstRename(
+          [&] { PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), {all[0]}, questions); }))
+    GTEST_SKIP() << "no tracing here";
+  const fs::path info = trashFiles().parent_path() / "info";
+  ASSERT_TRUE(fs::exists(extraPaths[0]));
+  ASSERT_EQ(countIn(trashFiles()), 0u);
+  ASSERT_EQ(countIn(info), 1u) << "the kill came before the .trashinfo";
+
+  EXPECT_EQ(PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), {all[1]}, questions).moved, 1);
+  EXPECT_EQ(countIn(trashFiles()), 1u);
+  EXPECT_EQ(countIn(info), 1u);
+  EXPECT_TRUE(fs::exists(info / (fs::path(extraPaths[1]).filename().string() + ".trashinfo")));
+  EXPECT_TRUE(fs::exists(extraPaths[0]));
+}
+
+// The album's tidy-up reaches no folder behind a link: an album folder that is a link to another
+// folder of links keeps them all.
+TEST_F(PhotoMoveTest, AnAlbumThatIsALinkLosesNoLinkBehindIt) {
+  makePairs(2);
+  const fs::path elsewhere = photos.home.root() / "home/Documents/links";
+  fs::create_directories(elsewhere);
+  for (const std::string& extra : extraPaths)
+    fs::create_symlink("../Imports/" + fs::path(extra).filename().string(),
+                       elsewhere / fs::path(extra).filename());
+  fs::create_directory_symlink(elsewhere, photos.library / std::string(PhotoLibrary::albumName));
+  questions.deletion = [](const std::vector<std::string>&) { return true; };
+  EXPECT_EQ(PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), groups(), questions).moved, 2);
+  EXPECT_EQ(countIn(elsewhere), 2u);
+}
+
+// An extra that another mover holds stays, with its line.
+TEST_F(PhotoMoveTest, AnExtraAnotherMoverHoldsStaysWithItsLine) {
+  makePairs(2);
+  const platform::Descriptor otherMover(::open(extraPaths[0].c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(::flock(otherMover.get(), LOCK_EX | LOCK_NB), 0);
+  questions.deletion = [](const std::vector<std::string>&) { return true; };
+  const PhotoLibrary::DeletionOutcome outcome =
+      PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), groups(), questions);
+  EXPECT_EQ(
+      outcome.leftInPlace,
+      std::vector<std::string>{extraPaths[0] + ": in use by another cleanup \u2014 not touched"});
+  EXPECT_EQ(outcome.moved, 1);
+  EXPECT_TRUE(fs::exists(extraPaths[0]));
+  EXPECT_FALSE(fs::exists(extraPaths[1]));
+}
+
+// A photo to keep that another mover takes away after it was opened and before it was locked is
+// looked at again once locked: its group is skipped, so the picture keeps a copy.
+TEST_F(PhotoMoveTest, AKeeperMovedAwayBeforeItsLockSkipsItsGroup) {
+  makePairs(2);
+  static std::string keeper;
+  static std::string away;
+  keeper = keeperPaths[0];
+  away = (photos.library / "Keep" / "taken.jpg").string();
+  afterOpenForTests = [](const std::string& path) {
+    if (path == keeper) fs::rename(keeper, away);
+  };
+  questions.deletion = [](const std::vector<std::string>&) { return true; };
+  const PhotoLibrary::DeletionOutcome outcome =
+      PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), groups(), questions);
+  afterOpenForTests = nullptr;
+  EXPECT_EQ(outcome.skippedGroups, std::vector<int64_t>{1});
+  EXPECT_TRUE(fs::exists(extraPaths[0]));
+  EXPECT_FALSE(fs::exists(extraPaths[1]));
+}
+
+// A photo on a network file system is never deleted: its Trash may not be the user's.
+TEST_F(PhotoMoveTest, APhotoOnANetworkDriveIsPassedOver) {
+  makePairs(1);
+  const platform::MountTable mounts =
+      platform::MountTable::parse(mountinfoWithNetworkAt(photos.library.string()));
+  bool asked = false;
+  questions.deletion = [&](const std::vector<std::string>&) { return asked = true; };
+  const PhotoLibrary::DeletionOutcome outcome =
+      PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), groups(), questions, mounts);
+  EXPECT_EQ(outcome.passedOver,
+            std::vector<std::string>{extraPaths[0] + ": on a network drive without a Trash "
+                                                     "\u2014 not touched"});
+  EXPECT_EQ(outcome.moved, 0);
+  EXPECT_FALSE(asked);
+  EXPECT_TRUE(fs::exists(extraPaths[0]));
 }
 
 }  // namespace

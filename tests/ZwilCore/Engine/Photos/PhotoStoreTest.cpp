@@ -42,8 +42,17 @@ PhotoScanResult scan(const std::string& id, double createdMillis, std::optional<
   r.created = dateFromMillis(createdMillis);
   r.scope = "all photos";
   r.scanned = 12;
-  r.groups = {PhotoGroup{1, DupGroup::Kind::exact, asset("K", 10), {asset("O1", 7), asset("O2", std::nullopt)}},
-              PhotoGroup{2, DupGroup::Kind::similar, asset("L", 1), {asset("O3", 5)}}};
+  PhotoAsset keeper = asset("K", 10);
+  // The file it saw, with numbers no double holds exactly; a time before 1970.
+  keeper.file = PhotoFile{"/home/u/Pictures/K.jpg",
+                          (uint64_t{1} << 63) + 3,
+                          std::numeric_limits<uint64_t>::max(),
+                          10,
+                          -1'500'000'000'123'456'789,
+                          1'765'000'000'123'456'789};
+  r.groups = {
+      PhotoGroup{1, DupGroup::Kind::exact, keeper, {asset("O1", 7), asset("O2", std::nullopt)}},
+      PhotoGroup{2, DupGroup::Kind::similar, asset("L", 1), {asset("O3", 5)}}};
   r.rules = rules;
   return r;
 }
@@ -70,7 +79,8 @@ TEST_F(PhotoStoreTest, AbsentFieldsAreLeftOutAndAnEmptyGridIsKept) {
   bare.id = "X";
   bare.filename = "photo";
   const nlohmann::json j = codec::encode(bare);
-  for (const char* key : {"created", "bytes", "dhash", "chroma"}) EXPECT_FALSE(j.contains(key)) << key;
+  for (const char* key : {"created", "bytes", "dhash", "chroma", "file"})
+    EXPECT_FALSE(j.contains(key)) << key;
   EXPECT_EQ(codec::decodePhotoAsset(j), bare);
 
   PhotoAsset empty = bare;
@@ -100,6 +110,12 @@ TEST_F(PhotoStoreTest, FilesThatBreakTheFormatDoNotDecode) {
       {"chroma not integers", "\"dhash\":5", "\"dhash\":5,\"chroma\":[1.5]"},
       {"width text", "\"width\":1", "\"width\":\"1\""},
       {"groups not a list", "\"groups\":[", "\"groups\":{\"a\":["},
+      {"file without its change time", "\"dhash\":5",
+       "\"dhash\":5,\"file\":{\"path\":\"/p/a\",\"device\":1,\"inode\":2,\"size\":3,"
+       "\"modified_ns\":4}"},
+      {"file inode negative", "\"dhash\":5",
+       "\"dhash\":5,\"file\":{\"path\":\"/p/a\",\"device\":1,\"inode\":-2,\"size\":3,"
+       "\"modified_ns\":4,\"changed_ns\":5}"},
   };
   for (const Case& c : cases) {
     std::string text = good;

@@ -137,7 +137,7 @@ TEST(PhotoTrust, PhotoScansAndACatalogueAnotherUserCouldWriteAreNeverUsed) {
           [] { PhotoLibrary::fetch(ZwilStore::defaultBase(), std::nullopt, std::nullopt); });
       const std::string deleteError = errorOf([&] {
         PhotoLibrary::deletePhotos(ZwilStore::defaultBase(),
-                                   {PhotoLibrary::DeletionGroup{1, assets[0].id, {assets[1].id}}},
+                                   {PhotoLibrary::DeletionGroup{1, assets[0], {assets[1]}}},
                                    questions);
       });
       if (refusal.empty()) return fetchError == errorOf([] {}) ? "" : "fetch: " + fetchError;
