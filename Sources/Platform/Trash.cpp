@@ -140,8 +140,6 @@ std::optional<std::string> infoPath(int infoDir, const std::string& infoName) {
   return std::nullopt;
 }
 
-enum class Attempt { moved, crossDevice, failed };
-
 }  // namespace
 
 // One Trash folder, opened: its files/ and info/ folders.
@@ -163,13 +161,24 @@ struct TrashFolder {
 struct Trash::Impl {
   MountTable mounts;
   const std::string uid = std::to_string(::geteuid());
-  std::optional<std::string> homeTop;  // the mount point holding the home trash, once asked
+  std::optional<uint64_t> homeDev;        // the device of the home trash, once asked
+  std::unique_ptr<TrashFolders> folders;  // once asked
   std::shared_ptr<TrashFolder> home;
   std::map<std::string, std::shared_ptr<TrashFolder>> volumes;  // by the folder's path
 
-  const std::string& homeMount() {
-    if (!homeTop) homeTop = mounts.mountPointOf(resolvedExisting(homeTrashDir()));
-    return *homeTop;
+  // The device the home trash lies on, or would be made on; 0 when nothing of its path can be
+  // looked at (no device is 0 to a file that can be trashed).
+  uint64_t homeDevice() {
+    if (!homeDev) {
+      struct stat st {};
+      homeDev = ::stat(resolvedExisting(homeTrashDir()).c_str(), &st) == 0 ? st.st_dev : 0;
+    }
+    return *homeDev;
+  }
+
+  const TrashFolders& trashFolders() {
+    if (!folders) folders = std::make_unique<TrashFolders>(mounts);
+    return *folders;
   }
 
   static bool openInside(TrashFolder& trash, int dirFd, bool create, int& err) {
@@ -255,9 +264,10 @@ struct Trash::Impl {
   // Reserves a name with an exclusive .trashinfo, then renames the item into files/. The caller
   // hears of each name before its .trashinfo exists, so a process killed at any point leaves
   // no .trashinfo that its record does not name. Names already seen taken are not tried again:
-  // a run of items of one name costs one look each, not one per earlier item.
-  Attempt moveInto(TrashFolder& trash, const TrashItem& item, const BeforeMove& beforeMove,
-                   std::string& trashedName, int& err) {
+  // a run of items of one name costs one look each, not one per earlier item. On failure `why`
+  // says what went wrong (after "Could not move NAME to the Trash: ") and `err` is its errno.
+  bool moveInto(TrashFolder& trash, const TrashItem& item, const BeforeMove& beforeMove,
+                std::string& trashedName, std::string& why, int& err) {
     const std::string text = "[Trash Info]\nPath=" + percentEncoded(trash.shown(item.path), "/") +
                              "\nDeletionDate=" + deletionDate() + "\n";
     int& next = trash.nextTry[item.name];
@@ -275,25 +285,39 @@ struct Trash::Impl {
       if (!info.open()) {
         if (errno == EEXIST) continue;  // taken since the look above
         err = errno;
-        return Attempt::failed;
+        why = cannotWrite(trash, err);
+        return false;
       }
       if ((err = writeAll(info.get(), text)) != 0) {
         ::unlinkat(trash.info.get(), infoName.c_str(), 0);
-        return Attempt::failed;
+        why = cannotWrite(trash, err);
+        return false;
       }
       info.reset();
       err = renameNoReplace(item.folder, item.name.c_str(), trash.files.get(), candidate.c_str());
       if (err == 0) {
         trashedName = candidate;
-        return arrived(trash, item, candidate, infoName, err) ? Attempt::moved : Attempt::failed;
+        if (!arrived(trash, item, candidate, infoName, err)) {
+          why = "it was replaced during the move.";
+          return false;
+        }
+        return true;
       }
       ::unlinkat(trash.info.get(), infoName.c_str(), 0);
       if (err == EEXIST || err == ENOTEMPTY) continue;  // taken since the look above
-      next = n;                                         // not taken: another Trash may still use it
-      return err == EXDEV ? Attempt::crossDevice : Attempt::failed;
+      next = n;                                         // not taken: a later item may still use it
+      why = err == EXDEV
+                ? trash.path + " is on another mount than the item (" + systemReason(err) + ")."
+                : systemReason(err) + ".";
+      return false;
     }
     err = EEXIST;
-    return Attempt::failed;
+    why = systemReason(err) + ".";
+    return false;
+  }
+
+  static std::string cannotWrite(const TrashFolder& trash, int err) {
+    return "cannot write in " + trash.path + " (" + systemReason(err) + ").";
   }
 
   // Whether what reached files/ is the item that was checked; another one that took its name
@@ -351,6 +375,35 @@ struct Trash::Impl {
 
 std::string homeTrashDir() { return joinPath(dataHome(), "Trash"); }
 
+TrashFolders::TrashFolders(const MountTable& mounts)
+    : mounts_(&mounts),
+      home_(homeTrashDir()),
+      homeResolved_(realPath(home_).value_or(home_)),
+      uid_(std::to_string(::geteuid())),
+      own_(".Trash-" + uid_) {}
+
+bool TrashFolders::isTrash(const std::string& folder) const {
+  if (folder == home_ || folder == homeResolved_) return true;
+  const std::string name = lastName(folder);
+  if (name != own_ && name != uid_) return false;
+  std::string top = parentFolder(folder);
+  if (name == uid_) {
+    if (lastName(top) != ".Trash") return false;
+    top = parentFolder(top);
+  }
+  return mounts_->mountPointOf(top) == top;
+}
+
+bool TrashFolders::holds(const std::string& path) const {
+  std::string at = path;
+  while (!at.empty() && at[0] == '/') {
+    if (isTrash(at)) return true;
+    if (at == "/") break;
+    at = parentFolder(at);
+  }
+  return false;
+}
+
 Trash::Trash(MountTable mounts) : impl_(std::make_unique<Impl>()) { impl_->mounts = std::move(mounts); }
 Trash::~Trash() = default;
 
@@ -359,25 +412,26 @@ std::string Trash::put(const TrashItem& item, const BeforeMove& beforeMove) {
   if (item.name.empty() || item.name == "." || item.name == ".." ||
       item.name.find('/') != std::string::npos || item.path.empty() || item.path[0] != '/')
     throw TrashError(fail + "not a file.", EINVAL);
-  const std::string top = impl_->mounts.mountPointOf(parentFolder(item.path));
+  // Moving it again would leave its .trashinfo without it.
+  if (impl_->trashFolders().holds(item.path))
+    throw TrashError(fail + "it is in the Trash already.", EPERM);
   std::string problem;
   int err = 0;
   std::string trashedName;
-  if (top == impl_->homeMount()) {
+  // By device, as GLib decides: the item's own volume Trash would be a second Trash of the home
+  // file system, one that the file manager may not show.
+  if (item.device == impl_->homeDevice()) {
     auto home = impl_->openHome(true, problem, err);
     if (!home) throw TrashError(fail + problem + ".", EACCES);
-    switch (impl_->moveInto(*home, item, beforeMove, trashedName, err)) {
-      case Attempt::moved: return joinPath(home->path, "files/" + trashedName);
-      case Attempt::failed:
-        throw TrashError(fail + (err == ESTALE ? "it was replaced during the move." : systemReason(err) + "."), err);
-      case Attempt::crossDevice: break;  // a bind mount: the volume's own Trash may still do
-    }
+    if (impl_->moveInto(*home, item, beforeMove, trashedName, problem, err))
+      return joinPath(home->path, "files/" + trashedName);
+    throw TrashError(fail + problem, err);
   }
-  auto volume = impl_->openVolume(top, problem);
+  auto volume = impl_->openVolume(impl_->mounts.mountPointOf(parentFolder(item.path)), problem);
   if (!volume) throw TrashError(fail + problem + ".", EXDEV);
-  if (impl_->moveInto(*volume, item, beforeMove, trashedName, err) == Attempt::moved)
+  if (impl_->moveInto(*volume, item, beforeMove, trashedName, problem, err))
     return joinPath(volume->path, "files/" + trashedName);
-  throw TrashError(fail + (err == ESTALE ? "it was replaced during the move." : systemReason(err) + "."), err);
+  throw TrashError(fail + problem, err);
 }
 
 std::optional<TrashedItem> Trash::find(const std::string& trashed, const std::string& original) {

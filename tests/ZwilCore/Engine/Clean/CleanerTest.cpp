@@ -21,7 +21,6 @@
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
-#include "support/MountInfo.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -300,35 +299,28 @@ TEST_F(CleanerTest, LinesForWhatIsLeftAlone) {
 }
 
 TEST_F(CleanerTest, MoverFailureIsALineAndLaterFilesStillMove) {
-  // A real failure of the system Trash: the volume's own Trash folder is a link.
-  const fs::path volume = home.work() / "volume";
-  fs::create_directories(volume);
-  fs::create_directory_symlink(home.work(), volume / (".Trash-" + std::to_string(getuid())));
-  auto trash = std::make_shared<platform::Trash>(
-      platform::MountTable::parse(testing_support::mountinfoWith(volume.string())));
-  const FileEntry onVolume = makeFile(volume / "v", "dup");
+  // A real refusal of the system Trash: a copy that lies in the Trash already (listed by a scan of
+  // a folder that holds the Trash) is never moved again, so its .trashinfo keeps it.
+  const fs::path inTrash = platform::trashItem(file("earlier/v", "dup").path);
+  const FileEntry trashed = testing_support::entryFor(inTrash);
   const FileEntry refused = file("refused", "dup");
   const FileEntry fine = file("fine", "dup");
+  const Cleaner::Trasher system = Cleaner::systemTrash();
   const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
                                      const platform::Trash::BeforeMove& before) -> std::string {
     if (item.path == refused.path) throw ZwilError("the mover said no.");
-    try {
-      return trash->put(item, before);
-    } catch (const platform::TrashError& e) {
-      throw ZwilError(e.what());
-    }
+    return system(item, before);
   };
   const Cleaner::Outcome outcome = Cleaner::trash(
-      scanOf({group(1, file("keeper", "dup"), {onVolume, refused, fine})}), {}, store, mover);
+      scanOf({group(1, file("keeper", "dup"), {trashed, refused, fine})}), {}, store, mover);
 
-  const std::string trashLink = (volume / (".Trash-" + std::to_string(getuid()))).string();
   EXPECT_EQ(outcome.skipped,
-            (std::vector<std::string>{onVolume.path + ": Could not move v to the Trash: the volume at " +
-                                          volume.string() + " has no usable Trash (" + trashLink +
-                                          ": Too many levels of symbolic links).",
-                                      refused.path + ": the mover said no."}));
+            (std::vector<std::string>{
+                trashed.path + ": Could not move v to the Trash: it is in the Trash already.",
+                refused.path + ": the mover said no."}));
   EXPECT_EQ(originals(outcome), std::vector<std::string>{fine.path});
-  EXPECT_TRUE(there(onVolume.path));
+  EXPECT_TRUE(there(trashed.path));
+  EXPECT_EQ(testing_support::trashInfoPaths(platform::homeTrashDir()).count(trashed.path), 1u);
   EXPECT_TRUE(there(refused.path));
 }
 
