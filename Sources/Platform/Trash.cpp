@@ -10,6 +10,7 @@
 #include <ctime>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "Platform/Descriptor.h"
 #include "Platform/FileIO.h"
@@ -165,6 +166,13 @@ struct Trash::Impl {
   std::unique_ptr<TrashFolders> folders;  // once asked
   std::shared_ptr<TrashFolder> home;
   std::map<std::string, std::shared_ptr<TrashFolder>> volumes;  // by the folder's path
+  // What this object moved in: an item's folder, its name in files/ and its .trashinfo's text.
+  struct Arrival {
+    TrashFolder* trash;
+    std::string name;
+    std::string info;
+  };
+  std::vector<Arrival> arrivals;
 
   // The device the home trash lies on, or would be made on; 0 when nothing of its path can be
   // looked at (no device is 0 to a file that can be trashed).
@@ -301,6 +309,8 @@ struct Trash::Impl {
           why = "it was replaced during the move.";
           return false;
         }
+        keepInfo(trash, candidate, text);
+        arrivals.push_back({&trash, candidate, text});
         return true;
       }
       ::unlinkat(trash.info.get(), infoName.c_str(), 0);
@@ -318,6 +328,25 @@ struct Trash::Impl {
 
   static std::string cannotWrite(const TrashFolder& trash, int err) {
     return "cannot write in " + trash.path + " (" + systemReason(err) + ").";
+  }
+
+  // An emptying of the Trash that took the .trashinfo before the item arrived in files/ would
+  // leave an item that no file manager shows and undo cannot find: its .trashinfo is written
+  // again, right after the move and once more when the operation ends (an emptier that listed
+  // both folders before the move may delete what it listed a little later). Best effort: the
+  // item is in the Trash whatever happens here.
+  static void keepInfo(TrashFolder& trash, const std::string& candidate, const std::string& text) {
+    const std::string infoName = candidate + std::string(kInfoSuffix);
+    struct stat st {};
+    if (::fstatat(trash.info.get(), infoName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ||
+        errno != ENOENT)
+      return;
+    if (::fstatat(trash.files.get(), candidate.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      return;  // emptied too
+    Descriptor info(::openat(trash.info.get(), infoName.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (info.open() && writeAll(info.get(), text) != 0)
+      ::unlinkat(trash.info.get(), infoName.c_str(), 0);
   }
 
   // Whether what reached files/ is the item that was checked; another one that took its name
@@ -405,7 +434,9 @@ bool TrashFolders::holds(const std::string& path) const {
 }
 
 Trash::Trash(MountTable mounts) : impl_(std::make_unique<Impl>()) { impl_->mounts = std::move(mounts); }
-Trash::~Trash() = default;
+Trash::~Trash() {
+  for (const Impl::Arrival& a : impl_->arrivals) Impl::keepInfo(*a.trash, a.name, a.info);
+}
 
 std::string Trash::put(const TrashItem& item, const BeforeMove& beforeMove) {
   const std::string fail = "Could not move " + item.name + " to the Trash: ";

@@ -5,10 +5,11 @@
 // Files on the device of the home trash go to $XDG_DATA_HOME/Trash (default
 // ~/.local/share/Trash), as GLib decides; files on another device go to $topdir/.Trash/$uid of
 // their mount when $topdir/.Trash is a real sticky folder owned by root, else to
-// $topdir/.Trash-$uid. Each trashed item has info/NAME.trashinfo, written before the item moves.
-// Moves are renames only: nothing is copied, nothing deleted and nothing replaced; when the chosen
-// Trash cannot take an item (a home trash mounted on its own, read-only) it stays where it is and
-// the call throws. An item that lies in a Trash of this user already is never moved.
+// $topdir/.Trash-$uid. Each trashed item has info/NAME.trashinfo, written before the item moves and
+// written again when an emptying of the Trash took it before the item arrived. Moves are renames
+// only: nothing is copied, nothing deleted and nothing replaced; when the chosen Trash cannot take
+// an item (a home trash mounted on its own, read-only) it stays where it is and the call throws. An
+// item that lies in a Trash of this user already is never moved.
 //
 // Thread-safety: a Trash object is used by one thread at a time; separate objects and processes
 // never hand out the same trash name (the .trashinfo is created exclusively).
@@ -85,6 +86,8 @@ struct TrashedItem {
 class Trash {
  public:
   explicit Trash(MountTable mounts = MountTable::current());
+  // Writes again the .trashinfo of any item it moved in that an emptying of the Trash took
+  // while the item was on its way (the item stays in files/ with it).
   ~Trash();
   Trash(const Trash&) = delete;
   Trash& operator=(const Trash&) = delete;
