@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -166,11 +168,13 @@ struct Trash::Impl {
   std::unique_ptr<TrashFolders> folders;  // once asked
   std::shared_ptr<TrashFolder> home;
   std::map<std::string, std::shared_ptr<TrashFolder>> volumes;  // by the folder's path
-  // What this object moved in: an item's folder, its name in files/ and its .trashinfo's text.
+  // What this object moved in: an item's folder, its name in files/ and its .trashinfo's text,
+  // and the inode of a .trashinfo it wrote again (0: none).
   struct Arrival {
     TrashFolder* trash;
     std::string name;
     std::string info;
+    ino_t rewritten = 0;
   };
   std::vector<Arrival> arrivals;
 
@@ -309,8 +313,7 @@ struct Trash::Impl {
           why = "it was replaced during the move.";
           return false;
         }
-        keepInfo(trash, candidate, text);
-        arrivals.push_back({&trash, candidate, text});
+        arrivals.push_back({&trash, candidate, text, keepInfo(trash, candidate, text)});
         return true;
       }
       ::unlinkat(trash.info.get(), infoName.c_str(), 0);
@@ -333,20 +336,56 @@ struct Trash::Impl {
   // An emptying of the Trash that took the .trashinfo before the item arrived in files/ would
   // leave an item that no file manager shows and undo cannot find: its .trashinfo is written
   // again, right after the move and once more when the operation ends (an emptier that listed
-  // both folders before the move may delete what it listed a little later). Best effort: the
-  // item is in the Trash whatever happens here.
-  static void keepInfo(TrashFolder& trash, const std::string& candidate, const std::string& text) {
+  // both folders before the move may delete what it listed a little later). Returns the inode of
+  // the .trashinfo written, 0 when none was. Best effort: the item is in the Trash whatever
+  // happens here.
+  static ino_t keepInfo(TrashFolder& trash, const std::string& candidate, const std::string& text) {
     const std::string infoName = candidate + std::string(kInfoSuffix);
     struct stat st {};
     if (::fstatat(trash.info.get(), infoName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ||
         errno != ENOENT)
-      return;
+      return 0;
     if (::fstatat(trash.files.get(), candidate.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-      return;  // emptied too
+      return 0;  // emptied too
     Descriptor info(::openat(trash.info.get(), infoName.c_str(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (info.open() && writeAll(info.get(), text) != 0)
+    if (!info.open()) return 0;
+    if (writeAll(info.get(), text) != 0 || ::fstat(info.get(), &st) != 0) {
       ::unlinkat(trash.info.get(), infoName.c_str(), 0);
+      return 0;
+    }
+    return st.st_ino;
+  }
+
+  // The last look at what this object moved in. An emptier that deleted a .trashinfo may be
+  // about to delete its item as well, and a .trashinfo written again for an item that then goes
+  // would stay without one: those written again are watched while the emptier is at work (until
+  // a tenth of a second passes with none of their items going, two seconds at most), and each
+  // whose item went is removed while it is still the one written.
+  void settle() {
+    std::vector<Arrival*> watched;
+    for (Arrival& a : arrivals) {
+      if (const ino_t written = keepInfo(*a.trash, a.name, a.info)) a.rewritten = written;
+      if (a.rewritten) watched.push_back(&a);
+    }
+    constexpr auto kLook = std::chrono::milliseconds(20);
+    constexpr int kQuietLooks = 5, kMaxLooks = 100;
+    for (int look = 0, quiet = 0; look < kMaxLooks && quiet < kQuietLooks && !watched.empty();
+         ++look) {
+      std::this_thread::sleep_for(kLook);
+      const std::size_t before = watched.size();
+      std::erase_if(watched, [](Arrival* a) {
+        struct stat st {};
+        if (::fstatat(a->trash->files.get(), a->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+          return false;
+        const std::string infoName = a->name + std::string(kInfoSuffix);
+        if (::fstatat(a->trash->info.get(), infoName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            st.st_ino == a->rewritten)
+          ::unlinkat(a->trash->info.get(), infoName.c_str(), 0);
+        return true;
+      });
+      quiet = watched.size() == before ? quiet + 1 : 0;
+    }
   }
 
   // Whether what reached files/ is the item that was checked; another one that took its name
@@ -434,9 +473,7 @@ bool TrashFolders::holds(const std::string& path) const {
 }
 
 Trash::Trash(MountTable mounts) : impl_(std::make_unique<Impl>()) { impl_->mounts = std::move(mounts); }
-Trash::~Trash() {
-  for (const Impl::Arrival& a : impl_->arrivals) Impl::keepInfo(*a.trash, a.name, a.info);
-}
+Trash::~Trash() { impl_->settle(); }
 
 std::string Trash::put(const TrashItem& item, const BeforeMove& beforeMove) {
   const std::string fail = "Could not move " + item.name + " to the Trash: ";
