@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -21,6 +22,7 @@
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
+#include "support/MountNamespace.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -322,6 +324,38 @@ TEST_F(CleanerTest, MoverFailureIsALineAndLaterFilesStillMove) {
   EXPECT_TRUE(there(trashed.path));
   EXPECT_EQ(testing_support::trashInfoPaths(platform::homeTrashDir()).count(trashed.path), 1u);
   EXPECT_TRUE(there(refused.path));
+}
+
+// A home Trash bound read-only onto its place (its own mount, on the files' device): the files
+// stay, each line says which Trash could not take it and why, nothing is recorded, and no Trash
+// appears at the top of the files' mount. In a mount namespace, the files and the Trash's folder
+// lie on one tmpfs.
+TEST_F(CleanerTest, AHomeTrashThatCannotTakeTheFilesLeavesThemWithTheReason) {
+  const fs::path volume = home.work() / "volume";
+  const fs::path trash = platform::homeTrashDir();
+  fs::create_directories(volume);
+  fs::create_directories(trash);
+  const std::string result = testing_support::runInMountNamespace([&]() -> std::string {
+    if (!testing_support::mountEmptyFolder(volume.string())) return "skip";
+    fs::create_directories(volume / "trash-source/files");
+    fs::create_directories(volume / "trash-source/info");
+    if (::mount((volume / "trash-source").c_str(), trash.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(nullptr, trash.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+      return "skip";
+    const FileEntry keeper = makeFile(volume / "keep/a", "dup");
+    const FileEntry copy = makeFile(volume / "copies/a", "dup");
+    const Cleaner::Outcome outcome = Cleaner::trash(scanOf({group(1, keeper, {copy})}), {}, store);
+    const std::vector<std::string> expected = {
+        copy.path + ": Could not move a to the Trash: cannot write in " + trash.string() +
+        " (Read-only file system)."};
+    if (outcome.moved != 0 || outcome.journal) return "moved " + std::to_string(outcome.moved);
+    if (outcome.skipped != expected) return "lines: " + (outcome.skipped.empty() ? "" : outcome.skipped[0]);
+    if (!there(copy.path)) return "the copy moved";
+    if (fs::exists(volume / (".Trash-" + std::to_string(::geteuid())))) return "made a Trash at the top";
+    return "";
+  });
+  if (result == "skip") GTEST_SKIP() << "no mount namespace can be made here";
+  EXPECT_EQ(result, "");
 }
 
 TEST_F(CleanerTest, JournalOnDiskKeepsUpWithTheMoves) {
