@@ -452,7 +452,11 @@ TrashFolders::TrashFolders(const MountTable& mounts)
 
 bool TrashFolders::isTrash(const std::string& folder) const {
   if (folder == home_ || folder == homeResolved_) return true;
-  const std::string name = lastName(folder);
+  // Asked of every folder a walk enters: the name is looked at in place.
+  const std::size_t slash = folder.find_last_of('/');
+  const std::string_view name = slash == std::string::npos
+                                    ? std::string_view(folder)
+                                    : std::string_view(folder).substr(slash + 1);
   if (name != own_ && name != uid_) return false;
   std::string top = parentFolder(folder);
   if (name == uid_) {

@@ -345,13 +345,15 @@ TEST_F(CleanerTest, AHomeTrashThatCannotTakeTheFilesLeavesThemWithTheReason) {
     const FileEntry keeper = makeFile(volume / "keep/a", "dup");
     const FileEntry copy = makeFile(volume / "copies/a", "dup");
     const Cleaner::Outcome outcome = Cleaner::trash(scanOf({group(1, keeper, {copy})}), {}, store);
-    const std::vector<std::string> expected = {
-        copy.path + ": Could not move a to the Trash: cannot write in " + trash.string() +
-        " (Read-only file system)."};
+    const std::vector<std::string> expected = {copy.path +
+                                               ": Could not move a to the Trash: cannot write in " +
+                                               trash.string() + " (Read-only file system)."};
     if (outcome.moved != 0 || outcome.journal) return "moved " + std::to_string(outcome.moved);
-    if (outcome.skipped != expected) return "lines: " + (outcome.skipped.empty() ? "" : outcome.skipped[0]);
+    if (outcome.skipped != expected)
+      return "lines: " + (outcome.skipped.empty() ? "" : outcome.skipped[0]);
     if (!there(copy.path)) return "the copy moved";
-    if (fs::exists(volume / (".Trash-" + std::to_string(::geteuid())))) return "made a Trash at the top";
+    if (fs::exists(volume / (".Trash-" + std::to_string(::geteuid()))))
+      return "made a Trash at the top";
     return "";
   });
   if (result == "skip") GTEST_SKIP() << "no mount namespace can be made here";
