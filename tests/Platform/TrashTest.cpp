@@ -491,7 +491,8 @@ TEST(Trash, NameFreedByAFailedMoveIsTakenAgain) {
     fs::create_directories(folder);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat st {};
-    ::fstatat(fd, "x.txt", &st, AT_SYMLINK_NOFOLLOW);
+    // A file gone before its move is looked for on its folder's device.
+    if (::fstatat(fd, "x.txt", &st, AT_SYMLINK_NOFOLLOW) != 0) ::fstat(fd, &st);
     std::string trashed;
     try {
       trashed = trash.put({fd, "x.txt", (folder / "x.txt").string(), st.st_dev, st.st_ino});
