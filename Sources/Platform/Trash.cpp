@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "Platform/Descriptor.h"
 #include "Platform/FileIO.h"
@@ -140,8 +143,6 @@ std::optional<std::string> infoPath(int infoDir, const std::string& infoName) {
   return std::nullopt;
 }
 
-enum class Attempt { moved, crossDevice, failed };
-
 }  // namespace
 
 // One Trash folder, opened: its files/ and info/ folders.
@@ -163,13 +164,33 @@ struct TrashFolder {
 struct Trash::Impl {
   MountTable mounts;
   const std::string uid = std::to_string(::geteuid());
-  std::optional<std::string> homeTop;  // the mount point holding the home trash, once asked
+  std::optional<uint64_t> homeDev;        // the device of the home trash, once asked
+  std::unique_ptr<TrashFolders> folders;  // once asked
   std::shared_ptr<TrashFolder> home;
   std::map<std::string, std::shared_ptr<TrashFolder>> volumes;  // by the folder's path
+  // What this object moved in: an item's folder, its name in files/ and its .trashinfo's text,
+  // and the inode of a .trashinfo it wrote again (0: none).
+  struct Arrival {
+    TrashFolder* trash;
+    std::string name;
+    std::string info;
+    ino_t rewritten = 0;
+  };
+  std::vector<Arrival> arrivals;
 
-  const std::string& homeMount() {
-    if (!homeTop) homeTop = mounts.mountPointOf(resolvedExisting(homeTrashDir()));
-    return *homeTop;
+  // The device the home trash lies on, or would be made on; 0 when nothing of its path can be
+  // looked at (no device is 0 to a file that can be trashed).
+  uint64_t homeDevice() {
+    if (!homeDev) {
+      struct stat st {};
+      homeDev = ::stat(resolvedExisting(homeTrashDir()).c_str(), &st) == 0 ? st.st_dev : 0;
+    }
+    return *homeDev;
+  }
+
+  const TrashFolders& trashFolders() {
+    if (!folders) folders = std::make_unique<TrashFolders>(mounts);
+    return *folders;
   }
 
   static bool openInside(TrashFolder& trash, int dirFd, bool create, int& err) {
@@ -255,9 +276,10 @@ struct Trash::Impl {
   // Reserves a name with an exclusive .trashinfo, then renames the item into files/. The caller
   // hears of each name before its .trashinfo exists, so a process killed at any point leaves
   // no .trashinfo that its record does not name. Names already seen taken are not tried again:
-  // a run of items of one name costs one look each, not one per earlier item.
-  Attempt moveInto(TrashFolder& trash, const TrashItem& item, const BeforeMove& beforeMove,
-                   std::string& trashedName, int& err) {
+  // a run of items of one name costs one look each, not one per earlier item. On failure `why`
+  // says what went wrong (after "Could not move NAME to the Trash: ") and `err` is its errno.
+  bool moveInto(TrashFolder& trash, const TrashItem& item, const BeforeMove& beforeMove,
+                std::string& trashedName, std::string& why, int& err) {
     const std::string text = "[Trash Info]\nPath=" + percentEncoded(trash.shown(item.path), "/") +
                              "\nDeletionDate=" + deletionDate() + "\n";
     int& next = trash.nextTry[item.name];
@@ -275,25 +297,95 @@ struct Trash::Impl {
       if (!info.open()) {
         if (errno == EEXIST) continue;  // taken since the look above
         err = errno;
-        return Attempt::failed;
+        why = cannotWrite(trash, err);
+        return false;
       }
       if ((err = writeAll(info.get(), text)) != 0) {
         ::unlinkat(trash.info.get(), infoName.c_str(), 0);
-        return Attempt::failed;
+        why = cannotWrite(trash, err);
+        return false;
       }
       info.reset();
       err = renameNoReplace(item.folder, item.name.c_str(), trash.files.get(), candidate.c_str());
       if (err == 0) {
         trashedName = candidate;
-        return arrived(trash, item, candidate, infoName, err) ? Attempt::moved : Attempt::failed;
+        if (!arrived(trash, item, candidate, infoName, err)) {
+          why = "it was replaced during the move.";
+          return false;
+        }
+        arrivals.push_back({&trash, candidate, text, keepInfo(trash, candidate, text)});
+        return true;
       }
       ::unlinkat(trash.info.get(), infoName.c_str(), 0);
       if (err == EEXIST || err == ENOTEMPTY) continue;  // taken since the look above
-      next = n;                                         // not taken: another Trash may still use it
-      return err == EXDEV ? Attempt::crossDevice : Attempt::failed;
+      next = n;                                         // not taken: a later item may still use it
+      why = err == EXDEV
+                ? trash.path + " is on another mount than the item (" + systemReason(err) + ")."
+                : systemReason(err) + ".";
+      return false;
     }
     err = EEXIST;
-    return Attempt::failed;
+    why = systemReason(err) + ".";
+    return false;
+  }
+
+  static std::string cannotWrite(const TrashFolder& trash, int err) {
+    return "cannot write in " + trash.path + " (" + systemReason(err) + ").";
+  }
+
+  // An emptying of the Trash that took the .trashinfo before the item arrived in files/ would
+  // leave an item that no file manager shows and undo cannot find: its .trashinfo is written
+  // again, right after the move and once more when the operation ends (an emptier that listed
+  // both folders before the move may delete what it listed a little later). Returns the inode of
+  // the .trashinfo written, 0 when none was. Best effort: the item is in the Trash whatever
+  // happens here.
+  static ino_t keepInfo(TrashFolder& trash, const std::string& candidate, const std::string& text) {
+    const std::string infoName = candidate + std::string(kInfoSuffix);
+    struct stat st {};
+    if (::fstatat(trash.info.get(), infoName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ||
+        errno != ENOENT)
+      return 0;
+    if (::fstatat(trash.files.get(), candidate.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      return 0;  // emptied too
+    Descriptor info(::openat(trash.info.get(), infoName.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!info.open()) return 0;
+    if (writeAll(info.get(), text) != 0 || ::fstat(info.get(), &st) != 0) {
+      ::unlinkat(trash.info.get(), infoName.c_str(), 0);
+      return 0;
+    }
+    return st.st_ino;
+  }
+
+  // The last look at what this object moved in. An emptier that deleted a .trashinfo may be
+  // about to delete its item as well, and a .trashinfo written again for an item that then goes
+  // would stay without one: those written again are watched while the emptier is at work (until
+  // a tenth of a second passes with none of their items going, two seconds at most), and each
+  // whose item went is removed while it is still the one written.
+  void settle() {
+    std::vector<Arrival*> watched;
+    for (Arrival& a : arrivals) {
+      if (const ino_t written = keepInfo(*a.trash, a.name, a.info)) a.rewritten = written;
+      if (a.rewritten) watched.push_back(&a);
+    }
+    constexpr auto kLook = std::chrono::milliseconds(20);
+    constexpr int kQuietLooks = 5, kMaxLooks = 100;
+    for (int look = 0, quiet = 0; look < kMaxLooks && quiet < kQuietLooks && !watched.empty();
+         ++look) {
+      std::this_thread::sleep_for(kLook);
+      const std::size_t before = watched.size();
+      std::erase_if(watched, [](Arrival* a) {
+        struct stat st {};
+        if (::fstatat(a->trash->files.get(), a->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+          return false;
+        const std::string infoName = a->name + std::string(kInfoSuffix);
+        if (::fstatat(a->trash->info.get(), infoName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            st.st_ino == a->rewritten)
+          ::unlinkat(a->trash->info.get(), infoName.c_str(), 0);
+        return true;
+      });
+      quiet = watched.size() == before ? quiet + 1 : 0;
+    }
   }
 
   // Whether what reached files/ is the item that was checked; another one that took its name
@@ -351,33 +443,67 @@ struct Trash::Impl {
 
 std::string homeTrashDir() { return joinPath(dataHome(), "Trash"); }
 
+TrashFolders::TrashFolders(const MountTable& mounts)
+    : mounts_(&mounts),
+      home_(homeTrashDir()),
+      homeResolved_(realPath(home_).value_or(home_)),
+      uid_(std::to_string(::geteuid())),
+      own_(".Trash-" + uid_) {}
+
+bool TrashFolders::isTrash(const std::string& folder) const {
+  if (folder == home_ || folder == homeResolved_) return true;
+  // Asked of every folder a walk enters: the name is looked at in place.
+  const std::size_t slash = folder.find_last_of('/');
+  const std::string_view name = slash == std::string::npos
+                                    ? std::string_view(folder)
+                                    : std::string_view(folder).substr(slash + 1);
+  if (name != own_ && name != uid_) return false;
+  std::string top = parentFolder(folder);
+  if (name == uid_) {
+    if (lastName(top) != ".Trash") return false;
+    top = parentFolder(top);
+  }
+  return mounts_->mountPointOf(top) == top;
+}
+
+bool TrashFolders::holds(const std::string& path) const {
+  std::string at = path;
+  while (!at.empty() && at[0] == '/') {
+    if (isTrash(at)) return true;
+    if (at == "/") break;
+    at = parentFolder(at);
+  }
+  return false;
+}
+
 Trash::Trash(MountTable mounts) : impl_(std::make_unique<Impl>()) { impl_->mounts = std::move(mounts); }
-Trash::~Trash() = default;
+Trash::~Trash() { impl_->settle(); }
 
 std::string Trash::put(const TrashItem& item, const BeforeMove& beforeMove) {
   const std::string fail = "Could not move " + item.name + " to the Trash: ";
   if (item.name.empty() || item.name == "." || item.name == ".." ||
       item.name.find('/') != std::string::npos || item.path.empty() || item.path[0] != '/')
     throw TrashError(fail + "not a file.", EINVAL);
-  const std::string top = impl_->mounts.mountPointOf(parentFolder(item.path));
+  // Moving it again would leave its .trashinfo without it.
+  if (impl_->trashFolders().holds(item.path))
+    throw TrashError(fail + "it is in the Trash already.", EPERM);
   std::string problem;
   int err = 0;
   std::string trashedName;
-  if (top == impl_->homeMount()) {
+  // By device, as GLib decides: the item's own volume Trash would be a second Trash of the home
+  // file system, one that the file manager may not show.
+  if (item.device == impl_->homeDevice()) {
     auto home = impl_->openHome(true, problem, err);
     if (!home) throw TrashError(fail + problem + ".", EACCES);
-    switch (impl_->moveInto(*home, item, beforeMove, trashedName, err)) {
-      case Attempt::moved: return joinPath(home->path, "files/" + trashedName);
-      case Attempt::failed:
-        throw TrashError(fail + (err == ESTALE ? "it was replaced during the move." : systemReason(err) + "."), err);
-      case Attempt::crossDevice: break;  // a bind mount: the volume's own Trash may still do
-    }
+    if (impl_->moveInto(*home, item, beforeMove, trashedName, problem, err))
+      return joinPath(home->path, "files/" + trashedName);
+    throw TrashError(fail + problem, err);
   }
-  auto volume = impl_->openVolume(top, problem);
+  auto volume = impl_->openVolume(impl_->mounts.mountPointOf(parentFolder(item.path)), problem);
   if (!volume) throw TrashError(fail + problem + ".", EXDEV);
-  if (impl_->moveInto(*volume, item, beforeMove, trashedName, err) == Attempt::moved)
+  if (impl_->moveInto(*volume, item, beforeMove, trashedName, problem, err))
     return joinPath(volume->path, "files/" + trashedName);
-  throw TrashError(fail + (err == ESTALE ? "it was replaced during the move." : systemReason(err) + "."), err);
+  throw TrashError(fail + problem, err);
 }
 
 std::optional<TrashedItem> Trash::find(const std::string& trashed, const std::string& original) {

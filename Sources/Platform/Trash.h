@@ -2,12 +2,14 @@
 // The desktop Trash, laid out as freedesktop.org defines it for every desktop, so that what the
 // program trashes shows up in (and can be restored from) the user's file manager.
 //
-// Files on the file system of the home trash go to $XDG_DATA_HOME/Trash (default
-// ~/.local/share/Trash); files on another mount go to $topdir/.Trash/$uid when $topdir/.Trash is a
-// real sticky folder owned by root, else to $topdir/.Trash-$uid. Each trashed item has
-// info/NAME.trashinfo, written before the item moves. Moves are renames only: nothing is copied,
-// nothing deleted and nothing replaced; when no Trash can take an item it stays where it is and
-// the call throws.
+// Files on the device of the home trash go to $XDG_DATA_HOME/Trash (default
+// ~/.local/share/Trash), as GLib decides; files on another device go to $topdir/.Trash/$uid of
+// their mount when $topdir/.Trash is a real sticky folder owned by root, else to
+// $topdir/.Trash-$uid. Each trashed item has info/NAME.trashinfo, written before the item moves and
+// written again when an emptying of the Trash took it before the item arrived. Moves are renames
+// only: nothing is copied, nothing deleted and nothing replaced; when the chosen Trash cannot take
+// an item (a home trash mounted on its own, read-only) it stays where it is and the call throws. An
+// item that lies in a Trash of this user already is never moved.
 //
 // Thread-safety: a Trash object is used by one thread at a time; separate objects and processes
 // never hand out the same trash name (the .trashinfo is created exclusively).
@@ -39,6 +41,26 @@ class TrashError : public std::runtime_error {
 // $XDG_DATA_HOME/Trash when XDG_DATA_HOME is an absolute path, else $HOME/.local/share/Trash.
 std::string homeTrashDir();
 
+// The Trash folders of this user, known by path: the home trash (as named and as resolved) and
+// $topdir/.Trash-$uid and $topdir/.Trash/$uid of every mount. Nothing in them is a file of the
+// user's to look at or to move again. Reads the environment once; `mounts` must outlive it.
+// Thread-safe to read.
+class TrashFolders {
+ public:
+  explicit TrashFolders(const MountTable& mounts);
+  // The absolute path `folder` (without links) is a Trash folder of this user.
+  bool isTrash(const std::string& folder) const;
+  // The absolute path `path` (without links) is such a folder or lies inside one.
+  bool holds(const std::string& path) const;
+
+ private:
+  const MountTable* mounts_;
+  std::string home_;
+  std::string homeResolved_;
+  std::string uid_;
+  std::string own_;  // ".Trash-$uid"
+};
+
 // An item to trash, named inside a folder the caller opened (so no link on its path can
 // redirect the move), with the identity it must have.
 struct TrashItem {
@@ -64,6 +86,8 @@ struct TrashedItem {
 class Trash {
  public:
   explicit Trash(MountTable mounts = MountTable::current());
+  // Writes again the .trashinfo of any item it moved in that an emptying of the Trash took
+  // while the item was on its way (the item stays in files/ with it).
   ~Trash();
   Trash(const Trash&) = delete;
   Trash& operator=(const Trash&) = delete;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -18,7 +19,7 @@
 #include "Platform/Trash.h"
 #include "support/AsUser.h"
 #include "support/InChild.h"
-#include "support/MountInfo.h"
+#include "support/MountNamespace.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -42,6 +43,15 @@ std::string pathLine(const std::string& info) {
   std::smatch m;
   if (!std::regex_match(info, m, shape)) return "<malformed: " + info + ">";
   return m[1];
+}
+
+// Each .trashinfo of the home trash with its text, by name.
+std::map<std::string, std::string> infoFiles() {
+  std::map<std::string, std::string> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(homeTrash() / "info", ec))
+    out[e.path().filename().string()] = readFile(e.path());
+  return out;
 }
 
 struct NameCase {
@@ -279,8 +289,9 @@ TEST(Trash, UnusableHomeTrashLeavesTheFileInPlace) {
   EXPECT_EQ(result, "");
 }
 
-// Per-volume trash: the same checks run on a real tmpfs mount (root, in a private mount
-// namespace) and on a folder declared as a mount point.
+// Per-volume trash: the same checks run on a real tmpfs mount, in a private mount namespace (as
+// root, or as an ordinary user where user namespaces are allowed), once through trashItem and
+// once through a Trash object given the mount table.
 namespace {
 
 // Moves a file to the Trash: through the process's mount table, or one with a declared mount.
@@ -381,48 +392,51 @@ const std::pair<const char*, Check> kVolumeCases[] = {
      }},
 };
 
-// Runs `body` in a child with its own mount namespace and a tmpfs mounted at `volume`.
+// Runs `body` in a child with its own mount namespace and a tmpfs mounted at `volume`; "skip"
+// when no namespace or mount can be made here. Root keeps its own rights (a user namespace would
+// not let it give files to another user); an ordinary user gets a user namespace of its own ids.
 std::string onTmpfs(const fs::path& volume, const std::function<std::string()>& body) {
-  return testing_support::runInChild([&]() -> std::string {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", volume.c_str(), "tmpfs", 0, "mode=0755") != 0)
-      return "skip";
+  const auto mounted = [&]() -> std::string {
+    if (!testing_support::mountEmptyFolder(volume.string())) return "skip";
     return body();
+  };
+  if (getuid() != 0) return testing_support::runInMountNamespace(mounted);
+  return testing_support::runInChild([&]() -> std::string {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return "skip";
+    return mounted();
   });
 }
 
 }  // namespace
 
 TEST(Trash, OtherVolumeUsesItsOwnTrash) {
+  bool ran = false;
   for (const auto& volumeCase : kVolumeCases) {
     const char* name = volumeCase.first;
     const Check& check = volumeCase.second;  // clang 14 cannot capture a binding
     SCOPED_TRACE(name);
-    {
+    for (const bool throughObject : {false, true}) {
       TempHome home;
       const fs::path volume = home.work() / "volume";
       fs::create_directories(volume);
-      std::string result;
-      try {
-        result = check(volume, throughTable(platform::MountTable::parse(
-                                   testing_support::mountinfoWith(volume.string()))));
-      } catch (const std::exception& e) {
-        result = e.what();
-      }
-      EXPECT_EQ(result, "") << "declared mount point";
-    }
-    if (getuid() == 0) {
-      TempHome home;
-      const fs::path volume = home.work() / "volume";
-      fs::create_directories(volume);
-      const std::string result = onTmpfs(volume, [&] {
-        return check(volume, [](const fs::path& file) { return fs::path(platform::trashItem(file.string())); });
+      const std::string result = onTmpfs(volume, [&]() -> std::string {
+        try {
+          if (throughObject) return check(volume, throughTable(platform::MountTable::current()));
+          return check(volume, [](const fs::path& file) {
+            return fs::path(platform::trashItem(file.string()));
+          });
+        } catch (const std::exception& e) {
+          return e.what();
+        }
       });
-      if (result != "skip") {
-        EXPECT_EQ(result, "") << "tmpfs mount";
-      }
+      if (result == "skip") continue;
+      ran = true;
+      EXPECT_EQ(result, "") << (throughObject ? "Trash object" : "trashItem");
     }
   }
+  if (!ran) GTEST_SKIP() << "no mount namespace can be made here";
 }
 
 TEST(Trash, ReadOnlyVolumeHasNoTrashAndTheFileStays) {
@@ -477,7 +491,8 @@ TEST(Trash, NameFreedByAFailedMoveIsTakenAgain) {
     fs::create_directories(folder);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat st {};
-    ::fstatat(fd, "x.txt", &st, AT_SYMLINK_NOFOLLOW);
+    // A file gone before its move is looked for on its folder's device.
+    if (::fstatat(fd, "x.txt", &st, AT_SYMLINK_NOFOLLOW) != 0) ::fstat(fd, &st);
     std::string trashed;
     try {
       trashed = trash.put({fd, "x.txt", (folder / "x.txt").string(), st.st_dev, st.st_ino});
@@ -495,4 +510,119 @@ TEST(Trash, NameFreedByAFailedMoveIsTakenAgain) {
   writeFile(home.work() / "two/x.txt", "2");
   EXPECT_EQ(put(home.work() / "two"), "x.2.txt");
   EXPECT_EQ(readFile(homeTrash() / "files/x.2.txt"), "2");
+}
+
+// An item that lies in a Trash of this user is never moved again: its .trashinfo would be left
+// without it, and the file manager and undo would lose it. A folder only named like a Trash,
+// away from the top of a mount, is an ordinary folder.
+TEST(Trash, ItemInATrashIsNeverMovedAgain) {
+  struct Case {
+    const char* name;
+    // Prepares the item; returns it, or "" when the case cannot be made here.
+    std::function<fs::path(const fs::path& work)> item;
+    bool refused;
+  };
+  const std::string uid = std::to_string(::geteuid());
+  const Case cases[] = {
+      {"a file in the home Trash",
+       [](const fs::path& work) {
+         writeFile(work / "a.txt", "a");
+         return fs::path(platform::trashItem((work / "a.txt").string()));
+       },
+       true},
+      {"a file inside a folder in the home Trash",
+       [](const fs::path& work) {
+         writeFile(work / "dir/inner.txt", "b");
+         return fs::path(platform::trashItem((work / "dir").string())) / "inner.txt";
+       },
+       true},
+      {"a home Trash inside the scanned folders, named through a link",
+       [](const fs::path& work) {
+         fs::create_directories(work / "Documents/appdata");
+         fs::create_directory_symlink(work / "Documents/appdata", work / "data-link");
+         ::setenv("XDG_DATA_HOME", (work / "data-link").c_str(), 1);
+         writeFile(work / "c.txt", "c");
+         platform::trashItem((work / "c.txt").string());
+         return work / "Documents/appdata/Trash/files/c.txt";
+       },
+       true},
+      {"a file in .Trash-uid that is not at the top of a mount",
+       [uid](const fs::path& work) {
+         const fs::path file = work / "copied" / (".Trash-" + uid) / "files/d.txt";
+         writeFile(file, "d");
+         return file;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempHome home;
+    const fs::path item = c.item(home.work());
+    const auto before = infoFiles();
+    try {
+      const fs::path trashed = platform::trashItem(item.string());
+      EXPECT_FALSE(c.refused) << "moved to " << trashed;
+    } catch (const platform::TrashError& e) {
+      EXPECT_TRUE(c.refused) << e.what();
+      EXPECT_EQ(std::string(e.what()), "Could not move " + item.filename().string() +
+                                           " to the Trash: it is in the Trash already.");
+      EXPECT_TRUE(fs::exists(item));
+      EXPECT_EQ(infoFiles(), before);
+    }
+  }
+}
+
+// The home Trash takes the files of its own device, even when it is a mount of its own (a bind
+// mount): when it cannot take them, they stay where they are and the reason names it; they never
+// go to a new Trash at the top of their mount. In a mount namespace, the files and the home
+// Trash's folder lie on one tmpfs, the Trash bound onto its usual place.
+TEST(Trash, HomeTrashMountedOnItsOwnIsStillTheTrashOfItsDevice) {
+  struct Case {
+    const char* name;
+    bool readOnly;
+    std::string reason;  // after the Trash's path
+  };
+  const fs::path trash = "<trash>";
+  const Case cases[] = {
+      {"read-only", true, "cannot write in <trash> (Read-only file system)."},
+      {"writable", false, "<trash> is on another mount than the item (Invalid cross-device link)."},
+  };
+  bool ran = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempHome home;
+    const fs::path volume = home.work() / "volume";
+    fs::create_directories(volume);
+    fs::create_directories(homeTrash());
+    const std::string result = onTmpfs(volume, [&]() -> std::string {
+      fs::create_directories(volume / "trash-source/files");
+      fs::create_directories(volume / "trash-source/info");
+      if (::mount((volume / "trash-source").c_str(), homeTrash().c_str(), nullptr, MS_BIND,
+                  nullptr) != 0)
+        return "skip";
+      if (c.readOnly && ::mount(nullptr, homeTrash().c_str(), nullptr,
+                                MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        return "skip";
+      writeFile(volume / "docs/f.txt", "stay");
+      try {
+        const std::string trashed = platform::trashItem((volume / "docs/f.txt").string());
+        return "moved to " + trashed;
+      } catch (const platform::TrashError& e) {
+        std::string expected = "Could not move f.txt to the Trash: " + c.reason;
+        expected.replace(expected.find("<trash>"), 7, homeTrash().string());
+        if (e.what() != expected) return std::string("message: ") + e.what();
+      }
+      if (readFile(volume / "docs/f.txt") != "stay") return "the file moved";
+      if (fs::exists(volume / (".Trash-" + std::to_string(::geteuid()))))
+        return "made a Trash at the top";
+      if (!fs::is_empty(volume / "trash-source/files") ||
+          !fs::is_empty(volume / "trash-source/info"))
+        return "left something in the Trash";
+      return "";
+    });
+    if (result == "skip") continue;
+    ran = true;
+    EXPECT_EQ(result, "");
+  }
+  if (!ran) GTEST_SKIP() << "no mount namespace can be made here";
 }

@@ -224,15 +224,25 @@ TEST_F(ToolFlow, FindTrashListUndo) {
   EXPECT_EQ(readFile(g2.others[0].path), "new content");
   EXPECT_EQ(trashedNames().size(), 4u);
   EXPECT_EQ(trashInfoPaths().count(g1.keeper.path), 0u);
+  // The file left in the Trash keeps its cleanup undoable.
   EXPECT_NE(ok({"list_cleanups"}).out.find(cleanup1 + ": "), std::string::npos);
-  EXPECT_NE(ok({"list_cleanups"}).out.find(" · undone\n"), std::string::npos);
+  EXPECT_NE(ok({"list_cleanups"}).out.find(" · partly undone (1 left)\n"), std::string::npos);
 
-  // undo_last takes the newest cleanup not undone, whatever id it is given.
+  // undo_last takes the newest undoable cleanup, whatever id it is given.
   ProcessResult undo2 = ok({"undo_last", "--json"});
   EXPECT_EQ(json::parse(undo2.out), (json{{"text", "Restored 3 file(s)."}, {"data", nullptr}}));
   for (const auto& f : g3.others) EXPECT_EQ(readFile(f.path), original[f.path]);
   EXPECT_EQ(readFile(skipped), original[skipped]);
   EXPECT_EQ(trashedNames().size(), 1u);  // the one that found its place taken
+
+  // Then the first cleanup again: its place still taken, and then free.
+  EXPECT_EQ(ok({"undo_last"}).out, "Restored 0 file(s).\nCould not restore 1:\n- " +
+                                       g2.others[0].path +
+                                       ": a file already exists there — left in Trash\n");
+  fs::remove(g2.others[0].path);
+  EXPECT_EQ(ok({"undo_last"}).out, "Restored 1 file(s).\n");
+  EXPECT_EQ(readFile(g2.others[0].path), original[g2.others[0].path]);
+  EXPECT_EQ(countOf(ok({"list_cleanups"}).out, " · undone"), 2u);
 
   ProcessResult nothing = runTool({"undo_last"});
   EXPECT_EQ(nothing.exitCode, 1);

@@ -208,12 +208,12 @@ void CleanupController::undo(const std::optional<std::string>& id) {
   setBusy(true);
   // The count of the cleanup as the history knows it; the engine decides which it undoes.
   const auto known = std::find_if(history_.begin(), history_.end(), [&id](const auto& journal) {
-    return id ? journal.id == *id : !journal.undone;
+    return id ? journal.id == *id : journal.undoable();
   });
   scan_.setStatus(
       known == history_.end()
           ? ostraL("Restoring files…", "Đang khôi phục file…")
-          : ostraL("Restoring %@ files…", "Đang khôi phục %1$@ file…", known->moves.size()));
+          : ostraL("Restoring %@ files…", "Đang khôi phục %1$@ file…", known->movesLeft()));
   auto history = std::make_shared<std::vector<ZwilStore::Journal>>();
   jobs_.run(
       thenHistory([id](const ZwilStore& store,
@@ -221,14 +221,26 @@ void CleanupController::undo(const std::optional<std::string>& id) {
                   store_, history),
       [this](Finished<Cleaner::UndoOutcome> finished) {
         const Cleaner::UndoOutcome& outcome = finished.outcome;
-        setToast(ostraL("Restored %@ files.", "Đã khôi phục %1$@ file.", outcome.restored));
-        scan_.setStatus(
+        std::string toast =
+            ostraL("Restored %@ files.", "Đã khôi phục %1$@ file.", outcome.restored);
+        if (outcome.alreadyBack > 0)
+          toast += " " + ostraL("%@ files were already in place.", "%1$@ file đã ở sẵn chỗ cũ.",
+                                outcome.alreadyBack);
+        setToast(std::move(toast));
+        std::string status =
             outcome.problems.empty()
                 ? std::string()
                 : ostraL("%@ could not be restored (Trash emptied, or a new file is in the way).",
                          "%1$@ file không khôi phục được (đã đổ Thùng rác, hoặc chỗ cũ đã có file "
                          "mới).",
-                         outcome.problems.size()));
+                         outcome.problems.size());
+        // The engine's reason is English, as its other messages in the status line.
+        if (!outcome.unrecorded.empty())
+          status += (status.empty() ? "" : " ") +
+                    ostraL("The undo could not be recorded (%@); undo again to finish it.",
+                           "Không ghi lại được lần hoàn tác (%1$@); hãy hoàn tác lại để hoàn tất.",
+                           outcome.unrecorded);
+        scan_.setStatus(status);
         setHistory(std::move(finished.history));
         setBusy(false);
       },

@@ -57,7 +57,9 @@ ostra::ActionResult runTrash(const ZwilStore& store, const ostra::Arguments& arg
 
 ostra::ActionResult undoWith(const ZwilStore& store, const std::optional<std::string>& id) {
   auto result = Cleaner::undoDetailed(id, store);
-  return ostra::ActionResult{ZwilActions::undoText(result.restored, result.problems), std::nullopt};
+  return ostra::ActionResult{ZwilActions::undoText(result.restored, result.problems,
+                                                   result.alreadyBack, result.unrecorded),
+                             std::nullopt};
 }
 
 }  // namespace
@@ -142,10 +144,18 @@ JSONValue trashData(int64_t moved, int64_t bytes, const std::vector<std::string>
                             {"cleanup_id", cleanupID ? JSONValue(*cleanupID) : JSONValue(nullptr)}});
 }
 
-std::string undoText(int64_t restored, const std::vector<std::string>& problems) {
+std::string undoText(int64_t restored, const std::vector<std::string>& problems,
+                     int64_t alreadyInPlace, const std::string& unrecorded) {
   std::string text = "Restored " + std::to_string(restored) + " file(s).";
+  if (alreadyInPlace > 0)
+    text += " " + std::to_string(alreadyInPlace) + " file(s) were already in place.";
   if (!problems.empty())
     text += "\nCould not restore " + std::to_string(problems.size()) + ":\n" + listLines(problems);
+  if (!unrecorded.empty()) {
+    std::string reason = shownText(unrecorded);
+    if (reason.back() != '.') reason += '.';
+    text += "\nThe undo could not be recorded: " + reason + " Undo again to finish it.";
+  }
   return text;
 }
 

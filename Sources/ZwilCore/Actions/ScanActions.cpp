@@ -81,6 +81,8 @@ std::string cleanupsText(const std::vector<ZwilStore::JournalEntry>& journals,
             std::to_string(journal.moves.size()) + " file(s) · " +
             ostra::formatBytes(journal.totalBytes());
     if (journal.undone) text += " · undone";
+    else if (const std::size_t left = journal.movesLeft(); left < journal.moves.size())
+      text += " · partly undone (" + std::to_string(left) + " left)";
   }
   for (std::size_t i = 0; i < damaged.size() && i < kListedCleanups; ++i) {
     if (!text.empty()) text += "\n";

@@ -192,7 +192,7 @@ TEST_F(BrumoCleanupTest, UndoFailuresAndProblemsGoToTheStatusLine) {
   fs::remove_all(trashFiles());
   model->undo(std::nullopt);
   finish(*model);
-  EXPECT_EQ(model->toast(), "Restored 0 files.");
+  EXPECT_EQ(model->toast(), "Restored 0 files. 1 files were already in place.");
   // The file the file manager put back is recognised as that very file: only the emptied one counts.
   EXPECT_EQ(model->status(), "1 could not be restored (Trash emptied, or a new file is in the way).");
   EXPECT_TRUE(there(x, "data"));
@@ -202,6 +202,32 @@ TEST_F(BrumoCleanupTest, UndoFailuresAndProblemsGoToTheStatusLine) {
   model->undo(id);
   finish(*model);
   EXPECT_EQ(model->status(), "Cleanup " + id + " was already undone.");
+}
+
+// An undo that leaves a file in the Trash (its place taken) leaves its cleanup offered: the history
+// shows it not undone, and the next undo without an id takes it again and finishes it once the
+// place is free.
+TEST_F(BrumoCleanupTest, APartlyUndoneCleanupStaysOfferedUntilTheNextUndoFinishesIt) {
+  auto k = file("k", "data"), x = file("x", "data"), y = file("y", "data");
+  auto model = showing(scanOf({group(1, k, {x, y})}));
+  clean(*model);
+  writeFile(y.path, "new");
+  model->undo(std::nullopt);
+  finish(*model);
+  EXPECT_EQ(model->toast(), "Restored 1 files.");
+  EXPECT_EQ(model->status(),
+            "1 could not be restored (Trash emptied, or a new file is in the way).");
+  ASSERT_EQ(model->history().size(), 1u);
+  EXPECT_TRUE(model->history()[0].undoable());
+  EXPECT_EQ(model->history()[0].movesLeft(), 1u);
+
+  fs::remove(y.path);
+  model->undo(std::nullopt);
+  finish(*model);
+  EXPECT_EQ(model->toast(), "Restored 1 files.");
+  EXPECT_EQ(model->status(), "");
+  EXPECT_TRUE(there(y, "data"));
+  EXPECT_FALSE(model->history()[0].undoable());
 }
 
 TEST_F(BrumoCleanupTest, HistoryIncludesCleanupsRecordedByTheTool) {

@@ -285,13 +285,15 @@ TEST_F(UtcZone, CleanupLinesNewestFirstAtMostThirty) {
     j.created = dateFromMillis(1797433440000.0 - i * 86400000.0);
     j.moves = {{"/a", "/t/a", 1500, {}, {}}, {"/b", "/t/b", 2500, {}, {}}};
     j.undone = i == 1;
+    j.moves[0].done = i == 2;  // an undo brought one file back and could not bring the other
     journals.emplace_back("/store/undo/" + j.id + ".json", j);
   }
   std::string text = ZwilActions::cleanupsText(journals);
   EXPECT_EQ(countOf(text, "\n"), 29u);
-  EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1)),
+  EXPECT_EQ(text.substr(0, text.find("\n- cleanup-3")),
             "- cleanup-0: Dec 16, 2026 at 3:04 PM · 2 file(s) · 4 KB\n"
-            "- cleanup-1: Dec 15, 2026 at 3:04 PM · 2 file(s) · 4 KB · undone");
+            "- cleanup-1: Dec 15, 2026 at 3:04 PM · 2 file(s) · 4 KB · undone\n"
+            "- cleanup-2: Dec 14, 2026 at 3:04 PM · 2 file(s) · 4 KB · partly undone (1 left)");
   EXPECT_NE(text.find("cleanup-29"), std::string::npos);
   EXPECT_EQ(text.find("cleanup-30"), std::string::npos);
   EXPECT_EQ(text.back(), 'B');
@@ -346,4 +348,16 @@ TEST(UndoText, RestoredAndProblems) {
   EXPECT_EQ(text.substr(0, 42), "Restored 0 file(s).\nCould not restore 30:\n");
   EXPECT_EQ(countOf(text, "\n- "), 20u);
   EXPECT_EQ(text.find("/p21"), std::string::npos);
+}
+
+// Files an earlier undo brought back without recording it are counted apart from those restored
+// now, and an undo that cannot be recorded says so and what to do.
+TEST(UndoText, AlreadyInPlaceAndNotRecorded) {
+  EXPECT_EQ(ZwilActions::undoText(0, {}, 3),
+            "Restored 0 file(s). 3 file(s) were already in place.");
+  EXPECT_EQ(ZwilActions::undoText(2, {"/a: no longer in the Trash (emptied?)"}, 1,
+                                  "Could not write /d/undo/c.json: No space left on device"),
+            "Restored 2 file(s). 1 file(s) were already in place.\nCould not restore 1:\n"
+            "- /a: no longer in the Trash (emptied?)\nThe undo could not be recorded: Could not "
+            "write /d/undo/c.json: No space left on device. Undo again to finish it.");
 }

@@ -80,6 +80,12 @@ struct UndoOutcome {
   int64_t restored = 0;
   int64_t bytes = 0;                  // journal sizes of the moves that came back
   std::vector<std::string> problems;  // one line per file left in the Trash, in journal order
+  // Files found back in place already (an earlier undo that could not record itself, the file
+  // manager's restore): their moves count as done, but they are not in `restored`.
+  int64_t alreadyBack = 0;
+  // Why the journal could not be rewritten after the files moved ("" when it was): the cleanup
+  // then stays undoable, and the next undo finds its files back in place.
+  std::string unrecorded;
 
   bool operator==(const UndoOutcome&) const = default;
 };
@@ -92,13 +98,16 @@ struct UndoBrief {
 };
 
 // Undo, defined in CleanerUndo.cpp. Puts back the files of the cleanup `id` (absent: the newest
-// one not undone), recreating missing folders and never replacing an existing item, then marks the
-// journal undone. A move is taken back only from a Trash of this user, and only when the item
-// there is the one moved (its size, its identity where recorded, a .trashinfo naming the
-// original); a move whose file never left its place is passed over. Throws ZwilError "Cleanup
-// <id> not found. Use list_cleanups.", "Nothing to undo.", "Cleanup <id> was already undone.", or
-// when the data folder cannot be used. `stop` ends the wait for the data folder's lock, as for
-// trash.
+// undoable one, see Journal::undoable), recreating missing folders and never replacing an
+// existing item. A move is taken back only from a Trash of this user, and only when the item there
+// is the one moved (its size, its identity where recorded, a .trashinfo naming the original); a
+// move whose file is already in place counts as done.
+//
+// The journal records which moves are through (back in place, or no longer in the Trash) and is
+// undone once all are: a move that could not come back (its place taken, a permission refused)
+// stays undoable, and a later undo of the cleanup finishes it. Throws ZwilError "Cleanup <id> not
+// found. Use list_cleanups.", "Nothing to undo.", "Cleanup <id> was already undone.", or when the
+// data folder cannot be used. `stop` ends the wait for the data folder's lock, as for trash.
 UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& store,
                          const Cancelled& stop = {});
 UndoBrief undo(const std::optional<std::string>& id, const ZwilStore& store);

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -44,18 +45,34 @@ bool isMovedFile(const platform::FileFacts& facts, const ZwilStore::Move& move) 
 UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& store,
                          const Cancelled& stop) {
   const DataFolder::ChangeLock lock(store.base, stop);
-  const auto entry = id ? store.journal(*id) : store.lastJournal();
+  auto entry = id ? store.journal(*id) : store.lastJournal();
   if (!entry) {
     if (id) throw ZwilError("Cleanup " + *id + " not found. Use list_cleanups.");
     throw ZwilError("Nothing to undo.");
   }
-  const ZwilStore::Journal& journal = entry->second;
-  if (journal.undone) throw ZwilError("Cleanup " + journal.id + " was already undone.");
+  ZwilStore::Journal& journal = entry->second;
+  if (!journal.undoable()) throw ZwilError("Cleanup " + journal.id + " was already undone.");
 
   UndoOutcome out;
   platform::Trash trash;
   FolderCache folders;
-  for (const ZwilStore::Move& move : journal.moves) {
+  bool changed = false;
+  // The move is through: its file is back in place, or the Trash no longer holds it.
+  const auto finish = [&changed](ZwilStore::Move& move) {
+    move.done = true;
+    changed = true;
+  };
+  // Whether the Trash still holds the file the move put there (so a later undo may bring it).
+  const auto inTrash = [&trash](const ZwilStore::Move& move) {
+    try {
+      const auto item = trash.find(move.trashed, move.original);
+      return item && isMovedFile(item->facts, move);
+    } catch (const platform::TrashError&) {
+      return true;  // not ours to judge: it stays to be tried again
+    }
+  };
+  for (ZwilStore::Move& move : journal.moves) {
+    if (move.done) continue;
     const std::string folderPath = platform::parentFolder(move.original);
     const std::string name = platform::lastName(move.original);
     int folder = folders.open(folderPath);
@@ -65,13 +82,17 @@ UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& 
     }
     struct stat st {};
     if (folder >= 0 && ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      // A move the cleanup recorded but did not make (it was killed), or one an undo killed
-      // after the move back already made: the file is home, and a .trashinfo left for it goes.
+      // A move the cleanup recorded but did not make (it was killed), or one an earlier undo
+      // made without recording it (killed, or its data folder full), or the file manager's
+      // restore: the file is home, and a .trashinfo left for it goes.
       if (S_ISREG(st.st_mode) && sameIdentity(move, st.st_dev, st.st_ino)) {
         trash.forgetUnmoved(move.trashed, move.original);
+        out.alreadyBack += 1;
+        finish(move);
         continue;
       }
       out.problems.push_back(alreadyThere(move.original));
+      if (!inTrash(move)) finish(move);
       continue;
     }
     std::optional<platform::TrashedItem> item;
@@ -83,6 +104,7 @@ UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& 
     }
     if (!item || !isMovedFile(item->facts, move)) {
       out.problems.push_back(move.original + ": no longer in the Trash (emptied?)");
+      finish(move);
       continue;
     }
     if (folder < 0) folder = folders.make(folderPath);
@@ -103,8 +125,25 @@ UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& 
     }
     out.restored += 1;
     out.bytes = addBytes(out.bytes, move.size);
+    finish(move);
   }
-  store.markUndone(*entry);
+  // Undone once every move is through, in the form journals always had (no mark on the moves);
+  // until then the cleanup stays undoable for the moves not marked.
+  if (std::all_of(journal.moves.begin(), journal.moves.end(),
+                  [](const ZwilStore::Move& m) { return m.done; })) {
+    for (ZwilStore::Move& move : journal.moves) move.done = false;
+    journal.undone = true;
+    changed = true;
+  }
+  if (changed) {
+    try {
+      store.rewrite(*entry);
+    } catch (const ZwilError& e) {
+      out.unrecorded = e.message();
+    } catch (const std::exception& e) {
+      out.unrecorded = e.what();
+    }
+  }
   return out;
 }
 

@@ -21,6 +21,7 @@ constexpr char kMoves[] = "moves";
 constexpr char kUndone[] = "undone";
 // The keys of a move.
 constexpr char kDevice[] = "device";
+constexpr char kDone[] = "done";
 constexpr char kInode[] = "inode";
 constexpr char kOriginal[] = "original";
 constexpr char kSize[] = "size";
@@ -32,6 +33,7 @@ json encode(const ZwilStore::Move& m) {
   json j = {{kOriginal, m.original}, {kTrashed, m.trashed}, {kSize, m.size}};
   if (m.device) j[kDevice] = *m.device;
   if (m.inode) j[kInode] = *m.inode;
+  if (m.done) j[kDone] = true;
   return j;
 }
 
@@ -46,6 +48,7 @@ ZwilStore::Move decodeMove(const json& j) {
     m.device = static_cast<int32_t>(device);
   }
   if (auto i = j.find(kInode); i != j.end() && !i->is_null()) m.inode = requiredUnsigned(j, kInode);
+  if (auto d = j.find(kDone); d != j.end() && !d->is_null()) m.done = requiredBool(j, kDone);
   return m;
 }
 
@@ -122,19 +125,22 @@ ZwilStore::Journal readJournal(std::string_view text, bool unfinished) {
       std::optional<std::string> original, trashed;
       std::optional<int64_t> size, device;
       std::optional<uint64_t> inode;
+      std::optional<bool> done;
       r.object([&](const std::string& mk) {
         if (mk == kOriginal) original = optString(r);
         else if (mk == kTrashed) trashed = optString(r);
         else if (mk == kSize) size = optInt(r);
         else if (mk == kDevice) device = optInt(r);
         else if (mk == kInode) inode = optUnsigned(r);
+        else if (mk == kDone) done = optBool(r);
         else r.skip();
       });
       if (!original || !trashed || !size) r.fail("incomplete move");
       if (device && !fitsInt32(*device)) r.fail("device out of range");
       std::optional<int32_t> shortDevice;
       if (device) shortDevice = static_cast<int32_t>(*device);
-      moves->push_back({std::move(*original), std::move(*trashed), *size, shortDevice, inode});
+      moves->push_back({std::move(*original), std::move(*trashed), *size, shortDevice, inode,
+                        done.value_or(false)});
     });
   };
   try {

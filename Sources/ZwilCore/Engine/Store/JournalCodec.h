@@ -1,7 +1,8 @@
 #pragma once
 // The stored form of a cleanup journal (internal to the engine): the record of undo/<id>.json.
 // Keys of a journal, all required: "id", "created" (a date), "moves", "undone". Keys of a move:
-// "original", "trashed", "size" (required), "device", "inode" (left out when absent). Adding a
+// "original", "trashed", "size" (required), "device", "inode" (left out when absent), "done"
+// (written only when true; absent reads as false, as in journals written before it). Adding a
 // field touches this unit alone.
 
 #include <string>

@@ -125,6 +125,12 @@ bool namesFile(std::string_view id) {
   return id.find('/') == std::string_view::npos && id.find('\0') == std::string_view::npos;
 }
 
+std::size_t ZwilStore::Journal::movesLeft() const {
+  if (undone) return 0;
+  return static_cast<std::size_t>(
+      std::count_if(moves.begin(), moves.end(), [](const Move& m) { return !m.done; }));
+}
+
 int64_t ZwilStore::Journal::totalBytes() const {
   int64_t total = 0;
   for (const auto& m : moves) total = addBytes(total, m.size);
@@ -202,7 +208,7 @@ std::vector<ZwilStore::JournalEntry> ZwilStore::journals(std::vector<fs::path>* 
 
 std::optional<ZwilStore::JournalEntry> ZwilStore::lastJournal() const {
   for (auto& entry : journals())
-    if (!entry.second.undone) return std::move(entry);
+    if (entry.second.undoable()) return std::move(entry);
   return std::nullopt;
 }
 
@@ -227,12 +233,21 @@ std::optional<ZwilStore::JournalEntry> ZwilStore::journal(std::string_view id) c
 }
 
 void ZwilStore::markUndone(const JournalEntry& entry) const {
-  Journal undone = entry.second;
-  undone.undone = true;
+  JournalEntry undone = entry;
+  undone.second.undone = true;
   try {
-    platform::writeFileAtomically(entry.first.string(), codec::dump(codec::encode(undone)));
+    rewrite(undone);
   } catch (const std::exception&) {
     // The undo has happened; a journal still marked open only offers an undo that finds nothing.
+  }
+}
+
+void ZwilStore::rewrite(const JournalEntry& entry) const {
+  const std::string text = encodeText(entry.second, "the journal " + entry.second.id);
+  try {
+    platform::writeFileAtomically(entry.first.string(), text);
+  } catch (const std::system_error& e) {
+    throw ZwilError(e.what());
   }
 }
 

@@ -34,6 +34,9 @@ struct ZwilStore {
     // Absent in journals written before it was recorded.
     std::optional<int32_t> device = std::nullopt;
     std::optional<uint64_t> inode = std::nullopt;
+    // Undo is through with it: the file is back in place, or the Trash no longer holds it. An
+    // undo that could not put the file back leaves it false, so a later undo tries again.
+    bool done = false;
 
     bool operator==(const Move&) const = default;
   };
@@ -43,8 +46,13 @@ struct ZwilStore {
     std::string id = DuplicateFinder::newID();
     Date created = kDistantPast;  // set by the cleaner: when it finished moving files
     std::vector<Move> moves;      // in the order of the moves
-    bool undone = false;
+    bool undone = false;          // every move is done (set by undo, with the moves' marks)
 
+    // The one rule for which cleanups undo is offered for (the newest of them by default): some
+    // of its files may still come back from the Trash.
+    bool undoable() const { return !undone; }
+    // The moves undo has yet to finish.
+    std::size_t movesLeft() const;
     int64_t totalBytes() const;
     bool operator==(const Journal&) const = default;
   };
@@ -97,7 +105,7 @@ struct ZwilStore {
   // that ends early reads with the moves it holds, not undone; one damaged before its end is
   // left out, and its file goes to `damaged` when given. Never throws.
   std::vector<JournalEntry> journals(std::vector<std::filesystem::path>* damaged = nullptr) const;
-  // The newest journal not undone.
+  // The newest undoable journal.
   std::optional<JournalEntry> lastJournal() const;
   // The first journal (newest first) whose stored id is `id`, whatever its file is called.
   // Throws ZwilError when none is found and undo/<id>.json is larger than kMaxRecordBytes.
@@ -105,6 +113,8 @@ struct ZwilStore {
 
   // Rewrites the entry's file with `undone` set; failures are ignored.
   void markUndone(const JournalEntry& entry) const;
+  // Rewrites the entry's file with the entry's journal, atomically. Throws ZwilError.
+  void rewrite(const JournalEntry& entry) const;
 
   // Photo scans (Photos/PhotoStore.cpp): photo-scans/<id>.json, never pruned.
   std::filesystem::path photoScansFolder() const { return base / "photo-scans"; }

@@ -46,6 +46,7 @@ bool endsWith(std::string_view text, std::string_view suffix) {
 
 FolderRules::FolderRules(const ScanOptions& options, const platform::MountTable& mounts)
     : mounts_(mounts),
+      trashes_(mounts),
       minSize_(std::max<int64_t>(options.minSize, 1)),
       includeHidden_(options.includeHidden),
       includeProjects_(options.includeProjects),
@@ -62,6 +63,8 @@ FolderRules::Folder FolderRules::folder(const std::string& path, std::string_vie
   if (!platform::isValidUtf8(name)) return Folder::unreadable;
   for (const std::string& a : appData_)
     if (Scanner::samePath(path, a)) return Folder::package;
+  // What lies in the Trash is no copy to clean: moved again, it would lose its .trashinfo.
+  if (trashes_.isTrash(path)) return Folder::package;
   for (const std::string& e : excluded_)
     if (Scanner::isAtOrUnder(path, e)) return Folder::excluded;
   if (contains(kPackageExts, lowerExtension(name))) return Folder::package;

@@ -12,6 +12,7 @@
 
 #include "Platform/FileFacts.h"
 #include "Platform/FolderListing.h"
+#include "Platform/Trash.h"
 #include "ZwilCore/Engine/ScanOptions.h"
 
 namespace platform {
@@ -59,6 +60,7 @@ class FolderRules {
 
  private:
   const platform::MountTable& mounts_;
+  const platform::TrashFolders trashes_;
   std::vector<std::string> excluded_;
   std::vector<std::string> appData_;
   int64_t minSize_;

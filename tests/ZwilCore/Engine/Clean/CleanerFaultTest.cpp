@@ -482,6 +482,73 @@ TEST(CleanerFault, TrashNamesForFilesOfOneNameCostOneLookEach) {
   EXPECT_LE(perFile, first + 2);
 }
 
+// The Trash emptied while files move into it: an emptier that lists info/ and files/ and deletes
+// the .trashinfo files whose items are not there yet (they arrive a moment later) strikes between
+// every two system calls of the cleanup. Every item that reaches files/ still has its .trashinfo
+// (else no file manager shows it and undo cannot find it), and undo brings every file home.
+TEST(CleanerFault, EmptyingTheTrashDuringACleanupLeavesNoItemWithoutItsTrashInfo) {
+  constexpr int kFiles = 20;
+  TempHome home;
+  const ZwilStore store(ZwilStore::defaultBase());
+  const Cleanup cleanup(home.work(), kFiles);
+  const fs::path trash = platform::homeTrashDir();
+  int emptied = 0;
+  const auto emptier = [&](long, long) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(trash / "info", ec)) {
+      const std::string name = e.path().filename().string();
+      const std::string item = name.substr(0, name.size() - std::string(".trashinfo").size());
+      if (!testing_support::there(trash / "files" / item) && fs::remove(e.path(), ec)) ++emptied;
+    }
+  };
+  if (runTracedCall([&] { Cleaner::trash(cleanup.scan, {}, store); }, 0, emptier) < 0)
+    GTEST_SKIP() << "tracing is not permitted here";
+  EXPECT_GE(emptied, kFiles);
+  std::error_code ec;
+  int withoutInfo = 0;
+  for (const auto& e : fs::directory_iterator(trash / "files", ec))
+    if (!fs::exists(trash / "info" / (e.path().filename().string() + ".trashinfo"))) ++withoutInfo;
+  EXPECT_EQ(withoutInfo, 0);
+  const Whereabouts w = locate(cleanup.files, store);
+  EXPECT_EQ(w.byJournal, kFiles) << describe(w);
+  EXPECT_EQ(Cleaner::undoLast(store), (Cleaner::UndoBrief{kFiles, {}}));
+  EXPECT_EQ(locate(cleanup.files, store).inPlace, 2 * kFiles);
+}
+
+// An emptier that took the .trashinfo files when the last file had moved in, and takes the items
+// a moment later, after the cleanup wrote the .trashinfo files again: none is left without its
+// item.
+TEST(CleanerFault, AnEmptyingThatTakesTheItemsLastLeavesNoTrashInfoBehind) {
+  constexpr int kFiles = 10;
+  TempHome home;
+  const ZwilStore store(ZwilStore::defaultBase());
+  const Cleanup cleanup(home.work(), kFiles);
+  const fs::path trash = platform::homeTrashDir();
+  const auto removeAll = [](const fs::path& folder) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) fs::remove_all(e.path(), ec);
+  };
+  int moved = 0;
+  bool infosTaken = false, itemsTaken = false;
+  const auto emptier = [&](long nr, long result) {
+    if (nr == SYS_renameat2 && result == 0) {
+      ++moved;
+    } else if (moved == kFiles && !infosTaken) {
+      removeAll(trash / "info");
+      infosTaken = true;
+    } else if (infosTaken && !itemsTaken && (nr == SYS_clock_nanosleep || nr == SYS_nanosleep)) {
+      removeAll(trash / "files");
+      itemsTaken = true;
+    }
+  };
+  if (runTracedCall([&] { Cleaner::trash(cleanup.scan, {}, store); }, 0, emptier) < 0)
+    GTEST_SKIP() << "tracing is not permitted here";
+  ASSERT_TRUE(infosTaken);
+  if (!itemsTaken) removeAll(trash / "files");
+  std::error_code ec;
+  EXPECT_TRUE(fs::is_empty(trash / "info", ec));
+}
+
 // A cleanup or an undo killed at any system call, then undone: every file is home and the Trash
 // holds nothing, not even a .trashinfo naming a file that never moved or came back.
 TEST(CleanerFault, KilledCleanupOrUndoLeavesNoStrayTrashInfo) {

@@ -161,8 +161,13 @@ TEST(CleanerRedirect, UndoNeverFollowsALinkOnTheWayBack) {
     c.change(w, autostart);
 
     const Cleaner::UndoOutcome out = Cleaner::undoDetailed(std::nullopt, store);
-    EXPECT_EQ(out, (Cleaner::UndoOutcome{
-                       0, 0, {other.path + ": a folder on its path is a symbolic link " + kDash + " left in Trash"}}));
+    EXPECT_EQ(out,
+              (Cleaner::UndoOutcome{0,
+                                    0,
+                                    {other.path + ": a folder on its path is a symbolic link " +
+                                     kDash + " left in Trash"},
+                                    0,
+                                    ""}));
     EXPECT_TRUE(fs::is_empty(autostart));
     EXPECT_EQ(readFile(outcome.journal->moves[0].trashed), "[Desktop Entry]");
   }
@@ -221,7 +226,8 @@ TEST(CleanerRedirect, UndoTakesBackOnlyTheItemItMoved) {
     const std::string info = readFile(infoOf(trashed));
 
     const Cleaner::UndoOutcome out = Cleaner::undoDetailed(journal.id, store);
-    EXPECT_EQ(out, (Cleaner::UndoOutcome{0, 0, {other.path + ": no longer in the Trash (emptied?)"}}));
+    EXPECT_EQ(out, (Cleaner::UndoOutcome{
+                       0, 0, {other.path + ": no longer in the Trash (emptied?)"}, 0, ""}));
     EXPECT_FALSE(there(other.path));
     EXPECT_EQ(readFile(trashed), inTrash);
     EXPECT_EQ(readFile(infoOf(trashed)), info);

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -21,7 +22,7 @@
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
-#include "support/MountInfo.h"
+#include "support/MountNamespace.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -300,36 +301,63 @@ TEST_F(CleanerTest, LinesForWhatIsLeftAlone) {
 }
 
 TEST_F(CleanerTest, MoverFailureIsALineAndLaterFilesStillMove) {
-  // A real failure of the system Trash: the volume's own Trash folder is a link.
-  const fs::path volume = home.work() / "volume";
-  fs::create_directories(volume);
-  fs::create_directory_symlink(home.work(), volume / (".Trash-" + std::to_string(getuid())));
-  auto trash = std::make_shared<platform::Trash>(
-      platform::MountTable::parse(testing_support::mountinfoWith(volume.string())));
-  const FileEntry onVolume = makeFile(volume / "v", "dup");
+  // A real refusal of the system Trash: a copy that lies in the Trash already (listed by a scan of
+  // a folder that holds the Trash) is never moved again, so its .trashinfo keeps it.
+  const fs::path inTrash = platform::trashItem(file("earlier/v", "dup").path);
+  const FileEntry trashed = testing_support::entryFor(inTrash);
   const FileEntry refused = file("refused", "dup");
   const FileEntry fine = file("fine", "dup");
+  const Cleaner::Trasher system = Cleaner::systemTrash();
   const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
                                      const platform::Trash::BeforeMove& before) -> std::string {
     if (item.path == refused.path) throw ZwilError("the mover said no.");
-    try {
-      return trash->put(item, before);
-    } catch (const platform::TrashError& e) {
-      throw ZwilError(e.what());
-    }
+    return system(item, before);
   };
   const Cleaner::Outcome outcome = Cleaner::trash(
-      scanOf({group(1, file("keeper", "dup"), {onVolume, refused, fine})}), {}, store, mover);
+      scanOf({group(1, file("keeper", "dup"), {trashed, refused, fine})}), {}, store, mover);
 
-  const std::string trashLink = (volume / (".Trash-" + std::to_string(getuid()))).string();
   EXPECT_EQ(outcome.skipped,
-            (std::vector<std::string>{onVolume.path + ": Could not move v to the Trash: the volume at " +
-                                          volume.string() + " has no usable Trash (" + trashLink +
-                                          ": Too many levels of symbolic links).",
-                                      refused.path + ": the mover said no."}));
+            (std::vector<std::string>{
+                trashed.path + ": Could not move v to the Trash: it is in the Trash already.",
+                refused.path + ": the mover said no."}));
   EXPECT_EQ(originals(outcome), std::vector<std::string>{fine.path});
-  EXPECT_TRUE(there(onVolume.path));
+  EXPECT_TRUE(there(trashed.path));
+  EXPECT_EQ(testing_support::trashInfoPaths(platform::homeTrashDir()).count(trashed.path), 1u);
   EXPECT_TRUE(there(refused.path));
+}
+
+// A home Trash bound read-only onto its place (its own mount, on the files' device): the files
+// stay, each line says which Trash could not take it and why, nothing is recorded, and no Trash
+// appears at the top of the files' mount. In a mount namespace, the files and the Trash's folder
+// lie on one tmpfs.
+TEST_F(CleanerTest, AHomeTrashThatCannotTakeTheFilesLeavesThemWithTheReason) {
+  const fs::path volume = home.work() / "volume";
+  const fs::path trash = platform::homeTrashDir();
+  fs::create_directories(volume);
+  fs::create_directories(trash);
+  const std::string result = testing_support::runInMountNamespace([&]() -> std::string {
+    if (!testing_support::mountEmptyFolder(volume.string())) return "skip";
+    fs::create_directories(volume / "trash-source/files");
+    fs::create_directories(volume / "trash-source/info");
+    if (::mount((volume / "trash-source").c_str(), trash.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(nullptr, trash.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+      return "skip";
+    const FileEntry keeper = makeFile(volume / "keep/a", "dup");
+    const FileEntry copy = makeFile(volume / "copies/a", "dup");
+    const Cleaner::Outcome outcome = Cleaner::trash(scanOf({group(1, keeper, {copy})}), {}, store);
+    const std::vector<std::string> expected = {copy.path +
+                                               ": Could not move a to the Trash: cannot write in " +
+                                               trash.string() + " (Read-only file system)."};
+    if (outcome.moved != 0 || outcome.journal) return "moved " + std::to_string(outcome.moved);
+    if (outcome.skipped != expected)
+      return "lines: " + (outcome.skipped.empty() ? "" : outcome.skipped[0]);
+    if (!there(copy.path)) return "the copy moved";
+    if (fs::exists(volume / (".Trash-" + std::to_string(::geteuid()))))
+      return "made a Trash at the top";
+    return "";
+  });
+  if (result == "skip") GTEST_SKIP() << "no mount namespace can be made here";
+  EXPECT_EQ(result, "");
 }
 
 TEST_F(CleanerTest, JournalOnDiskKeepsUpWithTheMoves) {

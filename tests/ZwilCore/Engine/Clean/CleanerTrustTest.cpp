@@ -133,7 +133,8 @@ TEST(CleanerTrust, UndoTakesBackOnlyFromATrashOfTheUser) {
 
   const Cleaner::UndoOutcome out = Cleaner::undoDetailed(j.id, store);
   const std::string line = ": its Trash entry is not in a Trash of yours " + kDash + " not touched";
-  EXPECT_EQ(out, (Cleaner::UndoOutcome{0, 0, {original + line, (home.work() / "ordinary").string() + line}}));
+  EXPECT_EQ(out, (Cleaner::UndoOutcome{
+                     0, 0, {original + line, (home.work() / "ordinary").string() + line}, 0, ""}));
   EXPECT_FALSE(fs::exists(original));
   EXPECT_EQ(readFile(fake / "files/doc.txt"), "planted");
   EXPECT_TRUE(fs::exists(fake / "info/doc.txt.trashinfo"));

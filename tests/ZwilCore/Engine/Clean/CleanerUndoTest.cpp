@@ -1,4 +1,9 @@
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,9 +13,10 @@
 #include "CleanFixtures.h"
 #include "Platform/Trash.h"
 #include "ZwilCore/Engine/Clean/Cleaner.h"
-#include "ZwilCore/Engine/ZwilError.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
+#include "support/MountNamespace.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -53,7 +59,7 @@ TEST_F(UndoTest, LookupErrors) {
 TEST_F(UndoTest, PutsEveryFileBackAndMarksTheJournal) {
   const auto journal = clean({"a/one", "b/two", "b/c/three"});
   const Cleaner::UndoOutcome out = Cleaner::undoDetailed(journal.id, store);
-  EXPECT_EQ(out, (Cleaner::UndoOutcome{3, 5 + 5 + 9, {}}));
+  EXPECT_EQ(out, (Cleaner::UndoOutcome{3, 5 + 5 + 9, {}, 0, ""}));
   for (const char* rel : {"a/one", "b/two", "b/c/three"}) EXPECT_EQ(readFile(at(rel)), rel);
   const fs::path trash = platform::homeTrashDir();
   EXPECT_TRUE(fs::is_empty(trash / "files"));
@@ -68,8 +74,12 @@ TEST_F(UndoTest, EmptiedTrashGivesLinesAndStillCountsAsUndone) {
   const auto journal = clean({"a", "b"});
   fs::remove_all(testing_support::trashFiles());
   const Cleaner::UndoOutcome out = Cleaner::undoDetailed(std::nullopt, store);
-  EXPECT_EQ(out, (Cleaner::UndoOutcome{0, 0, {at("a") + ": no longer in the Trash (emptied?)",
-                                               at("b") + ": no longer in the Trash (emptied?)"}}));
+  EXPECT_EQ(out, (Cleaner::UndoOutcome{0,
+                                       0,
+                                       {at("a") + ": no longer in the Trash (emptied?)",
+                                        at("b") + ": no longer in the Trash (emptied?)"},
+                                       0,
+                                       ""}));
   EXPECT_EQ(errorOf([&] { Cleaner::undoDetailed(journal.id, store); }),
             "Cleanup " + journal.id + " was already undone.");
 }
@@ -87,8 +97,13 @@ TEST_F(UndoTest, NewFileAtTheOriginalPathWins) {
   testing_support::writeFile(at("second"), "new content");
   fs::create_symlink("/nonexistent", at("third"));  // a dangling link counts as taken too
   const Cleaner::UndoOutcome out = Cleaner::undoDetailed(journal.id, store);
-  EXPECT_EQ(out, (Cleaner::UndoOutcome{1, 5, {at("second") + ": a file already exists there " + kDash + " left in Trash",
-                                               at("third") + ": a file already exists there " + kDash + " left in Trash"}}));
+  EXPECT_EQ(out, (Cleaner::UndoOutcome{
+                     1,
+                     5,
+                     {at("second") + ": a file already exists there " + kDash + " left in Trash",
+                      at("third") + ": a file already exists there " + kDash + " left in Trash"},
+                     0,
+                     ""}));
   EXPECT_EQ(readFile(at("first")), "first");
   EXPECT_EQ(readFile(at("second")), "new content");
   EXPECT_EQ(readFile(journal.moves[1].trashed), "second");
@@ -103,7 +118,8 @@ TEST_F(UndoTest, TrashItemOfTheRecordedSizeButAnotherIdentityStays) {
   testing_support::writeFile(trashed.string() + ".new", "A");  // the size of "a"
   fs::rename(trashed.string() + ".new", trashed);
   const Cleaner::UndoOutcome out = Cleaner::undoDetailed(journal.id, store);
-  EXPECT_EQ(out, (Cleaner::UndoOutcome{1, 1, {at("a") + ": no longer in the Trash (emptied?)"}}));
+  EXPECT_EQ(out,
+            (Cleaner::UndoOutcome{1, 1, {at("a") + ": no longer in the Trash (emptied?)"}, 0, ""}));
   EXPECT_FALSE(testing_support::there(at("a")));
   EXPECT_EQ(readFile(trashed), "A");
   EXPECT_EQ(readFile(at("b")), "b");
@@ -113,7 +129,7 @@ TEST_F(UndoTest, JournalWithoutMovesIsMarkedUndone) {
   ZwilStore::Journal empty;
   empty.created = now();
   store.record(empty);
-  EXPECT_EQ(Cleaner::undoDetailed(empty.id, store), (Cleaner::UndoOutcome{0, 0, {}}));
+  EXPECT_EQ(Cleaner::undoDetailed(empty.id, store), (Cleaner::UndoOutcome{0, 0, {}, 0, ""}));
   EXPECT_TRUE(store.journal(empty.id)->second.undone);
 }
 
@@ -124,7 +140,11 @@ TEST_F(UndoTest, FolderThatCannotBeWrittenGivesTheReason) {
   const std::string result = testing_support::runAsUnprivileged([&]() -> std::string {
     const Cleaner::UndoOutcome out = Cleaner::undoDetailed(std::nullopt, store);
     const Cleaner::UndoOutcome expected{
-        1, 9, {at("locked/file") + ": Could not move file back from the Trash: Permission denied."}};
+        1,
+        9,
+        {at("locked/file") + ": Could not move file back from the Trash: Permission denied."},
+        0,
+        ""};
     if (!(out == expected)) return "got " + std::to_string(out.restored) + " " +
                                    (out.problems.empty() ? "" : out.problems[0]);
     return readFile(at("open/file")) == "open/file" ? "" : "open/file not back";
@@ -163,9 +183,103 @@ TEST_F(UndoTest, TidyUpOfAKilledCleanupKeepsTrashInfoItDoesNotOwn) {
     journal.moves = {{file.path, (trash / "files" / name).string(), file.size, file.device, file.inode}};
     store.record(journal);
     const Cleaner::UndoOutcome out = Cleaner::undoDetailed(journal.id, store);
-    EXPECT_EQ(out, (Cleaner::UndoOutcome{0, 0, {}}));
+    EXPECT_EQ(out, (Cleaner::UndoOutcome{0, 0, {}, 1, ""}));
     EXPECT_EQ(fs::exists(info), !c.removed);
     EXPECT_EQ(readFile(file.path), "still home");
     EXPECT_EQ(fs::exists(trash / "files" / name), c.itemInFiles);
   }
+}
+
+// An undo that could not put every file back is not the end of its cleanup: the cleanup stays
+// undoable (the newest by default) for the file still in the Trash, and a later undo, once the
+// cause is gone, finishes it and counts only what it brought back.
+TEST_F(UndoTest, AnUndoThatFailedPartWayIsFinishedByALaterOne) {
+  const auto journal = clean({"locked/file", "open/file"});
+  testing_support::handOver(home.root().string());
+  fs::permissions(home.work() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  const std::string result = testing_support::runAsUnprivileged([&]() -> std::string {
+    const Cleaner::UndoOutcome first = Cleaner::undoDetailed(std::nullopt, store);
+    if (first.restored != 1 || first.problems.size() != 1)
+      return "first undo restored " + std::to_string(first.restored);
+    const auto open = store.lastJournal();
+    if (!open || open->second.id != journal.id || open->second.movesLeft() != 1)
+      return "the cleanup is not undoable for the file left in the Trash";
+    fs::permissions(home.work() / "locked", fs::perms::owner_all);
+    const Cleaner::UndoOutcome second = Cleaner::undoDetailed(std::nullopt, store);
+    if (!(second == Cleaner::UndoOutcome{1, 11, {}, 0, ""}))
+      return "second undo restored " + std::to_string(second.restored) + ", already back " +
+             std::to_string(second.alreadyBack);
+    if (readFile(at("locked/file")) != "locked/file") return "locked/file is not back";
+    if (store.journal(journal.id)->second.undoable()) return "still undoable";
+    const std::string third = errorOf([&] { Cleaner::undoLast(store); });
+    return third == "Nothing to undo." ? "" : "third undo: " + third;
+  });
+  EXPECT_EQ(result, "");
+}
+
+// A file whose place is taken stays in the Trash, and its cleanup undoable, until the place is
+// free again or the Trash no longer holds it; either way the next undo finishes the cleanup.
+TEST_F(UndoTest, APlaceTakenKeepsTheMoveUndoableWhileTheTrashHoldsTheFile) {
+  for (const bool emptyTheTrash : {false, true}) {
+    SCOPED_TRACE(emptyTheTrash ? "the Trash emptied" : "the place freed");
+    const auto journal = clean({"first", "second"});
+    testing_support::writeFile(at("second"), "new content");
+    const Cleaner::UndoOutcome first = Cleaner::undoDetailed(std::nullopt, store);
+    const std::string taken =
+        at("second") + ": a file already exists there " + kDash + " left in Trash";
+    EXPECT_EQ(first, (Cleaner::UndoOutcome{1, 5, {taken}, 0, ""}));
+    ASSERT_TRUE(store.lastJournal());
+    EXPECT_EQ(store.lastJournal()->second.id, journal.id);
+    if (emptyTheTrash) {
+      fs::remove(journal.moves[1].trashed);
+      EXPECT_EQ(Cleaner::undoDetailed(std::nullopt, store),
+                (Cleaner::UndoOutcome{0, 0, {taken}, 0, ""}));
+      EXPECT_EQ(readFile(at("second")), "new content");
+    } else {
+      fs::remove(at("second"));
+      EXPECT_EQ(Cleaner::undoDetailed(std::nullopt, store),
+                (Cleaner::UndoOutcome{1, 6, {}, 0, ""}));
+      EXPECT_EQ(readFile(at("second")), "second");
+    }
+    EXPECT_EQ(errorOf([&] { Cleaner::undoLast(store); }), "Nothing to undo.");
+    fs::remove(at("first"));
+    fs::remove(at("second"));
+  }
+}
+
+// An undo that puts every file back but cannot record it (its data folder full) says why; the next
+// undo finds the files in place and counts them as such, not as restored, and records the cleanup
+// as undone. The data folder is a small tmpfs in a mount namespace of a child.
+TEST_F(UndoTest, AnUndoThatCouldNotRecordItselfIsRecordedByTheNext) {
+  fs::create_directories(store.base);
+  const std::string result = testing_support::runInMountNamespace([&]() -> std::string {
+    if (::mount("tmpfs", store.base.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) return "skip";
+    const auto journal = clean({"a", "b", "c"});
+    {
+      std::ofstream filler(store.base / "filler", std::ios::binary);
+      const std::string block(4096, 'x');
+      while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) &&
+             filler.flush()) {
+      }
+    }
+    const Cleaner::UndoOutcome first = Cleaner::undoDetailed(std::nullopt, store);
+    if (first.restored != 3 || !first.problems.empty())
+      return "first undo restored " + std::to_string(first.restored);
+    if (first.unrecorded.find("No space left on device") == std::string::npos)
+      return "first undo says: \"" + first.unrecorded + "\"";
+    if (!store.lastJournal() || store.lastJournal()->second.id != journal.id)
+      return "the cleanup is not undoable";
+    fs::remove(store.base / "filler");
+    const Cleaner::UndoOutcome second = Cleaner::undoDetailed(std::nullopt, store);
+    if (!(second == Cleaner::UndoOutcome{0, 0, {}, 3, ""}))
+      return "second undo restored " + std::to_string(second.restored) + ", already back " +
+             std::to_string(second.alreadyBack) + ", unrecorded \"" + second.unrecorded + "\"";
+    const std::string third = errorOf([&] { Cleaner::undoLast(store); });
+    if (third != "Nothing to undo.") return "third undo: " + third;
+    for (const char* rel : {"a", "b", "c"})
+      if (readFile(at(rel)) != rel) return std::string(rel) + " is not back";
+    return "";
+  });
+  if (result == "skip") GTEST_SKIP() << "no mount namespace can be made here";
+  EXPECT_EQ(result, "");
 }

@@ -40,10 +40,13 @@ TEST(JournalReader, AgreesWithTheDocumentDecoder) {
   ZwilStore::Journal j{
       "20261216-150405-123-ab12",
       dateFromMillis(1781622245123.5),
-      {{"/w/Ảnh \"1\".jpg", "/t/files/a.jpg", 3, 2049, 12345}, {"/w/b", "/t/b", 0, {}, {}}},
+      {{"/w/Ảnh \"1\".jpg", "/t/files/a.jpg", 3, 2049, 12345}, {"/w/b", "/t/b", 0, {}, {}, true}},
       false};
   const std::string base = codec::dump(codec::encode(j));
   ASSERT_EQ(byReaderJournal(base), j);
+  // A move not yet done carries no mark, as in journals written before the mark existed.
+  EXPECT_EQ(codec::moveRecord(j.moves[0]).find("done"), std::string::npos);
+  EXPECT_NE(codec::moveRecord(j.moves[1]).find(R"("done":true)"), std::string::npos);
   const std::vector<std::string> texts = {
       base,
       codec::encode(j).dump(2, ' ', true),
@@ -57,6 +60,9 @@ TEST(JournalReader, AgreesWithTheDocumentDecoder) {
       R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b","size":1,"inode":2.0}],"undone":false})",
       R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b","size":1,"inode":-1.0}],"undone":false})",
       R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b","size":1,"device":2.0}],"undone":false})",
+      R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b","size":1,"done":true}],"undone":false})",
+      R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b","size":1,"done":null}],"undone":false})",
+      R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b","size":1,"done":1}],"undone":false})",
       R"({"id":"x","created":1,"moves":[null],"undone":false})",
       R"({"id":"x","created":"1","moves":[],"undone":false})",
       R"({"id":"x","created":1,"moves":[],"undone":"false"})",

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/MountTable.h"
+#include "Platform/Trash.h"
 #include "Platform/Unicode.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
 #include "ZwilCore/Engine/Walk/UncheckedFolders.h"
@@ -22,6 +23,7 @@
 #include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
 #include "support/DeepFolders.h"
+#include "support/MountInfo.h"
 #include "support/TempHome.h"
 #include "support/UncheckedFolderPrint.h"
 
@@ -181,6 +183,33 @@ TEST_F(WalkTest, HomeAsRootCutsItsLibraryAndAppDataFolders) {
   hidden.includeHidden = true;
   r = Scanner::walk({h.string()}, hidden);
   EXPECT_EQ(relative(r, h), (Paths{"Documents/letter.txt"}));
+  EXPECT_EQ(r.stats.skippedPackages, 3);
+}
+
+// Nothing in a Trash of this user is listed: a copy there offered for cleaning would move again
+// and leave its .trashinfo behind. The home Trash may lie inside a scanned folder (its data folder
+// moved there); a volume's .Trash-$uid and .Trash/$uid count at the top of a mount only.
+TEST_F(WalkTest, TrashFoldersOfTheUserAreLeftOut) {
+  const fs::path docs = w_ / "Documents";
+  const fs::path volume = docs / "volume";
+  const std::string uid = std::to_string(::geteuid());
+  ::setenv("XDG_DATA_HOME", (docs / "appdata").c_str(), 1);  // TempHome restores it
+  writeFile(docs / "letter.txt", "l");
+  writeFile(docs / "old letter.txt", "l");
+  platform::trashItem((docs / "old letter.txt").string());
+  writeFile(docs / "appdata/notes.txt", "n");
+  writeFile(volume / (".Trash-" + uid) / "files/a.txt", "l");
+  writeFile(volume / ".Trash" / uid / "files/b.txt", "l");
+  writeFile(docs / "copied" / (".Trash-" + uid) / "files/c.txt", "l");
+  ASSERT_TRUE(fs::exists(docs / "appdata/Trash/files/old letter.txt"));
+
+  ScanOptions hidden;
+  hidden.includeHidden = true;
+  const WalkResult r =
+      walkWithMounts({docs.string()}, hidden, {},
+                     platform::MountTable::parse(testing_support::mountinfoWith(volume.string())));
+  EXPECT_EQ(relative(r, docs),
+            (Paths{"appdata/notes.txt", "copied/.Trash-" + uid + "/files/c.txt", "letter.txt"}));
   EXPECT_EQ(r.stats.skippedPackages, 3);
 }
 
