@@ -184,14 +184,16 @@ ostra::AgentAction undoAction(const ZwilStore& store) {
   return ostra::AgentAction{
       "undo",
       "Undo a Cleanup",
-      "Put files from a cleanup back from the Trash to their original folders (default: the most recent "
-      "cleanup; or give cleanup_id from list_cleanups). Never overwrites a file that now exists at the original "
+      "Put files from a cleanup back from the Trash to their original folders (default: the most "
+      "recent "
+      "cleanup; or give cleanup_id from list_cleanups). Never overwrites a file that now exists at "
+      "the original "
       "path.",
       Schema::object({{"cleanup_id", Schema::string("Cleanup id. Default: most recent.")}}, {}),
       false,
       false,
       [store](const ostra::Arguments& arguments) {
-        return undoWith(store, arguments.optionalString("cleanup_id"));
+        return undoWith(store, arguments.stringIfPresent("cleanup_id"));
       },
   };
 }

@@ -37,7 +37,7 @@ int64_t offsetOf(const ostra::Arguments& arguments) {
 }
 
 ostra::ActionResult runGetScan(const ZwilStore& store, const ostra::Arguments& arguments) {
-  std::string id = arguments.optionalString("scan_id").value_or("latest");
+  std::string id = arguments.stringIfPresent("scan_id").value_or("latest");
   std::optional<ScanResult> scan = store.load(id);
   if (!scan) {
     if (id == "latest") throw ostra::ActionError("No scans yet. Use find_duplicates.");
