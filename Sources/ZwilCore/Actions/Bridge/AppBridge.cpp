@@ -210,8 +210,17 @@ std::vector<AppBridge::Command> AppBridge::takeCommands() const {
     }
     std::optional<Command> command =
         text.content ? BridgeCodec::decodeCommand(*text.content) : std::nullopt;
-    // Its file name is how its sender finds it to withdraw it, and how it finds the reply.
-    if (!command || command->id != id || moment - command->sent >= staleness) {
+    // Its file name is how its sender finds it to withdraw it, and how it finds the reply: a
+    // command that cannot run is answered under that name at once, so its sender does not wait
+    // for its time-out. One sent half an hour ago has no sender waiting any more, and one gone
+    // since the claim was withdrawn by its sender.
+    if (text.gone) continue;
+    if (!command || command->id != id) {
+      ::unlink(claim.c_str());
+      reply({id, false, std::string(command ? BridgeTexts::misnamed : BridgeTexts::undecodable)});
+      continue;
+    }
+    if (moment - command->sent >= staleness) {
       ::unlink(claim.c_str());
       continue;
     }

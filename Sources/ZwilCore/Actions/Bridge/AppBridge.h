@@ -127,7 +127,8 @@ struct AppBridge {
   // Every decodable command of the inbox sent less than 30 minutes ago, oldest first. Each
   // ".json" entry is first claimed (renamed into claimed/), so a command another application
   // claimed first is left to it; then read. It stays in claimed/ until startCommand; one that is
-  // not taken (it does not decode, is stale, or names another id than its file) is removed. A
+  // not taken is removed: when it does not decode or names another id than its file, it is
+  // answered with an error under its file's name; when it is stale, it is not answered. A
   // command over maxFileBytes is set aside unread and answered with an error, and so is one that
   // cannot be claimed (claimed/ is not a folder of ours): it is removed from the inbox and never
   // runs. Entries that are not regular files of the current user are neither read nor moved.

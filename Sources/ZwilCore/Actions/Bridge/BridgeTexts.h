@@ -25,6 +25,12 @@ inline constexpr std::string_view oversizedCommand =
 // Followed by the reason, such as the bridge folder's problem.
 inline constexpr std::string_view unclaimable =
     "The request could not be taken, so it did not run: ";
+// A command file that does not read as a request, or whose id is not its file's name.
+inline constexpr std::string_view undecodable =
+    "The request could not be read (it is not a request this version of ZwilBrumo understands), "
+    "so it did not run.";
+inline constexpr std::string_view misnamed =
+    "The request names another id than its file, so it did not run.";
 inline constexpr std::string_view unencodable =
     "The request could not be handed to ZwilBrumo: it holds a number that is not finite.";
 

@@ -159,8 +159,16 @@ TEST_F(Bridge, AnUntakenCommandWithoutALiveHeartbeatEndsOnTheFirstPollAfterSixSe
     std::optional<std::string> alive;  // heartbeat file content, or none
   };
   const std::string stale = zwil::BridgeCodec::heartbeatLine(kStart - 7s, 1);
-  for (const Case& c : {Case{"no heartbeat", std::nullopt}, Case{"unreadable heartbeat", "soon 12 v1.0.0"},
-                        Case{"heartbeat seven seconds old", stale}}) {
+  // A live process of the application's name that does not answer: frozen, or another program
+  // that took over a dead application's process id. A command it never took is withdrawn all the
+  // same, not waited for.
+  NamedProcess frozen("ZwilBrumoApp");
+  ASSERT_GT(frozen.pid(), 0);
+  const std::string staleAlive = zwil::BridgeCodec::heartbeatLine(kStart - 7s, frozen.pid());
+  for (const Case& c :
+       {Case{"no heartbeat", std::nullopt}, Case{"unreadable heartbeat", "soon 12 v1.0.0"},
+        Case{"heartbeat seven seconds old", stale},
+        Case{"an old heartbeat of a live application", staleAlive}}) {
     SCOPED_TRACE(c.name);
     clock_ = std::make_shared<FakeClock>(kStart);
     bridge_.clock = clock_;
@@ -418,6 +426,51 @@ TEST_F(Bridge, ACommandThatCannotBeClaimedIsAnsweredAtOnceAndNeverRuns) {
   }
 }
 
+TEST_F(Bridge, ACommandTheApplicationCannotReadIsAnsweredAtOnce) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const std::string& id)> content;
+    std::string_view error;
+  };
+  const Case cases[] = {
+      {"not JSON", [](const std::string&) { return std::string("{\"id\": \"cut"); },
+       zwil::BridgeTexts::undecodable},
+      {"a key missing",
+       [](const std::string& id) {
+         return "{\"id\":\"" + id + "\",\"name\":\"get_scan\",\"arguments\":{}}";
+       },
+       zwil::BridgeTexts::undecodable},
+      {"another id than its file",
+       [](const std::string&) {
+         return *zwil::BridgeCodec::encode(AppBridge::Command{"OTHER", "get_scan", {}, kStart});
+       },
+       zwil::BridgeTexts::misnamed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock_ = std::make_shared<FakeClock>(kStart);
+    bridge_.clock = clock_;
+    bridge_.heartbeat();
+    // The command is changed in the inbox (as by a tool of another version) before the
+    // application's pump looks at it.
+    bool changed = false;
+    clock_->onSleep = [&] {
+      if (!changed) {
+        for (const auto& entry : fs::directory_iterator(bridge_.inbox()))
+          writeFile(entry.path(), c.content(entry.path().stem().string()));
+        changed = true;
+      }
+      EXPECT_TRUE(bridge_.takeCommands().empty());
+    };
+    EXPECT_EQ(sendError(), c.error);
+    clock_->onSleep = nullptr;
+    EXPECT_LT(elapsedSeconds(), 1.0);  // not the time-out
+    EXPECT_EQ(entries(bridge_.inbox()), 0u);
+    EXPECT_EQ(entries(bridge_.claimed()), 0u);
+    EXPECT_EQ(entries(bridge_.outbox()), 0u);
+  }
+}
+
 TEST_F(Bridge, ACommandThatCannotBeWrittenFailsWithoutAPartialFile) {
   fs::create_directories(bridge_.inbox());
   const std::string result = runInChild([&]() -> std::string {
@@ -657,6 +710,52 @@ TEST_F(Inbox, TakesOurCommandsOldestFirstAndLeavesTheRestAlone) {
     EXPECT_TRUE(fs::exists(fs::symlink_status(bridge_.inbox() / kept))) << kept;
   EXPECT_TRUE(fs::exists(bridge_.base / "elsewhere.json"));
   EXPECT_TRUE(bridge_.takeCommands().empty());
+  // The one that does not decode is answered; the stale one has nobody waiting for it.
+  EXPECT_EQ(zwil::BridgeCodec::decodeReply(readFile(bridge_.outbox() / "E.json")),
+            (AppBridge::Reply{"E", false, std::string(zwil::BridgeTexts::undecodable)}));
+  EXPECT_FALSE(fs::exists(bridge_.outbox() / "D.json"));
+}
+
+TEST_F(Inbox, AClaimOrStartThatFailsForAnotherReasonThanAWithdrawalIsAnswered) {
+  const fs::path elsewhere = home_.work() / "elsewhere";
+  struct Case {
+    const char* name;
+    std::function<void()> beforeTake;   // planted before the claim
+    std::function<void()> beforeStart;  // planted between the claim and the start
+    std::string reason;                 // the start of the reason after the fixed words
+  };
+  const Case cases[] = {
+      {"the claimed file is a folder",
+       [&] { fs::create_directories(bridge_.claimed() / "X.json" / "inside"); }, [] {},
+       "Could not move " + (bridge_.inbox() / "X.json").string() + " to " +
+           (bridge_.claimed() / "X.json").string() + ": "},
+      {"claimed/ became a link before the start", [] {},
+       [&] {
+         fs::rename(bridge_.claimed(), elsewhere);
+         fs::create_directory_symlink(elsewhere, bridge_.claimed());
+       },
+       "Could not remove " + (bridge_.claimed() / "X.json").string() + ": "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(bridge_.base);
+    fs::remove_all(elsewhere);
+    fs::create_directories(bridge_.claimed());
+    command("X.json", "X", clock_->now());
+    c.beforeTake();
+    bool ran = false;
+    const std::vector<AppBridge::Command> taken = bridge_.takeCommands();
+    c.beforeStart();
+    for (const auto& command : taken) ran = bridge_.startCommand(command) || ran;
+    EXPECT_FALSE(ran);
+    const std::optional<AppBridge::Reply> answer =
+        zwil::BridgeCodec::decodeReply(readFile(bridge_.outbox() / "X.json"));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->id, "X");
+    EXPECT_FALSE(answer->ok);
+    EXPECT_TRUE(answer->text.starts_with(std::string(zwil::BridgeTexts::unclaimable) + c.reason))
+        << answer->text;
+  }
 }
 
 TEST_F(Inbox, TwoApplicationsOnOneInboxTakeEachCommandExactlyOnce) {
