@@ -88,7 +88,7 @@ void BridgeService::serveNextCommand() {
     std::optional<std::string> unanswered;  // why the reply could not be written
   };
   jobs_.run(
-      [&registry = actions_, store = store_, command = std::move(command)](const CancelFlag&) {
+      [&registry = actions_, store = store_, command = std::move(command)](const CancelFlag& stop) {
         Answer answer;
         const AppBridge here(store, true);
         if (!here.startCommand(command)) {
@@ -96,7 +96,10 @@ void BridgeService::serveNextCommand() {
           return answer;
         }
         try {
-          answer.text = registry.run(command.name, command.arguments).text;
+          // The job's stop (the application quits) reaches the action.
+          answer.text =
+              registry.run(command.name, command.arguments, [&stop] { return stop.cancelled(); })
+                  .text;
         } catch (const std::exception& e) {
           answer = {true, false, e.what(), std::nullopt};
         }

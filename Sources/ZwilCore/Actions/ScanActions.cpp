@@ -97,14 +97,18 @@ ostra::AgentAction getScanAction(const ZwilStore& store) {
   return ostra::AgentAction{
       "get_scan",
       "Show Scan",
-      "Show all groups of a previous scan (\"latest\" or a scan_id). Big scans come in parts — pass offset to "
+      "Show all groups of a previous scan (\"latest\" or a scan_id). Big scans come in parts — "
+      "pass offset to "
       "read the next part. Read-only.",
-      Schema::object({{"scan_id", Schema::string("Scan id or \"latest\".")},
-                      {"offset", Schema::integer("Start at this character (for big scans). Default 0.")}},
-                     {}),
+      Schema::object(
+          {{"scan_id", Schema::string("Scan id or \"latest\".")},
+           {"offset", Schema::integer("Start at this character (for big scans). Default 0.")}},
+          {}),
       true,
       false,
-      [store](const ostra::Arguments& arguments) { return runGetScan(store, arguments); },
+      [store](const ostra::Arguments& arguments, const ostra::Stop&) {
+        return runGetScan(store, arguments);
+      },
   };
 }
 
@@ -116,7 +120,7 @@ ostra::AgentAction listCleanupsAction(const ZwilStore& store) {
       ostra::Schema::object({}, {}),
       true,
       false,
-      [store](const ostra::Arguments&) { return runListCleanups(store); },
+      [store](const ostra::Arguments&, const ostra::Stop&) { return runListCleanups(store); },
   };
 }
 

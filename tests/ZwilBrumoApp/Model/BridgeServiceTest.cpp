@@ -28,31 +28,45 @@ struct Recorder {
   std::mutex mutex;
   std::vector<std::string> ran;  // guarded by mutex
   std::atomic<bool> release{false};
+  std::atomic<bool> stopWaits{false};  // the stoppable action runs
+  std::atomic<bool> sawStop{false};    // and its stop reached it
 
   ostra::ActionRegistry registry() {
     using ostra::AgentAction;
     using ostra::JSONValue;
     std::vector<AgentAction> actions;
-    actions.push_back(AgentAction{
-        "echo", "Echo", "Returns its text.",
-        ostra::Schema::object({{"text", ostra::Schema::string("the text")}}, {"text"}), true, false,
-        [this](const ostra::Arguments& args) {
-          const std::string text = args.string("text");
-          std::lock_guard lock(mutex);
-          ran.push_back(text);
-          return ostra::ActionResult{text, std::nullopt};
-        }});
-    actions.push_back(AgentAction{"fail", "Fail", "Always fails.", ostra::Schema::object({}), true, false,
-                                  [](const ostra::Arguments&) -> ostra::ActionResult {
-                                    throw ostra::ActionError("It broke.");
-                                  }});
-    const auto waitForRelease = [this](const ostra::Arguments&) {
+    actions.push_back(
+        AgentAction{"echo", "Echo", "Returns its text.",
+                    ostra::Schema::object({{"text", ostra::Schema::string("the text")}}, {"text"}),
+                    true, false, [this](const ostra::Arguments& args, const ostra::Stop&) {
+                      const std::string text = args.string("text");
+                      std::lock_guard lock(mutex);
+                      ran.push_back(text);
+                      return ostra::ActionResult{text, std::nullopt};
+                    }});
+    actions.push_back(
+        AgentAction{"fail", "Fail", "Always fails.", ostra::Schema::object({}), true, false,
+                    [](const ostra::Arguments&, const ostra::Stop&) -> ostra::ActionResult {
+                      throw ostra::ActionError("It broke.");
+                    }});
+    const auto waitForRelease = [this](const ostra::Arguments&, const ostra::Stop&) {
       // A test that never releases it fails instead of hanging.
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
       while (!release.load() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       return ostra::ActionResult{release.load() ? "released" : "never released", std::nullopt};
     };
+    // Works until its caller stops it (a long photo find, say), then reports whether it was.
+    actions.push_back(AgentAction{
+        "until_stopped", "Until stopped", "Returns once stopped.", ostra::Schema::object({}), true,
+        false, [this](const ostra::Arguments&, const ostra::Stop& stop) {
+          stopWaits = true;
+          const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+          while (!(stop && stop()) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          sawStop = stop && stop();
+          return ostra::ActionResult{"stopped", std::nullopt};
+        }});
     actions.push_back(AgentAction{"wait", "Wait", "Returns once released.",
                                   ostra::Schema::object({}), true, false, waitForRelease});
     // The window's own photo work, as long as the test wants.
@@ -147,7 +161,7 @@ TEST_F(BrumoBridgeTest, FailuresAreAnsweredWithTheirMessage) {
   }
 }
 
-TEST_F(BrumoBridgeTest, StaleUnreadableAndForeignFilesAreNotServed) {
+TEST_F(BrumoBridgeTest, StaleAndForeignFilesAreNotServedAndUnreadableOnesAreAnswered) {
   const std::string stale = echo("from long ago", 1801);
   writeFile(inbox() / "garbage.json", "{ not a command");
   writeFile(inbox() / "note.txt", "left alone");
@@ -156,7 +170,13 @@ TEST_F(BrumoBridgeTest, StaleUnreadableAndForeignFilesAreNotServed) {
   ASSERT_TRUE(waitUntil([&] { return answered(fresh); }));
   settle();
   EXPECT_FALSE(answered(stale));
-  EXPECT_EQ(replies(), 1u);
+  EXPECT_EQ(reply("garbage"),
+            (json{{"id", "garbage"},
+                  {"ok", false},
+                  {"text",
+                   "The request could not be read (it is not a request this version of "
+                   "ZwilBrumo understands), so it did not run."}}));
+  EXPECT_EQ(replies(), 2u);
   EXPECT_EQ(recorder.log(), (std::vector<std::string>{"fresh"}));
   EXPECT_FALSE(fs::exists(inbox() / "garbage.json"));
   EXPECT_TRUE(fs::exists(inbox() / "note.txt"));
@@ -279,6 +299,15 @@ TEST_F(BrumoBridgeTest, ACommandItsSenderWithdrewIsNeitherRunNorAnswered) {
   EXPECT_TRUE(answered(slow));
   EXPECT_FALSE(answered(withdrawn));
   EXPECT_TRUE(fs::is_empty(bridge() / "claimed"));
+}
+
+TEST_F(BrumoBridgeTest, TheStopOfACommandsJobReachesItsAction) {
+  command("until_stopped", json::object());
+  auto model = makeBridgeModel();
+  ASSERT_TRUE(waitUntil([&] { return recorder.stopWaits.load(); }));
+  // The application quits: the model stops its jobs and waits for them.
+  model.reset();
+  EXPECT_TRUE(recorder.sawStop);
 }
 
 TEST_F(BrumoBridgeTest, StartSweepsLeftoversOlderThanADay) {

@@ -61,8 +61,9 @@ class PendingCommand {
 AppBridge::AppBridge(const ZwilStore& store, bool launch, std::shared_ptr<const BridgeClock> bridgeClock)
     : base(store.base / "bridge"), autoLaunch(launch), clock(std::move(bridgeClock)) {}
 
-ostra::ActionResult AppBridge::send(const std::string& name, const ostra::JSONValue::Object& arguments,
-                                    double timeoutSeconds) const {
+ostra::ActionResult AppBridge::send(const std::string& name,
+                                    const ostra::JSONValue::Object& arguments,
+                                    double timeoutSeconds, const ostra::Stop& stop) const {
   BridgeFiles::prepareFolder(base.string());
   BridgeFiles::prepareFolder(inbox().string());
   // A claimed folder or an outbox that is not ours could never let the command run or bring its
@@ -90,6 +91,9 @@ ostra::ActionResult AppBridge::send(const std::string& name, const ostra::JSONVa
   for (;;) {
     const Date passStart = clock->now();
     if (passStart >= deadline) throw ostra::ActionError(std::string(BridgeTexts::notInTime));
+    if (stop && stop())
+      throw ostra::ActionError(std::string(pending.withdraw() ? BridgeTexts::stoppedUnstarted
+                                                              : BridgeTexts::stoppedStarted));
     if (BridgeFiles::exists(replyPath)) {
       // Replies are written whole and atomically, so one that does not read as a reply now
       // never will: say so at once rather than wait for the time-out, and leave nothing behind.

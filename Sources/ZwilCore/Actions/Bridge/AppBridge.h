@@ -100,10 +100,11 @@ struct AppBridge {
   // or answers another id. 6 s after the start, a heartbeat that is missing or older than 6 s
   // ends the wait as not responding while the command can still be withdrawn; once the
   // application has started it, the wait goes on while the application the heartbeat names
-  // lives, however long it is silent, since the command runs to its end. Every failure withdraws
-  // the command when it has not started, so it can never run later.
+  // lives, however long it is silent, since the command runs to its end. `stop`, asked on every
+  // poll, ends the wait. Every failure withdraws the command when it has not started, so it can
+  // never run later.
   ostra::ActionResult send(const std::string& name, const ostra::JSONValue::Object& arguments,
-                           double timeoutSeconds) const;
+                           double timeoutSeconds, const ostra::Stop& stop = {}) const;
   // Takes back the command `id` its sender gives up on: true when it was still in the inbox or
   // claimed but not started, and now never runs; false when it has started (or is gone).
   bool withdraw(const std::string& id) const;

@@ -25,6 +25,11 @@ inline constexpr std::string_view oversizedCommand =
 // Followed by the reason, such as the bridge folder's problem.
 inline constexpr std::string_view unclaimable =
     "The request could not be taken, so it did not run: ";
+// The sender stopped waiting: before the application started the request, or after.
+inline constexpr std::string_view stoppedUnstarted =
+    "Stopped before ZwilBrumo started the request; it will not run.";
+inline constexpr std::string_view stoppedStarted =
+    "Stopped waiting; ZwilBrumo had already started the request and finishes it on its own.";
 // A command file that does not read as a request, or whose id is not its file's name.
 inline constexpr std::string_view undecodable =
     "The request could not be read (it is not a request this version of ZwilBrumo understands), "

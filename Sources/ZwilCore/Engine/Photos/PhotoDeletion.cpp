@@ -83,7 +83,7 @@ struct Planned {
 
 DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
                              const std::vector<DeletionGroup>& groups,
-                             const PhotoQuestions& questions) {
+                             const PhotoQuestions& questions, const Cancelled& stop) {
   DeletionOutcome outcome;
   std::vector<std::string> ids;
   for (const DeletionGroup& g : groups) {
@@ -145,7 +145,7 @@ DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
         throw ZwilError(kFailed + p.path + " changed while you were asked; nothing was moved.");
 
   // A cleanup may hold the data folder a while; an application that quits stops waiting for it.
-  const DataFolder::ChangeLock lock(dataFolder, questions.stopped);
+  const DataFolder::ChangeLock lock(dataFolder, stop);
   platform::Trash trash(mounts);
   HeldKeepers keepers;
   std::vector<std::string> moved;

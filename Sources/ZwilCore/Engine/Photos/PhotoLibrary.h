@@ -98,9 +98,9 @@ struct DeletionOutcome {
 // keeper gone). A photo changed while the user was asked throws ZwilError("Photos could not
 // delete: " + reason) and nothing moves; a photo that cannot be moved afterwards stays with its
 // line in `leftInPlace`, and the others still move. Throws ZwilError when the data folder cannot
-// be used or locked.
+// be used or locked, or when `stop` ends the wait for its lock.
 DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
                              const std::vector<DeletionGroup>& groups,
-                             const PhotoQuestions& questions);
+                             const PhotoQuestions& questions, const Cancelled& stop = {});
 
 }  // namespace zwil::PhotoLibrary

@@ -519,6 +519,38 @@ TEST_F(Bridge, ACommandGivenUpOnBeforeItStartedNeverRuns) {
   }
 }
 
+TEST_F(Bridge, AStoppedSenderTakesBackACommandThatHasNotStarted) {
+  struct Case {
+    const char* name;
+    bool started;  // the application started it before the stop
+    std::string_view error;
+  };
+  for (const Case& c : {Case{"not started", false, zwil::BridgeTexts::stoppedUnstarted},
+                        Case{"started", true, zwil::BridgeTexts::stoppedStarted}}) {
+    SCOPED_TRACE(c.name);
+    clock_ = std::make_shared<FakeClock>(kStart);
+    bridge_.clock = clock_;
+    bridge_.heartbeat();
+    clock_->onSleep = [&] {
+      bridge_.heartbeat();
+      if (c.started)
+        for (const auto& command : bridge_.takeCommands()) bridge_.startCommand(command);
+    };
+    std::string error;
+    try {
+      bridge_.send("find_photo_duplicates", {}, 1200,
+                   [this] { return clock_->now() - kStart >= 2s; });
+    } catch (const ostra::ActionError& e) {
+      error = e.what();
+    }
+    clock_->onSleep = nullptr;
+    EXPECT_EQ(error, c.error);
+    EXPECT_LT(elapsedSeconds(), 2.5);  // the next poll, not the time-out
+    EXPECT_EQ(entries(bridge_.inbox()), 0u);
+    EXPECT_EQ(entries(bridge_.claimed()), 0u);
+  }
+}
+
 TEST_F(Bridge, AStartedCommandIsWaitedForWhileItsApplicationLives) {
   struct Case {
     const char* name;
