@@ -19,6 +19,7 @@
 #include "ZwilCore/Actions/Bridge/BridgeCodec.h"
 #include "ZwilCore/Actions/Bridge/BridgeFiles.h"
 #include "ZwilCore/Actions/Bridge/BridgeTexts.h"
+#include "ZwilCore/Actions/Bridge/PendingCommands.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/ZwilInfo.h"
 
@@ -30,13 +31,18 @@ constexpr std::string_view kExtension = ".json";
 
 std::string fileName(const std::string& id) { return id + std::string(kExtension); }
 
-// The command send waits for. On every way out but its reply it is withdrawn, unless that was
-// already tried: a command nobody started must not run later, when its sender has long given up.
+// The command send waits for, written by the constructor. On every way out but its reply it is
+// withdrawn, unless that was already tried: a command nobody started must not run later, when its
+// sender has long given up. Until then the process can take it back as it ends (PendingCommands).
 class PendingCommand {
  public:
-  PendingCommand(const AppBridge& bridge, std::string id) : bridge_(bridge), id_(std::move(id)) {}
+  PendingCommand(const AppBridge& bridge, std::string id, const std::function<void()>& write)
+      : bridge_(bridge), id_(std::move(id)) {
+    PendingCommands::write(bridge_, id_, write);
+  }
   ~PendingCommand() {
     if (!settled_) bridge_.withdraw(id_);
+    PendingCommands::settle(id_);
   }
   PendingCommand(const PendingCommand&) = delete;
   PendingCommand& operator=(const PendingCommand&) = delete;
@@ -74,12 +80,13 @@ ostra::ActionResult AppBridge::send(const std::string& name,
   const Command command{platform::uuidString(), name, arguments, clock->now()};
   const std::optional<std::string> bytes = BridgeCodec::encode(command);
   if (!bytes) throw ostra::ActionError(std::string(BridgeTexts::unencodable));
-  try {
-    platform::writeFileAtomically((inbox() / fileName(command.id)).string(), *bytes, 0600);
-  } catch (const std::system_error& e) {
-    throw ostra::ActionError(e.what());
-  }
-  PendingCommand pending(*this, command.id);
+  PendingCommand pending(*this, command.id, [&] {
+    try {
+      platform::writeFileAtomically((inbox() / fileName(command.id)).string(), *bytes, 0600);
+    } catch (const std::system_error& e) {
+      throw ostra::ActionError(e.what());
+    }
+  });
 
   if (autoLaunch && !appRunning()) launchApp();
   platform::SessionBus::postSignal(std::string(signalPath), std::string(signalInterface),
