@@ -467,7 +467,8 @@ TEST_F(BridgeFlow, AnInterruptedToolTakesBackItsRequestSoItNeverRuns) {
     EXPECT_TRUE(fs::is_empty(app.inbox()));
     EXPECT_TRUE(fs::is_empty(app.claimed()));
     // The application wakes up: there is nothing left for it to run.
-    for (const auto& command : taken) EXPECT_FALSE(app.startCommand(command));
+    for (const auto& command : taken)
+      EXPECT_EQ(app.startCommand(command).outcome, zwil::AppBridge::Start::Outcome::withdrawn);
     EXPECT_TRUE(app.takeCommands().empty());
     EXPECT_TRUE(fs::is_empty(app.outbox()));
   }

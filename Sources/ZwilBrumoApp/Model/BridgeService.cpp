@@ -91,8 +91,12 @@ void BridgeService::serveNextCommand() {
       [&registry = actions_, store = store_, command = std::move(command)](const CancelFlag& stop) {
         Answer answer;
         const AppBridge here(store, true);
-        if (!here.startCommand(command)) {
+        const AppBridge::Start start = here.startCommand(command);
+        if (start.outcome != AppBridge::Start::Outcome::run) {
           answer.started = false;
+          // A command withdrawn has nobody waiting; one refused has its sender told why.
+          if (start.outcome == AppBridge::Start::Outcome::refused)
+            answer.unanswered = here.reply({command.id, false, start.reason});
           return answer;
         }
         try {
@@ -109,10 +113,10 @@ void BridgeService::serveNextCommand() {
       },
       [this, before = std::move(before)](Answer answer) {
         linger_.activity(now());
-        if (!answer.started) {
-          photos_.setStatus(before);
-        } else if (answer.unanswered) {
+        if (answer.unanswered) {
           photos_.setStatus(*answer.unanswered);
+        } else if (!answer.started) {
+          photos_.setStatus(before);
         } else {
           photos_.setStatus(answer.ok ? answer.text.substr(0, answer.text.find('\n'))
                                       : answer.text);

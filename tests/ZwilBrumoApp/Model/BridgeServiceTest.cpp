@@ -292,7 +292,8 @@ TEST_F(BrumoBridgeTest, ACommandItsSenderWithdrewIsNeitherRunNorAnswered) {
   auto model = makeBridgeModel();
   ASSERT_TRUE(fs::exists(bridge() / "claimed" / (withdrawn + ".json")));
   // The sender of the second gives up meanwhile.
-  EXPECT_TRUE(zwil::AppBridge(store(), false).withdraw(withdrawn));
+  EXPECT_EQ(zwil::AppBridge(store(), false).withdraw(withdrawn).outcome,
+            zwil::AppBridge::Withdrawal::Outcome::withdrawn);
   recorder.release = true;
   ASSERT_TRUE(waitUntil([&] { return answered(after); }));
   EXPECT_EQ(recorder.log(), (std::vector<std::string>{"after"}));
@@ -308,6 +309,26 @@ TEST_F(BrumoBridgeTest, TheStopOfACommandsJobReachesItsAction) {
   // The application quits: the model stops its jobs and waits for them.
   model.reset();
   EXPECT_TRUE(recorder.sawStop);
+}
+
+TEST_F(BrumoBridgeTest, ACommandThatCannotBeStartedIsAnsweredAndNeverRuns) {
+  const std::string slow = command("wait", json::object(), 2);
+  const std::string blocked = echo("blocked", 1);
+  // Both are taken at the start; the first runs while the second waits its turn.
+  auto model = makeBridgeModel();
+  ASSERT_TRUE(fs::exists(bridge() / "claimed" / (blocked + ".json")));
+  // Meanwhile a link takes the claimed folder's place: the second cannot be started.
+  fs::rename(bridge() / "claimed", bridge() / "claimed-moved");
+  fs::create_directory_symlink(bridge() / "claimed-moved", bridge() / "claimed");
+  recorder.release = true;
+  ASSERT_TRUE(waitUntil([&] { return answered(slow) && answered(blocked); }));
+  const json answer = reply(blocked);
+  EXPECT_EQ(answer["ok"], false);
+  EXPECT_TRUE(answer["text"].get<std::string>().starts_with(
+      "The request could not be taken, so it did not run: Could not remove " +
+      (bridge() / "claimed" / (blocked + ".json")).string() + ": "))
+      << answer;
+  EXPECT_TRUE(recorder.log().empty());
 }
 
 TEST_F(BrumoBridgeTest, StartSweepsLeftoversOlderThanADay) {

@@ -47,11 +47,11 @@ class PendingCommand {
   PendingCommand(const PendingCommand&) = delete;
   PendingCommand& operator=(const PendingCommand&) = delete;
 
-  // Withdraws it now (tried once): true when it never runs, false when it started.
-  bool withdraw() {
-    if (!settled_) withdrawn_ = bridge_.withdraw(id_);
+  // Withdraws it now (tried once; later calls give the same answer).
+  AppBridge::Withdrawal withdraw() {
+    if (!settled_) withdrawal_ = bridge_.withdraw(id_);
     settled_ = true;
-    return withdrawn_;
+    return withdrawal_;
   }
   void answered() { settled_ = true; }
 
@@ -59,8 +59,15 @@ class PendingCommand {
   const AppBridge& bridge_;
   std::string id_;
   bool settled_ = false;
-  bool withdrawn_ = false;
+  AppBridge::Withdrawal withdrawal_;
 };
+
+using Withdrawn = AppBridge::Withdrawal::Outcome;
+
+// The text of a withdrawal that could not be made.
+std::string notWithdrawn(const AppBridge::Withdrawal& withdrawal) {
+  return std::string(BridgeTexts::notWithdrawn) + withdrawal.reason + ".";
+}
 
 }  // namespace
 
@@ -98,9 +105,15 @@ ostra::ActionResult AppBridge::send(const std::string& name,
   for (;;) {
     const Date passStart = clock->now();
     if (passStart >= deadline) throw ostra::ActionError(std::string(BridgeTexts::notInTime));
-    if (stop && stop())
-      throw ostra::ActionError(std::string(pending.withdraw() ? BridgeTexts::stoppedUnstarted
-                                                              : BridgeTexts::stoppedStarted));
+    if (stop && stop()) {
+      const Withdrawal withdrawal = pending.withdraw();
+      switch (withdrawal.outcome) {
+        case Withdrawn::withdrawn:
+          throw ostra::ActionError(std::string(BridgeTexts::stoppedUnstarted));
+        case Withdrawn::started: throw ostra::ActionError(std::string(BridgeTexts::stoppedStarted));
+        case Withdrawn::unknown: throw ostra::ActionError(notWithdrawn(withdrawal));
+      }
+    }
     if (BridgeFiles::exists(replyPath)) {
       // Replies are written whole and atomically, so one that does not read as a reply now
       // never will: say so at once rather than wait for the time-out, and leave nothing behind.
@@ -127,20 +140,31 @@ ostra::ActionResult AppBridge::send(const std::string& name,
     // hang may pass), so the wait goes on until the reply or the deadline.
     if (passStart - start > liveness) {
       const std::optional<Date> beat = lastHeartbeat();
-      if ((!beat || passStart - *beat > liveness) && (pending.withdraw() || !appAlive()))
-        throw ostra::ActionError(std::string(BridgeTexts::notResponding));
+      if (!beat || passStart - *beat > liveness) {
+        const Withdrawal withdrawal = pending.withdraw();
+        const std::string silent(BridgeTexts::notResponding);
+        if (withdrawal.outcome == Withdrawn::unknown)
+          throw ostra::ActionError(silent + " " + notWithdrawn(withdrawal));
+        if (withdrawal.outcome == Withdrawn::withdrawn || !appAlive())
+          throw ostra::ActionError(silent);
+      }
     }
     clock->sleep(pollInterval);
   }
 }
 
-bool AppBridge::withdraw(const std::string& id) const {
-  if (!namesFile(id)) return false;
+AppBridge::Withdrawal AppBridge::withdraw(const std::string& id) const {
+  if (!namesFile(id)) return {};
   // In the order the file moves: gone from the inbox, it was claimed; gone from claimed/ too, it
-  // started.
-  for (const std::filesystem::path& folder : {inbox(), claimed()})
-    if (BridgeFiles::removeEntry(folder.string(), fileName(id)) == 0) return true;
-  return false;
+  // started. Any other failure leaves it where it may still be taken and run.
+  for (const std::filesystem::path& folder : {inbox(), claimed()}) {
+    const int error = BridgeFiles::removeEntry(folder.string(), fileName(id));
+    if (error == 0) return {Withdrawal::Outcome::withdrawn, ""};
+    if (error != ENOENT)
+      return {Withdrawal::Outcome::unknown, "could not remove " + (folder / fileName(id)).string() +
+                                                ": " + platform::systemReason(error)};
+  }
+  return {Withdrawal::Outcome::started, ""};
 }
 
 std::optional<Date> AppBridge::lastHeartbeat() const {
@@ -242,15 +266,14 @@ std::vector<AppBridge::Command> AppBridge::takeCommands() const {
   return taken;
 }
 
-bool AppBridge::startCommand(const Command& command) const {
+AppBridge::Start AppBridge::startCommand(const Command& command) const {
   const int error = BridgeFiles::removeEntry(claimed().string(), fileName(command.id));
-  if (error == 0) return true;
+  if (error == 0) return {Start::Outcome::run, ""};
   // Gone: its sender withdrew it. Any other failure leaves it unstarted, and its sender is told.
-  if (error != ENOENT)
-    reply({command.id, false,
-           std::string(BridgeTexts::unclaimable) + "Could not remove " +
-               (claimed() / fileName(command.id)).string() + ": " + platform::systemReason(error)});
-  return false;
+  if (error == ENOENT) return {Start::Outcome::withdrawn, ""};
+  return {Start::Outcome::refused, std::string(BridgeTexts::unclaimable) + "Could not remove " +
+                                       (claimed() / fileName(command.id)).string() + ": " +
+                                       platform::systemReason(error)};
 }
 
 std::optional<std::string> AppBridge::reply(const Reply& answer) const {

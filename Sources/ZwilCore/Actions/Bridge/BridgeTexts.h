@@ -30,6 +30,9 @@ inline constexpr std::string_view stoppedUnstarted =
     "Stopped before ZwilBrumo started the request; it will not run.";
 inline constexpr std::string_view stoppedStarted =
     "Stopped waiting; ZwilBrumo had already started the request and finishes it on its own.";
+// Followed by the reason: a request its sender gives up on that could not be taken back.
+inline constexpr std::string_view notWithdrawn =
+    "The request could not be taken back, so ZwilBrumo may still run it: ";
 // A command file that does not read as a request, or whose id is not its file's name.
 inline constexpr std::string_view undecodable =
     "The request could not be read (it is not a request this version of ZwilBrumo understands), "

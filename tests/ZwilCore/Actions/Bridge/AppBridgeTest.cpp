@@ -35,6 +35,8 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using ostra::JSONValue;
 using zwil::AppBridge;
+using Start = AppBridge::Start::Outcome;
+using Withdrawn = AppBridge::Withdrawal::Outcome;
 
 namespace {
 
@@ -91,7 +93,7 @@ class Bridge : public ::testing::Test {
     server_ = std::thread([this, answer] {
       while (!done_) {
         for (const auto& command : bridge_.takeCommands())
-          if (bridge_.startCommand(command)) answer(command);
+          if (bridge_.startCommand(command).outcome == Start::run) answer(command);
         clock_->turn();
         std::this_thread::sleep_for(1ms);
       }
@@ -510,7 +512,7 @@ TEST_F(Bridge, ACommandGivenUpOnBeforeItStartedNeverRuns) {
     // It wakes up: the command is gone, or taken back before it could start.
     if (c.claimed) {
       ASSERT_EQ(taken.size(), 1u);
-      EXPECT_FALSE(bridge_.startCommand(taken[0]));
+      EXPECT_EQ(bridge_.startCommand(taken[0]).outcome, Start::withdrawn);
     }
     EXPECT_TRUE(bridge_.takeCommands().empty());
     EXPECT_EQ(entries(bridge_.inbox()), 0u);
@@ -551,6 +553,28 @@ TEST_F(Bridge, AStoppedSenderTakesBackACommandThatHasNotStarted) {
   }
 }
 
+TEST_F(Bridge, ACommandThatCannotBeTakenBackIsSaidToMayStillRun) {
+  // The application beat once, then hangs; meanwhile the inbox is moved and a link put in its
+  // place, so the command cannot be removed through it.
+  bridge_.heartbeat();
+  const fs::path moved = bridge_.base / "inbox-moved";
+  bool replaced = false;
+  clock_->onSleep = [&] {
+    if (!replaced) {
+      fs::rename(bridge_.inbox(), moved);
+      fs::create_directory_symlink(moved, bridge_.inbox());
+      replaced = true;
+    }
+  };
+  const std::string error = sendError();
+  clock_->onSleep = nullptr;
+  EXPECT_TRUE(error.starts_with(std::string(zwil::BridgeTexts::notResponding) + " " +
+                                std::string(zwil::BridgeTexts::notWithdrawn) + "could not remove " +
+                                bridge_.inbox().string() + "/"))
+      << error;
+  EXPECT_EQ(entries(moved), 1u);  // there still, for whoever reads that folder
+}
+
 TEST_F(Bridge, AStartedCommandIsWaitedForWhileItsApplicationLives) {
   struct Case {
     const char* name;
@@ -575,7 +599,7 @@ TEST_F(Bridge, AStartedCommandIsWaitedForWhileItsApplicationLives) {
     clock_->onSleep = [&] {
       if (!running) {
         for (const auto& command : bridge_.takeCommands())
-          if (bridge_.startCommand(command)) running = command;
+          if (bridge_.startCommand(command).outcome == Start::run) running = command;
       } else if (c.lives && !answered && clock_->now() - kStart >= 20s) {
         bridge_.reply({running->id, true, "Moved 1500 photo(s) to the Trash."});
         answered = true;
@@ -775,11 +799,14 @@ TEST_F(Inbox, AClaimOrStartThatFailsForAnotherReasonThanAWithdrawalIsAnswered) {
     fs::create_directories(bridge_.claimed());
     command("X.json", "X", clock_->now());
     c.beforeTake();
-    bool ran = false;
     const std::vector<AppBridge::Command> taken = bridge_.takeCommands();
     c.beforeStart();
-    for (const auto& command : taken) ran = bridge_.startCommand(command) || ran;
-    EXPECT_FALSE(ran);
+    // A start refused is answered as the application answers it.
+    for (const auto& command : taken) {
+      const AppBridge::Start start = bridge_.startCommand(command);
+      EXPECT_EQ(start.outcome, Start::refused);
+      if (start.outcome == Start::refused) bridge_.reply({command.id, false, start.reason});
+    }
     const std::optional<AppBridge::Reply> answer =
         zwil::BridgeCodec::decodeReply(readFile(bridge_.outbox() / "X.json"));
     ASSERT_TRUE(answer);
@@ -802,7 +829,7 @@ TEST_F(Inbox, TwoApplicationsOnOneInboxTakeEachCommandExactlyOnce) {
     applications.emplace_back([&] {
       for (int pass = 0; pass < 50; ++pass)
         for (const auto& c : bridge_.takeCommands()) {
-          if (!bridge_.startCommand(c)) continue;
+          if (bridge_.startCommand(c).outcome != Start::run) continue;
           std::lock_guard lock(mutex);
           ++runs[c.id];
         }
@@ -829,12 +856,12 @@ TEST_F(Inbox, AWithdrawalAndAStartHaveExactlyOneWinner) {
     bool tookBack = false, ran = false;
     std::thread sender([&] {
       go.arrive_and_wait();
-      tookBack = bridge_.withdraw(id);
+      tookBack = bridge_.withdraw(id).outcome == Withdrawn::withdrawn;
     });
     std::thread application([&] {
       go.arrive_and_wait();
       if (!claimedEarlier) taken = bridge_.takeCommands();
-      for (const auto& c : taken) ran = bridge_.startCommand(c) || ran;
+      for (const auto& c : taken) ran = bridge_.startCommand(c).outcome == Start::run || ran;
     });
     sender.join();
     application.join();
