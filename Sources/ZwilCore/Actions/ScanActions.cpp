@@ -54,9 +54,9 @@ ostra::ActionResult runGetScan(const ZwilStore& store, const ostra::Arguments& a
 }
 
 ostra::ActionResult runListCleanups(const ZwilStore& store) {
-  std::vector<std::filesystem::path> damaged;
-  std::vector<ZwilStore::JournalEntry> journals = store.journals(&damaged);
-  return ostra::ActionResult{ZwilActions::cleanupsText(journals, damaged), std::nullopt};
+  const ZwilStore::JournalList journals = store.journalList();
+  return ostra::ActionResult{ZwilActions::cleanupsText(journals.entries, journals.damaged),
+                             std::nullopt};
 }
 
 }  // namespace

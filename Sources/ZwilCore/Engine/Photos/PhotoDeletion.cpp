@@ -145,7 +145,9 @@ DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
         throw ZwilError(kFailed + p.path + " changed while you were asked; nothing was moved.");
 
   // A cleanup may hold the data folder a while; an application that quits stops waiting for it.
-  const DataFolder::ChangeLock lock(dataFolder, stop);
+  const std::optional<DataFolder::ChangeLock> lock =
+      DataFolder::ChangeLock::unlessStopped(dataFolder, stop);
+  if (!lock) throw ZwilError(DataFolder::stoppedWaiting(dataFolder));
   platform::Trash trash(mounts);
   HeldKeepers keepers;
   std::vector<std::string> moved;
