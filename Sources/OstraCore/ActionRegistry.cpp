@@ -8,7 +8,8 @@ const AgentAction* ActionRegistry::action(std::string_view name) const {
   return nullptr;
 }
 
-ActionResult ActionRegistry::run(std::string_view name, const JSONValue::Object& arguments) const {
+ActionResult ActionRegistry::run(std::string_view name, const JSONValue::Object& arguments,
+                                 const Stop& stop) const {
   const AgentAction* a = action(name);
   if (!a) throw ActionError("Unknown action '" + std::string(name) + "'.");
   if (const JSONValue* required = a->inputSchema.member("required")) {
@@ -24,7 +25,7 @@ ActionResult ActionRegistry::run(std::string_view name, const JSONValue::Object&
     }
   }
   if (!a->run) throw ActionError("Action '" + std::string(name) + "' cannot run.");
-  return a->run(Arguments{arguments});
+  return a->run(Arguments{arguments}, stop);
 }
 
 std::optional<std::string> ActionRegistry::propertyType(std::string_view actionName,

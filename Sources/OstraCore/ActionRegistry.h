@@ -27,8 +27,10 @@ class ActionRegistry {
 
   // Looks the action up ("Unknown action 'NAME'."), checks the schema's "required" names in
   // order ("Missing required argument 'KEY' for 'NAME'." for the first absent or null one), then
-  // runs it with all the arguments. The action's result and errors pass through unchanged.
-  ActionResult run(std::string_view name, const JSONValue::Object& arguments) const;
+  // runs it with all the arguments and `stop`. The action's result and errors pass through
+  // unchanged.
+  ActionResult run(std::string_view name, const JSONValue::Object& arguments,
+                   const Stop& stop = {}) const;
 
   // The textual "type" of property `key` in the named action's input schema, if every step
   // exists.

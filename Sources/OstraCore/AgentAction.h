@@ -2,7 +2,7 @@
 // One operation offered to agents and to the terminal, with what it answers and how it fails.
 // All are plain values, safe to hand between threads. `run` is synchronous and must be safe to
 // call from any thread, also concurrently; front ends that must stay responsive call it on a
-// worker thread.
+// worker thread, and each hands it the stop of its caller.
 
 #include <functional>
 #include <optional>
@@ -32,6 +32,11 @@ struct ActionResult {
   bool operator==(const ActionResult&) const = default;
 };
 
+// Asked by long work between its steps: true once its caller no longer waits for the answer (the
+// application quits, the tool is interrupted). Called on the thread running the action; an empty
+// one never stops. Work that stops fails with its own message.
+using Stop = std::function<bool()>;
+
 // Built whole by aggregate initialisation; every field is meant to be given.
 struct AgentAction {
   std::string name;         // snake case; the command-line word and the MCP tool name
@@ -40,7 +45,7 @@ struct AgentAction {
   JSONValue inputSchema;    // a JSON-Schema object built with Schema
   bool readOnly;            // changes nothing; others are starred in the usage text
   bool destructive;         // moves or deletes user data (a hint to MCP clients)
-  std::function<ActionResult(const Arguments&)> run;
+  std::function<ActionResult(const Arguments&, const Stop&)> run;
 };
 
 }  // namespace ostra

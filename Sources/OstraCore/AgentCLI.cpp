@@ -24,11 +24,11 @@ void writeError(std::string_view message) {
 }
 
 int runAction(const std::string& name, std::vector<std::string> words,
-              const ActionRegistry& registry) {
+              const ActionRegistry& registry, const Stop& stop) {
   bool json = std::find(words.begin(), words.end(), "--json") != words.end();
   std::erase(words, "--json");
   try {
-    ActionResult result = registry.run(name, parseArguments(words, name, registry));
+    ActionResult result = registry.run(name, parseArguments(words, name, registry), stop);
     if (json) {
       JSONValue out = JSONValue::object(
           {{"text", std::move(result.text)}, {"data", result.data ? *result.data : JSONValue()}});
@@ -49,7 +49,7 @@ int runAction(const std::string& name, std::vector<std::string> words,
 
 int main(const std::vector<std::string>& arguments, const std::string& serverName,
          const std::string& version, const std::optional<std::string>& instructions,
-         const ActionRegistry& registry) {
+         const ActionRegistry& registry, const Stop& stop) {
   if (arguments.empty()) {
     printUsage(serverName, registry);
     return 0;
@@ -60,7 +60,7 @@ int main(const std::vector<std::string>& arguments, const std::string& serverNam
     return 0;
   }
   if (first == "mcp") {
-    MCPServer(serverName, version, instructions, registry).runStdio();
+    MCPServer(serverName, version, instructions, registry, stop).runStdio();
     return 0;
   }
   if (first == "--version" || first == "version") {
@@ -68,7 +68,7 @@ int main(const std::vector<std::string>& arguments, const std::string& serverNam
     return 0;
   }
   return runAction(first, std::vector<std::string>(arguments.begin() + 1, arguments.end()),
-                   registry);
+                   registry, stop);
 }
 
 std::string usageText(std::string_view serverName, const ActionRegistry& registry) {

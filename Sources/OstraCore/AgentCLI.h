@@ -14,10 +14,11 @@
 namespace ostra::AgentCLI {
 
 // Runs the command line `arguments` (without the program path) and returns the exit code: 0 on
-// success, 1 when the action or its arguments fail ("error: " + message on standard error).
+// success, 1 when the action or its arguments fail ("error: " + message on standard error). The
+// action, or every tool call of the MCP server, runs with `stop`.
 int main(const std::vector<std::string>& arguments, const std::string& serverName,
          const std::string& version, const std::optional<std::string>& instructions,
-         const ActionRegistry& registry);
+         const ActionRegistry& registry, const Stop& stop = {});
 
 // The usage text generated from the registry, and the same written to standard output.
 std::string usageText(std::string_view serverName, const ActionRegistry& registry);

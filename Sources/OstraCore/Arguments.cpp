@@ -56,6 +56,13 @@ std::optional<std::string> Arguments::optionalString(std::string_view key) const
   return std::nullopt;
 }
 
+std::optional<std::string> Arguments::stringIfPresent(std::string_view key) const {
+  const JSONValue* v = find(raw, key);
+  if (!v || v->isNull()) return std::nullopt;
+  if (v->stringValue()) return *v->stringValue();
+  throw ActionError(quoted(key) + " must be a string.");
+}
+
 double Arguments::number(std::string_view key) const {
   if (auto d = numeric(find(raw, key))) return *d;
   throw ActionError("Missing required number argument " + quoted(key) + ".");

@@ -18,6 +18,9 @@ struct Arguments {
   std::string string(std::string_view key) const;
   // A string member, else nothing.
   std::optional<std::string> optionalString(std::string_view key) const;
+  // Nothing when absent or null; a string member gives its text; anything else throws
+  // "'KEY' must be a string." (an optional id given as a number must not read as "not given").
+  std::optional<std::string> stringIfPresent(std::string_view key) const;
   // A number, or a string that converts (see toNumber); anything else throws
   // "Missing required number argument 'KEY'."
   double number(std::string_view key) const;

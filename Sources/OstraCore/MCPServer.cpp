@@ -67,12 +67,13 @@ std::string replyLine(JSONValue envelope, std::string_view request, const JSONVa
 
 }  // namespace
 
-MCPServer::MCPServer(std::string name, std::string version,
-                     std::optional<std::string> instructions, ActionRegistry registry)
+MCPServer::MCPServer(std::string name, std::string version, std::optional<std::string> instructions,
+                     ActionRegistry registry, Stop stop)
     : name_(std::move(name)),
       version_(std::move(version)),
       instructions_(std::move(instructions)),
-      registry_(std::move(registry)) {}
+      registry_(std::move(registry)),
+      stop_(std::move(stop)) {}
 
 const std::vector<std::string>& MCPServer::supportedVersions() {
   static const std::vector<std::string> versions = {"2025-06-18", "2025-03-26", "2024-11-05"};
@@ -198,7 +199,7 @@ JSONValue MCPServer::callTool(const JSONValue& id, const JSONValue::Object& para
 
   std::string failure;
   try {
-    ActionResult answer = registry_.run(*name, arguments ? *arguments : kNoParams);
+    ActionResult answer = registry_.run(*name, arguments ? *arguments : kNoParams, stop_);
     JSONValue out = JSONValue::object({{"content", textContent(std::move(answer.text))}, {"isError", false}});
     if (answer.data && answer.data->objectValue())
       (*out.objectValue())["structuredContent"] = std::move(*answer.data);

@@ -18,8 +18,9 @@ namespace ostra {
 
 class MCPServer {
  public:
+  // Every tool call runs with `stop`.
   MCPServer(std::string name, std::string version, std::optional<std::string> instructions,
-            ActionRegistry registry);
+            ActionRegistry registry, Stop stop = {});
 
   // The longest input line served. Tool calls are written by a model, whose one message is far
   // below a megabyte; a longer line is answered with an error (id null) and dropped unread.
@@ -59,6 +60,7 @@ class MCPServer {
   const std::string version_;
   const std::optional<std::string> instructions_;
   const ActionRegistry registry_;
+  const Stop stop_;
 };
 
 }  // namespace ostra

@@ -6,10 +6,11 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 #include <sqlite3.h>
+
+#include "Platform/SystemError.h"
 
 namespace platform {
 
@@ -237,7 +238,7 @@ struct PhotoCatalogue::Impl {
   void openOnce() {
     // Created 0600 here, so SQLite's journal files inherit owner-only modes too.
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) fail(std::strerror(errno));
+    if (fd < 0) fail(systemReason(errno));
     struct stat st {};
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
@@ -281,7 +282,8 @@ struct PhotoCatalogue::Impl {
     close();
     const std::string to = file + ".broken-" + stamp();
     if (::rename(file.c_str(), to.c_str()) == 0) setAside.push_back(to);
-    else if (errno != ENOENT) fail(std::string("cannot set the damaged file aside: ") + std::strerror(errno));
+    else if (errno != ENOENT)
+      fail(std::string("cannot set the damaged file aside: ") + systemReason(errno));
     for (const char* suffix : {"-wal", "-shm"}) {
       const std::string side = file + suffix;
       if (::rename(side.c_str(), (to + suffix).c_str()) != 0 && errno == ENOENT) continue;

@@ -1,11 +1,12 @@
 // The zwilbrumo tool: the product's actions for terminal users and AI assistants (`zwilbrumo
 // mcp`). Everything it does belongs to the agent kit's driver and the actions; the entry only
-// sets the allocator up for large scans, switches the process to English and passes the driver's
-// exit code on.
+// sets the allocator up for large scans, switches the process to English, takes back its requests
+// to the application when interrupted, and passes the driver's exit code on.
 
 #include <string>
 #include <vector>
 
+#include "Interruption.h"
 #include "OstraCore/ActionRegistry.h"
 #include "OstraCore/AgentCLI.h"
 #include "Platform/HeapTuning.h"
@@ -17,10 +18,12 @@ int main(int argc, char** argv) {
   // Normally replaces the process with a copy of itself marked for English; the marked copy
   // returns here with the marker removed from argc/argv.
   ostra::AgentCLI::useEnglishForAgents(argc, argv);
+  zwilbrumo::withdrawOnInterrupt();
 
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-  return ostra::AgentCLI::main(arguments, std::string(zwil::ZwilInfo::serverName),
-                               std::string(zwil::ZwilInfo::version),
-                               std::string(zwil::ZwilActions::instructions), zwil::ZwilActions::registry());
+  return ostra::AgentCLI::main(
+      arguments, std::string(zwil::ZwilInfo::serverName), std::string(zwil::ZwilInfo::version),
+      std::string(zwil::ZwilActions::instructions), zwil::ZwilActions::registry(),
+      [] { return zwilbrumo::interrupted(); });
 }

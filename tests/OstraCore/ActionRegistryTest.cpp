@@ -8,8 +8,13 @@ using namespace ostra;
 namespace {
 
 AgentAction echo(std::string name, JSONValue schema, std::string answer) {
-  return AgentAction{name, "Echo", "Echoes.", std::move(schema), true, false,
-                     [answer](const Arguments& a) {
+  return AgentAction{name,
+                     "Echo",
+                     "Echoes.",
+                     std::move(schema),
+                     true,
+                     false,
+                     [answer](const Arguments& a, const Stop&) {
                        return ActionResult{answer, JSONValue(a.raw)};
                      }};
 }
@@ -25,7 +30,7 @@ std::string errorOf(const ActionRegistry& r, std::string_view name, const JSONVa
 
 TEST(ActionRegistry, LooksUpTheFirstActionOfAName) {
   ActionRegistry r({echo("same", Schema::object({}), "first"), echo("same", Schema::object({}), "second")});
-  EXPECT_EQ(r.action("same")->run(Arguments{}).text, "first");
+  EXPECT_EQ(r.action("same")->run(Arguments{}, {}).text, "first");
   EXPECT_EQ(r.run("same", {}).text, "first");
   EXPECT_EQ(r.action("Same"), nullptr);
   EXPECT_EQ(errorOf(r, "Same", JSONValue::object()), "Unknown action 'Same'.");
@@ -61,9 +66,21 @@ TEST(ActionRegistry, RequiredThatIsNotAListRequiresNothing) {
 }
 
 TEST(ActionRegistry, PassesTheActionsOwnErrorThrough) {
-  ActionRegistry r({AgentAction{"fail", "Fail", "Fails.", Schema::object({}), false, true,
-                                [](const Arguments&) -> ActionResult { throw ActionError("Nope."); }}});
+  ActionRegistry r({AgentAction{
+      "fail", "Fail", "Fails.", Schema::object({}), false, true,
+      [](const Arguments&, const Stop&) -> ActionResult { throw ActionError("Nope."); }}});
   EXPECT_EQ(errorOf(r, "fail", JSONValue::object()), "Nope.");
+}
+
+TEST(ActionRegistry, HandsTheCallersStopToTheAction) {
+  ActionRegistry r({AgentAction{
+      "ask", "Ask", "Says whether it is stopped.", Schema::object({}), true, false,
+      [](const Arguments&, const Stop& stop) {
+        return ActionResult{!stop ? "none" : stop() ? "stopped" : "going", std::nullopt};
+      }}});
+  EXPECT_EQ(r.run("ask", {}).text, "none");
+  EXPECT_EQ(r.run("ask", {}, [] { return false; }).text, "going");
+  EXPECT_EQ(r.run("ask", {}, [] { return true; }).text, "stopped");
 }
 
 TEST(ActionRegistry, PropertyType) {

@@ -23,9 +23,14 @@ ActionRegistry registry() {
                                    {"filter", JSONValue::object({{"type", "object"}})},
                                    {"min_size_mb", Schema::number("M")},
                                    {"odd", JSONValue::object({{"type", "weird"}})}}),
-                   true, false, [](const Arguments&) { return ActionResult{"ok", std::nullopt}; }},
-       AgentAction{"bare", "Bare", "No options.", JSONValue::object({{"type", "object"}}), true, false,
-                   [](const Arguments&) { return ActionResult{"ok", std::nullopt}; }}});
+                   true, false,
+                   [](const Arguments&, const Stop&) {
+                     return ActionResult{"ok", std::nullopt};
+                   }},
+       AgentAction{"bare", "Bare", "No options.", JSONValue::object({{"type", "object"}}), true,
+                   false, [](const Arguments&, const Stop&) {
+                     return ActionResult{"ok", std::nullopt};
+                   }}});
 }
 
 std::string errorOf(const std::vector<std::string>& words, const std::string& action = "opts") {
@@ -201,7 +206,9 @@ TEST(AgentCLI, RunsTheSampleTool) {
 
 TEST(AgentCLI, WithJsonAResultWithoutDataHasNullData) {
   ActionRegistry r({AgentAction{"plain", "Plain", "P.", Schema::object({}), true, false,
-                                [](const Arguments&) { return ActionResult{"a/b", std::nullopt}; }}});
+                                [](const Arguments&, const Stop&) {
+                                  return ActionResult{"a/b", std::nullopt};
+                                }}});
   testing::internal::CaptureStdout();
   int code = AgentCLI::main({"plain", "--json"}, "t", "1", std::nullopt, r);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "{\n  \"data\" : null,\n  \"text\" : \"a/b\"\n}\n");

@@ -96,6 +96,15 @@ TEST(Arguments, Strings) {
               std::string("Missing required string argument '") + key + "'.");
     EXPECT_EQ(a.optionalString(key), std::nullopt);
   }
+  // Given but not a text: an error, never "not given".
+  EXPECT_EQ(a.stringIfPresent("s"), "text");
+  for (const char* key : {"z", "absent"}) EXPECT_EQ(a.stringIfPresent(key), std::nullopt);
+  for (JSONValue v : {JSONValue(5), JSONValue(false), JSONValue::array({"x"}), JSONValue::object()})
+    EXPECT_EQ(errorOf([&] {
+                args({{"id", v}}).stringIfPresent("id");
+              }),
+              "'id' must be a string.")
+        << v.jsonLine();
 }
 
 TEST(Arguments, StringList) {

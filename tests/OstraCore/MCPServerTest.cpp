@@ -24,19 +24,26 @@ const std::string kSampleTool = ZWIL_BINARY_DIR "/tests/ostra_sample_tool";
 ActionRegistry registry() {
   return ActionRegistry(
       {AgentAction{"greet", "Greet", "Says hello.",
-                   Schema::object({{"who", Schema::string("Whom to greet.")}}, {"who"}), true, false,
-                   [](const Arguments& a) {
+                   Schema::object({{"who", Schema::string("Whom to greet.")}}, {"who"}), true,
+                   false,
+                   [](const Arguments& a, const Stop&) {
                      return ActionResult{"Hello, " + a.string("who") + ".",
                                          JSONValue::object({{"who", a.string("who")}})};
                    }},
        AgentAction{"listing", "Listing", "Data that is a list.", Schema::object({}), false, true,
-                   [](const Arguments&) { return ActionResult{"list", JSONValue::array({1})}; }},
+                   [](const Arguments&, const Stop&) {
+                     return ActionResult{"list", JSONValue::array({1})};
+                   }},
        AgentAction{"plain", "Plain", "No data.", Schema::object({}), true, false,
-                   [](const Arguments&) { return ActionResult{"just text", std::nullopt}; }},
+                   [](const Arguments&, const Stop&) {
+                     return ActionResult{"just text", std::nullopt};
+                   }},
        AgentAction{"broken", "Broken", "Throws.", Schema::object({}), true, false,
-                   [](const Arguments&) -> ActionResult { throw std::runtime_error("disk on fire"); }},
+                   [](const Arguments&, const Stop&) -> ActionResult {
+                     throw std::runtime_error("disk on fire");
+                   }},
        AgentAction{"infinite", "Infinite", "Data that cannot be written.", Schema::object({}), true,
-                   false, [](const Arguments&) {
+                   false, [](const Arguments&, const Stop&) {
                      return ActionResult{"x", JSONValue::object({{"n", std::numeric_limits<double>::infinity()}})};
                    }}});
 }

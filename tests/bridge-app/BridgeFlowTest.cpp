@@ -16,14 +16,18 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "Platform/AtomicFile.h"
 #include "Platform/DetachedLaunch.h"
 #include "Platform/Display.h"
 #include "Platform/LinuxWording.h"
 #include "Platform/SessionBus.h"
 #include "Platform/Trash.h"
+#include "ZwilCore/Actions/Bridge/AppBridge.h"
+#include "ZwilCore/Actions/Bridge/BridgeCodec.h"
 #include "ZwilCore/Actions/Bridge/BridgeTexts.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "support/NamedProcess.h"
 #include "support/PictureLibrary.h"
 #include "support/ScopedEnv.h"
 #include "support/SessionBusDaemon.h"
@@ -391,6 +395,83 @@ TEST_F(BridgeFlow, ARequestGivenUpOnNeverRunsAndOneStartedIsWaitedFor) {
   EXPECT_TRUE(fs::is_empty(bridge() / "inbox"));
   EXPECT_TRUE(fs::is_empty(bridge() / "claimed"));
   EXPECT_TRUE(fs::is_empty(bridge() / "outbox"));
+}
+
+TEST_F(BridgeFlow, AnInterruptedToolTakesBackItsRequestSoItNeverRuns) {
+  // An application that lives but is frozen: its heartbeat is fresh, and it takes nothing or
+  // claims a command without starting it.
+  NamedProcess frozen("ZwilBrumoApp");
+  ASSERT_GT(frozen.pid(), 0);
+  const zwil::AppBridge app(zwil::ZwilStore(data()), false);
+  const std::string mcpCall =
+      R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})"
+      "\n"
+      R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"find_photo_duplicates","arguments":{}}})"
+      "\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> argv;
+    std::string input;
+    int signal;
+    bool claimed;  // the application claimed the command before the signal
+  };
+  const Case cases[] = {
+      {"Ctrl+C of a command line", {kPairedTool, "find_photo_duplicates"}, "", SIGINT, false},
+      {"an AI client stopping its server", {kPairedTool, "mcp"}, mcpCall, SIGTERM, true},
+      {"a command line ended while its request is claimed",
+       {kPairedTool, "album_photo_duplicates", "--scan_id", "latest"},
+       "",
+       SIGTERM,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(bridge());
+    fs::create_directories(bridge());
+    writeFile(bridge() / "alive", zwil::BridgeCodec::heartbeatLine(zwil::now(), frozen.pid()));
+    std::atomic<int> pid{-1};
+    ProcessResult result;
+    std::thread run([&] {
+      ProcessOptions options;
+      options.env = environment();
+      options.input = c.input;
+      options.timeoutSeconds = 60;
+      options.started = [&](int started) { pid = started; };
+      result = runProcess(c.argv, options);
+    });
+    // The command file itself, not the temporary it is written through.
+    const auto commandWritten = [&] {
+      std::error_code ec;
+      for (auto it = fs::directory_iterator(app.inbox(), ec); !ec && it != fs::directory_iterator();
+           ++it) {
+        const std::string name = it->path().filename().string();
+        if (name.ends_with(".json") && !platform::isWriteTemporary(name)) return true;
+      }
+      return false;
+    };
+    bool queued = false;
+    for (int i = 0; i < 2000 && !queued; ++i) {
+      queued = pid > 0 && commandWritten();
+      if (!queued) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(queued);
+    std::vector<zwil::AppBridge::Command> taken;
+    if (c.claimed) {
+      taken = app.takeCommands();
+      EXPECT_EQ(taken.size(), 1u);
+    }
+    // Only ever the tool's own process: a process id of 0 or -1 would reach many.
+    if (pid > 0) ::kill(pid, c.signal);
+    run.join();
+    EXPECT_EQ(result.signal, c.signal) << result.err;
+    EXPECT_TRUE(fs::is_empty(app.inbox()));
+    EXPECT_TRUE(fs::is_empty(app.claimed()));
+    // The application wakes up: there is nothing left for it to run.
+    for (const auto& command : taken)
+      EXPECT_EQ(app.startCommand(command).outcome, zwil::AppBridge::Start::Outcome::withdrawn);
+    EXPECT_TRUE(app.takeCommands().empty());
+    EXPECT_TRUE(fs::is_empty(app.outbox()));
+  }
 }
 
 TEST_F(BridgeFlow, AClaimedFolderThatIsAFileFailsTheRequestAtOnce) {

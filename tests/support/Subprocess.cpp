@@ -38,6 +38,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
     dprintf(2, "cannot run %s: %s\n", args[0], std::strerror(errno));
     _exit(127);
   }
+  if (options.started) options.started(pid);
   close(in[0]);
   close(out[1]);
   close(err[1]);

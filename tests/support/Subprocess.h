@@ -1,6 +1,7 @@
 #pragma once
 // Runs a real program with its standard input fed and its output captured, for end-to-end tests.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@ struct ProcessOptions {
   std::map<std::string, std::optional<std::string>> env;
   int timeoutSeconds = 120;    // the child is killed past this
   bool closedStdout = false;   // standard output is a pipe nobody reads (closed at once)
+  std::function<void(int pid)> started;  // told the child's process id once it is made
 };
 
 struct ProcessResult {

@@ -115,6 +115,48 @@ TEST(ToolEntry, FailuresExitWithOneAndSaveNothing) {
   EXPECT_EQ(runTool({"list_cleanups"}).out, "No cleanups yet.\n");
 }
 
+// An id given as something other than a text is refused, on the command line and over MCP: it
+// must never read as "not given", which means the newest cleanup or the latest scan.
+TEST(ToolEntry, AnIdThatIsNotATextIsRefused) {
+  TempHome home;
+  const fs::path tree = home.work() / "tree";
+  writeFile(tree / "a.txt", "same");
+  writeFile(tree / "b.txt", "same");
+  ASSERT_EQ(runTool({"find_duplicates", "--folders", tree.string()}).exitCode, 0);
+  ProcessResult trashed = runTool({"trash_duplicates", "--scan_id", "latest"});
+  ASSERT_EQ(trashed.exitCode, 0) << trashed.err;
+  const int left = fs::exists(tree / "a.txt") + fs::exists(tree / "b.txt");
+  ASSERT_EQ(left, 1);
+
+  struct Case {
+    std::string action;
+    std::string arguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"undo", R"({"cleanup_id": 5})", "'cleanup_id' must be a string."},
+      {"undo", R"({"cleanup_id": ["x"]})", "'cleanup_id' must be a string."},
+      {"get_scan", R"({"scan_id": 5})", "'scan_id' must be a string."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action + " " + c.arguments);
+    ProcessResult run = runTool({c.action, c.arguments});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "error: " + c.error + "\n");
+
+    const std::string call = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":")" +
+                             c.action + R"(","arguments":)" + c.arguments + "}}\n";
+    ProcessResult served = runTool({"mcp"}, call);
+    ASSERT_EQ(served.exitCode, 0);
+    const json reply = json::parse(served.out);
+    EXPECT_EQ(reply["result"]["isError"], true);
+    EXPECT_EQ(reply["result"]["content"][0]["text"], c.error);
+  }
+  // Nothing came back from the Trash.
+  EXPECT_EQ(fs::exists(tree / "a.txt") + fs::exists(tree / "b.txt"), 1);
+}
+
 TEST(ToolEntry, ServesMcpUntilInputEnds) {
   TempHome home;
   const std::string input =

@@ -88,15 +88,22 @@ void BridgeService::serveNextCommand() {
     std::optional<std::string> unanswered;  // why the reply could not be written
   };
   jobs_.run(
-      [&registry = actions_, store = store_, command = std::move(command)](const CancelFlag&) {
+      [&registry = actions_, store = store_, command = std::move(command)](const CancelFlag& stop) {
         Answer answer;
         const AppBridge here(store, true);
-        if (!here.startCommand(command)) {
+        const AppBridge::Start start = here.startCommand(command);
+        if (start.outcome != AppBridge::Start::Outcome::run) {
           answer.started = false;
+          // A command withdrawn has nobody waiting; one refused has its sender told why.
+          if (start.outcome == AppBridge::Start::Outcome::refused)
+            answer.unanswered = here.reply({command.id, false, start.reason});
           return answer;
         }
         try {
-          answer.text = registry.run(command.name, command.arguments).text;
+          // The job's stop (the application quits) reaches the action.
+          answer.text =
+              registry.run(command.name, command.arguments, [&stop] { return stop.cancelled(); })
+                  .text;
         } catch (const std::exception& e) {
           answer = {true, false, e.what(), std::nullopt};
         }
@@ -106,10 +113,10 @@ void BridgeService::serveNextCommand() {
       },
       [this, before = std::move(before)](Answer answer) {
         linger_.activity(now());
-        if (!answer.started) {
-          photos_.setStatus(before);
-        } else if (answer.unanswered) {
+        if (answer.unanswered) {
           photos_.setStatus(*answer.unanswered);
+        } else if (!answer.started) {
+          photos_.setStatus(before);
         } else {
           photos_.setStatus(answer.ok ? answer.text.substr(0, answer.text.find('\n'))
                                       : answer.text);

@@ -1,7 +1,8 @@
 #pragma once
 // The application's side of the bridge to the tool: the heartbeat, and the inbox's commands run
 // through the action registry one at a time, in the order sent, each answered exactly once; one
-// its sender withdrew before its turn is skipped unanswered. At start, old leftovers are swept. The
+// its sender withdrew before its turn is skipped unanswered, and one that cannot be started is
+// answered with why. Each action runs with its job's stop. At start, old leftovers are swept. The
 // pump runs at start, on every command signal of the session bus (connected by the application)
 // and on a timer; an application nobody can see quits on its own once quiet.
 //

@@ -16,12 +16,6 @@ bool cleanedSince(const ScanResult& scan, const std::vector<ZwilStore::Journal>&
   return false;
 }
 
-// `prompts` whose photo work stops once `closing` is set.
-Prompts stoppingWith(Prompts prompts, const std::shared_ptr<CancelFlag>& closing) {
-  prompts.photos.stopped = [closing] { return closing->cancelled(); };
-  return prompts;
-}
-
 }  // namespace
 
 struct BrumoModel::Restored {
@@ -38,7 +32,7 @@ BrumoModel::BrumoModel(Prompts prompts, const ostra::ActionRegistry* actions, QO
 BrumoModel::BrumoModel(Setup setup, QObject* parent)
     : QObject(parent),
       jobs_(this),
-      prompts_(stoppingWith(std::move(setup.prompts), closing_)),
+      prompts_(std::move(setup.prompts)),
       store_(std::move(setup.dataFolder)),
       ownActions_(setup.actions ? std::nullopt
                                 : std::optional(ZwilActions::appRegistry(prompts_.photos, store_))),
@@ -81,8 +75,8 @@ void BrumoModel::restore(Restored restored) {
 }
 
 BrumoModel::~BrumoModel() {
-  // Every worker reads pieces and fields of the model: all end before any of them goes.
-  closing_->cancel();
+  // Every worker reads pieces and fields of the model: all end before any of them goes. The stop
+  // of each job reaches the action it runs, so photo work ends too.
   jobs_.stopAndWait();
 }
 

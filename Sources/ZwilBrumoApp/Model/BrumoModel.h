@@ -223,9 +223,6 @@ class BrumoModel : public QObject {
   // First: made before every piece that is handed it. The destructor stops and waits for its
   // workers before any piece or field goes.
   Jobs jobs_;
-  // Set when the model goes: the photo actions of its registry, run by a job or by a request of
-  // the tool, poll it through their questions and stop.
-  std::shared_ptr<CancelFlag> closing_ = std::make_shared<CancelFlag>();
   Prompts prompts_;
   ZwilStore store_;
   std::optional<ostra::ActionRegistry> ownActions_;  // unless the setup gives one

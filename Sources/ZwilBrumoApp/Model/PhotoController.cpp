@@ -112,12 +112,10 @@ void PhotoController::scanPhotos() {
   // is not the one to show.
   jobs_.run(
       [questions = questions_, store = store_,
-       arguments = ostra::Arguments{std::move(arguments)}](const CancelFlag& stop) mutable {
+       arguments = ostra::Arguments{std::move(arguments)}](const CancelFlag& stop) {
         // The job's stop ends the fetch too.
-        questions.stopped = [&stop, asker = std::move(questions.stopped)] {
-          return stop.cancelled() || (asker && asker());
-        };
-        return PhotoActions::find(arguments, questions, store);
+        return PhotoActions::find(arguments, questions, store,
+                                  [&stop] { return stop.cancelled(); });
       },
       [this](PhotoActions::Found found) {
         setScan(std::move(found.scan));
@@ -137,7 +135,8 @@ void PhotoController::photoAction(const std::string& name) {
   arguments["scan_id"] = ostra::JSONValue(scan_->id);
   const bool album = name == "album_photo_duplicates";
   jobs_.run([&registry = actions_, name, arguments = std::move(arguments)](
-                const CancelFlag&) { registry.run(name, arguments); },
+                const CancelFlag&
+                    stop) { registry.run(name, arguments, [&stop] { return stop.cancelled(); }); },
             [this, album, extras = scan_->duplicateCount()] {
               setStatus(album ? wording(platform::LinuxWording::kWindowPhotosCollected,
                                         {extras, std::string(PhotoLibrary::albumName)})

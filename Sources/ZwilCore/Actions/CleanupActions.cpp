@@ -34,7 +34,8 @@ std::string listLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-ostra::ActionResult runTrash(const ZwilStore& store, const ostra::Arguments& arguments) {
+ostra::ActionResult runTrash(const ZwilStore& store, const ostra::Arguments& arguments,
+                             const ostra::Stop& stop) {
   std::string scanID = arguments.string("scan_id");
   std::optional<ScanResult> scan = store.load(scanID);
   if (!scan) throw ostra::ActionError("Scan " + scanID + " not found. Run find_duplicates again.");
@@ -46,7 +47,8 @@ ostra::ActionResult runTrash(const ZwilStore& store, const ostra::Arguments& arg
   for (std::string& path : ZwilActions::paths(arguments, "keep")) options.keepPaths.insert(std::move(path));
   for (std::string& path : ZwilActions::paths(arguments, "skip")) options.skipPaths.insert(std::move(path));
 
-  Cleaner::Outcome outcome = Cleaner::trash(Cleaner::plan(*scan, options), store);
+  Cleaner::Outcome outcome =
+      Cleaner::trash(Cleaner::plan(*scan, options), store, Cleaner::systemTrash(), stop);
   std::optional<std::string> cleanupID;
   if (outcome.journal) cleanupID = outcome.journal->id;
   int64_t leftAlone = ZwilActions::similarLeftAlone(*scan, selection, options.includeSimilar);
@@ -55,8 +57,9 @@ ostra::ActionResult runTrash(const ZwilStore& store, const ostra::Arguments& arg
       ZwilActions::trashData(outcome.moved, outcome.bytes, outcome.skipped, cleanupID)};
 }
 
-ostra::ActionResult undoWith(const ZwilStore& store, const std::optional<std::string>& id) {
-  auto result = Cleaner::undoDetailed(id, store);
+ostra::ActionResult undoWith(const ZwilStore& store, const std::optional<std::string>& id,
+                             const ostra::Stop& stop) {
+  auto result = Cleaner::undoDetailed(id, store, stop);
   return ostra::ActionResult{ZwilActions::undoText(result.restored, result.problems,
                                                    result.alreadyBack, result.unrecorded),
                              std::nullopt};
@@ -166,9 +169,12 @@ ostra::AgentAction trashDuplicatesAction(const ZwilStore& store) {
   return ostra::AgentAction{
       "trash_duplicates",
       "Move Duplicates to Trash",
-      "Move extra copies from a scan to the Trash. By default only identical copies; similar photos only with "
-      "include_similar or when their groups are listed. At least one copy per group is always kept. Each file "
-      "is re-checked first; network drives are never touched. Undo with undo. Ask the user before calling.",
+      "Move extra copies from a scan to the Trash. By default only identical copies; similar "
+      "photos only with "
+      "include_similar or when their groups are listed. At least one copy per group is always "
+      "kept. Each file "
+      "is re-checked first; network drives are never touched. Undo with undo. Ask the user before "
+      "calling.",
       Schema::object(
           {
               {"scan_id", Schema::string("Scan id from find_duplicates.")},
@@ -176,7 +182,8 @@ ostra::AgentAction trashDuplicatesAction(const ZwilStore& store) {
                Schema::array(
                    "integer",
                    "Only these group numbers (may include similar groups the user approved).")},
-              {"include_similar", Schema::boolean("Also clean every similar-photo group. Default false.")},
+              {"include_similar",
+               Schema::boolean("Also clean every similar-photo group. Default false.")},
               {"keep",
                Schema::array("string",
                              "Files to keep (instead of / in addition to ZwilBrumo's choice).")},
@@ -185,7 +192,9 @@ ostra::AgentAction trashDuplicatesAction(const ZwilStore& store) {
           {"scan_id"}),
       false,
       true,
-      [store](const ostra::Arguments& arguments) { return runTrash(store, arguments); },
+      [store](const ostra::Arguments& arguments, const ostra::Stop& stop) {
+        return runTrash(store, arguments, stop);
+      },
   };
 }
 
@@ -194,14 +203,16 @@ ostra::AgentAction undoAction(const ZwilStore& store) {
   return ostra::AgentAction{
       "undo",
       "Undo a Cleanup",
-      "Put files from a cleanup back from the Trash to their original folders (default: the most recent "
-      "cleanup; or give cleanup_id from list_cleanups). Never overwrites a file that now exists at the original "
+      "Put files from a cleanup back from the Trash to their original folders (default: the most "
+      "recent "
+      "cleanup; or give cleanup_id from list_cleanups). Never overwrites a file that now exists at "
+      "the original "
       "path.",
       Schema::object({{"cleanup_id", Schema::string("Cleanup id. Default: most recent.")}}, {}),
       false,
       false,
-      [store](const ostra::Arguments& arguments) {
-        return undoWith(store, arguments.optionalString("cleanup_id"));
+      [store](const ostra::Arguments& arguments, const ostra::Stop& stop) {
+        return undoWith(store, arguments.stringIfPresent("cleanup_id"), stop);
       },
   };
 }
@@ -214,7 +225,9 @@ ostra::AgentAction undoLastAction(const ZwilStore& store) {
       ostra::Schema::object({}, {}),
       false,
       false,
-      [store](const ostra::Arguments&) { return undoWith(store, std::nullopt); },
+      [store](const ostra::Arguments&, const ostra::Stop& stop) {
+        return undoWith(store, std::nullopt, stop);
+      },
   };
 }
 

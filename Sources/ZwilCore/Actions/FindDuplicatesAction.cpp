@@ -48,9 +48,10 @@ int64_t similarityLimit(const ostra::Arguments& arguments) {
   return static_cast<int64_t>(std::clamp(truncated, 0.0, static_cast<double>(kMaxSimilarity)));
 }
 
-ostra::ActionResult run(const ZwilStore& store, const ostra::Arguments& arguments) {
+ostra::ActionResult run(const ZwilStore& store, const ostra::Arguments& arguments,
+                        const ostra::Stop& stop) {
   ZwilActions::FindRequest request = ZwilActions::findRequest(arguments);
-  ScanResult scan = DuplicateFinder::find(request.folders, request.options);
+  ScanResult scan = DuplicateFinder::find(request.folders, request.options, {}, stop);
   store.save(scan);
   return ostra::ActionResult{ZwilActions::findText(scan), ZwilActions::findData(scan)};
 }
@@ -153,14 +154,19 @@ ostra::AgentAction findDuplicatesAction(const ZwilStore& store) {
   return ostra::AgentAction{
       "find_duplicates",
       "Find Duplicates",
-      "Scan folders for identical files and (optionally) near-duplicate photos. Changes nothing. Returns a "
-      "scan_id, space that can be freed (by kind), and each group with the copy to keep and why. Skips "
-      "system/app-data folders, app bundles, photo libraries, code projects, hidden files, symlinks and iCloud "
+      "Scan folders for identical files and (optionally) near-duplicate photos. Changes nothing. "
+      "Returns a "
+      "scan_id, space that can be freed (by kind), and each group with the copy to keep and why. "
+      "Skips "
+      "system/app-data folders, app bundles, photo libraries, code projects, hidden files, "
+      "symlinks and iCloud "
       "files not downloaded.",
       std::move(schema),
       true,
       false,
-      [store](const ostra::Arguments& arguments) { return run(store, arguments); },
+      [store](const ostra::Arguments& arguments, const ostra::Stop& stop) {
+        return run(store, arguments, stop);
+      },
   };
 }
 

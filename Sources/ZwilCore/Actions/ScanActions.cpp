@@ -37,7 +37,7 @@ int64_t offsetOf(const ostra::Arguments& arguments) {
 }
 
 ostra::ActionResult runGetScan(const ZwilStore& store, const ostra::Arguments& arguments) {
-  std::string id = arguments.optionalString("scan_id").value_or("latest");
+  std::string id = arguments.stringIfPresent("scan_id").value_or("latest");
   std::optional<ScanResult> scan = store.load(id);
   if (!scan) {
     if (id == "latest") throw ostra::ActionError("No scans yet. Use find_duplicates.");
@@ -54,9 +54,9 @@ ostra::ActionResult runGetScan(const ZwilStore& store, const ostra::Arguments& a
 }
 
 ostra::ActionResult runListCleanups(const ZwilStore& store) {
-  std::vector<std::filesystem::path> damaged;
-  std::vector<ZwilStore::JournalEntry> journals = store.journals(&damaged);
-  return ostra::ActionResult{ZwilActions::cleanupsText(journals, damaged), std::nullopt};
+  const ZwilStore::JournalList journals = store.journalList();
+  return ostra::ActionResult{ZwilActions::cleanupsText(journals.entries, journals.damaged),
+                             std::nullopt};
 }
 
 }  // namespace
@@ -99,14 +99,18 @@ ostra::AgentAction getScanAction(const ZwilStore& store) {
   return ostra::AgentAction{
       "get_scan",
       "Show Scan",
-      "Show all groups of a previous scan (\"latest\" or a scan_id). Big scans come in parts — pass offset to "
+      "Show all groups of a previous scan (\"latest\" or a scan_id). Big scans come in parts — "
+      "pass offset to "
       "read the next part. Read-only.",
-      Schema::object({{"scan_id", Schema::string("Scan id or \"latest\".")},
-                      {"offset", Schema::integer("Start at this character (for big scans). Default 0.")}},
-                     {}),
+      Schema::object(
+          {{"scan_id", Schema::string("Scan id or \"latest\".")},
+           {"offset", Schema::integer("Start at this character (for big scans). Default 0.")}},
+          {}),
       true,
       false,
-      [store](const ostra::Arguments& arguments) { return runGetScan(store, arguments); },
+      [store](const ostra::Arguments& arguments, const ostra::Stop&) {
+        return runGetScan(store, arguments);
+      },
   };
 }
 
@@ -118,7 +122,7 @@ ostra::AgentAction listCleanupsAction(const ZwilStore& store) {
       ostra::Schema::object({}, {}),
       true,
       false,
-      [store](const ostra::Arguments&) { return runListCleanups(store); },
+      [store](const ostra::Arguments&, const ostra::Stop&) { return runListCleanups(store); },
   };
 }
 

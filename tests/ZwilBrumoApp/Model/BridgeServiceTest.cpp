@@ -28,31 +28,45 @@ struct Recorder {
   std::mutex mutex;
   std::vector<std::string> ran;  // guarded by mutex
   std::atomic<bool> release{false};
+  std::atomic<bool> stopWaits{false};  // the stoppable action runs
+  std::atomic<bool> sawStop{false};    // and its stop reached it
 
   ostra::ActionRegistry registry() {
     using ostra::AgentAction;
     using ostra::JSONValue;
     std::vector<AgentAction> actions;
-    actions.push_back(AgentAction{
-        "echo", "Echo", "Returns its text.",
-        ostra::Schema::object({{"text", ostra::Schema::string("the text")}}, {"text"}), true, false,
-        [this](const ostra::Arguments& args) {
-          const std::string text = args.string("text");
-          std::lock_guard lock(mutex);
-          ran.push_back(text);
-          return ostra::ActionResult{text, std::nullopt};
-        }});
-    actions.push_back(AgentAction{"fail", "Fail", "Always fails.", ostra::Schema::object({}), true, false,
-                                  [](const ostra::Arguments&) -> ostra::ActionResult {
-                                    throw ostra::ActionError("It broke.");
-                                  }});
-    const auto waitForRelease = [this](const ostra::Arguments&) {
+    actions.push_back(
+        AgentAction{"echo", "Echo", "Returns its text.",
+                    ostra::Schema::object({{"text", ostra::Schema::string("the text")}}, {"text"}),
+                    true, false, [this](const ostra::Arguments& args, const ostra::Stop&) {
+                      const std::string text = args.string("text");
+                      std::lock_guard lock(mutex);
+                      ran.push_back(text);
+                      return ostra::ActionResult{text, std::nullopt};
+                    }});
+    actions.push_back(
+        AgentAction{"fail", "Fail", "Always fails.", ostra::Schema::object({}), true, false,
+                    [](const ostra::Arguments&, const ostra::Stop&) -> ostra::ActionResult {
+                      throw ostra::ActionError("It broke.");
+                    }});
+    const auto waitForRelease = [this](const ostra::Arguments&, const ostra::Stop&) {
       // A test that never releases it fails instead of hanging.
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
       while (!release.load() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       return ostra::ActionResult{release.load() ? "released" : "never released", std::nullopt};
     };
+    // Works until its caller stops it (a long photo find, say), then reports whether it was.
+    actions.push_back(AgentAction{
+        "until_stopped", "Until stopped", "Returns once stopped.", ostra::Schema::object({}), true,
+        false, [this](const ostra::Arguments&, const ostra::Stop& stop) {
+          stopWaits = true;
+          const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+          while (!(stop && stop()) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          sawStop = stop && stop();
+          return ostra::ActionResult{"stopped", std::nullopt};
+        }});
     actions.push_back(AgentAction{"wait", "Wait", "Returns once released.",
                                   ostra::Schema::object({}), true, false, waitForRelease});
     // The window's own photo work, as long as the test wants.
@@ -147,7 +161,7 @@ TEST_F(BrumoBridgeTest, FailuresAreAnsweredWithTheirMessage) {
   }
 }
 
-TEST_F(BrumoBridgeTest, StaleUnreadableAndForeignFilesAreNotServed) {
+TEST_F(BrumoBridgeTest, StaleAndForeignFilesAreNotServedAndUnreadableOnesAreAnswered) {
   const std::string stale = echo("from long ago", 1801);
   writeFile(inbox() / "garbage.json", "{ not a command");
   writeFile(inbox() / "note.txt", "left alone");
@@ -156,7 +170,13 @@ TEST_F(BrumoBridgeTest, StaleUnreadableAndForeignFilesAreNotServed) {
   ASSERT_TRUE(waitUntil([&] { return answered(fresh); }));
   settle();
   EXPECT_FALSE(answered(stale));
-  EXPECT_EQ(replies(), 1u);
+  EXPECT_EQ(reply("garbage"),
+            (json{{"id", "garbage"},
+                  {"ok", false},
+                  {"text",
+                   "The request could not be read (it is not a request this version of "
+                   "ZwilBrumo understands), so it did not run."}}));
+  EXPECT_EQ(replies(), 2u);
   EXPECT_EQ(recorder.log(), (std::vector<std::string>{"fresh"}));
   EXPECT_FALSE(fs::exists(inbox() / "garbage.json"));
   EXPECT_TRUE(fs::exists(inbox() / "note.txt"));
@@ -272,13 +292,43 @@ TEST_F(BrumoBridgeTest, ACommandItsSenderWithdrewIsNeitherRunNorAnswered) {
   auto model = makeBridgeModel();
   ASSERT_TRUE(fs::exists(bridge() / "claimed" / (withdrawn + ".json")));
   // The sender of the second gives up meanwhile.
-  EXPECT_TRUE(zwil::AppBridge(store(), false).withdraw(withdrawn));
+  EXPECT_EQ(zwil::AppBridge(store(), false).withdraw(withdrawn).outcome,
+            zwil::AppBridge::Withdrawal::Outcome::withdrawn);
   recorder.release = true;
   ASSERT_TRUE(waitUntil([&] { return answered(after); }));
   EXPECT_EQ(recorder.log(), (std::vector<std::string>{"after"}));
   EXPECT_TRUE(answered(slow));
   EXPECT_FALSE(answered(withdrawn));
   EXPECT_TRUE(fs::is_empty(bridge() / "claimed"));
+}
+
+TEST_F(BrumoBridgeTest, TheStopOfACommandsJobReachesItsAction) {
+  command("until_stopped", json::object());
+  auto model = makeBridgeModel();
+  ASSERT_TRUE(waitUntil([&] { return recorder.stopWaits.load(); }));
+  // The application quits: the model stops its jobs and waits for them.
+  model.reset();
+  EXPECT_TRUE(recorder.sawStop);
+}
+
+TEST_F(BrumoBridgeTest, ACommandThatCannotBeStartedIsAnsweredAndNeverRuns) {
+  const std::string slow = command("wait", json::object(), 2);
+  const std::string blocked = echo("blocked", 1);
+  // Both are taken at the start; the first runs while the second waits its turn.
+  auto model = makeBridgeModel();
+  ASSERT_TRUE(fs::exists(bridge() / "claimed" / (blocked + ".json")));
+  // Meanwhile a link takes the claimed folder's place: the second cannot be started.
+  fs::rename(bridge() / "claimed", bridge() / "claimed-moved");
+  fs::create_directory_symlink(bridge() / "claimed-moved", bridge() / "claimed");
+  recorder.release = true;
+  ASSERT_TRUE(waitUntil([&] { return answered(slow) && answered(blocked); }));
+  const json answer = reply(blocked);
+  EXPECT_EQ(answer["ok"], false);
+  EXPECT_TRUE(answer["text"].get<std::string>().starts_with(
+      "The request could not be taken, so it did not run: Could not remove " +
+      (bridge() / "claimed" / (blocked + ".json")).string() + ": "))
+      << answer;
+  EXPECT_TRUE(recorder.log().empty());
 }
 
 TEST_F(BrumoBridgeTest, StartSweepsLeftoversOlderThanADay) {

@@ -19,6 +19,7 @@
 #include "ZwilCore/Actions/Bridge/BridgeCodec.h"
 #include "ZwilCore/Actions/Bridge/BridgeFiles.h"
 #include "ZwilCore/Actions/Bridge/BridgeTexts.h"
+#include "ZwilCore/Actions/Bridge/PendingCommands.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/ZwilInfo.h"
 
@@ -30,22 +31,27 @@ constexpr std::string_view kExtension = ".json";
 
 std::string fileName(const std::string& id) { return id + std::string(kExtension); }
 
-// The command send waits for. On every way out but its reply it is withdrawn, unless that was
-// already tried: a command nobody started must not run later, when its sender has long given up.
+// The command send waits for, written by the constructor. On every way out but its reply it is
+// withdrawn, unless that was already tried: a command nobody started must not run later, when its
+// sender has long given up. Until then the process can take it back as it ends (PendingCommands).
 class PendingCommand {
  public:
-  PendingCommand(const AppBridge& bridge, std::string id) : bridge_(bridge), id_(std::move(id)) {}
+  PendingCommand(const AppBridge& bridge, std::string id, const std::function<void()>& write)
+      : bridge_(bridge), id_(std::move(id)) {
+    PendingCommands::write(bridge_, id_, write);
+  }
   ~PendingCommand() {
     if (!settled_) bridge_.withdraw(id_);
+    PendingCommands::settle(id_);
   }
   PendingCommand(const PendingCommand&) = delete;
   PendingCommand& operator=(const PendingCommand&) = delete;
 
-  // Withdraws it now (tried once): true when it never runs, false when it started.
-  bool withdraw() {
-    if (!settled_) withdrawn_ = bridge_.withdraw(id_);
+  // Withdraws it now (tried once; later calls give the same answer).
+  AppBridge::Withdrawal withdraw() {
+    if (!settled_) withdrawal_ = bridge_.withdraw(id_);
     settled_ = true;
-    return withdrawn_;
+    return withdrawal_;
   }
   void answered() { settled_ = true; }
 
@@ -53,16 +59,24 @@ class PendingCommand {
   const AppBridge& bridge_;
   std::string id_;
   bool settled_ = false;
-  bool withdrawn_ = false;
+  AppBridge::Withdrawal withdrawal_;
 };
+
+using Withdrawn = AppBridge::Withdrawal::Outcome;
+
+// The text of a withdrawal that could not be made.
+std::string notWithdrawn(const AppBridge::Withdrawal& withdrawal) {
+  return std::string(BridgeTexts::notWithdrawn) + withdrawal.reason + ".";
+}
 
 }  // namespace
 
 AppBridge::AppBridge(const ZwilStore& store, bool launch, std::shared_ptr<const BridgeClock> bridgeClock)
     : base(store.base / "bridge"), autoLaunch(launch), clock(std::move(bridgeClock)) {}
 
-ostra::ActionResult AppBridge::send(const std::string& name, const ostra::JSONValue::Object& arguments,
-                                    double timeoutSeconds) const {
+ostra::ActionResult AppBridge::send(const std::string& name,
+                                    const ostra::JSONValue::Object& arguments,
+                                    double timeoutSeconds, const ostra::Stop& stop) const {
   BridgeFiles::prepareFolder(base.string());
   BridgeFiles::prepareFolder(inbox().string());
   // A claimed folder or an outbox that is not ours could never let the command run or bring its
@@ -73,12 +87,13 @@ ostra::ActionResult AppBridge::send(const std::string& name, const ostra::JSONVa
   const Command command{platform::uuidString(), name, arguments, clock->now()};
   const std::optional<std::string> bytes = BridgeCodec::encode(command);
   if (!bytes) throw ostra::ActionError(std::string(BridgeTexts::unencodable));
-  try {
-    platform::writeFileAtomically((inbox() / fileName(command.id)).string(), *bytes, 0600);
-  } catch (const std::system_error& e) {
-    throw ostra::ActionError(e.what());
-  }
-  PendingCommand pending(*this, command.id);
+  PendingCommand pending(*this, command.id, [&] {
+    try {
+      platform::writeFileAtomically((inbox() / fileName(command.id)).string(), *bytes, 0600);
+    } catch (const std::system_error& e) {
+      throw ostra::ActionError(e.what());
+    }
+  });
 
   if (autoLaunch && !appRunning()) launchApp();
   platform::SessionBus::postSignal(std::string(signalPath), std::string(signalInterface),
@@ -90,6 +105,15 @@ ostra::ActionResult AppBridge::send(const std::string& name, const ostra::JSONVa
   for (;;) {
     const Date passStart = clock->now();
     if (passStart >= deadline) throw ostra::ActionError(std::string(BridgeTexts::notInTime));
+    if (stop && stop()) {
+      const Withdrawal withdrawal = pending.withdraw();
+      switch (withdrawal.outcome) {
+        case Withdrawn::withdrawn:
+          throw ostra::ActionError(std::string(BridgeTexts::stoppedUnstarted));
+        case Withdrawn::started: throw ostra::ActionError(std::string(BridgeTexts::stoppedStarted));
+        case Withdrawn::unknown: throw ostra::ActionError(notWithdrawn(withdrawal));
+      }
+    }
     if (BridgeFiles::exists(replyPath)) {
       // Replies are written whole and atomically, so one that does not read as a reply now
       // never will: say so at once rather than wait for the time-out, and leave nothing behind.
@@ -116,20 +140,31 @@ ostra::ActionResult AppBridge::send(const std::string& name, const ostra::JSONVa
     // hang may pass), so the wait goes on until the reply or the deadline.
     if (passStart - start > liveness) {
       const std::optional<Date> beat = lastHeartbeat();
-      if ((!beat || passStart - *beat > liveness) && (pending.withdraw() || !appAlive()))
-        throw ostra::ActionError(std::string(BridgeTexts::notResponding));
+      if (!beat || passStart - *beat > liveness) {
+        const Withdrawal withdrawal = pending.withdraw();
+        const std::string silent(BridgeTexts::notResponding);
+        if (withdrawal.outcome == Withdrawn::unknown)
+          throw ostra::ActionError(silent + " " + notWithdrawn(withdrawal));
+        if (withdrawal.outcome == Withdrawn::withdrawn || !appAlive())
+          throw ostra::ActionError(silent);
+      }
     }
     clock->sleep(pollInterval);
   }
 }
 
-bool AppBridge::withdraw(const std::string& id) const {
-  if (!namesFile(id)) return false;
+AppBridge::Withdrawal AppBridge::withdraw(const std::string& id) const {
+  if (!namesFile(id)) return {};
   // In the order the file moves: gone from the inbox, it was claimed; gone from claimed/ too, it
-  // started.
-  for (const std::filesystem::path& folder : {inbox(), claimed()})
-    if (BridgeFiles::removeEntry(folder.string(), fileName(id)) == 0) return true;
-  return false;
+  // started. Any other failure leaves it where it may still be taken and run.
+  for (const std::filesystem::path& folder : {inbox(), claimed()}) {
+    const int error = BridgeFiles::removeEntry(folder.string(), fileName(id));
+    if (error == 0) return {Withdrawal::Outcome::withdrawn, ""};
+    if (error != ENOENT)
+      return {Withdrawal::Outcome::unknown, "could not remove " + (folder / fileName(id)).string() +
+                                                ": " + platform::systemReason(error)};
+  }
+  return {Withdrawal::Outcome::started, ""};
 }
 
 std::optional<Date> AppBridge::lastHeartbeat() const {
@@ -210,8 +245,17 @@ std::vector<AppBridge::Command> AppBridge::takeCommands() const {
     }
     std::optional<Command> command =
         text.content ? BridgeCodec::decodeCommand(*text.content) : std::nullopt;
-    // Its file name is how its sender finds it to withdraw it, and how it finds the reply.
-    if (!command || command->id != id || moment - command->sent >= staleness) {
+    // Its file name is how its sender finds it to withdraw it, and how it finds the reply: a
+    // command that cannot run is answered under that name at once, so its sender does not wait
+    // for its time-out. One sent half an hour ago has no sender waiting any more, and one gone
+    // since the claim was withdrawn by its sender.
+    if (text.gone) continue;
+    if (!command || command->id != id) {
+      ::unlink(claim.c_str());
+      reply({id, false, std::string(command ? BridgeTexts::misnamed : BridgeTexts::undecodable)});
+      continue;
+    }
+    if (moment - command->sent >= staleness) {
       ::unlink(claim.c_str());
       continue;
     }
@@ -222,15 +266,14 @@ std::vector<AppBridge::Command> AppBridge::takeCommands() const {
   return taken;
 }
 
-bool AppBridge::startCommand(const Command& command) const {
+AppBridge::Start AppBridge::startCommand(const Command& command) const {
   const int error = BridgeFiles::removeEntry(claimed().string(), fileName(command.id));
-  if (error == 0) return true;
+  if (error == 0) return {Start::Outcome::run, ""};
   // Gone: its sender withdrew it. Any other failure leaves it unstarted, and its sender is told.
-  if (error != ENOENT)
-    reply({command.id, false,
-           std::string(BridgeTexts::unclaimable) + "Could not remove " +
-               (claimed() / fileName(command.id)).string() + ": " + platform::systemReason(error)});
-  return false;
+  if (error == ENOENT) return {Start::Outcome::withdrawn, ""};
+  return {Start::Outcome::refused, std::string(BridgeTexts::unclaimable) + "Could not remove " +
+                                       (claimed() / fileName(command.id)).string() + ": " +
+                                       platform::systemReason(error)};
 }
 
 std::optional<std::string> AppBridge::reply(const Reply& answer) const {

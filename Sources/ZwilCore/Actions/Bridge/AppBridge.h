@@ -100,13 +100,23 @@ struct AppBridge {
   // or answers another id. 6 s after the start, a heartbeat that is missing or older than 6 s
   // ends the wait as not responding while the command can still be withdrawn; once the
   // application has started it, the wait goes on while the application the heartbeat names
-  // lives, however long it is silent, since the command runs to its end. Every failure withdraws
-  // the command when it has not started, so it can never run later.
+  // lives, however long it is silent, since the command runs to its end. `stop`, asked on every
+  // poll, ends the wait. Every failure withdraws the command when it has not started, so it can
+  // never run later.
   ostra::ActionResult send(const std::string& name, const ostra::JSONValue::Object& arguments,
-                           double timeoutSeconds) const;
-  // Takes back the command `id` its sender gives up on: true when it was still in the inbox or
-  // claimed but not started, and now never runs; false when it has started (or is gone).
-  bool withdraw(const std::string& id) const;
+                           double timeoutSeconds, const ostra::Stop& stop = {}) const;
+  // What became of a command its sender takes back.
+  struct Withdrawal {
+    enum class Outcome {
+      withdrawn,  // it was still in the inbox or claimed but not started, and now never runs
+      started,    // gone from both: the application started it (or it was never there)
+      unknown,    // it could not be removed, and may still run
+    };
+    Outcome outcome = Outcome::started;
+    std::string reason;  // unknown: why it could not be removed
+  };
+  // Takes back the command `id` its sender gives up on.
+  Withdrawal withdraw(const std::string& id) const;
 
   // Starts ZwilBrumoApp --background from the tool's own folder, detached; with no display, on
   // Qt's offscreen platform. Throws ActionError (the needs-app message when it cannot run).
@@ -127,15 +137,23 @@ struct AppBridge {
   // Every decodable command of the inbox sent less than 30 minutes ago, oldest first. Each
   // ".json" entry is first claimed (renamed into claimed/), so a command another application
   // claimed first is left to it; then read. It stays in claimed/ until startCommand; one that is
-  // not taken (it does not decode, is stale, or names another id than its file) is removed. A
+  // not taken is removed: when it does not decode or names another id than its file, it is
+  // answered with an error under its file's name; when it is stale, it is not answered. A
   // command over maxFileBytes is set aside unread and answered with an error, and so is one that
   // cannot be claimed (claimed/ is not a folder of ours): it is removed from the inbox and never
   // runs. Entries that are not regular files of the current user are neither read nor moved.
   std::vector<Command> takeCommands() const;
-  // Called just before a taken command runs: removes it from claimed/. True when it is to run
-  // now; false when its sender withdrew it first (it must not run), or when it cannot be
-  // removed, which is then answered with an error (it does not run either).
-  bool startCommand(const Command& command) const;
+  // Whether a taken command may run, decided by removing it from claimed/ just before it runs.
+  struct Start {
+    enum class Outcome {
+      run,        // it is to run now
+      withdrawn,  // its sender took it back first: it must not run, and nobody waits for it
+      refused,    // it could not be removed, so it does not run: its sender is to be told `reason`
+    };
+    Outcome outcome = Outcome::run;
+    std::string reason;
+  };
+  Start startCommand(const Command& command) const;
   // Writes outbox/<id>.json; nothing for an id that names no file. When the reply cannot be
   // written (the outbox is a link, the disk is full), says why in the application's log and
   // returns that text, for the application to show.

@@ -47,9 +47,12 @@ void prepareFolder(const std::string& folder) {
 
 FileRead readOwnFile(const std::string& path, std::size_t maxBytes) {
   FileRead result;
-  const platform::Descriptor fd(
+  const platform::Descriptor fd = platform::Descriptor::opened(
       ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-  if (!fd.open()) return result;
+  if (!fd.open()) {
+    result.gone = fd.error() == ENOENT;
+    return result;
+  }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) return result;
   if (static_cast<std::size_t>(st.st_size) > maxBytes) {

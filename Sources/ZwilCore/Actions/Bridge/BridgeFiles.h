@@ -21,6 +21,7 @@ void prepareFolder(const std::string& folder);
 struct FileRead {
   std::optional<std::string> content;  // a regular file of ours, at most the bound asked for
   bool tooLarge = false;               // a regular file of ours over the bound: not read
+  bool gone = false;                   // nothing is at the path
 };
 
 // Reads `path` when it is a regular file of the current user (a final symbolic link is not

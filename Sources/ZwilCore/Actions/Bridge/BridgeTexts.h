@@ -25,6 +25,20 @@ inline constexpr std::string_view oversizedCommand =
 // Followed by the reason, such as the bridge folder's problem.
 inline constexpr std::string_view unclaimable =
     "The request could not be taken, so it did not run: ";
+// The sender stopped waiting: before the application started the request, or after.
+inline constexpr std::string_view stoppedUnstarted =
+    "Stopped before ZwilBrumo started the request; it will not run.";
+inline constexpr std::string_view stoppedStarted =
+    "Stopped waiting; ZwilBrumo had already started the request and finishes it on its own.";
+// Followed by the reason: a request its sender gives up on that could not be taken back.
+inline constexpr std::string_view notWithdrawn =
+    "The request could not be taken back, so ZwilBrumo may still run it: ";
+// A command file that does not read as a request, or whose id is not its file's name.
+inline constexpr std::string_view undecodable =
+    "The request could not be read (it is not a request this version of ZwilBrumo understands), "
+    "so it did not run.";
+inline constexpr std::string_view misnamed =
+    "The request names another id than its file, so it did not run.";
 inline constexpr std::string_view unencodable =
     "The request could not be handed to ZwilBrumo: it holds a number that is not finite.";
 

@@ -12,7 +12,7 @@ namespace zwil::PhotoActions {
 namespace {
 
 using Local = ostra::ActionResult (*)(const ostra::Arguments&, const PhotoLibrary::PhotoQuestions&,
-                                      const ZwilStore&);
+                                      const ZwilStore&, const Cancelled&);
 
 // What the tool can check without the application, so a bad request never reaches the bridge.
 void checkFind(const ostra::Arguments& arguments) {
@@ -28,15 +28,15 @@ void checkScanID(const ostra::Arguments& arguments) {
 }
 
 // Checked first wherever it runs; then the work here, or the request forwarded over the bridge.
-std::function<ostra::ActionResult(const ostra::Arguments&)> route(
+std::function<ostra::ActionResult(const ostra::Arguments&, const ostra::Stop&)> route(
     Place place, std::string name, void (*check)(const ostra::Arguments&), Local local,
     const PhotoLibrary::PhotoQuestions& questions, const ZwilStore& store) {
-  return [place, name = std::move(name), check, local, questions,
-          store](const ostra::Arguments& arguments) {
+  return [place, name = std::move(name), check, local, questions, store](
+             const ostra::Arguments& arguments, const ostra::Stop& stop) {
     check(arguments);
-    if (place == Place::here) return local(arguments, questions, store);
+    if (place == Place::here) return local(arguments, questions, store, stop);
     const AppBridge bridge(store, true);
-    return bridge.send(name, arguments.raw, kBridgeTimeoutSeconds);
+    return bridge.send(name, arguments.raw, kBridgeTimeoutSeconds, stop);
   };
 }
 

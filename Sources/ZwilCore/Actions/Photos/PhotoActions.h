@@ -19,6 +19,7 @@
 #include "ZwilCore/Engine/Date.h"
 #include "ZwilCore/Engine/Photos/PhotoQuestions.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
+#include "ZwilCore/Engine/Progress.h"
 
 namespace ostra {
 struct ActionResult;
@@ -74,9 +75,9 @@ std::string lines(const PhotoScanResult& scan, std::size_t limit);
 // include_similar, every similar one; in scan order. Throws ActionError.
 std::vector<PhotoGroup> pickGroups(const PhotoScanResult& scan, const ostra::Arguments& arguments);
 
-// The work itself, in the process that may use the library, asking through `questions` (the
-// find stops when `questions.stopped` says so); the photo scans are saved to and read from
-// `store`.
+// The work itself, in the process that may use the library, asking through `questions` and
+// ending early when `stop` says so (the find's fetch, the deletion's wait for the data folder);
+// the photo scans are saved to and read from `store`.
 // The find's scan as saved, with the action's text: the application shows this scan, not
 // whatever is saved as the latest when it comes back.
 struct Found {
@@ -84,16 +85,16 @@ struct Found {
   std::string text;
 };
 Found find(const ostra::Arguments& arguments, const PhotoLibrary::PhotoQuestions& questions,
-           const ZwilStore& store);
+           const ZwilStore& store, const Cancelled& stop = {});
 ostra::ActionResult findLocal(const ostra::Arguments& arguments,
-                              const PhotoLibrary::PhotoQuestions& questions,
-                              const ZwilStore& store);
+                              const PhotoLibrary::PhotoQuestions& questions, const ZwilStore& store,
+                              const Cancelled& stop = {});
 ostra::ActionResult albumLocal(const ostra::Arguments& arguments,
                                const PhotoLibrary::PhotoQuestions& questions,
-                               const ZwilStore& store);
+                               const ZwilStore& store, const Cancelled& stop = {});
 ostra::ActionResult deleteLocal(const ostra::Arguments& arguments,
                                 const PhotoLibrary::PhotoQuestions& questions,
-                                const ZwilStore& store);
+                                const ZwilStore& store, const Cancelled& stop = {});
 
 }  // namespace PhotoActions
 }  // namespace zwil

@@ -72,7 +72,7 @@ std::vector<PhotoGroup> pickGroups(const PhotoScanResult& scan, const ostra::Arg
 
 ostra::ActionResult albumLocal(const ostra::Arguments& arguments,
                                const PhotoLibrary::PhotoQuestions& questions,
-                               const ZwilStore& store) {
+                               const ZwilStore& store, const Cancelled&) {
   const PhotoScanResult scan = loadScan(store, arguments.string("scan_id"));
   const std::vector<PhotoGroup> groups =
       arguments.raw.count("groups") ? pickGroups(scan, arguments) : scan.groups;
@@ -91,7 +91,7 @@ ostra::ActionResult albumLocal(const ostra::Arguments& arguments,
 
 ostra::ActionResult deleteLocal(const ostra::Arguments& arguments,
                                 const PhotoLibrary::PhotoQuestions& questions,
-                                const ZwilStore& store) {
+                                const ZwilStore& store, const Cancelled& stop) {
   const PhotoScanResult scan = loadScan(store, arguments.string("scan_id"));
   std::vector<PhotoLibrary::DeletionGroup> groups;
   bool checkable = false;  // some group has its keeper and an extra recorded
@@ -112,7 +112,7 @@ ostra::ActionResult deleteLocal(const ostra::Arguments& arguments,
   if (!checkable) return ostra::ActionResult{PhotoTexts::filesNotRecorded(scan.id), std::nullopt};
   PhotoLibrary::ensureAccess(questions);
   const PhotoLibrary::DeletionOutcome outcome =
-      PhotoLibrary::deletePhotos(store.base, groups, questions);
+      PhotoLibrary::deletePhotos(store.base, groups, questions, stop);
   const std::string skipped =
       outcome.skippedGroups.empty() ? "" : ZwilActions::groupList(outcome.skippedGroups);
   // Confirmed, yet not one photo could move: that is a failure, with the reasons.

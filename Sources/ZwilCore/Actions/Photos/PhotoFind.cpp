@@ -114,13 +114,12 @@ std::string lines(const PhotoScanResult& scan, std::size_t limit) {
 }
 
 Found find(const ostra::Arguments& arguments, const PhotoLibrary::PhotoQuestions& questions,
-           const ZwilStore& store) {
+           const ZwilStore& store, const Cancelled& stop) {
   const std::optional<int64_t> y = year(arguments);
   const std::optional<std::string> since = arguments.optionalString("since");
   const Range r = range(y, since, zwil::now());
   PhotoLibrary::ensureAccess(questions);
-  const std::vector<PhotoAsset> assets =
-      PhotoLibrary::fetch(store.base, r.from, r.to, {}, questions.stopped);
+  const std::vector<PhotoAsset> assets = PhotoLibrary::fetch(store.base, r.from, r.to, {}, stop);
   const int64_t strictness = similarity(arguments);
   const bool similar = arguments.boolean("similar_images", true);
 
@@ -144,9 +143,9 @@ Found find(const ostra::Arguments& arguments, const PhotoLibrary::PhotoQuestions
 }
 
 ostra::ActionResult findLocal(const ostra::Arguments& arguments,
-                              const PhotoLibrary::PhotoQuestions& questions,
-                              const ZwilStore& store) {
-  return ostra::ActionResult{find(arguments, questions, store).text, std::nullopt};
+                              const PhotoLibrary::PhotoQuestions& questions, const ZwilStore& store,
+                              const Cancelled& stop) {
+  return ostra::ActionResult{find(arguments, questions, store, stop).text, std::nullopt};
 }
 
 }  // namespace zwil::PhotoActions

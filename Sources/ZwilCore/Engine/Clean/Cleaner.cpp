@@ -40,7 +40,9 @@ Outcome trash(const ScanResult& result, const CleanOptions& options, const ZwilS
 
 Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher,
               const Cancelled& stop) {
-  const DataFolder::ChangeLock lock(store.base, stop);
+  const std::optional<DataFolder::ChangeLock> lock =
+      DataFolder::ChangeLock::unlessStopped(store.base, stop);
+  if (!lock) throw ZwilError(DataFolder::stoppedWaiting(store.base));
   Outcome outcome;
   CleanJournal journal(store);
   FolderCache folders;

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "Platform/FileFacts.h"
+#include "Platform/SystemError.h"
 #include "ZwilCore/Engine/Photos/PhotoAlbumLinks.h"
 #include "ZwilCore/Engine/Photos/PhotoCatalogueAccess.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
@@ -63,7 +64,7 @@ int64_t addToAlbum(const std::filesystem::path& dataFolder, const std::vector<st
     const std::string name = freeName(album, p.filename);
     if (::symlink(PhotoAlbumLinks::relativeTarget(library, p.path).c_str(), (album + "/" + name).c_str()) != 0)
       throw ZwilError("Could not add " + p.filename + " to the album \"" + std::string(albumName) +
-                      "\": " + std::strerror(errno));
+                      "\": " + platform::systemReason(errno));
   }
   return static_cast<int64_t>(present.size());
 }

@@ -103,7 +103,8 @@ struct Planned {
 
 DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
                              const std::vector<DeletionGroup>& groups,
-                             const PhotoQuestions& questions, const platform::MountTable& mounts) {
+                             const PhotoQuestions& questions, const Cancelled& stop,
+                             const platform::MountTable& mounts) {
   DeletionOutcome outcome;
   std::vector<std::string> ids;
   for (const DeletionGroup& g : groups)
@@ -171,7 +172,9 @@ DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
                         " changed while you were asked; nothing was moved.");
 
   // A cleanup may hold the data folder a while; an application that quits stops waiting for it.
-  const DataFolder::ChangeLock lock(dataFolder, questions.stopped);
+  const std::optional<DataFolder::ChangeLock> lock =
+      DataFolder::ChangeLock::unlessStopped(dataFolder, stop);
+  if (!lock) throw ZwilError(DataFolder::stoppedWaiting(dataFolder));
   platform::Trash trash(mounts);
   PhotoMoveRecord record(dataFolder, trash);
   HeldKeepers keepers;

@@ -111,7 +111,7 @@ struct DeletionOutcome {
 // still move. Throws ZwilError when the data folder cannot be used or locked.
 DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
                              const std::vector<DeletionGroup>& groups,
-                             const PhotoQuestions& questions,
+                             const PhotoQuestions& questions, const Cancelled& stop = {},
                              const platform::MountTable& mounts = platform::MountTable::current());
 
 }  // namespace zwil::PhotoLibrary

@@ -1,7 +1,6 @@
 #pragma once
-// The two questions about the photo library that need a person, given to the calls that ask, and
-// whether the asker still waits for the work. Only the desktop application can answer; elsewhere
-// all stay empty.
+// The two questions about the photo library that need a person, given to the calls that ask. Only
+// the desktop application can answer; elsewhere both stay empty.
 
 #include <functional>
 #include <string>
@@ -20,9 +19,6 @@ using DeletionConfirmation = std::function<bool(const std::vector<std::string>& 
 struct PhotoQuestions {
   AccessPrompt access;
   DeletionConfirmation deletion;
-  // True once the asker no longer waits (the application quits): the find's fetch polls it
-  // between photos and ends with "Scan cancelled.". Called on the worker; empty never stops.
-  std::function<bool()> stopped = {};
 };
 
 }  // namespace zwil::PhotoLibrary

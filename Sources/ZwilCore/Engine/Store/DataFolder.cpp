@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <system_error>
 #include <thread>
 
 #include "Platform/AtomicFile.h"
 #include "Platform/FileIO.h"
+#include "Platform/SystemError.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
 namespace zwil::DataFolder {
@@ -73,33 +73,65 @@ std::optional<std::string> readTrusted(const std::filesystem::path& file, std::s
   return text;
 }
 
-ChangeLock::ChangeLock(const std::filesystem::path& base, const Cancelled& stop) {
+namespace {
+
+// The data folder, created 0700 when missing, opened and checked. Throws ZwilError.
+platform::Descriptor openForLock(const std::filesystem::path& base) {
   try {
     platform::createFolders(base.string());
   } catch (const std::system_error& e) {
     throw ZwilError(e.what());
   }
   requireTrusted(base, true);  // before opening: another user's folder may not even open
-  folder_ = platform::Descriptor(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder_.open())
-    throw ZwilError("Could not open the data folder " + base.string() + ": " + std::strerror(errno) + ".");
+  platform::Descriptor folder =
+      platform::Descriptor::opened(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.open())
+    throw ZwilError("Could not open the data folder " + base.string() + ": " +
+                    platform::systemReason(folder.error()) + ".");
   struct stat st {};
-  if (::fstat(folder_.get(), &st) != 0)
-    throw ZwilError("Could not open the data folder " + base.string() + ": " + std::strerror(errno) + ".");
+  if (::fstat(folder.get(), &st) != 0)
+    throw ZwilError("Could not open the data folder " + base.string() + ": " +
+                    platform::systemReason(errno) + ".");
   check(base, st);
+  return folder;
+}
+
+// Whether the lock is held, or a stop ended the wait for it first. Throws ZwilError.
+enum class LockWait { held, stopped };
+
+LockWait lockFolder(const platform::Descriptor& folder, const std::filesystem::path& base,
+                    const Cancelled& stop) {
   // A caller that may stop (an application quitting) must not hang in the wait: it tries the lock
   // without blocking, looking at `stop` between tries.
   const int how = stop ? LOCK_EX | LOCK_NB : LOCK_EX;
-  while (::flock(folder_.get(), how) != 0) {
+  while (::flock(folder.get(), how) != 0) {
     if (stop && errno == EWOULDBLOCK) {
-      if (stop())
-        throw ZwilError("Stopped while waiting for the data folder " + base.string() + ".");
+      if (stop()) return LockWait::stopped;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       continue;
     }
     if (errno != EINTR)
-      throw ZwilError("Could not lock the data folder " + base.string() + ": " + std::strerror(errno) + ".");
+      throw ZwilError("Could not lock the data folder " + base.string() + ": " +
+                      platform::systemReason(errno) + ".");
   }
+  return LockWait::held;
+}
+
+}  // namespace
+
+ChangeLock::ChangeLock(const std::filesystem::path& base) : folder_(openForLock(base)) {
+  lockFolder(folder_, base, {});
+}
+
+std::optional<ChangeLock> ChangeLock::unlessStopped(const std::filesystem::path& base,
+                                                    const Cancelled& stop) {
+  ChangeLock lock(openForLock(base));
+  if (lockFolder(lock.folder_, base, stop) == LockWait::stopped) return std::nullopt;
+  return lock;
+}
+
+std::string stoppedWaiting(const std::filesystem::path& base) {
+  return "Stopped while waiting for the data folder " + base.string() + ".";
 }
 
 }  // namespace zwil::DataFolder

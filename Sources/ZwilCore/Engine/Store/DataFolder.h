@@ -32,16 +32,24 @@ void requireTrustedFile(const std::filesystem::path& file);
 std::optional<std::string> readTrusted(const std::filesystem::path& file, std::size_t maxBytes);
 
 // Held for a whole cleanup or undo: an advisory lock on the data folder, so a second one waits
-// until the first has finished. Not copyable.
+// until the first has finished. Movable, not copyable.
 class ChangeLock {
  public:
-  // Creates the data folder (0700) when missing, checks it and waits for the lock. With `stop`
-  // the wait polls it, never blocking for long, and ends when it answers true. Throws ZwilError,
-  // also when stopped.
-  explicit ChangeLock(const std::filesystem::path& base, const Cancelled& stop = {});
+  // Creates the data folder (0700) when missing, checks it and waits for the lock as long as it
+  // takes. Throws ZwilError when the folder cannot be used or locked.
+  explicit ChangeLock(const std::filesystem::path& base);
+  // The same, but the wait polls `stop`, never blocking for long: nothing when it answered true
+  // first (then no lock is held, and nothing may change).
+  static std::optional<ChangeLock> unlessStopped(const std::filesystem::path& base,
+                                                 const Cancelled& stop);
 
  private:
+  explicit ChangeLock(platform::Descriptor folder) : folder_(std::move(folder)) {}
+
   platform::Descriptor folder_;  // the lock goes with the descriptor
 };
+
+// The failure of a change whose wait for the lock on `base` a stop ended.
+std::string stoppedWaiting(const std::filesystem::path& base);
 
 }  // namespace zwil::DataFolder

@@ -61,22 +61,25 @@ std::optional<ScanResult> readScan(const fs::path& file) {
   }
 }
 
-// `damaged` is set when the file was read but does not decode.
-std::optional<ZwilStore::Journal> readJournal(const fs::path& file, bool& damaged) {
-  damaged = false;
+// What reading one journal file found.
+struct JournalRead {
+  std::optional<ZwilStore::Journal> journal;
+  bool damaged = false;  // the file was read but does not decode
+};
+
+JournalRead readJournal(const fs::path& file) {
   try {
     auto text = readRecordText(file);
-    if (!text) return std::nullopt;
+    if (!text) return {};
     // A complete journal reads as it is; one that a cleanup still running, killed, or cut off
     // by a full disk left ends early and reads with the moves it holds.
     try {
-      return codec::readUnfinishedJournalRecord(*text);
+      return {codec::readUnfinishedJournalRecord(*text), false};
     } catch (const CodecError&) {
-      damaged = true;
-      return std::nullopt;
+      return {std::nullopt, true};
     }
   } catch (const std::exception&) {  // no memory for it: unreadable either way
-    return std::nullopt;
+    return {};
   }
 }
 
@@ -190,21 +193,23 @@ platform::Descriptor ZwilStore::createJournalFile(const std::string& id) const {
   return fd;
 }
 
-std::vector<ZwilStore::JournalEntry> ZwilStore::journals(std::vector<fs::path>* damaged) const {
-  std::vector<JournalEntry> out;
+ZwilStore::JournalList ZwilStore::journalList() const {
+  JournalList out;
   for (const auto& name : StoreFiles::list(undoFolder())) {
     if (platform::isWriteTemporary(name)) continue;
     fs::path file = undoFolder() / name;
-    bool undecodable = false;
-    if (auto journal = readJournal(file, undecodable))
-      out.emplace_back(std::move(file), std::move(*journal));
-    else if (undecodable && damaged) damaged->push_back(std::move(file));
+    JournalRead read = readJournal(file);
+    if (read.journal) out.entries.emplace_back(std::move(file), std::move(*read.journal));
+    else if (read.damaged) out.damaged.push_back(std::move(file));
   }
-  std::stable_sort(out.begin(), out.end(), [](const JournalEntry& a, const JournalEntry& b) {
-    return a.second.created > b.second.created;
-  });
+  std::stable_sort(out.entries.begin(), out.entries.end(),
+                   [](const JournalEntry& a, const JournalEntry& b) {
+                     return a.second.created > b.second.created;
+                   });
   return out;
 }
+
+std::vector<ZwilStore::JournalEntry> ZwilStore::journals() const { return journalList().entries; }
 
 std::optional<ZwilStore::JournalEntry> ZwilStore::lastJournal() const {
   for (auto& entry : journals())
@@ -220,8 +225,7 @@ std::optional<ZwilStore::JournalEntry> ZwilStore::journal(std::string_view id) c
     if (platform::isWriteTemporary(name)) continue;
     fs::path file = undoFolder() / name;
     if (StoreFiles::idOf(file) != id) continue;
-    bool undecodable = false;
-    auto journal = readJournal(file, undecodable);
+    std::optional<Journal> journal = readJournal(file).journal;
     if (!journal || journal->id != id) continue;
     if (!found || journal->created > found->second.created)
       found.emplace(std::move(file), std::move(*journal));

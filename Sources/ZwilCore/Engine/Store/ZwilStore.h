@@ -101,10 +101,17 @@ struct ZwilStore {
   // record, and when the file exists.
   platform::Descriptor createJournalFile(const std::string& id) const;
 
-  // Every decodable journal, newest `created` first (ties keep the listing order). A journal
-  // that ends early reads with the moves it holds, not undone; one damaged before its end is
-  // left out, and its file goes to `damaged` when given. Never throws.
-  std::vector<JournalEntry> journals(std::vector<std::filesystem::path>* damaged = nullptr) const;
+  // The journals of the data folder: every decodable one, newest `created` first (ties keep the
+  // listing order), and the files of those damaged before their end. A journal that ends early
+  // reads with the moves it holds, not undone.
+  struct JournalList {
+    std::vector<JournalEntry> entries;
+    std::vector<std::filesystem::path> damaged;
+  };
+  // Never throws.
+  JournalList journalList() const;
+  // journalList().entries.
+  std::vector<JournalEntry> journals() const;
   // The newest undoable journal.
   std::optional<JournalEntry> lastJournal() const;
   // The first journal (newest first) whose stored id is `id`, whatever its file is called.

@@ -35,6 +35,8 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using ostra::JSONValue;
 using zwil::AppBridge;
+using Start = AppBridge::Start::Outcome;
+using Withdrawn = AppBridge::Withdrawal::Outcome;
 
 namespace {
 
@@ -91,7 +93,7 @@ class Bridge : public ::testing::Test {
     server_ = std::thread([this, answer] {
       while (!done_) {
         for (const auto& command : bridge_.takeCommands())
-          if (bridge_.startCommand(command)) answer(command);
+          if (bridge_.startCommand(command).outcome == Start::run) answer(command);
         clock_->turn();
         std::this_thread::sleep_for(1ms);
       }
@@ -159,8 +161,16 @@ TEST_F(Bridge, AnUntakenCommandWithoutALiveHeartbeatEndsOnTheFirstPollAfterSixSe
     std::optional<std::string> alive;  // heartbeat file content, or none
   };
   const std::string stale = zwil::BridgeCodec::heartbeatLine(kStart - 7s, 1);
-  for (const Case& c : {Case{"no heartbeat", std::nullopt}, Case{"unreadable heartbeat", "soon 12 v1.0.0"},
-                        Case{"heartbeat seven seconds old", stale}}) {
+  // A live process of the application's name that does not answer: frozen, or another program
+  // that took over a dead application's process id. A command it never took is withdrawn all the
+  // same, not waited for.
+  NamedProcess frozen("ZwilBrumoApp");
+  ASSERT_GT(frozen.pid(), 0);
+  const std::string staleAlive = zwil::BridgeCodec::heartbeatLine(kStart - 7s, frozen.pid());
+  for (const Case& c :
+       {Case{"no heartbeat", std::nullopt}, Case{"unreadable heartbeat", "soon 12 v1.0.0"},
+        Case{"heartbeat seven seconds old", stale},
+        Case{"an old heartbeat of a live application", staleAlive}}) {
     SCOPED_TRACE(c.name);
     clock_ = std::make_shared<FakeClock>(kStart);
     bridge_.clock = clock_;
@@ -418,6 +428,51 @@ TEST_F(Bridge, ACommandThatCannotBeClaimedIsAnsweredAtOnceAndNeverRuns) {
   }
 }
 
+TEST_F(Bridge, ACommandTheApplicationCannotReadIsAnsweredAtOnce) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const std::string& id)> content;
+    std::string_view error;
+  };
+  const Case cases[] = {
+      {"not JSON", [](const std::string&) { return std::string("{\"id\": \"cut"); },
+       zwil::BridgeTexts::undecodable},
+      {"a key missing",
+       [](const std::string& id) {
+         return "{\"id\":\"" + id + "\",\"name\":\"get_scan\",\"arguments\":{}}";
+       },
+       zwil::BridgeTexts::undecodable},
+      {"another id than its file",
+       [](const std::string&) {
+         return *zwil::BridgeCodec::encode(AppBridge::Command{"OTHER", "get_scan", {}, kStart});
+       },
+       zwil::BridgeTexts::misnamed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock_ = std::make_shared<FakeClock>(kStart);
+    bridge_.clock = clock_;
+    bridge_.heartbeat();
+    // The command is changed in the inbox (as by a tool of another version) before the
+    // application's pump looks at it.
+    bool changed = false;
+    clock_->onSleep = [&] {
+      if (!changed) {
+        for (const auto& entry : fs::directory_iterator(bridge_.inbox()))
+          writeFile(entry.path(), c.content(entry.path().stem().string()));
+        changed = true;
+      }
+      EXPECT_TRUE(bridge_.takeCommands().empty());
+    };
+    EXPECT_EQ(sendError(), c.error);
+    clock_->onSleep = nullptr;
+    EXPECT_LT(elapsedSeconds(), 1.0);  // not the time-out
+    EXPECT_EQ(entries(bridge_.inbox()), 0u);
+    EXPECT_EQ(entries(bridge_.claimed()), 0u);
+    EXPECT_EQ(entries(bridge_.outbox()), 0u);
+  }
+}
+
 TEST_F(Bridge, ACommandThatCannotBeWrittenFailsWithoutAPartialFile) {
   fs::create_directories(bridge_.inbox());
   const std::string result = runInChild([&]() -> std::string {
@@ -457,13 +512,67 @@ TEST_F(Bridge, ACommandGivenUpOnBeforeItStartedNeverRuns) {
     // It wakes up: the command is gone, or taken back before it could start.
     if (c.claimed) {
       ASSERT_EQ(taken.size(), 1u);
-      EXPECT_FALSE(bridge_.startCommand(taken[0]));
+      EXPECT_EQ(bridge_.startCommand(taken[0]).outcome, Start::withdrawn);
     }
     EXPECT_TRUE(bridge_.takeCommands().empty());
     EXPECT_EQ(entries(bridge_.inbox()), 0u);
     EXPECT_EQ(entries(bridge_.claimed()), 0u);
     EXPECT_EQ(entries(bridge_.outbox()), 0u);
   }
+}
+
+TEST_F(Bridge, AStoppedSenderTakesBackACommandThatHasNotStarted) {
+  struct Case {
+    const char* name;
+    bool started;  // the application started it before the stop
+    std::string_view error;
+  };
+  for (const Case& c : {Case{"not started", false, zwil::BridgeTexts::stoppedUnstarted},
+                        Case{"started", true, zwil::BridgeTexts::stoppedStarted}}) {
+    SCOPED_TRACE(c.name);
+    clock_ = std::make_shared<FakeClock>(kStart);
+    bridge_.clock = clock_;
+    bridge_.heartbeat();
+    clock_->onSleep = [&] {
+      bridge_.heartbeat();
+      if (c.started)
+        for (const auto& command : bridge_.takeCommands()) bridge_.startCommand(command);
+    };
+    std::string error;
+    try {
+      bridge_.send("find_photo_duplicates", {}, 1200,
+                   [this] { return clock_->now() - kStart >= 2s; });
+    } catch (const ostra::ActionError& e) {
+      error = e.what();
+    }
+    clock_->onSleep = nullptr;
+    EXPECT_EQ(error, c.error);
+    EXPECT_LT(elapsedSeconds(), 2.5);  // the next poll, not the time-out
+    EXPECT_EQ(entries(bridge_.inbox()), 0u);
+    EXPECT_EQ(entries(bridge_.claimed()), 0u);
+  }
+}
+
+TEST_F(Bridge, ACommandThatCannotBeTakenBackIsSaidToMayStillRun) {
+  // The application beat once, then hangs; meanwhile the inbox is moved and a link put in its
+  // place, so the command cannot be removed through it.
+  bridge_.heartbeat();
+  const fs::path moved = bridge_.base / "inbox-moved";
+  bool replaced = false;
+  clock_->onSleep = [&] {
+    if (!replaced) {
+      fs::rename(bridge_.inbox(), moved);
+      fs::create_directory_symlink(moved, bridge_.inbox());
+      replaced = true;
+    }
+  };
+  const std::string error = sendError();
+  clock_->onSleep = nullptr;
+  EXPECT_TRUE(error.starts_with(std::string(zwil::BridgeTexts::notResponding) + " " +
+                                std::string(zwil::BridgeTexts::notWithdrawn) + "could not remove " +
+                                bridge_.inbox().string() + "/"))
+      << error;
+  EXPECT_EQ(entries(moved), 1u);  // there still, for whoever reads that folder
 }
 
 TEST_F(Bridge, AStartedCommandIsWaitedForWhileItsApplicationLives) {
@@ -490,7 +599,7 @@ TEST_F(Bridge, AStartedCommandIsWaitedForWhileItsApplicationLives) {
     clock_->onSleep = [&] {
       if (!running) {
         for (const auto& command : bridge_.takeCommands())
-          if (bridge_.startCommand(command)) running = command;
+          if (bridge_.startCommand(command).outcome == Start::run) running = command;
       } else if (c.lives && !answered && clock_->now() - kStart >= 20s) {
         bridge_.reply({running->id, true, "Moved 1500 photo(s) to the Trash."});
         answered = true;
@@ -657,6 +766,55 @@ TEST_F(Inbox, TakesOurCommandsOldestFirstAndLeavesTheRestAlone) {
     EXPECT_TRUE(fs::exists(fs::symlink_status(bridge_.inbox() / kept))) << kept;
   EXPECT_TRUE(fs::exists(bridge_.base / "elsewhere.json"));
   EXPECT_TRUE(bridge_.takeCommands().empty());
+  // The one that does not decode is answered; the stale one has nobody waiting for it.
+  EXPECT_EQ(zwil::BridgeCodec::decodeReply(readFile(bridge_.outbox() / "E.json")),
+            (AppBridge::Reply{"E", false, std::string(zwil::BridgeTexts::undecodable)}));
+  EXPECT_FALSE(fs::exists(bridge_.outbox() / "D.json"));
+}
+
+TEST_F(Inbox, AClaimOrStartThatFailsForAnotherReasonThanAWithdrawalIsAnswered) {
+  const fs::path elsewhere = home_.work() / "elsewhere";
+  struct Case {
+    const char* name;
+    std::function<void()> beforeTake;   // planted before the claim
+    std::function<void()> beforeStart;  // planted between the claim and the start
+    std::string reason;                 // the start of the reason after the fixed words
+  };
+  const Case cases[] = {
+      {"the claimed file is a folder",
+       [&] { fs::create_directories(bridge_.claimed() / "X.json" / "inside"); }, [] {},
+       "Could not move " + (bridge_.inbox() / "X.json").string() + " to " +
+           (bridge_.claimed() / "X.json").string() + ": "},
+      {"claimed/ became a link before the start", [] {},
+       [&] {
+         fs::rename(bridge_.claimed(), elsewhere);
+         fs::create_directory_symlink(elsewhere, bridge_.claimed());
+       },
+       "Could not remove " + (bridge_.claimed() / "X.json").string() + ": "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(bridge_.base);
+    fs::remove_all(elsewhere);
+    fs::create_directories(bridge_.claimed());
+    command("X.json", "X", clock_->now());
+    c.beforeTake();
+    const std::vector<AppBridge::Command> taken = bridge_.takeCommands();
+    c.beforeStart();
+    // A start refused is answered as the application answers it.
+    for (const auto& command : taken) {
+      const AppBridge::Start start = bridge_.startCommand(command);
+      EXPECT_EQ(start.outcome, Start::refused);
+      if (start.outcome == Start::refused) bridge_.reply({command.id, false, start.reason});
+    }
+    const std::optional<AppBridge::Reply> answer =
+        zwil::BridgeCodec::decodeReply(readFile(bridge_.outbox() / "X.json"));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->id, "X");
+    EXPECT_FALSE(answer->ok);
+    EXPECT_TRUE(answer->text.starts_with(std::string(zwil::BridgeTexts::unclaimable) + c.reason))
+        << answer->text;
+  }
 }
 
 TEST_F(Inbox, TwoApplicationsOnOneInboxTakeEachCommandExactlyOnce) {
@@ -671,7 +829,7 @@ TEST_F(Inbox, TwoApplicationsOnOneInboxTakeEachCommandExactlyOnce) {
     applications.emplace_back([&] {
       for (int pass = 0; pass < 50; ++pass)
         for (const auto& c : bridge_.takeCommands()) {
-          if (!bridge_.startCommand(c)) continue;
+          if (bridge_.startCommand(c).outcome != Start::run) continue;
           std::lock_guard lock(mutex);
           ++runs[c.id];
         }
@@ -698,12 +856,12 @@ TEST_F(Inbox, AWithdrawalAndAStartHaveExactlyOneWinner) {
     bool tookBack = false, ran = false;
     std::thread sender([&] {
       go.arrive_and_wait();
-      tookBack = bridge_.withdraw(id);
+      tookBack = bridge_.withdraw(id).outcome == Withdrawn::withdrawn;
     });
     std::thread application([&] {
       go.arrive_and_wait();
       if (!claimedEarlier) taken = bridge_.takeCommands();
-      for (const auto& c : taken) ran = bridge_.startCommand(c) || ran;
+      for (const auto& c : taken) ran = bridge_.startCommand(c).outcome == Start::run || ran;
     });
     sender.join();
     application.join();

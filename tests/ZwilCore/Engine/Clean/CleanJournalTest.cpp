@@ -268,9 +268,9 @@ TEST_F(CleanJournalTest, JournalDamagedInTheMiddleIsNeverOpen) {
       std::ofstream out(file, std::ios::binary | std::ios::trunc);
       out << text;
     }
-    std::vector<fs::path> damaged;
-    EXPECT_TRUE(store.journals(&damaged).empty());
-    EXPECT_EQ(damaged, std::vector<fs::path>{file});
+    const ZwilStore::JournalList journals = store.journalList();
+    EXPECT_TRUE(journals.entries.empty());
+    EXPECT_EQ(journals.damaged, std::vector<fs::path>{file});
     EXPECT_EQ(testing_support::errorOf([&] { Cleaner::undoLast(store); }), "Nothing to undo.");
     EXPECT_EQ(testing_support::errorOf([&] { Cleaner::undo(outcome.journal->id, store); }),
               "Cleanup " + outcome.journal->id + " not found. Use list_cleanups.");

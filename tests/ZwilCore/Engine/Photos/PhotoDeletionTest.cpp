@@ -151,8 +151,8 @@ TEST_F(PhotoMoveTest, AStopWhileWaitingForTheDataFolderMovesNothing) {
   const DataFolder::ChangeLock cleanup(ZwilStore::defaultBase());
   questions.deletion = [](const std::vector<std::string>&) { return true; };
   std::atomic<int> polls{0};
-  questions.stopped = [&polls] { return ++polls > 3; };
-  EXPECT_THROW(PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), groups(), questions),
+  const Cancelled stop = [&polls] { return ++polls > 3; };
+  EXPECT_THROW(PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), groups(), questions, stop),
                ZwilError);
   EXPECT_GT(polls, 3);
   EXPECT_EQ(countIn(trashFiles()), 0u);
@@ -412,7 +412,7 @@ TEST_F(PhotoMoveTest, APhotoOnANetworkDriveIsPassedOver) {
   bool asked = false;
   questions.deletion = [&](const std::vector<std::string>&) { return asked = true; };
   const PhotoLibrary::DeletionOutcome outcome =
-      PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), groups(), questions, mounts);
+      PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), groups(), questions, {}, mounts);
   EXPECT_EQ(outcome.passedOver,
             std::vector<std::string>{extraPaths[0] + ": on a network drive without a Trash "
                                                      "\u2014 not touched"});
