@@ -11,9 +11,8 @@ namespace {
 // A cleanup that has not been undone and finished after the scan was saved moved files of that
 // scan: the window then starts as it was left right after the cleanup, without the result.
 bool cleanedSince(const ScanResult& scan, const std::vector<ZwilStore::Journal>& history) {
-  for (const ZwilStore::Journal& journal : history)
-    if (!journal.undone) return journal.created > scan.created;  // newest first
-  return false;
+  const ZwilStore::Journal* last = CleanupController::lastUndoable(history);
+  return last && last->created > scan.created;
 }
 
 // `prompts` whose photo work stops once `closing` is set.
@@ -25,7 +24,7 @@ Prompts stoppingWith(Prompts prompts, const std::shared_ptr<CancelFlag>& closing
 }  // namespace
 
 struct BrumoModel::Restored {
-  std::vector<ZwilStore::Journal> history;
+  CleanupController::History history;
   std::optional<ScanResult> latest;
   std::set<std::string> latestTicked;  // its default selection
   std::optional<std::string> photoStamp;
@@ -47,6 +46,7 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
       scan_(jobs_, store_, prompts_),
       cleanup_(jobs_, store_, prompts_, scan_),
       photos_(jobs_, store_, actions_, prompts_.photos),
+      defaultFolder_(session_, quick_, photos_),
       bridge_(jobs_, store_, actions_, photos_) {
   forwardSignals();
   // The history grows with every cleanup and photo scan: it is read on a worker, and the window
@@ -54,9 +54,9 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
   jobs_.run(
       [store = store_](const CancelFlag&) {
         Restored restored;
-        restored.history = CleanupController::journalsOf(store);
+        restored.history = CleanupController::historyOf(store);
         restored.latest = store.load("latest");
-        if (restored.latest && cleanedSince(*restored.latest, restored.history))
+        if (restored.latest && cleanedSince(*restored.latest, restored.history.journals))
           restored.latest.reset();
         if (restored.latest) restored.latestTicked = ScanSession::defaultSelection(*restored.latest);
         // Taken before the read: a scan saved during it is read again at the next look.
@@ -78,6 +78,7 @@ void BrumoModel::restore(Restored restored) {
   photos_.restoreLatest(std::move(restored.photos), std::move(restored.photoStamp));
   historyLoaded_ = true;
   emit historyLoadedChanged();
+  defaultFolder_.startRead();
 }
 
 BrumoModel::~BrumoModel() {

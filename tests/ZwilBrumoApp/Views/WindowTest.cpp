@@ -46,6 +46,7 @@
 #include "ZwilBrumoApp/Views/PhotosCard.h"
 #include "ZwilBrumoApp/Views/ResultsView.h"
 #include "ZwilBrumoApp/Views/ScanningView.h"
+#include "ZwilBrumoApp/Views/SecondaryLabel.h"
 #include "ZwilBrumoApp/Views/WelcomeView.h"
 #include "ZwilCore/Engine/Store/DataFolder.h"
 #include "support/AsUser.h"
@@ -641,6 +642,39 @@ TEST_F(WindowTest, TheLatestScansFoldersComeBeforeDownloads) {
   settle();
   EXPECT_EQ(model->folders(), std::vector<std::string>{root});
   EXPECT_EQ(model->savedFolders(), "");
+}
+
+// A cleanup journal too damaged to read is named on both screens, with what the user can do.
+TEST_F(WindowTest, ADamagedJournalIsNamedOnBothScreens) {
+  auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
+  store().save(scanOf({group(1, a1, {a2})}));
+  writeFile(store().undoFolder() / "1700000000000-broken.json", "{\"id\": \"1700000000000-bro");
+  open();
+  ASSERT_EQ(view().screen(), Screen::results);
+  const auto line = [&] {
+    return view().screenWidget()->findChild<zwil::SecondaryLabel*>("damagedJournals");
+  };
+  ASSERT_TRUE(line());
+  EXPECT_TRUE(line()->isVisibleTo(view().screenWidget()));
+  EXPECT_EQ(line()->text().toStdString(), model->damagedJournalsNote());
+  if (english()) {
+    EXPECT_EQ(line()->text(),
+              "1700000000000-broken.json: damaged cleanup journal — it cannot be undone; its files "
+              "can be restored from the Trash.");
+  }
+  writeGalleryPng(window.get(), "results-damaged-journal");
+
+  view().newScanAction()->trigger();
+  ASSERT_EQ(view().screen(), Screen::welcome);
+  ASSERT_TRUE(line());
+  EXPECT_TRUE(line()->isVisibleTo(welcome()));
+  writeGalleryPng(window.get(), "welcome-damaged-journal");
+
+  // Gone from the data folder: the line goes at the next read of the history.
+  fs::remove(store().undoFolder() / "1700000000000-broken.json");
+  model->undo(std::nullopt);
+  finish(*model);
+  EXPECT_FALSE(line()->isVisibleTo(welcome()));
 }
 
 // Without user-dirs.dirs and without the usual folders, the system still names them: none of
