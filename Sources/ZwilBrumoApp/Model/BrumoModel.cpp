@@ -1,6 +1,7 @@
 #include "ZwilBrumoApp/Model/BrumoModel.h"
 
 #include "OstraCore/ActionRegistry.h"
+#include "ZwilBrumoApp/Model/AppOptions.h"
 #include "ZwilBrumoApp/Model/FindRequest.h"
 #include "ZwilCore/Actions/ZwilActions.h"
 
@@ -24,6 +25,7 @@ Prompts stoppingWith(Prompts prompts, const std::shared_ptr<CancelFlag>& closing
 }  // namespace
 
 struct BrumoModel::Restored {
+  AppOptions::FileRead options;
   CleanupController::History history;
   std::optional<ScanResult> latest;
   std::set<std::string> latestTicked;  // its default selection
@@ -51,9 +53,12 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
   forwardSignals();
   // The history grows with every cleanup and photo scan: it is read on a worker, and the window
   // shows what it has meanwhile.
+  // So are the options file and the saved folders: a home on a slow network holds nothing up.
+  connect(&session_, &Session::restoredChanged, this, &BrumoModel::loadedOnce);
   jobs_.run(
       [store = store_](const CancelFlag&) {
         Restored restored;
+        restored.options = AppOptions::readFile();
         restored.history = CleanupController::historyOf(store);
         restored.latest = store.load("latest");
         if (restored.latest && cleanedSince(*restored.latest, restored.history.journals))
@@ -67,18 +72,28 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
       [this](Restored restored) { restore(std::move(restored)); },
       [this](const std::string&) { restore(Restored{}); });
   quick_.refresh();
-  bridge_.start();
+  bridge_.start([this] {
+    bridgeStarted_ = true;
+    loadedOnce();
+  });
 }
 
 void BrumoModel::restore(Restored restored) {
   cleanup_.restoreHistory(std::move(restored.history));
-  if (restored.latest && !scan_.scanning() && !scan_.result())
-    session_.fillFromRoots(restored.latest->roots);
+  // The latest scan's folders fill an empty list, unless a scan started first.
+  std::vector<std::string> roots;
+  if (restored.latest && !scan_.scanning() && !scan_.result()) roots = restored.latest->roots;
+  session_.restore(std::move(restored.options), std::move(roots));
   scan_.restore(std::move(restored.latest), std::move(restored.latestTicked));
   photos_.restoreLatest(std::move(restored.photos), std::move(restored.photoStamp));
+  historyRead_ = true;
+  loadedOnce();
+}
+
+void BrumoModel::loadedOnce() {
+  if (historyLoaded_ || !historyRead_ || !session_.restored() || !bridgeStarted_) return;
   historyLoaded_ = true;
   emit historyLoadedChanged();
-  defaultFolder_.startRead();
 }
 
 BrumoModel::~BrumoModel() {

@@ -69,10 +69,10 @@ class BrumoModel : public QObject {
     std::filesystem::path dataFolder = ZwilStore::defaultBase();
   };
 
-  // Restores the options and folders, starts the bridge service and the first count of the quick
-  // folders, and reads the cleanup history, the latest scan (shown with its default selection,
-  // unless a cleanup not undone came after it) and the latest photo scan on a worker: they
-  // arrive as changes once read.
+  // Starts the bridge service and the first count of the quick folders, and reads the options
+  // and the saved folders, the cleanup history, the latest scan (shown with its default
+  // selection, unless a cleanup not undone came after it) and the latest photo scan off the GUI
+  // thread: they arrive as changes once read.
   explicit BrumoModel(Setup setup, QObject* parent = nullptr);
   explicit BrumoModel(Prompts prompts = {}, const ostra::ActionRegistry* actions = nullptr,
                       QObject* parent = nullptr);
@@ -113,7 +113,8 @@ class BrumoModel : public QObject {
   // The line naming the cleanup journals too damaged to read, with what the user can do; empty
   // when there are none. It changes with the history.
   std::string damagedJournalsNote() const { return cleanup_.damagedNote(); }
-  // The history, latest scan and latest photo scan read at start have arrived.
+  // What is read at start has arrived: the options and folders, the history, the latest scan, the
+  // latest photo scan and the bridge's waiting commands (their batch has begun).
   bool historyLoaded() const { return historyLoaded_; }
   const std::string& photoYear() const { return photos_.year(); }
   void setPhotoYear(std::string value) { photos_.setYear(std::move(value)); }
@@ -229,6 +230,8 @@ class BrumoModel : public QObject {
   // What the start reads on a worker.
   struct Restored;
   void restore(Restored restored);
+  // Once the history, the folders and the bridge's first commands read at start have arrived.
+  void loadedOnce();
 
   // Each piece's change signals become the model's.
   void forwardSignals();
@@ -251,6 +254,8 @@ class BrumoModel : public QObject {
   PhotoController photos_;
   DefaultFolder defaultFolder_;
   BridgeService bridge_;
+  bool historyRead_ = false;
+  bool bridgeStarted_ = false;
   bool historyLoaded_ = false;
 };
 

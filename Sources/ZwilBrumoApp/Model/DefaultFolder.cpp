@@ -13,6 +13,7 @@ DefaultFolder::DefaultFolder(Session& session, QuickFolders& quick, const PhotoC
   connect(&session_, &Session::foldersChanged, this, [this] { due_ = false; });
   connect(&photos_, &PhotoController::includePhotosChanged, this, [this] { due_ = false; });
   connect(&quick_, &QuickFolders::changed, this, &DefaultFolder::decide);
+  connect(&session_, &Session::restoredChanged, this, &DefaultFolder::decide);
 }
 
 bool DefaultFolder::nothingChosen() const {
@@ -24,15 +25,10 @@ void DefaultFolder::offer() {
   quick_.refresh();
 }
 
-void DefaultFolder::startRead() {
-  startRead_ = true;
-  decide();
-}
-
 void DefaultFolder::decide() {
-  // On what was read of the folders since the offer, and only once the latest scan has had its
-  // say.
-  if (!due_ || quick_.reading() || !startRead_) return;
+  // On what was read of the folders since the offer, and only once the folders restored at start
+  // have had their say.
+  if (!due_ || quick_.reading() || !session_.restored()) return;
   due_ = false;
   const auto& facts = quick_.facts();
   if (nothingChosen() && !facts.empty() && facts.front().isFolder)

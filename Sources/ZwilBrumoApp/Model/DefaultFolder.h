@@ -2,7 +2,7 @@
 // The folder the welcome screen starts from. Brought on display with nothing chosen (no folder,
 // not the photo library), the screen gets the first quick folder (Downloads) when it is a folder.
 // The choice waits for what it rests on: the quick folders read since the screen came on display,
-// and the latest scan read at start, whose folders come first when nothing was chosen. A choice
+// and the folders restored at start (the saved ones, else those of the latest scan). A choice
 // the user makes meanwhile is the user's, even one that leaves nothing chosen: nothing is chosen
 // over it. Lives on the GUI thread.
 
@@ -27,8 +27,6 @@ class DefaultFolder : public QObject {
   // The welcome screen came on display: the quick folders are read again, and once they (and the
   // latest scan read at start) have arrived, Downloads is chosen if nothing is chosen by then.
   void offer();
-  // The latest scan read at start has had its say (its folders fill an empty list first).
-  void startRead();
 
  private:
   void decide();
@@ -37,7 +35,6 @@ class DefaultFolder : public QObject {
   QuickFolders& quick_;
   const PhotoController& photos_;
   bool due_ = false;
-  bool startRead_ = false;
 };
 
 }  // namespace zwil

@@ -1,6 +1,6 @@
 // The folder the welcome screen starts from: Downloads when nothing is chosen, decided only once
-// the quick folders read since the screen came on display and the latest scan have arrived, and
-// never over a choice made meanwhile.
+// the quick folders read since the screen came on display and the folders restored at start have
+// arrived, and never over a choice made meanwhile.
 #include <filesystem>
 
 #include "AppFixtures.h"
@@ -21,6 +21,12 @@ class DefaultFolderTest : public AppTest {
  protected:
   void SetUp() override { fs::create_directories(downloads); }
 
+  // Hands the session the options file and the latest scan's roots, as the model's start does,
+  // and waits for the folders to arrive.
+  void restore(std::vector<std::string> roots = {}) {
+    session.restore(zwil::AppOptions::readFile(), std::move(roots));
+    ASSERT_TRUE(waitUntil([&] { return session.restored(); }));
+  }
   // Offers the default folder and waits for the quick folders read for it.
   void offerAndRead() {
     choice.offer();
@@ -41,8 +47,8 @@ class DefaultFolderTest : public AppTest {
 
 TEST_F(DefaultFolderTest, NothingChosenGetsDownloadsOnceTheFoldersAndTheLatestScanHaveArrived) {
   offerAndRead();
-  EXPECT_TRUE(session.folders().empty());  // the latest scan has not had its say yet
-  choice.startRead();
+  EXPECT_TRUE(session.folders().empty());  // the saved folders have not had their say yet
+  restore();
   EXPECT_EQ(session.folders(), std::vector<std::string>{downloads});
   EXPECT_EQ(zwil::AppOptions::savedFolders(), downloads);
 
@@ -66,7 +72,7 @@ TEST_F(DefaultFolderTest, NothingChosenGetsDownloadsOnceTheFoldersAndTheLatestSc
 // The quick folders arrive after the screen shows: a choice made before they do is kept, even
 // one that leaves nothing chosen.
 TEST_F(DefaultFolderTest, AChoiceMadeBeforeTheFoldersArriveIsKept) {
-  choice.startRead();
+  restore();
   const std::string other = folder("other");
   const struct {
     const char* name;
@@ -91,13 +97,12 @@ TEST_F(DefaultFolderTest, AChoiceMadeBeforeTheFoldersArriveIsKept) {
   }
 }
 
-// The latest scan read at start (a large one takes a while) fills an empty list with its folders
-// before Downloads would be chosen: the window starts from them, unsaved.
+// The latest scan read at start (a large one takes a while) fills an empty saved list with its
+// folders before Downloads would be chosen: the window starts from them, unsaved.
 TEST_F(DefaultFolderTest, TheLatestScansFoldersComeBeforeDownloads) {
   const std::string root = folder("scanned");
   offerAndRead();
-  session.fillFromRoots({root});
-  choice.startRead();
+  restore({root});
   EXPECT_EQ(session.folders(), std::vector<std::string>{root});
   EXPECT_EQ(session.savedFolders(), "");
 }

@@ -291,6 +291,43 @@ TEST_F(BrumoPhotosTest, AnOlderSavedScanArrivingAtStartNeverReplacesTheOneShown)
   jobs.stopAndWait();
 }
 
+// After a request of the tool the latest photo scan is looked at on a worker (reading it reads
+// the head of every saved photo scan); a scan found here meanwhile keeps its place.
+TEST_F(BrumoPhotosTest, TheLatestIsLookedAtOnAWorkerAndAScanFoundMeanwhileKeepsItsPlace) {
+  picture("a.jpg", 1);
+  copy("a.jpg", "a copy.jpg");
+  QObject context;
+  zwil::Jobs jobs(&context);
+  const ostra::ActionRegistry noActions;
+  const zwil::ZwilStore data = store();
+  const zwil::Prompts prompts = answers.prompts();
+  zwil::PhotoController photos(jobs, data, noActions, prompts.photos);
+  const auto saved = [&](const std::string& id, std::chrono::hours ahead) {
+    zwil::PhotoScanResult scan;
+    scan.id = id;
+    scan.created = zwil::now() + ahead;
+    scan.rules = zwil::PhotoScanResult::currentRules;
+    data.savePhotos(scan);
+  };
+  saved("photos-tool", std::chrono::hours(1));
+  photos.showLatest();
+  EXPECT_FALSE(photos.scan());  // nothing was read on this thread
+  ASSERT_TRUE(waitUntil([&] { return photos.scan().has_value(); }));
+  EXPECT_EQ(photos.scan()->id, "photos-tool");
+
+  saved("photos-tool-later", std::chrono::hours(2));
+  std::vector<std::string> shown;
+  QObject::connect(&photos, &zwil::PhotoController::scanChanged,
+                   [&] { shown.push_back(photos.scan() ? photos.scan()->id : ""); });
+  photos.showLatest();
+  photos.scanPhotos();
+  ASSERT_TRUE(waitUntil([&] { return !photos.busy(); }));
+  for (int i = 0; i < 10; ++i) settle();
+  ASSERT_TRUE(photos.scan()) << photos.status();
+  EXPECT_EQ(shown, (std::vector<std::string>{"", photos.scan()->id}));
+  jobs.stopAndWait();
+}
+
 TEST_F(BrumoPhotosTest, SummaryCountsIdenticalAndSimilarExtras) {
   zwil::PhotoScanResult scan;
   scan.scanned = 12;

@@ -1,7 +1,13 @@
 // Choosing the folders for the next scan: adding, removing, toggling, remembering.
 #include <QSignalSpy>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
 #include "AppFixtures.h"
+#include "ZwilBrumoApp/Model/AppOptions.h"
+#include "ZwilBrumoApp/Model/Session.h"
 
 namespace testing_support {
 namespace {
@@ -63,6 +69,68 @@ TEST_F(BrumoFoldersTest, TheChooserShowsItsMessageAndItsFoldersAreAppended) {
   model->addFolder();
   EXPECT_EQ(model->folders(), (std::vector<std::string>{b, a}));
   EXPECT_EQ(model->savedFolders(), "untouched");
+}
+
+// A look for the saved folders that waits until the test lets it go, as a stat of a folder on a
+// network mount waits for its server.
+struct HeldLook {
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool allowed = false;
+  std::atomic<int> started{0};
+  std::atomic<int> returned{0};
+
+  zwil::Session::Existing look(const std::shared_ptr<HeldLook>& self) {
+    return [self](const std::vector<std::string>& paths) {
+      ++self->started;
+      std::unique_lock lock(self->mutex);
+      self->cv.wait(lock, [&] { return self->allowed; });
+      ++self->returned;
+      return paths;
+    };
+  }
+  void allow() {
+    {
+      const std::lock_guard lock(mutex);
+      allowed = true;
+    }
+    cv.notify_all();
+  }
+};
+
+class SessionTest : public AppTest {
+ protected:
+  zwil::Prompts prompts = answers.prompts();
+};
+
+// The saved folders are looked for on a thread nobody waits for: the session goes on meanwhile,
+// a choice made before they arrive is the user's and stays, and a session that goes while the
+// look still hangs does not wait for it.
+TEST_F(SessionTest, TheSavedFoldersAreLookedForOnAThreadNobodyWaitsFor) {
+  const std::string saved = folder("saved"), picked = folder("picked");
+  saveFoldersText(saved);
+  auto held = std::make_shared<HeldLook>();
+  zwil::Session session(prompts, nullptr, held->look(held));
+  session.restore(zwil::AppOptions::readFile(), {});
+  ASSERT_TRUE(waitUntil([&] { return held->started == 1; }));
+  settle();
+  EXPECT_FALSE(session.restored());
+  EXPECT_TRUE(session.folders().empty());
+  session.setFolders({picked});
+  held->allow();
+  ASSERT_TRUE(waitUntil([&] { return session.restored(); }));
+  EXPECT_EQ(session.folders(), std::vector<std::string>{picked});
+  EXPECT_EQ(session.savedFolders(), picked);
+
+  auto hung = std::make_shared<HeldLook>();
+  auto going = std::make_unique<zwil::Session>(prompts, nullptr, hung->look(hung));
+  going->restore(zwil::AppOptions::readFile(), {});
+  ASSERT_TRUE(waitUntil([&] { return hung->started == 1; }));
+  going.reset();
+  EXPECT_EQ(hung->returned, 0);  // gone while its look still hangs
+  hung->allow();
+  ASSERT_TRUE(waitUntil([&] { return hung->returned == 1; }));
+  for (int i = 0; i < 10; ++i) settle();
 }
 
 }  // namespace

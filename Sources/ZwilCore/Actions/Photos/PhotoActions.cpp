@@ -35,7 +35,7 @@ std::function<ostra::ActionResult(const ostra::Arguments&)> route(
           store](const ostra::Arguments& arguments) {
     check(arguments);
     if (place == Place::here) return local(arguments, questions, store);
-    const AppBridge bridge(store, true);
+    const AppBridge bridge(store, AppBridge::Launch::whenNotRunning);
     return bridge.send(name, arguments.raw, kBridgeTimeoutSeconds);
   };
 }
