@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "Platform/JoinedText.h"
 #include "Platform/UserFolders.h"
 #include "ZwilBrumoApp/Model/FolderFacts.h"
 #include "ZwilBrumoApp/Model/QtText.h"
@@ -85,12 +86,7 @@ std::string savedFolders() { return read("savedFolders", QString()).toString().t
 void setSavedFolders(const std::string& value) { write("savedFolders", qs(value)); }
 
 std::string joinFolders(const std::vector<std::string>& folders) {
-  std::string text;
-  for (std::size_t i = 0; i < folders.size(); ++i) {
-    if (i > 0) text += '\n';
-    text += folders[i];
-  }
-  return text;
+  return platform::joined(folders, "\n");
 }
 
 std::vector<std::string> splitFolders(const std::string& text) {

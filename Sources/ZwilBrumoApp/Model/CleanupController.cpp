@@ -9,6 +9,7 @@
 
 #include "OstraCore/ByteFormat.h"
 #include "OstraCore/OstraL.h"
+#include "Platform/JoinedText.h"
 #include "ZwilBrumoApp/Model/AppWording.h"
 #include "ZwilBrumoApp/Model/Jobs.h"
 #include "ZwilBrumoApp/Model/Prompts.h"
@@ -54,15 +55,6 @@ CleanOptions cleanOptions(const ScanResult& result, const std::set<std::string>&
   return options;
 }
 
-std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
-  std::string out;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i > 0) out += separator;
-    out += texts[i];
-  }
-  return out;
-}
-
 }  // namespace
 
 CleanupController::CleanupController(Jobs& jobs, const ZwilStore& store, const Prompts& prompts,
@@ -94,7 +86,7 @@ std::string CleanupController::damagedNote() const {
       "Trash.",
       "%1$@: nhật ký dọn bị hỏng — không hoàn tác được; có thể khôi phục các file của nó từ "
       "Thùng rác.",
-      joined(history_.damaged, ", "));
+      platform::joined(history_.damaged, ", "));
 }
 
 void CleanupController::setToast(std::optional<std::string> value) {
@@ -141,7 +133,8 @@ void CleanupController::trashSelected() {
     question.informative += "\n\n\u26A0 ";
     question.informative += ostraL(
         "Some files are in %@ — removing them here also removes them from your other devices.",
-        "Có file nằm trong %1$@ — xoá ở đây cũng xoá trên các máy khác.", joined(providers, ", "));
+        "Có file nằm trong %1$@ — xoá ở đây cũng xoá trên các máy khác.",
+        platform::joined(providers, ", "));
   }
   question.confirmButton = ostraL("Move to Trash", "Chuyển vào Thùng rác");
   question.cancelButton = ostraL("Cancel", "Huỷ");

@@ -1,13 +1,12 @@
 // Choosing the folders for the next scan: adding, removing, toggling, remembering.
 #include <QSignalSpy>
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
+#include <memory>
 
 #include "AppFixtures.h"
 #include "ZwilBrumoApp/Model/AppOptions.h"
 #include "ZwilBrumoApp/Model/Session.h"
+#include "support/HeldRead.h"
 
 namespace testing_support {
 namespace {
@@ -71,32 +70,13 @@ TEST_F(BrumoFoldersTest, TheChooserShowsItsMessageAndItsFoldersAreAppended) {
   EXPECT_EQ(model->savedFolders(), "untouched");
 }
 
-// A look for the saved folders that waits until the test lets it go, as a stat of a folder on a
-// network mount waits for its server.
-struct HeldLook {
-  std::mutex mutex;
-  std::condition_variable cv;
-  bool allowed = false;
-  std::atomic<int> started{0};
-  std::atomic<int> returned{0};
-
-  zwil::Session::Existing look(const std::shared_ptr<HeldLook>& self) {
-    return [self](const std::vector<std::string>& paths) {
-      ++self->started;
-      std::unique_lock lock(self->mutex);
-      self->cv.wait(lock, [&] { return self->allowed; });
-      ++self->returned;
-      return paths;
-    };
-  }
-  void allow() {
-    {
-      const std::lock_guard lock(mutex);
-      allowed = true;
-    }
-    cv.notify_all();
-  }
-};
+// The look for the saved folders, held: it finds every path given.
+zwil::Session::Existing heldLook(const std::shared_ptr<HeldRead>& held) {
+  return [held](const std::vector<std::string>& paths) {
+    held->pass();
+    return paths;
+  };
+}
 
 class SessionTest : public AppTest {
  protected:
@@ -109,8 +89,8 @@ class SessionTest : public AppTest {
 TEST_F(SessionTest, TheSavedFoldersAreLookedForOnAThreadNobodyWaitsFor) {
   const std::string saved = folder("saved"), picked = folder("picked");
   saveFoldersText(saved);
-  auto held = std::make_shared<HeldLook>();
-  zwil::Session session(prompts, nullptr, held->look(held));
+  auto held = std::make_shared<HeldRead>();
+  zwil::Session session(prompts, nullptr, heldLook(held));
   session.restore(zwil::AppOptions::readFile(), {});
   ASSERT_TRUE(waitUntil([&] { return held->started == 1; }));
   settle();
@@ -122,8 +102,8 @@ TEST_F(SessionTest, TheSavedFoldersAreLookedForOnAThreadNobodyWaitsFor) {
   EXPECT_EQ(session.folders(), std::vector<std::string>{picked});
   EXPECT_EQ(session.savedFolders(), picked);
 
-  auto hung = std::make_shared<HeldLook>();
-  auto going = std::make_unique<zwil::Session>(prompts, nullptr, hung->look(hung));
+  auto hung = std::make_shared<HeldRead>();
+  auto going = std::make_unique<zwil::Session>(prompts, nullptr, heldLook(hung));
   going->restore(zwil::AppOptions::readFile(), {});
   ASSERT_TRUE(waitUntil([&] { return hung->started == 1; }));
   going.reset();
