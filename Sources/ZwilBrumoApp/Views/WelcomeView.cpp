@@ -12,8 +12,9 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShowEvent>
 #include <QShortcut>
+#include <QShowEvent>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -182,7 +183,11 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   similar_ = new QCheckBox(textL("Also find similar photos in folders", "Tìm cả ảnh gần giống trong thư mục"), options_);
   similar_->setChecked(model_.similar());
   connect(similar_, &QCheckBox::toggled, this, [this](bool on) { model_.setSimilar(on); });
-  connect(&model_, &BrumoModel::similarChanged, this, [this] { similar_->setChecked(model_.similar()); });
+  // Shown as the model says, without writing it back.
+  connect(&model_, &BrumoModel::similarChanged, this, [this] {
+    const QSignalBlocker quiet(similar_);
+    similar_->setChecked(model_.similar());
+  });
   optionsLayout->addWidget(similar_);
   auto* sizeRow = new QHBoxLayout;
   sizeRow->addWidget(new QLabel(textL("Ignore files under", "Bỏ qua file dưới"), options_));

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -36,6 +37,7 @@
 #include "Platform/Trash.h"
 #include "WindowGallery.h"
 #include "ZwilBrumoApp/Desktop/ThumbnailPool.h"
+#include "ZwilBrumoApp/Model/AppOptions.h"
 #include "ZwilBrumoApp/Views/AppInfo.h"
 #include "ZwilBrumoApp/Views/AppMenus.h"
 #include "ZwilBrumoApp/Views/BusyLine.h"
@@ -565,6 +567,22 @@ TEST_F(WindowTest, CountTextsAndOptions) {
 
   w->optionsLink()->click();
   EXPECT_FALSE(w->optionsPanel()->isVisible());
+}
+
+// The options arrive after the welcome screen is made: it shows them as they are, and writes
+// nothing back.
+TEST_F(WindowTest, OptionsReadAtStartAreShownAndNotWrittenBack) {
+  const fs::path file = zwil::AppOptions::settingsFile();
+  writeFile(file, "[General]\nsimilar=false\nminSizeMB=1.5\n");
+  const auto written = fs::last_write_time(file);
+  model = std::make_unique<BrumoModel>(answers.prompts());
+  open();
+  ASSERT_TRUE(waitUntil([&] { return model->historyLoaded(); }));
+  settle();
+  EXPECT_FALSE(welcome()->similarToggle()->isChecked());
+  EXPECT_EQ(welcome()->minSizeField()->text(), QLocale().toString(1.5));
+  EXPECT_EQ(readFile(file), "[General]\nsimilar=false\nminSizeMB=1.5\n");
+  EXPECT_EQ(fs::last_write_time(file), written);
 }
 
 // The cards count what is in their folders now: after an undo puts files back, after the user
