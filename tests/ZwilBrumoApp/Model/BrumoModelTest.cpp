@@ -1,5 +1,7 @@
 // What the model shows when the application starts: options, folders, latest scan, history.
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -229,21 +231,27 @@ TEST_F(BrumoModelTest, TheOptionsFileIsReadOffTheGuiThread) {
   std::mutex mutex;
   std::condition_variable cv;
   bool made = false;
-  std::atomic<bool> written{false};
+  std::atomic<bool> opened{false};  // a reader has opened the file
   std::thread writer([&] {
     {
       std::unique_lock lock(mutex);
       cv.wait_for(lock, std::chrono::seconds(5), [&] { return made; });
     }
+    // A reader that leaves before the text is written makes the write fail, not the process.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    opened = true;
     const std::string text = "[General]\nsimilar=false\nminSizeMB=2.5\n";
-    const bool all =
-        fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    if (fd >= 0) ::close(fd);
-    written = all;
+    if (fd >= 0) {
+      [[maybe_unused]] const ssize_t n = ::write(fd, text.data(), text.size());
+      ::close(fd);
+    }
   });
   auto model = std::make_unique<zwil::BrumoModel>(answers.prompts());
-  const bool madeBeforeTheRead = !written;
+  const bool madeBeforeTheRead = !opened;
   const bool similarMeanwhile = model->similar();
   {
     const std::lock_guard lock(mutex);
@@ -254,7 +262,6 @@ TEST_F(BrumoModelTest, TheOptionsFileIsReadOffTheGuiThread) {
   writer.join();
   EXPECT_TRUE(madeBeforeTheRead);
   EXPECT_TRUE(similarMeanwhile);  // the default
-  ASSERT_TRUE(written);
   // A FIFO reads once: a plain file of the same text stands in for the next reads.
   fs::remove(file);
   writeFile(file, "[General]\nsimilar=false\nminSizeMB=2.5\n");
