@@ -3,6 +3,7 @@
 #include <string>
 
 #include "OstraCore/AgentCLI.h"
+#include "Platform/JoinedText.h"
 #include "Platform/Locale.h"
 #include "Platform/Process.h"
 
@@ -23,15 +24,6 @@ bool endsWithMarker(int argc, char** argv) {
   return true;
 }
 
-std::string joined(const std::vector<std::string>& items, char separator) {
-  std::string out;
-  for (const auto& item : items) {
-    if (!out.empty()) out += separator;
-    out += item;
-  }
-  return out;
-}
-
 }  // namespace
 
 void AgentCLI::useEnglishForAgents(int& argc, char** argv) {
@@ -43,7 +35,7 @@ void AgentCLI::useEnglishForAgents(int& argc, char** argv) {
   }
   std::string path = platform::executablePath().value_or(argc > 0 ? argv[0] : "");
   ::setenv("OSTRA_USER_LOCALE", platform::currentLocaleIdentifier().c_str(), 0);
-  ::setenv("OSTRA_USER_LANGS", joined(platform::preferredLanguages(), ',').c_str(), 0);
+  ::setenv("OSTRA_USER_LANGS", platform::joined(platform::preferredLanguages(), ",").c_str(), 0);
 
   std::vector<std::string> words{path};
   for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);

@@ -76,6 +76,16 @@ struct BarePieces {
   BarePieces& operator=(const BarePieces&) = delete;
 };
 
+// The groups each filter shows of a result of two identical groups (ids 1 and 2) and one similar
+// group (3), in an order that changes the filter at every step and ends showing every group.
+struct FilterCase {
+  zwil::GroupFilter filter;
+  std::vector<int64_t> ids;
+};
+inline const std::vector<FilterCase> kFilterCases = {{zwil::GroupFilter::identical, {1, 2}},
+                                                     {zwil::GroupFilter::similar, {3}},
+                                                     {zwil::GroupFilter::all, {1, 2, 3}}};
+
 // The number of items in the temporary home's Trash (its folder: trashFiles, TrashFiles.h).
 std::size_t inTrash();
 

@@ -402,7 +402,7 @@ TEST_F(BridgeFlow, AnInterruptedToolTakesBackItsRequestSoItNeverRuns) {
   // claims a command without starting it.
   NamedProcess frozen("ZwilBrumoApp");
   ASSERT_GT(frozen.pid(), 0);
-  const zwil::AppBridge app(zwil::ZwilStore(data()), false);
+  const zwil::AppBridge app(zwil::ZwilStore(data()), zwil::AppBridge::Launch::never);
   const std::string mcpCall =
       R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})"
       "\n"

@@ -18,19 +18,13 @@
 #include "OstraCore/OstraL.h"
 #include "ZwilBrumoApp/Model/GuiHop.h"
 #include "ZwilBrumoApp/Model/QtText.h"
+#include "ZwilBrumoApp/Views/MainWindow.h"
 
 namespace zwil {
 
 namespace {
 
 using ostra::ostraL;
-
-// The application's window, which the dialogs open over; none before it is built.
-QWidget* mainWindow() {
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (widget->objectName() == QLatin1String("main") && widget->isWindow()) return widget;
-  return nullptr;
-}
 
 // Puts `label` above everything the dialog's grid holds.
 void putOnTop(QDialog& dialog, QWidget* label) {
@@ -54,7 +48,7 @@ void putOnTop(QDialog& dialog, QWidget* label) {
 }
 
 bool confirm(const Confirmation& question) {
-  QMessageBox box(mainWindow());
+  QMessageBox box(MainWindow::find());
   // A question to answer, not a window to keep: a title and a close button, no minimise or
   // maximise.
   box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -72,7 +66,7 @@ bool confirm(const Confirmation& question) {
 std::vector<std::string> chooseFolders(const std::string& message) {
   // Qt's own dialog: the native ones choose a single folder only. Its title bar is too narrow
   // for the guidance, which goes on top of the dialog instead; it starts at home.
-  QFileDialog dialog(mainWindow(), QApplication::applicationName(), QDir::homePath());
+  QFileDialog dialog(MainWindow::find(), QApplication::applicationName(), QDir::homePath());
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   auto* guidance = new QLabel(qs(message), &dialog);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "Platform/JoinedText.h"
 #include "Platform/UserFolders.h"
 #include "ZwilBrumoApp/Model/FolderFacts.h"
 #include "ZwilBrumoApp/Model/QtText.h"
@@ -22,9 +23,7 @@ QSettings open() { return QSettings(qs(settingsFile()), QSettings::NativeFormat)
 // XDG_CONFIG_HOME), so the window's getters cost a stat, not a parse.
 struct Snapshot {
   bool read = false;
-  std::string file;
-  std::string stamp;
-  QVariantMap values;
+  FileRead last;
 };
 
 Snapshot& snapshot() {
@@ -34,18 +33,13 @@ Snapshot& snapshot() {
 
 QVariant read(const char* key, const QVariant& fallback) {
   Snapshot& kept = snapshot();
-  std::string file = settingsFile();
-  // Taken before the read: a change during it is read at the next call.
-  std::string stamp = FolderFacts::changeStamp(file).value_or("missing");
-  if (!kept.read || kept.file != file || kept.stamp != stamp) {
-    const QSettings settings(qs(file), QSettings::NativeFormat);
-    kept.values.clear();
-    for (const QString& name : settings.allKeys()) kept.values.insert(name, settings.value(name));
+  const std::string file = settingsFile();
+  if (!kept.read || kept.last.file != file ||
+      kept.last.stamp != FolderFacts::changeStamp(file).value_or("missing")) {
+    kept.last = readFile();
     kept.read = true;
-    kept.file = std::move(file);
-    kept.stamp = std::move(stamp);
   }
-  return kept.values.value(QLatin1String(key), fallback);
+  return kept.last.values.value(QLatin1String(key), fallback);
 }
 
 void write(const char* key, const QVariant& value) {
@@ -57,6 +51,21 @@ void write(const char* key, const QVariant& value) {
 }
 
 }  // namespace
+
+FileRead readFile() {
+  FileRead read;
+  read.file = settingsFile();
+  // Taken before the read: a change during it is read at the next call.
+  read.stamp = FolderFacts::changeStamp(read.file).value_or("missing");
+  const QSettings settings(qs(read.file), QSettings::NativeFormat);
+  for (const QString& name : settings.allKeys()) read.values.insert(name, settings.value(name));
+  return read;
+}
+
+void adopt(FileRead read) {
+  snapshot().last = std::move(read);
+  snapshot().read = true;
+}
 
 std::string settingsFile() {
   return platform::configHome() + "/" + std::string(ZwilInfo::appID) + "/" +
@@ -77,12 +86,7 @@ std::string savedFolders() { return read("savedFolders", QString()).toString().t
 void setSavedFolders(const std::string& value) { write("savedFolders", qs(value)); }
 
 std::string joinFolders(const std::vector<std::string>& folders) {
-  std::string text;
-  for (std::size_t i = 0; i < folders.size(); ++i) {
-    if (i > 0) text += '\n';
-    text += folders[i];
-  }
-  return text;
+  return platform::joined(folders, "\n");
 }
 
 std::vector<std::string> splitFolders(const std::string& text) {

@@ -3,12 +3,26 @@
 // identifier: $XDG_CONFIG_HOME/app.velmora.zwilbrumo/ZwilBrumo.conf. The values are read once and
 // again whenever the file changes (a stat per read tells), and every write is flushed at once, so
 // the tool's data folder and the window always see the same values. GUI thread only (the values
-// read are kept unguarded).
+// read are kept unguarded), but for `readFile`.
+
+#include <QVariantMap>
 
 #include <string>
 #include <vector>
 
 namespace zwil::AppOptions {
+
+// One read of the settings file: its path, the stamp it had before the read, and its values.
+struct FileRead {
+  std::string file;
+  std::string stamp;
+  QVariantMap values;
+};
+// Reads the settings file now. Any thread.
+FileRead readFile();
+// Keeps `read` (made on a worker) as the last read, so the getters read the file again only once
+// it has changed since.
+void adopt(FileRead read);
 
 // "similar": whether a file scan also groups similar images; default true.
 bool similar();

@@ -20,13 +20,25 @@ BridgeService::BridgeService(Jobs& jobs, const ZwilStore& store,
   QObject::connect(&timer_, &QTimer::timeout, [this] { pump(); });
 }
 
-void BridgeService::start() {
+void BridgeService::start(std::function<void()> started) {
   timer_.start();
-  // The first pump is part of the start: waiting commands are taken before the window shows.
-  const AppBridge here(store_, true);
-  here.heartbeat();
-  here.sweep();
-  serveBatch(here.takeCommands());
+  // The first pump is part of the start, on a worker like every pump: on a slow network home the
+  // window shows meanwhile. No other pump runs until it has answered.
+  pumping_ = true;
+  const auto taken = [this,
+                      started = std::move(started)](std::vector<AppBridge::Command> commands) {
+    pumping_ = false;
+    serveBatch(std::move(commands));
+    if (started) started();
+  };
+  jobs_.run(
+      [store = store_](const CancelFlag&) {
+        const AppBridge here(store, AppBridge::Launch::never);
+        here.heartbeat();
+        here.sweep();
+        return here.takeCommands();
+      },
+      taken, [taken](const std::string&) { taken({}); });
 }
 
 void BridgeService::quitWhenUnseenAndIdle(bool onBus, std::function<bool()> busUp) {
@@ -47,7 +59,7 @@ void BridgeService::pump() {
   pumping_ = true;
   jobs_.run(
       [store = store_, take = !serving_](const CancelFlag&) {
-        const AppBridge here(store, true);
+        const AppBridge here(store, AppBridge::Launch::never);
         here.heartbeat();
         return take ? here.takeCommands() : std::vector<AppBridge::Command>{};
       },
@@ -90,7 +102,7 @@ void BridgeService::serveNextCommand() {
   jobs_.run(
       [&registry = actions_, store = store_, command = std::move(command)](const CancelFlag& stop) {
         Answer answer;
-        const AppBridge here(store, true);
+        const AppBridge here(store, AppBridge::Launch::never);
         const AppBridge::Start start = here.startCommand(command);
         if (start.outcome != AppBridge::Start::Outcome::run) {
           answer.started = false;

@@ -37,9 +37,10 @@ class BridgeService {
   BridgeService(const BridgeService&) = delete;
   BridgeService& operator=(const BridgeService&) = delete;
 
-  // Writes the heartbeat, sweeps the bridge's leftovers and takes the waiting commands at once
-  // (before the window shows), then starts the timer, every 2 s.
-  void start();
+  // Starts the timer (every 2 s) and the first pump, which also sweeps the bridge's leftovers;
+  // its files are written and read on a worker, and `started` is called once its commands have
+  // been taken (their batch begins then).
+  void start(std::function<void()> started = {});
   // Heartbeat, then the inbox's commands, run one at a time; the files are written and read on
   // a worker.
   void pump();

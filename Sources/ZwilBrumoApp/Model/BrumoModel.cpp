@@ -1,6 +1,7 @@
 #include "ZwilBrumoApp/Model/BrumoModel.h"
 
 #include "OstraCore/ActionRegistry.h"
+#include "ZwilBrumoApp/Model/AppOptions.h"
 #include "ZwilBrumoApp/Model/FindRequest.h"
 #include "ZwilCore/Actions/ZwilActions.h"
 
@@ -11,15 +12,15 @@ namespace {
 // A cleanup that has not been undone and finished after the scan was saved moved files of that
 // scan: the window then starts as it was left right after the cleanup, without the result.
 bool cleanedSince(const ScanResult& scan, const std::vector<ZwilStore::Journal>& history) {
-  for (const ZwilStore::Journal& journal : history)
-    if (!journal.undone) return journal.created > scan.created;  // newest first
-  return false;
+  const ZwilStore::Journal* last = CleanupController::lastUndoable(history);
+  return last && last->created > scan.created;
 }
 
 }  // namespace
 
 struct BrumoModel::Restored {
-  std::vector<ZwilStore::Journal> history;
+  AppOptions::FileRead options;
+  CleanupController::History history;
   std::optional<ScanResult> latest;
   std::set<std::string> latestTicked;  // its default selection
   std::optional<std::string> photoStamp;
@@ -41,16 +42,20 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
       scan_(jobs_, store_, prompts_),
       cleanup_(jobs_, store_, prompts_, scan_),
       photos_(jobs_, store_, actions_, prompts_.photos),
+      defaultFolder_(session_, quick_, photos_),
       bridge_(jobs_, store_, actions_, photos_) {
   forwardSignals();
   // The history grows with every cleanup and photo scan: it is read on a worker, and the window
   // shows what it has meanwhile.
+  // So are the options file and the saved folders: a home on a slow network holds nothing up.
+  connect(&session_, &Session::restoredChanged, this, &BrumoModel::loadedOnce);
   jobs_.run(
       [store = store_](const CancelFlag&) {
         Restored restored;
-        restored.history = CleanupController::journalsOf(store);
+        restored.options = AppOptions::readFile();
+        restored.history = CleanupController::historyOf(store);
         restored.latest = store.load("latest");
-        if (restored.latest && cleanedSince(*restored.latest, restored.history))
+        if (restored.latest && cleanedSince(*restored.latest, restored.history.journals))
           restored.latest.reset();
         if (restored.latest) restored.latestTicked = ScanSession::defaultSelection(*restored.latest);
         // Taken before the read: a scan saved during it is read again at the next look.
@@ -61,15 +66,26 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
       [this](Restored restored) { restore(std::move(restored)); },
       [this](const std::string&) { restore(Restored{}); });
   quick_.refresh();
-  bridge_.start();
+  bridge_.start([this] {
+    bridgeStarted_ = true;
+    loadedOnce();
+  });
 }
 
 void BrumoModel::restore(Restored restored) {
   cleanup_.restoreHistory(std::move(restored.history));
-  if (restored.latest && !scan_.scanning() && !scan_.result())
-    session_.fillFromRoots(restored.latest->roots);
+  // The latest scan's folders fill an empty list, unless a scan started first.
+  std::vector<std::string> roots;
+  if (restored.latest && !scan_.scanning() && !scan_.result()) roots = restored.latest->roots;
+  session_.restore(std::move(restored.options), std::move(roots));
   scan_.restore(std::move(restored.latest), std::move(restored.latestTicked));
   photos_.restoreLatest(std::move(restored.photos), std::move(restored.photoStamp));
+  historyRead_ = true;
+  loadedOnce();
+}
+
+void BrumoModel::loadedOnce() {
+  if (historyLoaded_ || !historyRead_ || !session_.restored() || !bridgeStarted_) return;
   historyLoaded_ = true;
   emit historyLoadedChanged();
 }

@@ -2,6 +2,7 @@
 // The desktop application's model: the face the views read and act through, over its pieces:
 //   Session            the chosen folders and the scan options
 //   QuickFolders       the standard folders offered as quick choices, counted off the GUI thread
+//   DefaultFolder      the folder the welcome screen starts from when nothing is chosen
 //   ScanSession        the running file scan, the shown result, the selection and the filter
 //   CleanupController  cleanup, undo, their history, the busy state and the transient message
 //   PhotoController    photo-library work and what it shows
@@ -35,10 +36,11 @@
 #include "ZwilBrumoApp/Model/BridgeService.h"
 #include "ZwilBrumoApp/Model/CancelFlag.h"
 #include "ZwilBrumoApp/Model/CleanupController.h"
+#include "ZwilBrumoApp/Model/DefaultFolder.h"
 #include "ZwilBrumoApp/Model/Jobs.h"
 #include "ZwilBrumoApp/Model/PhotoController.h"
-#include "ZwilBrumoApp/Model/QuickFolders.h"
 #include "ZwilBrumoApp/Model/Prompts.h"
+#include "ZwilBrumoApp/Model/QuickFolders.h"
 #include "ZwilBrumoApp/Model/ResultsFilterModel.h"
 #include "ZwilBrumoApp/Model/ResultsModel.h"
 #include "ZwilBrumoApp/Model/ScanSession.h"
@@ -67,10 +69,10 @@ class BrumoModel : public QObject {
     std::filesystem::path dataFolder = ZwilStore::defaultBase();
   };
 
-  // Restores the options and folders, starts the bridge service and the first count of the quick
-  // folders, and reads the cleanup history, the latest scan (shown with its default selection,
-  // unless a cleanup not undone came after it) and the latest photo scan on a worker: they
-  // arrive as changes once read.
+  // Starts the bridge service and the first count of the quick folders, and reads the options
+  // and the saved folders, the cleanup history, the latest scan (shown with its default
+  // selection, unless a cleanup not undone came after it) and the latest photo scan off the GUI
+  // thread: they arrive as changes once read.
   explicit BrumoModel(Setup setup, QObject* parent = nullptr);
   explicit BrumoModel(Prompts prompts = {}, const ostra::ActionRegistry* actions = nullptr,
                       QObject* parent = nullptr);
@@ -105,7 +107,14 @@ class BrumoModel : public QObject {
   const std::set<std::string>& remove() const { return scan_.remove(); }
   // Cleanups, newest first; empty until the history has been read.
   const std::vector<ZwilStore::Journal>& history() const { return cleanup_.history(); }
-  // The history, latest scan and latest photo scan read at start have arrived.
+  // The newest cleanup that can be undone (what Undo puts back), none when there is none. It
+  // changes with the history.
+  const ZwilStore::Journal* lastCleanup() const { return cleanup_.lastCleanup(); }
+  // The line naming the cleanup journals too damaged to read, with what the user can do; empty
+  // when there are none. It changes with the history.
+  std::string damagedJournalsNote() const { return cleanup_.damagedNote(); }
+  // What is read at start has arrived: the options and folders, the history, the latest scan, the
+  // latest photo scan and the bridge's waiting commands (their batch has begun).
   bool historyLoaded() const { return historyLoaded_; }
   const std::string& photoYear() const { return photos_.year(); }
   void setPhotoYear(std::string value) { photos_.setYear(std::move(value)); }
@@ -145,6 +154,11 @@ class BrumoModel : public QObject {
   const std::vector<QuickFolders::Facts>& quickFolderFacts() const { return quick_.facts(); }
   void refreshQuickFolders() { quick_.refresh(); }
   bool quickFoldersReading() const { return quick_.reading(); }
+  // No folder is chosen and the photo library is not included.
+  bool nothingChosen() const { return defaultFolder_.nothingChosen(); }
+  // The welcome screen came on display: the quick folders are read again, and with nothing chosen
+  // by the time they (and the latest scan) arrive, Downloads is chosen.
+  void offerDefaultFolder() { defaultFolder_.offer(); }
 
   // Scanning: the chosen folders with the options.
   void scan();
@@ -216,6 +230,8 @@ class BrumoModel : public QObject {
   // What the start reads on a worker.
   struct Restored;
   void restore(Restored restored);
+  // Once the history, the folders and the bridge's first commands read at start have arrived.
+  void loadedOnce();
 
   // Each piece's change signals become the model's.
   void forwardSignals();
@@ -233,7 +249,10 @@ class BrumoModel : public QObject {
   ScanSession scan_;
   CleanupController cleanup_;
   PhotoController photos_;
+  DefaultFolder defaultFolder_;
   BridgeService bridge_;
+  bool historyRead_ = false;
+  bool bridgeStarted_ = false;
   bool historyLoaded_ = false;
 };
 

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <memory>
 
 #include "OstraCore/ByteFormat.h"
 #include "OstraCore/OstraL.h"
+#include "Platform/JoinedText.h"
 #include "ZwilBrumoApp/Model/AppWording.h"
 #include "ZwilBrumoApp/Model/Jobs.h"
 #include "ZwilBrumoApp/Model/Prompts.h"
@@ -53,25 +55,38 @@ CleanOptions cleanOptions(const ScanResult& result, const std::set<std::string>&
   return options;
 }
 
-std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
-  std::string out;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i > 0) out += separator;
-    out += texts[i];
-  }
-  return out;
-}
-
 }  // namespace
 
 CleanupController::CleanupController(Jobs& jobs, const ZwilStore& store, const Prompts& prompts,
                                      ScanSession& scan, QObject* parent)
     : QObject(parent), jobs_(jobs), store_(store), prompts_(prompts), scan_(scan) {}
 
-std::vector<ZwilStore::Journal> CleanupController::journalsOf(const ZwilStore& store) {
-  std::vector<ZwilStore::Journal> journals;
-  for (auto& entry : store.journals()) journals.push_back(std::move(entry.second));
-  return journals;
+CleanupController::History CleanupController::historyOf(const ZwilStore& store) {
+  History history;
+  ZwilStore::JournalList list = store.journalList();
+  for (auto& entry : list.entries) history.journals.push_back(std::move(entry.second));
+  for (const std::filesystem::path& file : list.damaged)
+    history.damaged.push_back(file.filename().string());
+  std::sort(history.damaged.begin(), history.damaged.end());  // the listing's order varies
+  return history;
+}
+
+const ZwilStore::Journal* CleanupController::lastUndoable(
+    const std::vector<ZwilStore::Journal>& journals) {
+  // The engine's rule: the newest journal with moves left to undo.
+  for (const ZwilStore::Journal& journal : journals)
+    if (journal.undoable()) return &journal;
+  return nullptr;
+}
+
+std::string CleanupController::damagedNote() const {
+  if (history_.damaged.empty()) return {};
+  return ostraL(
+      "%@: damaged cleanup journal — it cannot be undone; its files can be restored from the "
+      "Trash.",
+      "%1$@: nhật ký dọn bị hỏng — không hoàn tác được; có thể khôi phục các file của nó từ "
+      "Thùng rác.",
+      platform::joined(history_.damaged, ", "));
 }
 
 void CleanupController::setToast(std::optional<std::string> value) {
@@ -85,18 +100,18 @@ void CleanupController::setBusy(bool value) {
   emit busyChanged();
 }
 
-void CleanupController::restoreHistory(std::vector<ZwilStore::Journal> value) {
+void CleanupController::restoreHistory(History value) {
   if (historySet_ || busy_) {
-    jobs_.release(std::make_shared<std::vector<ZwilStore::Journal>>(std::move(value)));
+    jobs_.release(std::make_shared<History>(std::move(value)));
     return;
   }
   setHistory(std::move(value));
 }
 
-void CleanupController::setHistory(std::vector<ZwilStore::Journal> value) {
+void CleanupController::setHistory(History value) {
   historySet_ = true;
-  auto previous = std::make_shared<std::vector<ZwilStore::Journal>>(std::move(value));
-  previous->swap(history_);
+  auto previous = std::make_shared<History>(std::move(value));
+  std::swap(*previous, history_);
   emit historyChanged();
   jobs_.release(std::move(previous));
 }
@@ -118,7 +133,8 @@ void CleanupController::trashSelected() {
     question.informative += "\n\n\u26A0 ";
     question.informative += ostraL(
         "Some files are in %@ — removing them here also removes them from your other devices.",
-        "Có file nằm trong %1$@ — xoá ở đây cũng xoá trên các máy khác.", joined(providers, ", "));
+        "Có file nằm trong %1$@ — xoá ở đây cũng xoá trên các máy khác.",
+        platform::joined(providers, ", "));
   }
   question.confirmButton = ostraL("Move to Trash", "Chuyển vào Thùng rác");
   question.cancelButton = ostraL("Cancel", "Huỷ");
@@ -143,7 +159,7 @@ namespace {
 template <class Outcome>
 struct Finished {
   Outcome outcome;
-  std::vector<ZwilStore::Journal> history;
+  CleanupController::History history;
 };
 
 // The worker's part of a cleanup or undo: the engine's call, then the history. After a failure
@@ -151,7 +167,7 @@ struct Finished {
 // job's stop ends the engine's wait for the data folder; once files move they all finish.
 template <class Engine>
 auto thenHistory(Engine engine, ZwilStore store,
-                 std::shared_ptr<std::vector<ZwilStore::Journal>> afterFailure) {
+                 std::shared_ptr<CleanupController::History> afterFailure) {
   return
       [engine = std::move(engine), store = std::move(store), afterFailure](const CancelFlag& stop) {
         const Cancelled stopped = [&stop] { return stop.cancelled(); };
@@ -159,10 +175,10 @@ auto thenHistory(Engine engine, ZwilStore store,
         try {
           finished.outcome = engine(store, stopped);
         } catch (const std::exception&) {
-          *afterFailure = CleanupController::journalsOf(store);
+          *afterFailure = CleanupController::historyOf(store);
           throw;
         }
-        finished.history = CleanupController::journalsOf(store);
+        finished.history = CleanupController::historyOf(store);
         return finished;
       };
 }
@@ -173,7 +189,7 @@ void CleanupController::runCleanup() {
   // The files move on a worker, where the options are built and the history is read too (a
   // large journal takes a while to read); the fields are written on the GUI thread once the
   // engine has returned, in order.
-  auto history = std::make_shared<std::vector<ZwilStore::Journal>>();
+  auto history = std::make_shared<History>();
   jobs_.run(
       thenHistory(
           [shown = &*scan_.result(), ticked = &scan_.remove()](const ZwilStore& store,
@@ -207,14 +223,17 @@ void CleanupController::undo(const std::optional<std::string>& id) {
   if (busy_) return;
   setBusy(true);
   // The count of the cleanup as the history knows it; the engine decides which it undoes.
-  const auto known = std::find_if(history_.begin(), history_.end(), [&id](const auto& journal) {
-    return id ? journal.id == *id : journal.undoable();
-  });
+  const std::vector<ZwilStore::Journal>& journals = history_.journals;
+  const ZwilStore::Journal* known = lastCleanup();
+  if (id) {
+    const auto named = std::find_if(journals.begin(), journals.end(),
+                                    [&id](const auto& journal) { return journal.id == *id; });
+    known = named == journals.end() ? nullptr : &*named;
+  }
   scan_.setStatus(
-      known == history_.end()
-          ? ostraL("Restoring files…", "Đang khôi phục file…")
-          : ostraL("Restoring %@ files…", "Đang khôi phục %1$@ file…", known->movesLeft()));
-  auto history = std::make_shared<std::vector<ZwilStore::Journal>>();
+      !known ? ostraL("Restoring files…", "Đang khôi phục file…")
+             : ostraL("Restoring %@ files…", "Đang khôi phục %1$@ file…", known->movesLeft()));
+  auto history = std::make_shared<History>();
   jobs_.run(
       thenHistory([id](const ZwilStore& store,
                        const Cancelled& stop) { return Cleaner::undoDetailed(id, store, stop); },
@@ -247,8 +266,7 @@ void CleanupController::undo(const std::optional<std::string>& id) {
       [this, history](const std::string& message) { failed(message, std::move(*history)); });
 }
 
-void CleanupController::failed(const std::string& message,
-                               std::vector<ZwilStore::Journal> history) {
+void CleanupController::failed(const std::string& message, History history) {
   scan_.setStatus(message);
   setHistory(std::move(history));
   setBusy(false);

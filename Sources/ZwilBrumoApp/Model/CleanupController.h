@@ -31,8 +31,21 @@ class CleanupController : public QObject {
   CleanupController(Jobs& jobs, const ZwilStore& store, const Prompts& prompts, ScanSession& scan,
                     QObject* parent = nullptr);
 
+  // What the data folder holds of cleanups: the journals, newest first, and the files of those
+  // too damaged to be read, which cannot be undone.
+  struct History {
+    std::vector<ZwilStore::Journal> journals;
+    std::vector<std::string> damaged;
+  };
+
   // Cleanups, newest first.
-  const std::vector<ZwilStore::Journal>& history() const { return history_; }
+  const std::vector<ZwilStore::Journal>& history() const { return history_.journals; }
+  // The newest cleanup that can be undone: the one an undo without an id puts back. None when
+  // every cleanup is undone. Changes with the history.
+  const ZwilStore::Journal* lastCleanup() const { return lastUndoable(history_.journals); }
+  // The line that names the damaged journals and what the user can do about them; empty when
+  // every journal reads.
+  std::string damagedNote() const;
   // A cleanup or undo is moving files.
   bool busy() const { return busy_; }
   // The transient message at the bottom of the window; the view clears it when it has shown it.
@@ -42,13 +55,15 @@ class CleanupController : public QObject {
   // Asks, then moves the ticked files of the shown result on a worker.
   void trashSelected();
   // The history read at start; dropped when a cleanup or undo has already set a newer one.
-  void restoreHistory(std::vector<ZwilStore::Journal> value);
+  void restoreHistory(History value);
 
   // Puts back cleanup `id`, or the newest not undone.
   void undo(const std::optional<std::string>& id);
 
-  // The store's journals, newest first; safe on any thread.
-  static std::vector<ZwilStore::Journal> journalsOf(const ZwilStore& store);
+  // The store's journals, newest first, with the damaged ones; safe on any thread.
+  static History historyOf(const ZwilStore& store);
+  // Of `journals` (newest first), the one an undo without an id puts back, as the engine decides.
+  static const ZwilStore::Journal* lastUndoable(const std::vector<ZwilStore::Journal>& journals);
 
  signals:
   void historyChanged();
@@ -57,16 +72,16 @@ class CleanupController : public QObject {
 
  private:
   void runCleanup();
-  void setHistory(std::vector<ZwilStore::Journal> value);
+  void setHistory(History value);
   void setBusy(bool value);
   // A cleanup or undo failed: its message, the history read after it, and the busy state ends.
-  void failed(const std::string& message, std::vector<ZwilStore::Journal> history);
+  void failed(const std::string& message, History history);
 
   Jobs& jobs_;
   const ZwilStore& store_;
   const Prompts& prompts_;
   ScanSession& scan_;
-  std::vector<ZwilStore::Journal> history_;
+  History history_;
   bool busy_ = false;
   bool historySet_ = false;
   std::optional<std::string> toast_;

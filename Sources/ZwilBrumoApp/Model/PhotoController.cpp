@@ -75,6 +75,7 @@ void PhotoController::setIncludePhotos(bool value) {
 void PhotoController::setScan(std::optional<PhotoScanResult> value) {
   // Shown from elsewhere: the next look at the latest reads it again.
   readOnce_ = false;
+  ++shown_;
   scan_ = std::move(value);
   emit scanChanged();
 }
@@ -92,11 +93,28 @@ std::optional<std::string> PhotoController::folderStamp(const ZwilStore& store) 
 }
 
 void PhotoController::showLatest() {
-  std::optional<std::string> stamp = folderStamp(store_);
-  if (readOnce_ && stamp && stamp == readStamp_) return;
-  setScan(store_.loadPhotos("latest"));
-  readOnce_ = true;
-  readStamp_ = std::move(stamp);
+  // Reading the latest reads the head of every saved photo scan: on a worker.
+  struct Look {
+    std::optional<std::string> stamp;
+    bool read = false;  // false: the folder is as it was at the last read
+    std::optional<PhotoScanResult> scan;
+  };
+  jobs_.run(
+      [store = store_, last = readOnce_ ? readStamp_ : std::nullopt](const CancelFlag&) {
+        Look look;
+        look.stamp = folderStamp(store);
+        if (last && look.stamp == last) return look;
+        look.read = true;
+        look.scan = store.loadPhotos("latest");
+        return look;
+      },
+      [this, shown = shown_](Look look) {
+        if (!look.read || shown != shown_) return;
+        setScan(std::move(look.scan));
+        readOnce_ = true;
+        readStamp_ = std::move(look.stamp);
+      },
+      [](const std::string&) {});
 }
 
 void PhotoController::askAccess() { PhotoLibrary::askAccess(questions_); }

@@ -45,7 +45,8 @@ class PhotoController : public QObject {
   // dropped when a scan is shown meanwhile.
   void restoreLatest(std::optional<PhotoScanResult> scan, std::optional<std::string> stamp);
   // Shows the store's latest photo scan (after requests of the tool, which may have saved one);
-  // reads it only when the photo scans' folder changed since the last read.
+  // reads it, on a worker, only when the photo scans' folder changed since the last read. A scan
+  // shown meanwhile (one found here) keeps its place.
   void showLatest();
   // What tells a change of the photo scans' folder of `store`: an entry written, renamed or
   // removed changes it. Absent when the folder cannot be looked at.
@@ -87,6 +88,7 @@ class PhotoController : public QObject {
   // The folder's stamp at the last read of the latest scan; absent until one is read.
   std::optional<std::string> readStamp_;
   bool readOnce_ = false;
+  int shown_ = 0;  // counts the scans shown, so a late look at the latest knows it is late
 };
 
 }  // namespace zwil

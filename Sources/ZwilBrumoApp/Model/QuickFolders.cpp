@@ -2,16 +2,11 @@
 
 #include <fcntl.h>
 
-#include <mutex>
-#include <system_error>
-#include <thread>
-
 #include "OstraCore/OstraL.h"
 #include "Platform/Descriptor.h"
 #include "Platform/FolderListing.h"
 #include "Platform/PicturesFolder.h"
 #include "ZwilBrumoApp/Model/FolderFacts.h"
-#include "ZwilBrumoApp/Model/QueuedCall.h"
 
 namespace zwil {
 
@@ -37,12 +32,6 @@ constexpr Standard kStandard[] = {
 std::string pathOf(const Standard& standard) { return platform::userDir(standard.key, standard.fallback); }
 
 }  // namespace
-
-// What the reading thread shares with the piece: the piece to answer, none once it has gone.
-struct QuickFolders::Link {
-  std::mutex mutex;
-  QuickFolders* owner = nullptr;
-};
 
 std::vector<QuickFolders::Folder> QuickFolders::list() {
   std::vector<Folder> folders;
@@ -83,15 +72,7 @@ std::optional<int64_t> QuickFolders::shallowCount(const std::string& folder) {
 }
 
 QuickFolders::QuickFolders(QObject* parent, Reader reader)
-    : QObject(parent), reader_(std::move(reader)), link_(std::make_shared<Link>()) {
-  link_->owner = this;
-}
-
-QuickFolders::~QuickFolders() {
-  // Once this returns the thread posts nothing; an answer already posted goes with this object.
-  const std::lock_guard lock(link_->mutex);
-  link_->owner = nullptr;
-}
+    : QObject(parent), reader_(std::move(reader)) {}
 
 void QuickFolders::refresh() {
   if (reading_) {
@@ -104,24 +85,11 @@ void QuickFolders::refresh() {
 void QuickFolders::start() {
   reading_ = true;
   again_ = false;
-  try {
-    std::thread([link = link_, reader = reader_] {
-      // A read that fails keeps what the cards show; the thread must not end the process.
-      std::optional<std::vector<Facts>> facts;
-      try {
-        facts = reader();
-      } catch (...) {
-      }
-      const std::lock_guard lock(link->mutex);
-      if (!link->owner) return;
-      postQueued(link->owner, [owner = link->owner, facts = std::move(facts)]() mutable {
-        owner->arrived(std::move(facts));
-      });
-    }).detach();
-  } catch (const std::system_error&) {
-    // No thread to be had: the cards keep what they show, and the next refresh tries again.
+  // A read that fails keeps what the cards show. With no thread to be had, the cards keep what
+  // they show, and the next refresh tries again.
+  if (!reads_.start(reader_,
+                    [this](std::optional<std::vector<Facts>> facts) { arrived(std::move(facts)); }))
     reading_ = false;
-  }
 }
 
 void QuickFolders::arrived(std::optional<std::vector<Facts>> facts) {

@@ -3,10 +3,9 @@
 // user's XDG user folders name them) with what the window shows of each: whether it is a folder
 // and how many entries it holds.
 //
-// The window asks again whenever it comes back into view, so the read runs on a thread of its
-// own: on a slow or hung network home, listing a folder takes as long as the server does, and an
-// open or stat waiting on it cannot be interrupted. For the same reason nothing ever waits for
-// that thread: one read runs at a time (a refresh asked meanwhile reads once more after it), and
+// The window asks again whenever it comes back into view, so the read is a DetachedRead: on a
+// slow or hung network home, listing a folder takes as long as the server does, and nothing may
+// wait for it. One read runs at a time (a refresh asked meanwhile reads once more after it), and
 // when the piece goes, a read still running is left to end on its own and its answer is dropped.
 // Lives on the GUI thread.
 
@@ -14,10 +13,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "ZwilBrumoApp/Model/DetachedRead.h"
 
 namespace zwil {
 
@@ -54,7 +54,6 @@ class QuickFolders : public QObject {
   // `reader` stands in for `read` where a hung file system cannot be had.
   using Reader = std::function<std::vector<Facts>()>;
   explicit QuickFolders(QObject* parent = nullptr, Reader reader = &QuickFolders::read);
-  ~QuickFolders() override;
   QuickFolders(const QuickFolders&) = delete;
   QuickFolders& operator=(const QuickFolders&) = delete;
 
@@ -69,12 +68,11 @@ class QuickFolders : public QObject {
   void changed();
 
  private:
-  struct Link;
   void start();
   void arrived(std::optional<std::vector<Facts>> facts);
 
   Reader reader_;
-  std::shared_ptr<Link> link_;
+  DetachedRead reads_{this};
   std::vector<Facts> facts_;
   bool reading_ = false;
   bool again_ = false;

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "OstraCore/OstraL.h"
-#include "ZwilBrumoApp/Model/AppOptions.h"
 #include "ZwilBrumoApp/Model/Prompts.h"
 
 namespace zwil {
@@ -13,7 +12,13 @@ using ostra::ostraL;
 
 namespace {
 
-std::vector<std::string> existing(const std::vector<std::string>& paths) {
+void save(const std::vector<std::string>& folders) {
+  AppOptions::setSavedFolders(AppOptions::joinFolders(folders));
+}
+
+}  // namespace
+
+std::vector<std::string> Session::existing(const std::vector<std::string>& paths) {
   std::vector<std::string> kept;
   for (const std::string& path : paths) {
     std::error_code ec;
@@ -22,37 +27,52 @@ std::vector<std::string> existing(const std::vector<std::string>& paths) {
   return kept;
 }
 
-void save(const std::vector<std::string>& folders) {
-  AppOptions::setSavedFolders(AppOptions::joinFolders(folders));
-}
+Session::Session(const Prompts& prompts, QObject* parent, Existing check)
+    : QObject(parent), prompts_(prompts), check_(std::move(check)) {}
 
-}  // namespace
-
-Session::Session(const Prompts& prompts, QObject* parent)
-    : QObject(parent),
-      prompts_(prompts),
-      folders_(existing(AppOptions::splitFolders(AppOptions::savedFolders()))) {}
-
-bool Session::similar() const { return AppOptions::similar(); }
+bool Session::similar() const { return optionsRead_ ? AppOptions::similar() : true; }
 
 void Session::setSimilar(bool value) {
   AppOptions::setSimilar(value);
+  optionsRead_ = true;
   emit similarChanged();
 }
 
-double Session::minSizeMB() const { return AppOptions::minSizeMB(); }
+double Session::minSizeMB() const { return optionsRead_ ? AppOptions::minSizeMB() : 0.0; }
 
 void Session::setMinSizeMB(double value) {
   AppOptions::setMinSizeMB(value);
+  optionsRead_ = true;
   emit minSizeMBChanged();
 }
 
-std::string Session::savedFolders() const { return AppOptions::savedFolders(); }
+std::string Session::savedFolders() const {
+  return optionsRead_ ? AppOptions::savedFolders() : std::string();
+}
 
-void Session::fillFromRoots(const std::vector<std::string>& roots) {
-  if (!folders_.empty()) return;
-  folders_ = existing(roots);
-  if (!folders_.empty()) emit foldersChanged();
+void Session::restore(AppOptions::FileRead options, std::vector<std::string> roots) {
+  std::vector<std::string> saved = AppOptions::splitFolders(
+      options.values.value(QStringLiteral("savedFolders")).toString().toStdString());
+  AppOptions::adopt(std::move(options));
+  optionsRead_ = true;
+  emit similarChanged();
+  emit minSizeMBChanged();
+  const bool started = reads_.start(
+      [check = check_, saved = std::move(saved), roots = std::move(roots)] {
+        std::vector<std::string> kept = check(saved);
+        return kept.empty() ? check(roots) : kept;
+      },
+      [this](std::optional<std::vector<std::string>> folders) {
+        arrived(folders ? std::move(*folders) : std::vector<std::string>{});
+      });
+  // No thread to be had: the session starts with no folder rather than wait here.
+  if (!started) arrived({});
+}
+
+void Session::arrived(std::vector<std::string> folders) {
+  if (!chosen_ && !folders.empty()) setList(std::move(folders));
+  restored_ = true;
+  emit restoredChanged();
 }
 
 void Session::setList(std::vector<std::string> folders) {
@@ -72,15 +92,19 @@ void Session::setFolders(const std::vector<std::string>& folders) {
   std::vector<std::string> list = folders_;
   for (const std::string& folder : folders)
     if (std::find(list.begin(), list.end(), folder) == list.end()) list.push_back(folder);
+  chosen_ = true;
   setList(std::move(list));
   save(folders_);
+  optionsRead_ = true;
 }
 
 void Session::removeFolder(const std::string& folder) {
   std::vector<std::string> list = folders_;
   std::erase(list, folder);
+  chosen_ = true;
   setList(std::move(list));
   save(folders_);
+  optionsRead_ = true;
 }
 
 void Session::toggleFolder(const std::string& folder) {

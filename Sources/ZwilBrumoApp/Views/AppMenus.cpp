@@ -1,7 +1,5 @@
 #include "ZwilBrumoApp/Views/AppMenus.h"
 
-#include <algorithm>
-
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
@@ -81,9 +79,7 @@ AppMenus::AppMenus(BrumoModel& model, ostra::UpdaterModel& updater, QMainWindow*
 void AppMenus::refresh() {
   const bool busy = model_.busy();
   scan_->setEnabled(!model_.folders().empty() && !model_.scanning() && !busy);
-  const auto& history = model_.history();
-  undo_->setEnabled(!busy && std::any_of(history.begin(), history.end(),
-                                         [](const auto& j) { return !j.undone; }));
+  undo_->setEnabled(!busy && model_.lastCleanup());
 }
 
 }  // namespace zwil

@@ -1,6 +1,7 @@
 #include "ZwilBrumoApp/Views/MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -12,10 +13,22 @@
 
 namespace zwil {
 
+namespace {
+
+const QLatin1String kObjectName("main");
+
+}  // namespace
+
+QWidget* MainWindow::find() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->objectName() == kObjectName && widget->isWindow()) return widget;
+  return nullptr;
+}
+
 MainWindow::MainWindow(BrumoModel& model, ostra::UpdaterModel& updater, ThumbnailLoader* thumbnails,
                        QWidget* parent)
     : QMainWindow(parent) {
-  setObjectName(QStringLiteral("main"));
+  setObjectName(kObjectName);
   // Marked first, so the views built below take the brand's colours from the start.
   ostra::velmRoot(this, ostra::VelmBrands::zwilbrumo());
   setWindowTitle(qs(ZwilInfo::appName));

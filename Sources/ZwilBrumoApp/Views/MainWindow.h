@@ -32,6 +32,8 @@ class MainWindow : public QMainWindow {
   QToolBar* toolBar() const { return toolBar_; }
 
   static constexpr QSize kDefaultSize{900, 720};
+  // The application's main window (by its object name, "main"); none before it is built.
+  static QWidget* find();
 
  private:
   MainView* view_;

@@ -21,6 +21,7 @@
 #include "ZwilBrumoApp/Model/BrumoModel.h"
 #include "ZwilBrumoApp/Views/BusyLine.h"
 #include "ZwilBrumoApp/Views/CleanupDate.h"
+#include "ZwilBrumoApp/Views/DamagedJournalsLine.h"
 #include "ZwilBrumoApp/Views/PhotosCard.h"
 #include "ZwilBrumoApp/Views/ResultsFilter.h"
 #include "ZwilBrumoApp/Views/ResultsGroupList.h"
@@ -75,12 +76,9 @@ ResultsView::ResultsView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget
   undoButton_ = new QPushButton(qs(ostra::ostraL("Undo", "Hoàn tác")), undoBar_);
   undoRow->addWidget(undoText_, 1);
   undoRow->addWidget(undoButton_);
+  // The cleanup the bar shows, by its id: another program may have cleaned since.
   connect(undoButton_, &QPushButton::clicked, this, [this] {
-    for (const ZwilStore::Journal& journal : model_.history())
-      if (!journal.undone) {
-        model_.undo(journal.id);
-        return;
-      }
+    if (const ZwilStore::Journal* last = model_.lastCleanup()) model_.undo(last->id);
   });
 
   // Content (index 0) and skipped notes (index 2) are replaced with each result.
@@ -89,6 +87,7 @@ ResultsView::ResultsView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget
   column_->addWidget(new QWidget(pageContent_));
   column_->addWidget(photosCard_);
   column_->addWidget(undoBar_);
+  column_->addWidget(new DamagedJournalsLine(model_, pageContent_));
   column_->addStretch(0);
 
   auto* trashShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), this);
@@ -244,12 +243,7 @@ void ResultsView::refreshPhotos() {
 }
 
 void ResultsView::refreshUndo() {
-  const ZwilStore::Journal* latest = nullptr;
-  for (const ZwilStore::Journal& journal : model_.history())
-    if (!journal.undone) {
-      latest = &journal;
-      break;
-    }
+  const ZwilStore::Journal* latest = model_.lastCleanup();
   undoBar_->setVisible(latest != nullptr);
   if (!latest) return;
   undoText_->setText(qs(ostra::ostraL("Last cleanup: %@ files, %@", "Lần dọn gần nhất: %1$@ file, %2$@",

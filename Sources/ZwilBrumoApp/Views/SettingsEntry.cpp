@@ -8,6 +8,7 @@
 #include "OstraUI/OstraSettingsView.h"
 #include "OstraUI/VelmRoot.h"
 #include "ZwilBrumoApp/Views/AppInfo.h"
+#include "ZwilBrumoApp/Views/MainWindow.h"
 
 namespace zwil {
 
@@ -19,13 +20,12 @@ ostra::OstraSettingsView* openSettings(ostra::UpdaterModel& updater, bool about)
     window->setAttribute(Qt::WA_DeleteOnClose);
     ostra::velmRoot(window, ostra::VelmBrands::zwilbrumo());
     // It opens over the main window, where the user is looking, not where the screen has room.
-    for (QWidget* main : QApplication::topLevelWidgets())
-      if (main->objectName() == QLatin1String("main") && main->isVisible()) {
-        window->adjustSize();
-        QRect placed(QPoint(), window->frameGeometry().size());
-        placed.moveCenter(main->frameGeometry().center());
-        window->move(placed.topLeft());
-      }
+    if (QWidget* main = MainWindow::find(); main && main->isVisible()) {
+      window->adjustSize();
+      QRect placed(QPoint(), window->frameGeometry().size());
+      placed.moveCenter(main->frameGeometry().center());
+      window->move(placed.topLeft());
+    }
   }
   window->tabs()->setCurrentIndex(0);
   if (about) window->tabs()->setCurrentWidget(window->aboutTab());

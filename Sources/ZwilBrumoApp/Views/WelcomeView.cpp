@@ -11,8 +11,9 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShowEvent>
 #include <QShortcut>
+#include <QShowEvent>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,6 +30,7 @@
 #include "ZwilBrumoApp/Model/BrumoModel.h"
 #include "ZwilBrumoApp/Model/FolderFacts.h"
 #include "ZwilBrumoApp/Views/BusyLine.h"
+#include "ZwilBrumoApp/Views/DamagedJournalsLine.h"
 #include "ZwilBrumoApp/Views/PhotosCard.h"
 #include "ZwilBrumoApp/Views/SecondaryLabel.h"
 #include "ZwilBrumoApp/Views/ViewText.h"
@@ -178,7 +180,11 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   similar_ = new QCheckBox(textL("Also find similar photos in folders", "Tìm cả ảnh gần giống trong thư mục"), options_);
   similar_->setChecked(model_.similar());
   connect(similar_, &QCheckBox::toggled, this, [this](bool on) { model_.setSimilar(on); });
-  connect(&model_, &BrumoModel::similarChanged, this, [this] { similar_->setChecked(model_.similar()); });
+  // Shown as the model says, without writing it back.
+  connect(&model_, &BrumoModel::similarChanged, this, [this] {
+    const QSignalBlocker quiet(similar_);
+    similar_->setChecked(model_.similar());
+  });
   optionsLayout->addWidget(similar_);
   auto* sizeRow = new QHBoxLayout;
   sizeRow->addWidget(new QLabel(textL("Ignore files under", "Bỏ qua file dưới"), options_));
@@ -244,6 +250,14 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   auto* bannerLayout = new QVBoxLayout(bannerSlot_);
   bannerLayout->setContentsMargins(0, 0, 0, 0);
   column_->addWidget(capped(bannerSlot_, kColumnWidth, content));
+  auto* damaged = capped(new DamagedJournalsLine(model_, content), kColumnWidth, content);
+  column_->addWidget(damaged);
+  // The row goes with its line: an empty row would still take its share of the spacing.
+  const auto refreshDamaged = [this, damaged] {
+    damaged->setVisible(!model_.damagedJournalsNote().empty());
+  };
+  connect(&model_, &BrumoModel::historyChanged, damaged, refreshDamaged);
+  refreshDamaged();
 
   // Assurances.
   auto* assurances = new QHBoxLayout;
@@ -281,16 +295,9 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   connect(&model_, &BrumoModel::photoStatusChanged, this, &WelcomeView::refreshPhotos);
   connect(&model_, &BrumoModel::statusChanged, this, &WelcomeView::refreshStatus);
   connect(&model_, &BrumoModel::busyChanged, this, &WelcomeView::refreshStatus);
-  // A choice made before the count arrives is the user's: nothing is chosen over it.
-  for (auto changed : {&BrumoModel::foldersChanged, &BrumoModel::includePhotosChanged})
-    connect(&model_, changed, this, [this] { preselectDue_ = false; });
   connect(&model_, &BrumoModel::quickFoldersChanged, this, [this] {
     refreshCards();
     refreshFolders();
-    if (preselectDue_) preselect();
-  });
-  connect(&model_, &BrumoModel::historyLoadedChanged, this, [this] {
-    if (preselectDue_) preselect();
   });
   // A cleanup or its undo moves files in and out of the folders the cards count.
   connect(&model_, &BrumoModel::historyChanged, this, [this] { model_.refreshQuickFolders(); });
@@ -313,23 +320,10 @@ QList<QWidget*> WelcomeView::extraRows() const {
   return extras_->findChildren<QWidget*>(QStringLiteral("extraFolder"), Qt::FindDirectChildrenOnly);
 }
 
-bool WelcomeView::nothingChosen() const { return model_.folders().empty() && !model_.includePhotos(); }
-
-void WelcomeView::preselect() {
-  // Decided on what the model has read of the folders since the screen came on display, and only
-  // once the latest scan has had its say: its folders come first when nothing is chosen.
-  if (model_.quickFoldersReading() || !model_.historyLoaded()) return;
-  preselectDue_ = false;
-  const auto& facts = model_.quickFolderFacts();
-  if (nothingChosen() && !facts.empty() && facts.front().isFolder)
-    model_.setFolders({facts.front().folder});
-}
-
 void WelcomeView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (event->spontaneous()) return;
-  preselectDue_ = true;
-  model_.refreshQuickFolders();
+  model_.offerDefaultFolder();
 }
 
 void WelcomeView::changeEvent(QEvent* event) {
@@ -400,7 +394,9 @@ void WelcomeView::refreshFolders() {
 }
 
 void WelcomeView::refreshScanButton() {
-  scan_->setDisabledReason(nothingChosen() ? std::optional<QString>(textW(kWindowChooseSomething)) : std::nullopt);
+  scan_->setDisabledReason(model_.nothingChosen()
+                               ? std::optional<QString>(textW(kWindowChooseSomething))
+                               : std::nullopt);
 }
 
 void WelcomeView::refreshPhotos() {

@@ -2,11 +2,11 @@
 // The window's screen when no scan runs and no result is shown: where to look (three quick
 // folder cards, the photo library card, further folders), the options, Scan, the photos card
 // while there is photo work to show, the status line as a warning, three assurances and a note.
-// Coming on screen with nothing chosen, it chooses the Downloads folder when there is one. A quick
-// folder that does not exist gets no card; the model counts the cards' folders again on a worker
-// whenever the screen comes on display, the window becomes active or a cleanup or undo moves
-// files, and the cards follow when the count arrives. Every change goes through the model; the
-// view follows the model's signals. Main thread.
+// Coming on screen, it has the model choose its default folder (Downloads, with nothing chosen).
+// A quick folder that does not exist gets no card; the model counts the cards' folders again on a
+// worker whenever the screen comes on display, the window becomes active or a cleanup or undo
+// moves files, and the cards follow when the count arrives. Every change goes through the model;
+// the view follows the model's signals. Main thread.
 
 #include <string>
 #include <vector>
@@ -69,8 +69,6 @@ class WelcomeView : public QWidget {
  private:
   // Offers a card for each quick folder the model last found, with its count.
   void refreshCards();
-  bool nothingChosen() const;
-  void preselect();
   void refreshFolders();
   void refreshScanButton();
   void refreshPhotos();
@@ -96,8 +94,6 @@ class WelcomeView : public QWidget {
   ostra::VelmBanner* banner_ = nullptr;
   BusyLine* busyLine_ = nullptr;
   bool showOptions_ = false;
-  // Shown with nothing chosen: Downloads is chosen once the folders read since then arrive.
-  bool preselectDue_ = false;
 };
 
 }  // namespace zwil

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Platform/JoinedText.h"
 #include "Platform/LinuxWording.h"
 #include "ZwilCore/Engine/ShownText.h"
 #include "ZwilCore/Engine/Walk/UncheckedFolders.h"
@@ -47,12 +48,7 @@ std::string skippedNote(const WalkStats& stats) {
   if (stats.skippedExcluded > 0)
     parts.push_back(std::to_string(stats.skippedExcluded) + " excluded folder(s) skipped");
   if (parts.empty()) return {};
-  std::string note = "\nNote: ";
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) note += "; ";
-    note += parts[i];
-  }
-  return note + ".";
+  return "\nNote: " + platform::joined(parts, "; ") + ".";
 }
 
 }  // namespace zwil::ZwilActions

@@ -141,6 +141,19 @@ TEST_F(BrumoBridgeTest, StartWritesTheHeartbeatAndServesWaitingCommandsInSentOrd
   EXPECT_TRUE(fs::is_empty(inbox()));
 }
 
+// The start's bridge files (heartbeat, sweep, the waiting commands) are written and read on a
+// worker, as every pump's: the model is made before any of it, and the batch begins once the
+// commands have arrived.
+TEST_F(BrumoBridgeTest, TheStartsBridgeFilesAreWrittenAndReadOnAWorker) {
+  const std::string id = echo("waiting");
+  auto model = std::make_unique<BrumoModel>(answers.prompts(), &actions);
+  EXPECT_EQ(model->photoStatus(), "");  // nothing was taken on this thread
+  model = loaded(std::move(model));
+  EXPECT_TRUE(fs::exists(bridge() / "alive"));
+  ASSERT_TRUE(waitUntil([&] { return answered(id); }));
+  ASSERT_TRUE(waitUntil([&] { return model->photoStatus() == "waiting"; }));
+}
+
 TEST_F(BrumoBridgeTest, FailuresAreAnsweredWithTheirMessage) {
   const struct {
     const char* name;
@@ -270,7 +283,7 @@ TEST_F(BrumoBridgeTest, TheHeartbeatAndRequestsGoOnWhileACleanupWaitsForTheDataF
   settle();
   ASSERT_TRUE(model->busy());
 
-  const zwil::AppBridge bridge(store(), false);
+  const zwil::AppBridge bridge(store(), zwil::AppBridge::Launch::never);
   const zwil::Date waiting = zwil::now();
   EXPECT_TRUE(waitUntil(
       [&] { return bridge.lastHeartbeat() > waiting + std::chrono::milliseconds(300); }, 10000));
@@ -292,7 +305,7 @@ TEST_F(BrumoBridgeTest, ACommandItsSenderWithdrewIsNeitherRunNorAnswered) {
   auto model = makeBridgeModel();
   ASSERT_TRUE(fs::exists(bridge() / "claimed" / (withdrawn + ".json")));
   // The sender of the second gives up meanwhile.
-  EXPECT_EQ(zwil::AppBridge(store(), false).withdraw(withdrawn).outcome,
+  EXPECT_EQ(zwil::AppBridge(store(), zwil::AppBridge::Launch::never).withdraw(withdrawn).outcome,
             zwil::AppBridge::Withdrawal::Outcome::withdrawn);
   recorder.release = true;
   ASSERT_TRUE(waitUntil([&] { return answered(after); }));

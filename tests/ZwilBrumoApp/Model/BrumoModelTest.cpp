@@ -1,7 +1,18 @@
 // What the model shows when the application starts: options, folders, latest scan, history.
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QSettings>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "AppFixtures.h"
 #include "ZwilBrumoApp/Model/AppOptions.h"
@@ -172,8 +183,8 @@ TEST_F(BrumoModelTest, TheHistoryArrivesAfterTheModelIsMadeAndAnEarlierScanKeeps
   EXPECT_EQ(resultChanges, 1);
 
   // A scan started before the read arrives is not replaced by the saved one.
-  saveFoldersText(folder("picked"));
   auto scanning = std::make_unique<zwil::BrumoModel>(answers.prompts());
+  scanning->setFolders({folder("picked")});
   bool savedShown = false;
   QObject::connect(scanning.get(), &zwil::BrumoModel::resultChanged, [&] {
     savedShown = savedShown || (scanning->result() && scanning->result()->id == saved.id);
@@ -207,6 +218,55 @@ TEST_F(BrumoModelTest, OptionsWrittenByAnotherProgramAreSeenAtTheNextRead) {
   model->setMinSizeMB(1.0);
   EXPECT_EQ(model->minSizeMB(), 1.0);
   EXPECT_FALSE(model->similar());
+}
+
+// On a home that answers slowly the start does not wait for the options file: it is read on a
+// worker, and the model reads as the defaults until it arrives. A FIFO stands for that file: its
+// read waits until the test writes it, which it does once the model is made (or, should the
+// making wait for the read, after a while, so the test ends either way).
+TEST_F(BrumoModelTest, TheOptionsFileIsReadOffTheGuiThread) {
+  const std::string file = zwil::AppOptions::settingsFile();
+  fs::create_directories(fs::path(file).parent_path());
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool made = false;
+  std::atomic<bool> opened{false};  // a reader has opened the file
+  std::thread writer([&] {
+    {
+      std::unique_lock lock(mutex);
+      cv.wait_for(lock, std::chrono::seconds(5), [&] { return made; });
+    }
+    // A reader that leaves before the text is written makes the write fail, not the process.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    opened = true;
+    const std::string text = "[General]\nsimilar=false\nminSizeMB=2.5\n";
+    if (fd >= 0) {
+      [[maybe_unused]] const ssize_t n = ::write(fd, text.data(), text.size());
+      ::close(fd);
+    }
+  });
+  auto model = std::make_unique<zwil::BrumoModel>(answers.prompts());
+  const bool madeBeforeTheRead = !opened;
+  const bool similarMeanwhile = model->similar();
+  {
+    const std::lock_guard lock(mutex);
+    made = true;
+  }
+  cv.notify_all();
+  model = loaded(std::move(model));
+  writer.join();
+  EXPECT_TRUE(madeBeforeTheRead);
+  EXPECT_TRUE(similarMeanwhile);  // the default
+  // A FIFO reads once: a plain file of the same text stands in for the next reads.
+  fs::remove(file);
+  writeFile(file, "[General]\nsimilar=false\nminSizeMB=2.5\n");
+  EXPECT_FALSE(model->similar());
+  EXPECT_EQ(model->minSizeMB(), 2.5);
 }
 
 }  // namespace

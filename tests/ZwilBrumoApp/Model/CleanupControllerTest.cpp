@@ -247,6 +247,62 @@ TEST_F(BrumoCleanupTest, HistoryIncludesCleanupsRecordedByTheTool) {
   EXPECT_EQ(model->history()[1].id, fromTool.id);
 }
 
+// One rule says which cleanup Undo puts back, for the undo bar, the menu, the count while files
+// move and the start: the newest one not undone, whoever undid the newer ones.
+TEST_F(BrumoCleanupTest, TheLastCleanupIsTheNewestNotUndone) {
+  auto k = file("k", "data"), x = file("x", "data"), y = file("y", "data");
+  zwil::ScanResult shown = scanOf({group(1, k, {x, y})});
+  shown.created = zwil::dateFromMillis(1500.0);
+  const auto journal = [&](const std::string& id, double created, bool undone, std::size_t moves) {
+    zwil::ZwilStore::Journal j;
+    j.id = id;
+    j.created = zwil::dateFromMillis(created);
+    j.undone = undone;
+    for (std::size_t i = 0; i < moves; ++i)
+      j.moves.push_back({"/elsewhere/" + id + std::to_string(i), "/trash/" + id, 1});
+    store().record(j);
+  };
+  journal("newest", 3000.0, true, 3);
+  journal("middle", 2000.0, false, 2);
+  journal("oldest", 1000.0, false, 1);
+  auto model = showing(shown);
+  ASSERT_TRUE(model->lastCleanup());
+  EXPECT_EQ(model->lastCleanup()->id, "middle");
+  // Files of the shown scan moved after it was saved: the window starts without it.
+  EXPECT_FALSE(model->result());
+
+  model->undo(std::nullopt);
+  EXPECT_EQ(model->status(), "Restoring 2 files…");
+  finish(*model);
+  ASSERT_TRUE(model->lastCleanup());
+  EXPECT_EQ(model->lastCleanup()->id, "oldest");
+
+  journal("oldest", 1000.0, true, 1);  // undone by the tool
+  model->undo("middle");
+  finish(*model);
+  EXPECT_FALSE(model->lastCleanup());
+}
+
+// A journal too damaged to read cannot be undone; the window names it with what the user can do
+// instead, and keeps naming it after each change of the history.
+TEST_F(BrumoCleanupTest, ADamagedJournalIsNamedWithWhatTheUserCanDo) {
+  auto k = file("k", "data"), x = file("x", "data");
+  writeFile(store().undoFolder() / "1700000000000-broken.json", "not json");
+  auto model = showing(scanOf({group(1, k, {x})}));
+  EXPECT_TRUE(model->history().empty());
+  EXPECT_EQ(model->damagedJournalsNote(),
+            "1700000000000-broken.json: damaged cleanup journal — it cannot be undone; its files "
+            "can be restored from the Trash.");
+  clean(*model);
+  EXPECT_EQ(model->history().size(), 1u);
+  EXPECT_EQ(model->damagedJournalsNote().rfind("1700000000000-broken.json: damaged", 0), 0u);
+
+  fs::remove(store().undoFolder() / "1700000000000-broken.json");
+  model->undo(std::nullopt);
+  finish(*model);
+  EXPECT_EQ(model->damagedJournalsNote(), "");
+}
+
 // Another cleanup of the same data folder holds its lock: this one waits on its worker while the
 // GUI thread goes on, and nothing the user does meanwhile reaches the files or the selection.
 TEST_F(BrumoCleanupTest, WhileFilesMoveTheSelectionAndEveryOtherFileOperationWait) {
@@ -449,8 +505,8 @@ TEST_F(CleanupControllerTest, TheSessionsTickedFilesMoveAndComeBackThroughTheSto
   EXPECT_TRUE(pieces.scan.remove().empty());
   EXPECT_EQ(pieces.cleanup.toast(), "Moved 1 files to the Trash (4 bytes). Undo with Ctrl+Z.");
   ASSERT_EQ(pieces.cleanup.history().size(), 1u);
-  EXPECT_EQ(CleanupController::journalsOf(elsewhere).size(), 1u);
-  EXPECT_TRUE(CleanupController::journalsOf(store()).empty());
+  EXPECT_EQ(CleanupController::historyOf(elsewhere).journals.size(), 1u);
+  EXPECT_TRUE(CleanupController::historyOf(store()).journals.empty());
 
   pieces.cleanup.undo(std::nullopt);
   ASSERT_TRUE(waitUntil([&] { return !pieces.cleanup.busy(); }));

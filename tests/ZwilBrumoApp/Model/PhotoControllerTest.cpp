@@ -1,12 +1,17 @@
 // Photo-library work from the window: the photo actions' local work on a real Pictures folder in
 // the temporary home, with the texts the window shows.
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "AppFixtures.h"
 #include "OstraCore/ActionRegistry.h"
 #include "Platform/PhotoGrant.h"
+#include "ZwilBrumoApp/Model/PhotoController.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
-#include "support/ImageFiles.h"
+#include "ZwilCore/Engine/Store/DataFolder.h"
+#include "support/PictureLibrary.h"
 
 namespace testing_support {
 namespace {
@@ -17,36 +22,25 @@ using zwil::BrumoModel;
 class BrumoPhotosTest : public AppTest {
  protected:
   void SetUp() override {
-    fs::create_directories(pictures());
     answers.photos.deletion = [this](const std::vector<std::string>& paths) {
       deletionAsked += paths.size();
       return answers.confirm;
     };
   }
 
-  fs::path pictures() const { return home.root() / "home/Pictures"; }
+  const fs::path& pictures() const { return library.folder(); }
   std::unique_ptr<BrumoModel> photoModel() {
     return loaded(std::make_unique<BrumoModel>(answers.prompts()));
   }
-  // A picture of its own: blocks of pseudo-random shades, unlike any other seed's.
-  void picture(const std::string& name, int seed) {
-    saveImage(paint(64, 48,
-                    [seed](int x, int y, uint8_t* rgba) {
-                      uint32_t h = static_cast<uint32_t>((x / 8) * 73856093 ^ (y / 8) * 19349663 ^ seed * 83492791);
-                      h ^= h >> 13;
-                      h *= 0x5bd1e995u;
-                      h ^= h >> 15;
-                      rgba[0] = static_cast<uint8_t>(h);
-                      rgba[1] = static_cast<uint8_t>(h >> 8);
-                      rgba[2] = static_cast<uint8_t>(h >> 16);
-                    }),
-              (pictures() / name).string());
-  }
-  void copy(const std::string& from, const std::string& to) { fs::copy_file(pictures() / from, pictures() / to); }
+  // A small picture of its own, unlike any other seed's.
+  void picture(const std::string& name, int seed) { library.picture(name, seed, 64, 48); }
+  void copy(const std::string& from, const std::string& to) { library.copy(from, to); }
   static void finish(BrumoModel& model) {
     ASSERT_TRUE(waitUntil([&] { return !model.photoBusy(); }));
   }
 
+  // The Pictures folder of the temporary home, access granted.
+  PictureLibrary library{home.root() / "home"};
   std::size_t deletionAsked = 0;
 };
 
@@ -234,6 +228,104 @@ TEST_F(BrumoPhotosTest, PhotoWorkUsesTheDataFolderTheModelWasGiven) {
   model = open();
   ASSERT_TRUE(model->photoScan());
   EXPECT_EQ(model->photoScan()->id, saved->id);
+}
+
+// Closing the window while a photo deletion waits for the data folder (a cleanup holds it): the
+// wait ends with the model, so no photo moves, however long the other holds on.
+TEST_F(BrumoPhotosTest, ClosingTheModelWhileAPhotoDeletionWaitsForTheDataFolderEndsTheWait) {
+  picture("a.jpg", 1);
+  copy("a.jpg", "a copy.jpg");
+  auto model = photoModel();
+  model->scanPhotos();
+  finish(*model);
+  ASSERT_TRUE(model->photoScan()) << model->photoStatus();
+  ASSERT_EQ(model->photoScan()->duplicateCount(), 1);
+  std::atomic<bool> asked{false};
+  answers.photos.deletion = [&asked](const std::vector<std::string>&) {
+    asked = true;
+    return true;
+  };
+  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+  model->photoAction("delete_photo_duplicates");
+  ASSERT_TRUE(waitUntil([&] { return asked.load(); }));
+
+  // The other holder lets go only later: a model that waited for it would then move the copy.
+  std::thread letGo([&other] {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    other.reset();
+  });
+  model.reset();
+  const bool stayed = fs::exists(pictures() / "a.jpg") && fs::exists(pictures() / "a copy.jpg");
+  letGo.join();
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(fs::exists(pictures() / "a copy.jpg"));
+  EXPECT_EQ(inTrash(), 0u);
+}
+
+// The latest photo scan read at start may arrive late (a long history comes with it): a photo
+// scan running or shown by then keeps its place, however the saved one is dated.
+TEST_F(BrumoPhotosTest, AnOlderSavedScanArrivingAtStartNeverReplacesTheOneShown) {
+  picture("a.jpg", 1);
+  copy("a.jpg", "a copy.jpg");
+  QObject context;
+  zwil::Jobs jobs(&context);
+  const ostra::ActionRegistry noActions;
+  const zwil::ZwilStore data = store();
+  const zwil::Prompts prompts = answers.prompts();
+  zwil::PhotoController photos(jobs, data, noActions, prompts.photos);
+  zwil::PhotoScanResult older;
+  older.id = "photos-older";
+  older.created = zwil::dateFromMillis(1000.0);
+  older.rules = zwil::PhotoScanResult::currentRules;
+
+  photos.scanPhotos();
+  photos.restoreLatest(older, std::nullopt);
+  EXPECT_FALSE(photos.scan());  // nothing in the running scan's place
+  ASSERT_TRUE(waitUntil([&] { return !photos.busy(); }));
+  ASSERT_TRUE(photos.scan()) << photos.status();
+  const std::string shown = photos.scan()->id;
+  EXPECT_NE(shown, older.id);
+
+  photos.restoreLatest(older, std::nullopt);
+  EXPECT_EQ(photos.scan()->id, shown);
+  jobs.stopAndWait();
+}
+
+// After a request of the tool the latest photo scan is looked at on a worker (reading it reads
+// the head of every saved photo scan); a scan found here meanwhile keeps its place.
+TEST_F(BrumoPhotosTest, TheLatestIsLookedAtOnAWorkerAndAScanFoundMeanwhileKeepsItsPlace) {
+  picture("a.jpg", 1);
+  copy("a.jpg", "a copy.jpg");
+  QObject context;
+  zwil::Jobs jobs(&context);
+  const ostra::ActionRegistry noActions;
+  const zwil::ZwilStore data = store();
+  const zwil::Prompts prompts = answers.prompts();
+  zwil::PhotoController photos(jobs, data, noActions, prompts.photos);
+  const auto saved = [&](const std::string& id, std::chrono::hours ahead) {
+    zwil::PhotoScanResult scan;
+    scan.id = id;
+    scan.created = zwil::now() + ahead;
+    scan.rules = zwil::PhotoScanResult::currentRules;
+    data.savePhotos(scan);
+  };
+  saved("photos-tool", std::chrono::hours(1));
+  photos.showLatest();
+  EXPECT_FALSE(photos.scan());  // nothing was read on this thread
+  ASSERT_TRUE(waitUntil([&] { return photos.scan().has_value(); }));
+  EXPECT_EQ(photos.scan()->id, "photos-tool");
+
+  saved("photos-tool-later", std::chrono::hours(2));
+  std::vector<std::string> shown;
+  QObject::connect(&photos, &zwil::PhotoController::scanChanged,
+                   [&] { shown.push_back(photos.scan() ? photos.scan()->id : ""); });
+  photos.showLatest();
+  photos.scanPhotos();
+  ASSERT_TRUE(waitUntil([&] { return !photos.busy(); }));
+  for (int i = 0; i < 10; ++i) settle();
+  ASSERT_TRUE(photos.scan()) << photos.status();
+  EXPECT_EQ(shown, (std::vector<std::string>{"", photos.scan()->id}));
+  jobs.stopAndWait();
 }
 
 TEST_F(BrumoPhotosTest, SummaryCountsIdenticalAndSimilarExtras) {

@@ -1,16 +1,14 @@
 // The standard folders offered as quick choices: where they are, what the window is told of each,
 // and the read on a thread of its own that nobody ever waits for.
-#include <atomic>
-#include <condition_variable>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 
 #include <QSignalSpy>
 
 #include "AppFixtures.h"
 #include "Platform/PicturesFolder.h"
 #include "ZwilBrumoApp/Model/QuickFolders.h"
+#include "support/HeldRead.h"
 #include "support/ScopedEnv.h"
 
 namespace testing_support {
@@ -22,31 +20,13 @@ using zwil::QuickFolders;
 
 class QuickFoldersTest : public AppTest {};
 
-// A read that waits until the test lets it go, as a read on a network home waits for its server.
-struct HeldRead {
-  std::mutex mutex;
-  std::condition_variable cv;
-  int allowed = 0;
-  std::atomic<int> started{0};
-  std::atomic<int> returned{0};
-
-  QuickFolders::Reader reader(const std::shared_ptr<HeldRead>& self) {
-    return [self] {
-      const int call = ++self->started;
-      std::unique_lock lock(self->mutex);
-      self->cv.wait(lock, [&] { return self->allowed >= call; });
-      ++self->returned;
-      return std::vector<QuickFolders::Facts>{{"/read/" + std::to_string(call), true, call}};
-    };
-  }
-  void allow() {
-    {
-      const std::lock_guard lock(mutex);
-      ++allowed;
-    }
-    cv.notify_all();
-  }
-};
+// The quick folders read through a held read: each call answers one folder named for its number.
+QuickFolders::Reader heldReader(const std::shared_ptr<HeldRead>& held) {
+  return [held] {
+    const int call = held->pass();
+    return std::vector<QuickFolders::Facts>{{"/read/" + std::to_string(call), true, call}};
+  };
+}
 
 TEST_F(QuickFoldersTest, QuickFoldersFollowTheUserDirsFileElseTheHomeFolder) {
   const std::string homeDir = (home.root() / "home").string();
@@ -130,7 +110,7 @@ TEST_F(QuickFoldersTest, TheModelCountsThemOnAWorkerAndAgainWhenAsked) {
 // shows at the end was read after the last request.
 TEST_F(QuickFoldersTest, ARefreshDuringAReadReadsOnceMoreAfterIt) {
   auto held = std::make_shared<HeldRead>();
-  QuickFolders quick(nullptr, held->reader(held));
+  QuickFolders quick(nullptr, heldReader(held));
   QSignalSpy changed(&quick, &QuickFolders::changed);
   quick.refresh();
   ASSERT_TRUE(waitUntil([&] { return held->started == 1; }));
@@ -158,7 +138,7 @@ TEST_F(QuickFoldersTest, ARefreshDuringAReadReadsOnceMoreAfterIt) {
 // later reaches nothing.
 TEST_F(QuickFoldersTest, AReadThatHangsIsNeverWaitedFor) {
   auto held = std::make_shared<HeldRead>();
-  auto quick = std::make_unique<QuickFolders>(nullptr, held->reader(held));
+  auto quick = std::make_unique<QuickFolders>(nullptr, heldReader(held));
   quick->refresh();
   ASSERT_TRUE(waitUntil([&] { return held->started == 1; }));
   for (int i = 0; i < 5; ++i) quick->refresh();

@@ -46,14 +46,8 @@ TEST_F(BrumoSelectionTest, FilterChoosesTheGroupsShownInResultOrder) {
   auto b1 = file("b1", "bbb"), b2 = file("b2", "bbb");
   auto model = showing(scanOf({group(1, a1, {a2}), group(2, b1, {b2}),
                                group(3, s1, {s2}, DupGroup::Kind::similar)}));
-  const struct {
-    zwil::GroupFilter filter;
-    std::vector<int64_t> ids;
-  } cases[] = {{zwil::GroupFilter::all, {1, 2, 3}},
-               {zwil::GroupFilter::identical, {1, 2}},
-               {zwil::GroupFilter::similar, {3}},
-               {zwil::GroupFilter::all, {1, 2, 3}}};
-  for (const auto& c : cases) {
+  EXPECT_EQ(model->filter(), zwil::GroupFilter::all);
+  for (const FilterCase& c : kFilterCases) {
     model->setFilter(c.filter);
     std::vector<int64_t> ids;
     for (const DupGroup& g : shownGroups(*model)) ids.push_back(g.id);

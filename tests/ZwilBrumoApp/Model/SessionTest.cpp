@@ -1,7 +1,12 @@
 // Choosing the folders for the next scan: adding, removing, toggling, remembering.
 #include <QSignalSpy>
 
+#include <memory>
+
 #include "AppFixtures.h"
+#include "ZwilBrumoApp/Model/AppOptions.h"
+#include "ZwilBrumoApp/Model/Session.h"
+#include "support/HeldRead.h"
 
 namespace testing_support {
 namespace {
@@ -63,6 +68,49 @@ TEST_F(BrumoFoldersTest, TheChooserShowsItsMessageAndItsFoldersAreAppended) {
   model->addFolder();
   EXPECT_EQ(model->folders(), (std::vector<std::string>{b, a}));
   EXPECT_EQ(model->savedFolders(), "untouched");
+}
+
+// The look for the saved folders, held: it finds every path given.
+zwil::Session::Existing heldLook(const std::shared_ptr<HeldRead>& held) {
+  return [held](const std::vector<std::string>& paths) {
+    held->pass();
+    return paths;
+  };
+}
+
+class SessionTest : public AppTest {
+ protected:
+  zwil::Prompts prompts = answers.prompts();
+};
+
+// The saved folders are looked for on a thread nobody waits for: the session goes on meanwhile,
+// a choice made before they arrive is the user's and stays, and a session that goes while the
+// look still hangs does not wait for it.
+TEST_F(SessionTest, TheSavedFoldersAreLookedForOnAThreadNobodyWaitsFor) {
+  const std::string saved = folder("saved"), picked = folder("picked");
+  saveFoldersText(saved);
+  auto held = std::make_shared<HeldRead>();
+  zwil::Session session(prompts, nullptr, heldLook(held));
+  session.restore(zwil::AppOptions::readFile(), {});
+  ASSERT_TRUE(waitUntil([&] { return held->started == 1; }));
+  settle();
+  EXPECT_FALSE(session.restored());
+  EXPECT_TRUE(session.folders().empty());
+  session.setFolders({picked});
+  held->allow();
+  ASSERT_TRUE(waitUntil([&] { return session.restored(); }));
+  EXPECT_EQ(session.folders(), std::vector<std::string>{picked});
+  EXPECT_EQ(session.savedFolders(), picked);
+
+  auto hung = std::make_shared<HeldRead>();
+  auto going = std::make_unique<zwil::Session>(prompts, nullptr, heldLook(hung));
+  going->restore(zwil::AppOptions::readFile(), {});
+  ASSERT_TRUE(waitUntil([&] { return hung->started == 1; }));
+  going.reset();
+  EXPECT_EQ(hung->returned, 0);  // gone while its look still hangs
+  hung->allow();
+  ASSERT_TRUE(waitUntil([&] { return hung->returned == 1; }));
+  for (int i = 0; i < 10; ++i) settle();
 }
 
 }  // namespace

@@ -151,13 +151,7 @@ TEST_F(ResultsViewTest, TheListFollowsTheResultsTreeRowByRow) {
   EXPECT_EQ(ticked->stateLabel()->text(), "Trash");
   EXPECT_TRUE(other->tickBox()->isChecked());
 
-  const struct {
-    zwil::GroupFilter filter;
-    std::vector<int64_t> ids;
-  } cases[] = {{zwil::GroupFilter::identical, {1, 2}},
-               {zwil::GroupFilter::similar, {3}},
-               {zwil::GroupFilter::all, {1, 2, 3}}};
-  for (const auto& c : cases) {
+  for (const FilterCase& c : kFilterCases) {
     view->filter()->segment(c.filter)->click();
     settle();
     EXPECT_EQ(ids(), c.ids) << static_cast<int>(c.filter);

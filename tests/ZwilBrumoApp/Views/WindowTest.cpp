@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -36,6 +37,7 @@
 #include "Platform/Trash.h"
 #include "WindowGallery.h"
 #include "ZwilBrumoApp/Desktop/ThumbnailPool.h"
+#include "ZwilBrumoApp/Model/AppOptions.h"
 #include "ZwilBrumoApp/Views/AppInfo.h"
 #include "ZwilBrumoApp/Views/AppMenus.h"
 #include "ZwilBrumoApp/Views/BusyLine.h"
@@ -46,6 +48,7 @@
 #include "ZwilBrumoApp/Views/PhotosCard.h"
 #include "ZwilBrumoApp/Views/ResultsView.h"
 #include "ZwilBrumoApp/Views/ScanningView.h"
+#include "ZwilBrumoApp/Views/SecondaryLabel.h"
 #include "ZwilBrumoApp/Views/WelcomeView.h"
 #include "ZwilCore/Engine/Store/DataFolder.h"
 #include "support/AsUser.h"
@@ -569,6 +572,22 @@ TEST_F(WindowTest, CountTextsAndOptions) {
   EXPECT_FALSE(w->optionsPanel()->isVisible());
 }
 
+// The options arrive after the welcome screen is made: it shows them as they are, and writes
+// nothing back.
+TEST_F(WindowTest, OptionsReadAtStartAreShownAndNotWrittenBack) {
+  const fs::path file = zwil::AppOptions::settingsFile();
+  writeFile(file, "[General]\nsimilar=false\nminSizeMB=1.5\n");
+  const auto written = fs::last_write_time(file);
+  model = std::make_unique<BrumoModel>(answers.prompts());
+  open();
+  ASSERT_TRUE(waitUntil([&] { return model->historyLoaded(); }));
+  settle();
+  EXPECT_FALSE(welcome()->similarToggle()->isChecked());
+  EXPECT_EQ(welcome()->minSizeField()->text(), QLocale().toString(1.5));
+  EXPECT_EQ(readFile(file), "[General]\nsimilar=false\nminSizeMB=1.5\n");
+  EXPECT_EQ(fs::last_write_time(file), written);
+}
+
 // The cards count what is in their folders now: after an undo puts files back, after the user
 // worked elsewhere and came back to the window.
 TEST_F(WindowTest, CardCountsFollowTheFilesACleanupAndItsUndoMove) {
@@ -644,6 +663,39 @@ TEST_F(WindowTest, TheLatestScansFoldersComeBeforeDownloads) {
   settle();
   EXPECT_EQ(model->folders(), std::vector<std::string>{root});
   EXPECT_EQ(model->savedFolders(), "");
+}
+
+// A cleanup journal too damaged to read is named on both screens, with what the user can do.
+TEST_F(WindowTest, ADamagedJournalIsNamedOnBothScreens) {
+  auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
+  store().save(scanOf({group(1, a1, {a2})}));
+  writeFile(store().undoFolder() / "1700000000000-broken.json", "{\"id\": \"1700000000000-bro");
+  open();
+  ASSERT_EQ(view().screen(), Screen::results);
+  const auto line = [&] {
+    return view().screenWidget()->findChild<zwil::SecondaryLabel*>("damagedJournals");
+  };
+  ASSERT_TRUE(line());
+  EXPECT_TRUE(line()->isVisibleTo(view().screenWidget()));
+  EXPECT_EQ(line()->text().toStdString(), model->damagedJournalsNote());
+  if (english()) {
+    EXPECT_EQ(line()->text(),
+              "1700000000000-broken.json: damaged cleanup journal — it cannot be undone; its files "
+              "can be restored from the Trash.");
+  }
+  writeGalleryPng(window.get(), "results-damaged-journal");
+
+  view().newScanAction()->trigger();
+  ASSERT_EQ(view().screen(), Screen::welcome);
+  ASSERT_TRUE(line());
+  EXPECT_TRUE(line()->isVisibleTo(welcome()));
+  writeGalleryPng(window.get(), "welcome-damaged-journal");
+
+  // Gone from the data folder: the line goes at the next read of the history.
+  fs::remove(store().undoFolder() / "1700000000000-broken.json");
+  model->undo(std::nullopt);
+  finish(*model);
+  EXPECT_FALSE(line()->isVisibleTo(welcome()));
 }
 
 // Without user-dirs.dirs and without the usual folders, the system still names them: none of

@@ -71,8 +71,9 @@ std::string notWithdrawn(const AppBridge::Withdrawal& withdrawal) {
 
 }  // namespace
 
-AppBridge::AppBridge(const ZwilStore& store, bool launch, std::shared_ptr<const BridgeClock> bridgeClock)
-    : base(store.base / "bridge"), autoLaunch(launch), clock(std::move(bridgeClock)) {}
+AppBridge::AppBridge(const ZwilStore& store, Launch launchWhen,
+                     std::shared_ptr<const BridgeClock> bridgeClock)
+    : base(store.base / "bridge"), launch(launchWhen), clock(std::move(bridgeClock)) {}
 
 ostra::ActionResult AppBridge::send(const std::string& name,
                                     const ostra::JSONValue::Object& arguments,
@@ -95,7 +96,7 @@ ostra::ActionResult AppBridge::send(const std::string& name,
     }
   });
 
-  if (autoLaunch && !appRunning()) launchApp();
+  if (launch == Launch::whenNotRunning && !appRunning()) launchApp();
   platform::SessionBus::postSignal(std::string(signalPath), std::string(signalInterface),
                                    std::string(signalMember));
 

@@ -83,15 +83,18 @@ struct AppBridge {
   // sweep removes leftovers older than this: a day is far past any command's 30 minutes.
   static constexpr std::chrono::hours sweepAge{24};
 
+  // Whether `run` starts the application when it is not running.
+  enum class Launch { never, whenNotRunning };
+
   std::filesystem::path base;  // the store's base folder + "bridge"
-  bool autoLaunch = false;
+  Launch launch = Launch::never;
   std::shared_ptr<const BridgeClock> clock = BridgeClock::system();
 
   // Touches no file.
-  AppBridge(const ZwilStore& store, bool launch,
+  AppBridge(const ZwilStore& store, Launch launchWhen,
             std::shared_ptr<const BridgeClock> bridgeClock = BridgeClock::system());
 
-  // Writes a command for action `name`, starts the application when `autoLaunch` and it is not
+  // Writes a command for action `name`, starts the application when `launch` says so and it is not
   // running, posts the signal, then polls every 0.3 s for the reply until `timeoutSeconds`. The
   // reply's text is the result (no data); a reply with ok false throws ActionError with its
   // text. Fails with ActionError when the command cannot be written, the application cannot be

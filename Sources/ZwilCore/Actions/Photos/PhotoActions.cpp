@@ -35,7 +35,7 @@ std::function<ostra::ActionResult(const ostra::Arguments&, const ostra::Stop&)> 
              const ostra::Arguments& arguments, const ostra::Stop& stop) {
     check(arguments);
     if (place == Place::here) return local(arguments, questions, store, stop);
-    const AppBridge bridge(store, true);
+    const AppBridge bridge(store, AppBridge::Launch::whenNotRunning);
     return bridge.send(name, arguments.raw, kBridgeTimeoutSeconds, stop);
   };
 }

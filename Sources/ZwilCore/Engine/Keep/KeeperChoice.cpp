@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "Platform/JoinedText.h"
 #include "Platform/Unicode.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
 
@@ -47,13 +48,7 @@ int markerCount(std::string_view path) {
 }
 
 std::string keptReason(std::span<const std::string_view> phrases) {
-  std::string out = "Kept: ";
-  for (std::size_t i = 0; i < phrases.size(); ++i) {
-    if (i > 0) out += ", ";
-    out += phrases[i];
-  }
-  out += '.';
-  return out;
+  return "Kept: " + platform::joined(phrases, ", ") + ".";
 }
 
 PathFacts pathFacts(const FileEntry& file, const std::vector<std::string>& keepFolders) {

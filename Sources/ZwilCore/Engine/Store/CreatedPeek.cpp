@@ -16,11 +16,12 @@ using json = nlohmann::json;
 constexpr std::size_t kLongestCutToken = 8;
 
 // Stops the parse (returns false) as soon as the answer is known: the top-level `key`'s value,
-// a number unless `wantString`.
+// of the kind wanted.
 class Peeker final : public nlohmann::json_sax<json> {
  public:
   enum class State { searching, found, invalid };
-  Peeker(std::string_view key, bool wantString) : key_(key), wantString_(wantString) {}
+  enum class Wanted { number, string };
+  Peeker(std::string_view key, Wanted wanted) : key_(key), wantString_(wanted == Wanted::string) {}
   State state = State::searching;
   double value = 0;
   std::string text;
@@ -106,7 +107,7 @@ CreatedPeek::Outcome peek(Peeker& peeker, std::string_view text, bool wholeText)
 }  // namespace
 
 CreatedPeek peekCreated(std::string_view text, bool wholeText) {
-  Peeker peeker("created", false);
+  Peeker peeker("created", Peeker::Wanted::number);
   CreatedPeek out;
   out.outcome = peek(peeker, text, wholeText);
   if (out.outcome == CreatedPeek::Outcome::found) out.created = dateFromMillis(peeker.value);
@@ -114,7 +115,7 @@ CreatedPeek peekCreated(std::string_view text, bool wholeText) {
 }
 
 IDPeek peekID(std::string_view text, bool wholeText) {
-  Peeker peeker("id", true);
+  Peeker peeker("id", Peeker::Wanted::string);
   IDPeek out;
   out.outcome = peek(peeker, text, wholeText);
   if (out.outcome == CreatedPeek::Outcome::found) out.id = std::move(peeker.text);

@@ -84,7 +84,9 @@ std::size_t entries(const fs::path& folder) {
 
 class Bridge : public ::testing::Test {
  protected:
-  Bridge() : clock_(std::make_shared<FakeClock>(kStart)), bridge_(zwil::ZwilStore(home_.root() / "data"), false, clock_) {}
+  Bridge()
+      : clock_(std::make_shared<FakeClock>(kStart)),
+        bridge_(zwil::ZwilStore(home_.root() / "data"), AppBridge::Launch::never, clock_) {}
 
   // Plays the application: keeps taking commands, starts each and answers it with `answer`,
   // until send ends.
@@ -652,7 +654,8 @@ TEST_F(Bridge, TheApplicationOfThisDataFolderIsTheLiveOneItsHeartbeatNames) {
     EXPECT_EQ(bridge_.appRunning(), c.running);
   }
   // An application serving another data folder beats there, not here.
-  const AppBridge elsewhere(zwil::ZwilStore(home_.root() / "other-data"), false, clock_);
+  const AppBridge elsewhere(zwil::ZwilStore(home_.root() / "other-data"), AppBridge::Launch::never,
+                            clock_);
   fs::create_directories(elsewhere.base);
   writeFile(elsewhere.aliveFile(), zwil::BridgeCodec::heartbeatLine(kStart, app.pid()));
   fs::remove(bridge_.aliveFile());
