@@ -259,7 +259,8 @@ TEST_F(BrumoCleanupTest, TheLastCleanupIsTheNewestNotUndone) {
     j.created = zwil::dateFromMillis(created);
     j.undone = undone;
     for (std::size_t i = 0; i < moves; ++i)
-      j.moves.push_back({"/elsewhere/" + id + std::to_string(i), "/trash/" + id, 1});
+      j.moves.push_back({"/elsewhere/" + id + std::to_string(i),
+                         (trashFiles() / (id + std::to_string(i))).string(), 1});
     store().record(j);
   };
   journal("newest", 3000.0, true, 3);
