@@ -18,17 +18,14 @@ cmake --build build-asan -j "$jobs"
 
 # ThreadSanitizer (clang) for the pools and the read-ahead, and for the application's model (its
 # workers, the answers sent back to the GUI thread and the questions asked from workers): the
-# library suites and the model's, without the tests that read or write pictures and without the
-# end-to-end runs of the tool (the same code, much slower). libvips and glib run worker threads
-# that are not instrumented, so every test that touches a picture through them (the photo
-# library's fetch, index, trust, album and deletion tests, the similar-image keeper and pairs, the
-# movers racing on a photo library, the photo actions, the model's photo work) gives only false
+# library suites and the model's, without the end-to-end runs of the tool (the same code, much
+# slower). The tests that read or write pictures are built apart (the *_image_tests suites) and left out:
+# libvips and glib run worker threads that are not instrumented, so those tests give only false
 # reports from glib's allocator.
 suites=(platform_tests ostracore_tests zwilengine_tests zwilactions_tests zwilappmodel_tests)
-image_tests='^(ImagePrint|SimilarStage|SimilarPairs|SimilarKeeper|PhotoFetchTest|PhotoAlbumTest|PhotoDeletionTest|PhotoMoveTest|PhotoIndex|PhotoTrust|PhotoLocal|BrumoPhotosTest|MoversTogether)\.|SimilarPhotoPair'
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZWIL_TSAN=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 cmake --build build-tsan -j "$jobs" --target "${suites[@]}"
 label="^($(IFS='|'; echo "${suites[*]}"))\$"
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/../tests/tsan.supp" ctest --output-on-failure -j "$jobs" \
-  -L "$label" -E "$image_tests")
+  -L "$label" -LE '_image_tests$')

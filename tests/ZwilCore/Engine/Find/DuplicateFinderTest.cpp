@@ -15,7 +15,6 @@
 #include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
 #include "support/DeepFolders.h"
-#include "support/ImageFiles.h"
 #include "support/Pattern.h"
 #include "support/TempHome.h"
 #include "support/UncheckedFolderPrint.h"
@@ -436,34 +435,4 @@ TEST(DuplicateFinder, SameTreeSameGroupsInSameOrder) {
   const auto first = groupsOf();
   EXPECT_FALSE(first.empty());
   for (int run = 0; run < 3; ++run) EXPECT_EQ(groupsOf(), first);
-}
-
-TEST(DuplicateFinder, AnExactGroupOfOneByteComesBeforeASimilarPhotoPair) {
-  TempHome home;
-  const fs::path dir = home.work();
-  // One picture with structure, saved at two sizes: similar, not identical.
-  auto picture = [](int w, int h) {
-    return testing_support::paint(w, h, [&](int x, int y, uint8_t* rgba) {
-      const int cx = x * 64 / w, cy = y * 64 / h;
-      rgba[0] = static_cast<uint8_t>((cx * 4 + ((cx / 8 + cy / 8) % 2) * 90) % 256);
-      rgba[1] = static_cast<uint8_t>((cy * 3 + cx) % 256);
-      rgba[2] = static_cast<uint8_t>(((cx ^ cy) * 5) % 256);
-      rgba[3] = 255;
-    });
-  };
-  testing_support::saveImage(picture(640, 480), (dir / "big.jpg").string(), 0, 95);
-  testing_support::saveImage(picture(320, 240), (dir / "small.jpg").string(), 0, 80);
-  writeFile(dir / "x1.txt", "x");
-  writeFile(dir / "x2.txt", "x");
-
-  FindOptions options = everything();
-  options.similarImages = true;
-  const ScanResult result = DuplicateFinder::find({dir.string()}, options);
-  ASSERT_EQ(result.groups.size(), 2u);
-  EXPECT_EQ(result.groups[0].kind, DupGroup::Kind::exact);
-  EXPECT_EQ(result.groups[0].reclaimBytes(), 1);
-  EXPECT_EQ(result.groups[1].kind, DupGroup::Kind::similar);
-  EXPECT_GT(result.groups[1].reclaimBytes(), 1);
-  EXPECT_EQ(result.groups[0].id, 1);
-  EXPECT_EQ(result.groups[1].id, 2);
 }
