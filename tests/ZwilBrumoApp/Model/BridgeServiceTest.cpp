@@ -82,7 +82,7 @@ struct Recorder {
   }
 };
 
-class BrumoBridgeTest : public AppTest {
+class BridgeServiceTest : public AppTest {
  protected:
   Recorder recorder;
   ostra::ActionRegistry actions = recorder.registry();
@@ -125,7 +125,7 @@ class BrumoBridgeTest : public AppTest {
   }
 };
 
-TEST_F(BrumoBridgeTest, StartWritesTheHeartbeatAndServesWaitingCommandsInSentOrder) {
+TEST_F(BridgeServiceTest, StartWritesTheHeartbeatAndServesWaitingCommandsInSentOrder) {
   const std::string second = echo("second result\nwith a second line", 1);
   const std::string first = echo("first", 2);
   auto model = makeBridgeModel();
@@ -144,7 +144,7 @@ TEST_F(BrumoBridgeTest, StartWritesTheHeartbeatAndServesWaitingCommandsInSentOrd
 // The start's bridge files (heartbeat, sweep, the waiting commands) are written and read on a
 // worker, as every pump's: the model is made before any of it, and the batch begins once the
 // commands have arrived.
-TEST_F(BrumoBridgeTest, TheStartsBridgeFilesAreWrittenAndReadOnAWorker) {
+TEST_F(BridgeServiceTest, TheStartsBridgeFilesAreWrittenAndReadOnAWorker) {
   const std::string id = echo("waiting");
   auto model = std::make_unique<BrumoModel>(answers.prompts(), &actions);
   EXPECT_EQ(model->photoStatus(), "");  // nothing was taken on this thread
@@ -154,7 +154,7 @@ TEST_F(BrumoBridgeTest, TheStartsBridgeFilesAreWrittenAndReadOnAWorker) {
   ASSERT_TRUE(waitUntil([&] { return model->photoStatus() == "waiting"; }));
 }
 
-TEST_F(BrumoBridgeTest, FailuresAreAnsweredWithTheirMessage) {
+TEST_F(BridgeServiceTest, FailuresAreAnsweredWithTheirMessage) {
   const struct {
     const char* name;
     std::string action;
@@ -174,7 +174,7 @@ TEST_F(BrumoBridgeTest, FailuresAreAnsweredWithTheirMessage) {
   }
 }
 
-TEST_F(BrumoBridgeTest, StaleAndForeignFilesAreNotServedAndUnreadableOnesAreAnswered) {
+TEST_F(BridgeServiceTest, StaleAndForeignFilesAreNotServedAndUnreadableOnesAreAnswered) {
   const std::string stale = echo("from long ago", 1801);
   writeFile(inbox() / "garbage.json", "{ not a command");
   writeFile(inbox() / "note.txt", "left alone");
@@ -195,7 +195,7 @@ TEST_F(BrumoBridgeTest, StaleAndForeignFilesAreNotServedAndUnreadableOnesAreAnsw
   EXPECT_TRUE(fs::exists(inbox() / "note.txt"));
 }
 
-TEST_F(BrumoBridgeTest, ABurstOfCommandsIsServedInOrderEachOnce) {
+TEST_F(BridgeServiceTest, ABurstOfCommandsIsServedInOrderEachOnce) {
   std::vector<std::string> ids, texts;
   for (int i = 0; i < 100; ++i) {
     texts.push_back("command " + std::to_string(i));
@@ -217,7 +217,7 @@ TEST_F(BrumoBridgeTest, ABurstOfCommandsIsServedInOrderEachOnce) {
   EXPECT_EQ(recorder.log().size(), 100u);
 }
 
-TEST_F(BrumoBridgeTest, CommandsArrivingDuringABatchWaitForItsEnd) {
+TEST_F(BridgeServiceTest, CommandsArrivingDuringABatchWaitForItsEnd) {
   const std::string slow = command("wait", json::object());
   auto model = makeBridgeModel();
   const std::string next = echo("next");
@@ -234,7 +234,7 @@ TEST_F(BrumoBridgeTest, CommandsArrivingDuringABatchWaitForItsEnd) {
   EXPECT_EQ(reply(slow)["text"], "released");
 }
 
-TEST_F(BrumoBridgeTest, ACommandIsServedWhileACleanupDialogIsOpen) {
+TEST_F(BridgeServiceTest, ACommandIsServedWhileACleanupDialogIsOpen) {
   auto k = file("k", "same"), x = file("x", "same");
   store().save(scanOf({group(1, k, {x})}));
   auto model = makeBridgeModel();
@@ -254,7 +254,7 @@ TEST_F(BrumoBridgeTest, ACommandIsServedWhileACleanupDialogIsOpen) {
   EXPECT_TRUE(fs::exists(x.path));
 }
 
-TEST_F(BrumoBridgeTest, AVanishedOutboxIsMadeAgainAndThePhotoScanReloaded) {
+TEST_F(BridgeServiceTest, AVanishedOutboxIsMadeAgainAndThePhotoScanReloaded) {
   auto model = makeBridgeModel();
   const std::string one = echo("one");
   model->pumpBridge();
@@ -273,7 +273,7 @@ TEST_F(BrumoBridgeTest, AVanishedOutboxIsMadeAgainAndThePhotoScanReloaded) {
 
 // A cleanup waiting for the data folder, which another process's cleanup holds, waits on its
 // worker: the heartbeat stays fresh and requests are still served meanwhile.
-TEST_F(BrumoBridgeTest, TheHeartbeatAndRequestsGoOnWhileACleanupWaitsForTheDataFolder) {
+TEST_F(BridgeServiceTest, TheHeartbeatAndRequestsGoOnWhileACleanupWaitsForTheDataFolder) {
   auto k = file("k", "same"), x = file("x", "same");
   store().save(scanOf({group(1, k, {x})}));
   auto model = makeBridgeModel();
@@ -297,7 +297,7 @@ TEST_F(BrumoBridgeTest, TheHeartbeatAndRequestsGoOnWhileACleanupWaitsForTheDataF
   EXPECT_FALSE(fs::exists(x.path));
 }
 
-TEST_F(BrumoBridgeTest, ACommandItsSenderWithdrewIsNeitherRunNorAnswered) {
+TEST_F(BridgeServiceTest, ACommandItsSenderWithdrewIsNeitherRunNorAnswered) {
   const std::string slow = command("wait", json::object(), 3);
   const std::string withdrawn = echo("too late", 2);
   const std::string after = echo("after", 1);
@@ -315,7 +315,7 @@ TEST_F(BrumoBridgeTest, ACommandItsSenderWithdrewIsNeitherRunNorAnswered) {
   EXPECT_TRUE(fs::is_empty(bridge() / "claimed"));
 }
 
-TEST_F(BrumoBridgeTest, TheStopOfACommandsJobReachesItsAction) {
+TEST_F(BridgeServiceTest, TheStopOfACommandsJobReachesItsAction) {
   command("until_stopped", json::object());
   auto model = makeBridgeModel();
   ASSERT_TRUE(waitUntil([&] { return recorder.stopWaits.load(); }));
@@ -324,7 +324,7 @@ TEST_F(BrumoBridgeTest, TheStopOfACommandsJobReachesItsAction) {
   EXPECT_TRUE(recorder.sawStop);
 }
 
-TEST_F(BrumoBridgeTest, ACommandThatCannotBeStartedIsAnsweredAndNeverRuns) {
+TEST_F(BridgeServiceTest, ACommandThatCannotBeStartedIsAnsweredAndNeverRuns) {
   const std::string slow = command("wait", json::object(), 2);
   const std::string blocked = echo("blocked", 1);
   // Both are taken at the start; the first runs while the second waits its turn.
@@ -344,7 +344,7 @@ TEST_F(BrumoBridgeTest, ACommandThatCannotBeStartedIsAnsweredAndNeverRuns) {
   EXPECT_TRUE(recorder.log().empty());
 }
 
-TEST_F(BrumoBridgeTest, StartSweepsLeftoversOlderThanADay) {
+TEST_F(BridgeServiceTest, StartSweepsLeftoversOlderThanADay) {
   const auto written = [](const fs::path& path, std::chrono::hours age) {
     writeFile(path, "{}");
     const auto when = std::chrono::file_clock::now() - age;
@@ -369,7 +369,7 @@ bool quitsWithin(int ms) {
   return QCoreApplication::exec() == 0;
 }
 
-TEST_F(BrumoBridgeTest, AnUnseenApplicationStaysWhileItsOwnPhotoWorkRunsThenQuitsWhenQuiet) {
+TEST_F(BridgeServiceTest, AnUnseenApplicationStaysWhileItsOwnPhotoWorkRunsThenQuitsWhenQuiet) {
   savePhotoScan();
   auto model = makeBridgeModel();
   model->setBridgeInterval(std::chrono::milliseconds(20));

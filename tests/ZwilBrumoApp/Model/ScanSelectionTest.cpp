@@ -10,7 +10,7 @@ using zwil::BrumoModel;
 using zwil::DupGroup;
 using zwil::FileEntry;
 
-class BrumoSelectionTest : public AppTest {
+class ScanSelectionTest : public AppTest {
  protected:
   const DupGroup& shown(const BrumoModel& model, std::size_t i) { return model.result()->groups.at(i); }
   // The groups the filtered results tree shows, in order.
@@ -23,7 +23,7 @@ class BrumoSelectionTest : public AppTest {
   }
 };
 
-TEST_F(BrumoSelectionTest, DefaultSelectionTicksTheExtrasOfIdenticalGroupsOnly) {
+TEST_F(ScanSelectionTest, DefaultSelectionTicksTheExtrasOfIdenticalGroupsOnly) {
   auto a1 = file("a1", "aa"), a2 = file("a2", "aa");
   auto b1 = file("b1", "bbb"), b2 = file("b2", "bbb");
   auto c1 = file("c1", "cccc"), c2 = file("c2", "cccc");
@@ -40,7 +40,7 @@ TEST_F(BrumoSelectionTest, DefaultSelectionTicksTheExtrasOfIdenticalGroupsOnly) 
   EXPECT_EQ(model->selectedBytes(), 9);
 }
 
-TEST_F(BrumoSelectionTest, FilterChoosesTheGroupsShownInResultOrder) {
+TEST_F(ScanSelectionTest, FilterChoosesTheGroupsShownInResultOrder) {
   auto a1 = file("a1", "aa"), a2 = file("a2", "aa");
   auto s1 = file("s1.jpg", "s"), s2 = file("s2.jpg", "ss");
   auto b1 = file("b1", "bbb"), b2 = file("b2", "bbb");
@@ -55,7 +55,7 @@ TEST_F(BrumoSelectionTest, FilterChoosesTheGroupsShownInResultOrder) {
   }
 }
 
-TEST_F(BrumoSelectionTest, NoResultAndNoIdenticalGroupsSelectNothing) {
+TEST_F(ScanSelectionTest, NoResultAndNoIdenticalGroupsSelectNothing) {
   auto model = makeModel();
   EXPECT_EQ(model->selectedBytes(), 0);
   EXPECT_TRUE(shownGroups(*model).empty());
@@ -68,7 +68,7 @@ TEST_F(BrumoSelectionTest, NoResultAndNoIdenticalGroupsSelectNothing) {
   EXPECT_TRUE(shownGroups(*model).empty());
 }
 
-TEST_F(BrumoSelectionTest, TickingOneByOneAlwaysLeavesOneCopy) {
+TEST_F(ScanSelectionTest, TickingOneByOneAlwaysLeavesOneCopy) {
   auto k = file("k", "pair"), x = file("x", "pair");
   auto model = showing(scanOf({group(1, k, {x})}));
   const DupGroup g = shown(*model, 0);
@@ -89,7 +89,7 @@ TEST_F(BrumoSelectionTest, TickingOneByOneAlwaysLeavesOneCopy) {
   EXPECT_TRUE(model->remove().empty());
 }
 
-TEST_F(BrumoSelectionTest, AGroupOfFourRefusesTheFourthTick) {
+TEST_F(ScanSelectionTest, AGroupOfFourRefusesTheFourthTick) {
   auto f1 = file("f1", "four"), f2 = file("f2", "four"), f3 = file("f3", "four"), f4 = file("f4", "four");
   auto model = showing(scanOf({group(1, f1, {f2, f3, f4})}));
   const DupGroup g = shown(*model, 0);
@@ -104,7 +104,7 @@ TEST_F(BrumoSelectionTest, AGroupOfFourRefusesTheFourthTick) {
   EXPECT_EQ(answers.beeps, 1);
 }
 
-TEST_F(BrumoSelectionTest, GroupOperationsActOnTheOneGroupGiven) {
+TEST_F(ScanSelectionTest, GroupOperationsActOnTheOneGroupGiven) {
   auto k = file("k", "three"), x = file("x", "three"), y = file("y", "three");
   auto s1 = file("s1.jpg", "s"), s2 = file("s2.jpg", "ss"), s3 = file("s3.jpg", "sss");
   auto model = showing(scanOf({group(1, k, {x, y}), group(2, s1, {s2, s3}, DupGroup::Kind::similar)}));
@@ -125,7 +125,7 @@ TEST_F(BrumoSelectionTest, GroupOperationsActOnTheOneGroupGiven) {
   EXPECT_TRUE(model->remove().empty());
 }
 
-TEST_F(BrumoSelectionTest, APathInTwoGroupsIsTickedInBothAndCountedTwice) {
+TEST_F(ScanSelectionTest, APathInTwoGroupsIsTickedInBothAndCountedTwice) {
   // A photo kept in an identical group and also a member of a similar group.
   auto p = file("p.jpg", "photo"), pCopy = file("p copy.jpg", "photo");
   auto q = file("q.jpg", "other photo");

@@ -13,9 +13,12 @@ namespace {
 
 using zwil::BrumoModel;
 
-class BrumoFoldersTest : public AppTest {};
+class SessionTest : public AppTest {
+ protected:
+  zwil::Prompts prompts = answers.prompts();
+};
 
-TEST_F(BrumoFoldersTest, AddingAppendsNewFoldersOnceAndAlwaysRewritesTheSavedList) {
+TEST_F(SessionTest, AddingAppendsNewFoldersOnceAndAlwaysRewritesTheSavedList) {
   const std::string a = folder("a"), b = folder("b"), c = folder("c");
   auto model = makeModel();
   model->setFolders({a, b});
@@ -31,7 +34,7 @@ TEST_F(BrumoFoldersTest, AddingAppendsNewFoldersOnceAndAlwaysRewritesTheSavedLis
   EXPECT_EQ(model->savedFolders(), a + "\n" + b + "\n" + c);
 }
 
-TEST_F(BrumoFoldersTest, RemovingAndTogglingKeepTheSavedListEqualToTheFolders) {
+TEST_F(SessionTest, RemovingAndTogglingKeepTheSavedListEqualToTheFolders) {
   const std::string a = folder("a"), b = folder("b"), c = folder("c");
   auto model = makeModel();
   model->setFolders({a, b});
@@ -52,7 +55,7 @@ TEST_F(BrumoFoldersTest, RemovingAndTogglingKeepTheSavedListEqualToTheFolders) {
   EXPECT_EQ(changed.count(), 5);
 }
 
-TEST_F(BrumoFoldersTest, TheChooserShowsItsMessageAndItsFoldersAreAppended) {
+TEST_F(SessionTest, TheChooserShowsItsMessageAndItsFoldersAreAppended) {
   const std::string a = folder("a"), b = folder("b");
   auto model = makeModel();
   answers.folders = {b, a};
@@ -77,11 +80,6 @@ zwil::Session::Existing heldLook(const std::shared_ptr<HeldRead>& held) {
     return paths;
   };
 }
-
-class SessionTest : public AppTest {
- protected:
-  zwil::Prompts prompts = answers.prompts();
-};
 
 // The saved folders are looked for on a thread nobody waits for: the session goes on meanwhile,
 // a choice made before they arrive is the user's and stays, and a session that goes while the
