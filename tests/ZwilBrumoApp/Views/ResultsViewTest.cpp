@@ -1,5 +1,6 @@
 // The results view on a real model over a saved scan: what it shows for each result, and that
 // every control acts through the model.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -135,8 +136,12 @@ TEST_F(ResultsViewTest, TheListFollowsTheResultsTreeRowByRow) {
   ASSERT_TRUE(ticked && other);
   ASSERT_TRUE(ticked->tickBox()->isChecked() && other->tickBox()->isChecked());
 
-  // A box out of step with the model shows which lines a change refreshes.
-  other->tickBox()->setChecked(false);
+  // A box put out of step with the model behind the line's back shows which lines a change
+  // refreshes.
+  {
+    const QSignalBlocker unseen(other->tickBox());
+    other->tickBox()->setChecked(false);
+  }
   zwil::ResultsModel& tree = model->results();
   ASSERT_TRUE(tree.setData(tree.index(1, 0, tree.index(0, 0)), Qt::Unchecked, Qt::CheckStateRole));
   EXPECT_FALSE(ticked->tickBox()->isChecked());
@@ -211,6 +216,36 @@ TEST_F(ResultsViewTest, TickingTheLastUntickedFileBeepsAndTheBoxStaysUnticked) {
   keeper->keepOnlyButton()->click();
   EXPECT_TRUE(lineOf(a2.path)->tickBox()->isChecked());
   EXPECT_FALSE(keeper->tickBox()->isChecked());
+}
+
+// Every way of changing a box asks the model, and the box shows the model's answer: an assistive
+// technology's toggle action unticks the file in the selection, and the cleanup leaves it.
+TEST_F(ResultsViewTest, TheBoxsAccessibleToggleChangesTheSelection) {
+  auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha"), a3 = file("copies/a 2", "alpha");
+  open(scanOf({group(1, a1, {a2, a3})}));
+  const auto toggle = [](QWidget* box) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+    ASSERT_TRUE(iface && iface->actionInterface());
+    ASSERT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  };
+  ASSERT_EQ(selection(), "Selected: 2 files · 10 bytes");
+  toggle(lineOf(a3.path)->tickBox());
+  EXPECT_FALSE(model->remove().contains(a3.path));
+  EXPECT_FALSE(lineOf(a3.path)->tickBox()->isChecked());
+  EXPECT_EQ(lineOf(a3.path)->accessibleLabel(), "Keep: a 2, 5 bytes");
+  EXPECT_EQ(selection(), "Selected: 1 files · 5 bytes");
+  // Ticking the keeper too would leave nothing kept: the model refuses, and the box stays empty.
+  toggle(lineOf(a3.path)->tickBox());
+  toggle(lineOf(a1.path)->tickBox());
+  EXPECT_EQ(answers.beeps, 1);
+  EXPECT_FALSE(lineOf(a1.path)->tickBox()->isChecked());
+  toggle(lineOf(a3.path)->tickBox());
+  view->trashButton()->click();
+  finish(*model);
+  EXPECT_FALSE(fs::exists(a2.path));
+  EXPECT_TRUE(fs::exists(a3.path));
+  EXPECT_TRUE(fs::exists(a1.path));
 }
 
 TEST_F(ResultsViewTest, MoveSelectedToTrashAsksThenMovesAndTheLastCleanupCanBeUndone) {
