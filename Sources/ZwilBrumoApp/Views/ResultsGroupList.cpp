@@ -44,13 +44,7 @@ ResultsGroupList::ResultsGroupList(BrumoModel& model, ThumbnailLoader* loader, Q
   // are never inserted or removed one by one.
   connect(&shown_, &QAbstractItemModel::layoutChanged, this, &ResultsGroupList::refill);
   connect(&shown_, &QAbstractItemModel::dataChanged, this, &ResultsGroupList::ticksChanged);
-  // The row that takes the keyboard comes into view, however it took it (Tab, a click, an
-  // assistive technology).
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    lastFocus_ = now;
-    if (now && viewport()->isAncestorOf(now))
-      if (const size_t stop = stopOf(now); stop != kNowhere) bringIntoView(stop);
-  });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { lastFocus_ = now; });
   rebuild();
 }
 
@@ -230,7 +224,7 @@ void ResultsGroupList::measure() {
     item.top = top;
     top += item.height;
   }
-  contentHeight_ = footerTop() + footerHeight_;
+  contentHeight_ = footerTop() + footerHeight_ + (footerHeight_ > 0 ? kInset : 0);
   for (auto& [key, widget] : live_)
     widget->resize(width,
                    items_[headAt_.at(key.first) + static_cast<size_t>(key.second + 1)].height);
@@ -428,14 +422,19 @@ bool ResultsGroupList::eventFilter(QObject* watched, QEvent* event) {
   if (holder && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::ShowToParent ||
                  event->type() == QEvent::HideToParent))
     remeasure();
-  if (!holder && !moving_ && event->type() == QEvent::FocusIn) {
-    // A control reached from outside the list by the window's order of controls, which follows
-    // when widgets were made: the list chooses where the keyboard comes in instead.
+  if (!holder && event->type() == QEvent::FocusIn) {
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
-      const QWidget* before = lastFocus_;
-      if (!before || (before != this && stopOf(before) == kNowhere))
-        enterRows(reason == Qt::TabFocusReason);
+    const bool tab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    const QWidget* before = lastFocus_;
+    if (!moving_ && tab && (!before || (before != this && stopOf(before) == kNowhere))) {
+      // A control reached from outside the list by the window's order of controls, which
+      // follows when widgets were made: the list chooses where the keyboard comes in instead.
+      enterRows(reason == Qt::TabFocusReason);
+    } else if (tab || reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason) {
+      // The row that takes the keyboard comes into view; not on a click, which would move the
+      // row under the pointer, nor when the window comes back.
+      if (const size_t stop = stopOf(static_cast<QWidget*>(watched)); stop != kNowhere)
+        bringIntoView(stop);
     }
   }
   return QAbstractScrollArea::eventFilter(watched, event);

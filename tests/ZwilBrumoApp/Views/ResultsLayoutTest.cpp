@@ -148,6 +148,7 @@ TEST_F(ResultsLayoutTest, TheMinimumWindowKeepsEveryActionWholeWithGroups) {
   view->groupList()->verticalScrollBar()->setValue(view->groupList()->verticalScrollBar()->maximum());
   settle();
   expectActionsWhole();
+  picture("results-end.png");  // the notes, the photo card and the last-cleanup bar below the groups
 }
 
 TEST_F(ResultsLayoutTest, TheMinimumWindowKeepsEveryActionWholeWithoutGroups) {
