@@ -233,7 +233,7 @@ TEST_F(ResultsViewTest, TheBoxsAccessibleToggleChangesTheSelection) {
   toggle(lineOf(a3.path)->tickBox());
   EXPECT_FALSE(model->remove().contains(a3.path));
   EXPECT_FALSE(lineOf(a3.path)->tickBox()->isChecked());
-  EXPECT_EQ(lineOf(a3.path)->accessibleLabel(), "Keep: a 2, 5 bytes");
+  EXPECT_EQ(lineOf(a3.path)->accessibleLabel().toStdString(), "Keep: a 2, 5 bytes");
   EXPECT_EQ(selection(), "Selected: 1 files · 5 bytes");
   // Ticking the keeper too would leave nothing kept: the model refuses, and the box stays empty.
   toggle(lineOf(a3.path)->tickBox());
