@@ -287,6 +287,11 @@ def check_keyboard(args, display, home, groups):
             faults.append("Shift+Tab from the trash button met the boxes %r and %d groups' first "
                           "buttons, not %r and %d" % (boxes_of(backward), len(heads),
                                                       list(reversed(want)), groups))
+        # Back at the top after rows were made again on the way: a screen reader reads the
+        # lines in the order they are shown.
+        tops = [(e[1], n) for _, r, n, e, _ in tree(find_app(pid)) if r == "list item" and e]
+        if tops != sorted(tops):
+            faults.append("the lines are read in the order %r" % [n for _, n in tops])
         # Down from the second group's "Keep all" goes on to that group's first line.
         if groups > 1:
             walk_keys(display, pid, "Tab", False, ("push button", "Keep all", "#2 · Identical"), 20)

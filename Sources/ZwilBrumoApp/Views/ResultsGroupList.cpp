@@ -269,16 +269,24 @@ void ResultsGroupList::place() {
       it = live_.erase(it);
     }
   }
+  bool made = false;
   for (size_t index = first; index < last; ++index) {
     const Item& item = items_[index];
     auto [found, added] = live_.try_emplace(Key{item.group, item.file}, nullptr);
     if (added) {
       found->second = make(item);
       watchControls(found->second);
+      made = true;
     }
     QWidget* widget = found->second;
     widget->setGeometry(kInset, item.top - scroll, width, item.height);
     if (added) widget->show();
+  }
+  if (made) {
+    // Assistive technologies read the viewport's children in their order: top to bottom.
+    if (header_) header_->raise();
+    for (QWidget* widget : live<QWidget>()) widget->raise();
+    if (footer_) footer_->raise();
   }
   if (header_) header_->setGeometry(kInset, kInset - scroll, width, headerHeight_);
   if (footer_) footer_->setGeometry(kInset, footerTop() - scroll, width, footerHeight_);
