@@ -1,6 +1,8 @@
 // The results view on a real model over a saved scan: what it shows for each result, and that
 // every control acts through the model.
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -368,6 +370,59 @@ TEST_F(ResultsViewTest, SmartCleanReplacesAHandMadeSelectionEvenWhenDeclined) {
   ASSERT_EQ(answers.asked.size(), 1u);
   EXPECT_EQ(model->remove(), (std::set<std::string>{a2.path}));
   EXPECT_TRUE(fs::exists(a2.path));
+}
+
+// Tab goes from the first group's first button through every button and box of every group, in
+// the order they are shown, rows out of view included, to the trash button; Shift+Tab goes back
+// the same way.
+TEST_F(ResultsViewTest, TheKeyboardGoesThroughEveryRowInReadingOrder) {
+  constexpr int kGroups = 12;
+  open(manyGroups(kGroups, 1), {900, 720});
+  QApplication::setActiveWindow(window.get());
+  zwil::ResultsGroupList* list = view->groupList();
+  ASSERT_GT(list->contentHeight(), 3 * list->viewport()->height());
+  std::vector<std::string> want;
+  for (int n = 1; n <= kGroups; ++n)
+    for (const char* folder : {"keep", "copies1"})
+      want.push_back((home.work() / folder / ("f" + std::to_string(n))).string());
+  // The path of the line holding `widget`, or its text.
+  const auto stop = [](QWidget* widget) -> std::string {
+    for (QWidget* at = widget; at; at = at->parentWidget())
+      if (auto* line = qobject_cast<FileLine*>(at))
+        return widget == line->tickBox() ? line->file().path : "";
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    return button ? button->text().toStdString() : "";
+  };
+  const auto walk = [&](bool forward) {
+    std::vector<std::string> boxes;
+    int heads = 0;
+    for (int step = 0; step < 20 * kGroups; ++step) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                      forward ? Qt::NoModifier : Qt::ShiftModifier);
+      QWidget* now = QApplication::focusWidget();
+      if (!now) break;
+      const std::string text = stop(now);
+      if (text.starts_with("/")) boxes.push_back(text);
+      if (text == "Select extras") ++heads;
+      if (now == view->trashButton() || (!forward && heads == kGroups)) break;
+    }
+    return std::pair{boxes, heads};
+  };
+  list->rows().front()->selectExtrasButton()->setFocus(Qt::TabFocusReason);
+  const auto [forward, forwardHeads] = walk(true);
+  EXPECT_EQ(QApplication::focusWidget(), view->trashButton());
+  EXPECT_EQ(forward, want);
+  const auto [backward, heads] = walk(false);
+  EXPECT_EQ(heads, kGroups);
+  EXPECT_EQ(backward, std::vector<std::string>(want.rbegin(), want.rend()));
+  // Space on the box that has the keyboard unticks its file: the last group's copy, out of view.
+  for (int step = 0; step < 20 * kGroups && stop(QApplication::focusWidget()) != want.back(); ++step)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(stop(QApplication::focusWidget()), want.back());
+  ASSERT_TRUE(model->remove().contains(want.back()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_FALSE(model->remove().contains(want.back()));
+  EXPECT_FALSE(lineOf(want.back())->tickBox()->isChecked());
 }
 
 TEST_F(ResultsViewTest, OnlyTheGroupsInViewExistAsWidgets) {
