@@ -387,6 +387,19 @@ def check_height(args, display, home):
             x, y, w, h = display.geometry(window)
             found, _ = layout_faults(acc, (x, y, w, h))
             faults += ["at %dx%d %s" % (size + (f,)) for f in found]
+            # At the list's end the parts below the groups show whole inside it.
+            bar = next(n for n, r, _, e, _ in tree(acc) if r == "scroll bar" and e and e[3])
+            value = bar.queryValue()
+            value.currentValue = value.maximumValue
+            acc = settle(display, window, pid, size)
+            grab(display, window, os.path.join(args.out, "list-fullest-vi-%dx%d-end.png" % size))
+            inside = lambda e: extents and e[1] >= extents[1] and e[1] + e[3] <= extents[1] + extents[3]
+            for part in ("Lần dọn gần nhất: ", "Hoàn tác", "Gom 2 ảnh vào album",
+                         "Đã bỏ qua 1 thư mục dự án code"):
+                shown = [e for _, _, n, e, _ in tree(acc) if n.startswith(part) and e]
+                if not shown or not inside(shown[0]):
+                    faults.append("at %dx%d, the list scrolled to its end, %r is not shown whole "
+                                  "in it: %r" % (size + (part, shown)))
     finally:
         output = app.stop()
     return faults, output
