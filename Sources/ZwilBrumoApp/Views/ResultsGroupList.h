@@ -115,6 +115,8 @@ class ResultsGroupList : public QAbstractScrollArea {
   QWidget* neighbour(bool next) const;
   void watchControls(QWidget* holder);
   void unwatch(QWidget* holder);
+  // A control of the list took the keyboard.
+  void controlFocused(QWidget* control, Qt::FocusReason reason);
   int footerTop() const;
   static int heightAt(QWidget* widget, int width);
   // The live widgets of one type, top to bottom.
