@@ -29,14 +29,15 @@ test_packages=(
   jdupes fdupes rdfind hyperfine time
   imagemagick libheif-examples webp
   libimage-exiftool-perl sqlite3
-  xvfb python3 python3-xlib python3-pyatspi at-spi2-core
+  xvfb python3 python3-xlib python3-pyatspi at-spi2-core xfwm4
 )
 # dbus-daemon and dbus-run-session run the bridge tests over a real session bus.
 # exiftool tags the photo-library test pictures; sqlite3 makes a database of another program.
 # libglib2.0-bin brings gio, which checks that our Trash and the desktop's share one layout.
 # desktop-file-utils checks the installed menu entry.
 # Xvfb, python3-xlib and the accessibility bus (at-spi2-core, python3-pyatspi) run the
-# real window on a virtual display and read where its controls are, as a screen reader does.
+# real window on a virtual display and read where its controls are, as a screen reader does;
+# xfwm4 manages its windows there as a desktop does, following the hints each window gives.
 # Node.js runs the end-to-end checks with the official MCP client.
 if $tests; then
   packages+=("${test_packages[@]}")

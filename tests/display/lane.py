@@ -63,6 +63,41 @@ def start_xvfb(size="1600x1200"):
     return process, ":" + number.decode().strip()
 
 
+def start_window_manager(display_name):
+    """A desktop's window manager (xfwm4) on the display: it frames windows, gives the keyboard to
+    the one it maps and says which actions each window allows, following what the window asks.
+    None when it is missing or does not come up."""
+    xfwm4 = shutil.which("xfwm4")
+    if not xfwm4:
+        return None
+    from Xlib import X, display
+    x = display.Display(display_name)
+    process = subprocess.Popen([xfwm4, "--compositor=off", "--sm-client-disable"],
+                               env=dict(os.environ, DISPLAY=display_name),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    check = x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+    try:
+        wait_for("the window manager",
+                 lambda: process.poll() is not None or
+                 x.screen().root.get_full_property(check, X.AnyPropertyType), timeout=20)
+    except TimeoutError:
+        pass
+    x.close()
+    if process.poll() is not None:
+        return None
+    return process
+
+
+def stop_process(process):
+    if process and process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 # ---- homes with saved scans, made by the real tool --------------------------------------------
 
 def write(path, data):
@@ -237,22 +272,30 @@ class Display:
 
     def app_window(self, pid):
         from Xlib import X
+        return self.window_of(pid, lambda window: window.get_wm_name() == "ZwilBrumo")
+
+    def window_of(self, pid, wanted):
+        """A shown top-level window of process `pid` that `wanted` accepts; under a window manager
+        it sits inside the manager's frame."""
+        from Xlib import X
         atom = self.x.intern_atom("_NET_WM_PID")
         for child in self.root.query_tree().children:
             try:
                 if child.get_attributes().map_state != X.IsViewable:
                     continue
-                prop = child.get_full_property(atom, X.AnyPropertyType)
-                if prop and prop.value and int(prop.value[0]) == pid and \
-                        child.get_wm_name() == "ZwilBrumo":
-                    return child
+                for window in [child] + list(child.query_tree().children):
+                    prop = window.get_full_property(atom, X.AnyPropertyType)
+                    if prop and prop.value and int(prop.value[0]) == pid and wanted(window):
+                        return window
             except Exception:
                 continue
         return None
 
     def geometry(self, window):
+        """Where the window's inside is on the screen, also inside a window manager's frame."""
         g = window.get_geometry()
-        return g.x, g.y, g.width, g.height
+        at = self.root.translate_coords(window, 0, 0)
+        return at.x, at.y, g.width, g.height
 
     def minimum(self, window):
         hints = window.get_wm_normal_hints()
@@ -313,6 +356,21 @@ class Display:
             event = self.x.next_event()
             if event.type == X.PropertyNotify and event.window.id == window.id:
                 return event.time
+
+
+def key(display, name, *modifiers):
+    """Presses and releases one key (an X keysym name such as "Tab" or "space") as a keyboard
+    would, to the window that has the keyboard, with modifiers such as "Shift_L" held."""
+    from Xlib import X, XK
+    from Xlib.ext import xtest
+    code = lambda keysym: display.x.keysym_to_keycode(XK.string_to_keysym(keysym))
+    for modifier in modifiers:
+        xtest.fake_input(display.x, X.KeyPress, code(modifier))
+    xtest.fake_input(display.x, X.KeyPress, code(name))
+    xtest.fake_input(display.x, X.KeyRelease, code(name))
+    for modifier in reversed(modifiers):
+        xtest.fake_input(display.x, X.KeyRelease, code(modifier))
+    display.x.sync()
 
 
 def grab(display, window, path):

@@ -48,7 +48,9 @@ if(NOT service MATCHES "Name=app.velmora.zwilbrumo\n" OR NOT service MATCHES "Ex
   message(FATAL_ERROR "service file:\n${service}")
 endif()
 file(READ ${PREFIX}/share/applications/app.velmora.zwilbrumo.desktop entry)
-foreach(line "[Desktop Entry]" "Type=Application" "Name=ZwilBrumo" "Exec=ZwilBrumoApp" "Icon=app.velmora.zwilbrumo")
+# StartupWMClass is the class of the application's window (its name), which ties it to the entry.
+foreach(line "[Desktop Entry]" "Type=Application" "Name=ZwilBrumo" "Exec=ZwilBrumoApp" "Icon=app.velmora.zwilbrumo"
+        "StartupWMClass=ZwilBrumo")
   string(FIND "${entry}" "${line}\n" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "desktop entry lacks ${line}")

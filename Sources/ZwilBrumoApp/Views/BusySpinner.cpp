@@ -6,12 +6,13 @@
 #include <QPainter>
 
 #include "OstraUI/VelmResolved.h"
+#include "ZwilBrumoApp/Views/ViewText.h"
 
 namespace zwil {
 
 BusySpinner::BusySpinner(int diameter, QWidget* parent) : QWidget(parent) {
   setFixedSize(diameter, diameter);
-  setAccessibleName(QStringLiteral("progress"));
+  setAccessibleName(textL("In progress", "Đang xử lý"));
   timer_.setInterval(50);
   connect(&timer_, &QTimer::timeout, this, [this] {
     angle_ = (angle_ + 30) % 360;

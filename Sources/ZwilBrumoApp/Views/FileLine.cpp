@@ -67,8 +67,11 @@ FileLine::FileLine(BrumoModel& model, const FileEntry& file, const DupGroup& gro
   tick_ = new QCheckBox(this);
   tick_->setToolTip(qs(ostra::ostraL("Tick to move this file to the Trash",
                                      "Tick để chuyển file này vào Thùng rác")));
-  // The box never keeps a state of its own: after the model's answer it shows the model.
-  connect(tick_, &QCheckBox::clicked, this, [this] {
+  // The box never keeps a state of its own: every change of it (a click, Space, an assistive
+  // technology's toggle action, a call) is a request to the model, and after the model's answer
+  // the box shows the model again.
+  connect(tick_, &QCheckBox::toggled, this, [this] {
+    if (showing_) return;
     model_.toggle(file_, group_);
     refresh();
   });
@@ -162,7 +165,9 @@ QString FileLine::folderText(const std::string& path) {
 
 void FileLine::refresh() {
   const bool ticked = model_.remove().contains(file_.path);
+  showing_ = true;
   tick_->setChecked(ticked);
+  showing_ = false;
   if (ticked == ticked_ && !stateText_->text().isEmpty()) return;
   ticked_ = ticked;
   stateText_->setText(ticked_ ? qs(ostra::ostraL("Trash", "Bỏ")) : qs(ostra::ostraL("Keep", "Giữ")));

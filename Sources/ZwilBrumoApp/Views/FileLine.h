@@ -74,6 +74,7 @@ class FileLine : public QWidget, public ostra::VelmAccessibleElement {
   FileEntry file_;
   const DupGroup& group_;
   bool ticked_ = false;
+  bool showing_ = false;  // while the box is set to the model's selection
   std::shared_ptr<ThumbnailTicket> ticket_;
   QCheckBox* tick_;
   FileLinePicture* picture_;

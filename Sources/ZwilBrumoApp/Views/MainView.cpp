@@ -1,5 +1,6 @@
 #include "ZwilBrumoApp/Views/MainView.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -115,10 +116,29 @@ void MainView::showBusy() {
   // While files move the screen stays painted but takes no input, so nothing can change the
   // selection or start another scan, cleanup or undo; the busy pointer says why.
   const bool busy = model_.busy();
+  if (busy && !busyShown_) beforeBusy_ = window()->focusWidget();
   current_->setEnabled(!busy);
   newScan_->setEnabled(!busy);
   if (busy) setCursor(Qt::BusyCursor);
   else unsetCursor();
+  if (!busy && busyShown_) giveBackKeyboard();
+  busyShown_ = busy;
+}
+
+void MainView::giveBackKeyboard() {
+  // Taking input away took the keyboard too: it goes back to the control that had it, or, when
+  // that one is gone (a new screen, a bar no longer due), to the first control on screen.
+  // A control, not a scrolling area, which a screen reader would read as nothing.
+  const auto usable = [](const QWidget* widget) {
+    return widget && widget->isVisible() && widget->isEnabled() &&
+           (widget->focusPolicy() & Qt::TabFocus) && !qobject_cast<const QAbstractScrollArea*>(widget);
+  };
+  if (QWidget* has = window()->focusWidget(); has && has->isVisible() && has->isEnabled()) return;
+  QWidget* target = usable(beforeBusy_) && isAncestorOf(beforeBusy_) ? beforeBusy_.data() : nullptr;
+  for (QWidget* widget = current_->nextInFocusChain(); !target && widget != current_;
+       widget = widget->nextInFocusChain())
+    if (current_->isAncestorOf(widget) && usable(widget)) target = widget;
+  if (target) target->setFocus(Qt::OtherFocusReason);
 }
 
 void MainView::setDropTarget(bool value) {

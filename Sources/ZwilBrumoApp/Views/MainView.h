@@ -4,8 +4,9 @@
 // screen; the model's toast over every screen; and drops of files and folders, each added to the
 // folders to check, with an accent frame while a drag with files hovers. Every change goes
 // through the model. While a cleanup or undo moves files, the screen shows a busy pointer and
-// takes no input. Main thread.
+// takes no input; afterwards a control has the keyboard again. Main thread.
 
+#include <QPointer>
 #include <QWidget>
 
 class QAction;
@@ -54,6 +55,7 @@ class MainView : public QWidget {
  private:
   void refreshScreen();
   void showBusy();
+  void giveBackKeyboard();
   void setDropTarget(bool value);
 
   BrumoModel& model_;
@@ -64,6 +66,8 @@ class MainView : public QWidget {
   ostra::VelmToast* toast_;
   QWidget* frame_;
   bool dropTarget_ = false;
+  bool busyShown_ = false;
+  QPointer<QWidget> beforeBusy_;  // the control that had the keyboard when files began to move
 };
 
 }  // namespace zwil

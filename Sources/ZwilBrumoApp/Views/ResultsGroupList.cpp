@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include <QApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -20,6 +22,8 @@ namespace {
 
 // Widgets are made this far beyond the visible part, so a small scroll finds them ready.
 constexpr int kOverscan = 240;
+// Between the header, the groups and the footer.
+constexpr int kSectionGap = 12;
 
 }  // namespace
 
@@ -31,11 +35,50 @@ ResultsGroupList::ResultsGroupList(BrumoModel& model, ThumbnailLoader* loader, Q
   setFrameShape(QFrame::StyledPanel);
   verticalScrollBar()->setSingleStep(FileLine::kHeight / 2);
   connect(&shown_, &QAbstractItemModel::modelReset, this, &ResultsGroupList::rebuild);
+  // The results tree is only ever reset, and the filter over it announces a new layout: groups
+  // are never inserted or removed one by one.
   connect(&shown_, &QAbstractItemModel::layoutChanged, this, &ResultsGroupList::refill);
-  connect(&shown_, &QAbstractItemModel::rowsInserted, this, &ResultsGroupList::groupsInserted);
-  connect(&shown_, &QAbstractItemModel::rowsRemoved, this, &ResultsGroupList::groupsRemoved);
   connect(&shown_, &QAbstractItemModel::dataChanged, this, &ResultsGroupList::ticksChanged);
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { lastFocus_ = now; });
   rebuild();
+}
+
+void ResultsGroupList::setHeader(QWidget* header) {
+  if (header_) unwatch(header_);
+  header_ = header;
+  if (header_) {
+    header_->setParent(viewport());
+    header_->installEventFilter(this);
+    watchControls(header_);
+    header_->show();
+  }
+  remeasure();
+}
+
+void ResultsGroupList::setFooter(QWidget* footer) {
+  if (footer_) unwatch(footer_);
+  footer_ = footer;
+  if (footer_) {
+    footer_->setParent(viewport());
+    footer_->installEventFilter(this);
+    watchControls(footer_);
+    footer_->show();
+  }
+  remeasure();
+}
+
+int ResultsGroupList::heightAt(QWidget* widget, int width) {
+  if (!widget || widget->isHidden()) return 0;
+  if (QLayout* layout = widget->layout()) layout->activate();
+  const int height =
+      widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
+  return std::max(height, widget->minimumHeight());
+}
+
+int ResultsGroupList::footerTop() const {
+  const int groupsEnd = items_.empty() ? (headerHeight_ ? kInset + headerHeight_ + kSectionGap : 0)
+                                       : items_.back().top + items_.back().height;
+  return groupsEnd + (groupsEnd > 0 && footerHeight_ > 0 ? kSectionGap : 0);
 }
 
 std::vector<const DupGroup*> ResultsGroupList::groups() const { return groups_; }
@@ -56,12 +99,15 @@ std::vector<GroupRow*> ResultsGroupList::rows() const { return live<GroupRow>();
 
 std::vector<FileLine*> ResultsGroupList::lines() const { return live<FileLine>(); }
 
+void ResultsGroupList::drop(QWidget* widget) {
+  // The keyboard stays in the list when the row that had it goes.
+  if (widget->isAncestorOf(QApplication::focusWidget())) setFocus(Qt::OtherFocusReason);
+  widget->hide();
+  widget->deleteLater();
+}
+
 void ResultsGroupList::dropWidgets() {
-  // Later, not now: the press that changed the result may come from one of them.
-  for (auto& [key, widget] : live_) {
-    widget->hide();
-    widget->deleteLater();
-  }
+  for (auto& [key, widget] : live_) drop(widget);
   live_.clear();
 }
 
@@ -75,61 +121,27 @@ void ResultsGroupList::refill() {
   items_.clear();
   groups_.clear();
   const int count = shown_.rowCount();
-  for (int row = 0; row < count; ++row) appendGroup(row, items_);
+  for (int row = 0; row < count; ++row) appendGroup(row);
   const std::unordered_set<const DupGroup*> shown(groups_.begin(), groups_.end());
   for (auto it = live_.begin(); it != live_.end();) {
     if (shown.contains(it->first.first)) {
       ++it;
       continue;
     }
-    // Later, not now: the press that changed the filter may come from one of them.
-    it->second->hide();
-    it->second->deleteLater();
+    drop(it->second);
     it = live_.erase(it);
   }
   relayout();
 }
 
-void ResultsGroupList::appendGroup(int row, std::vector<Item>& into) {
+void ResultsGroupList::appendGroup(int row) {
   // The filter is applied in the filtered tree alone; its rows map to the result's groups.
   const DupGroup* group = model_.results().group(shown_.mapToSource(shown_.index(row, 0)).row());
   if (!group) return;
-  groups_.insert(groups_.begin() + row, group);
-  into.push_back({group, -1, 0, 0});
+  groups_.push_back(group);
+  items_.push_back({group, -1, 0, 0});
   for (size_t file = 0; file <= group->others.size(); ++file)
-    into.push_back({group, static_cast<int>(file), 0, FileLine::kHeight});
-}
-
-void ResultsGroupList::groupsInserted(const QModelIndex& parent, int first, int last) {
-  // Files never come or go below a shown group without a reset; should they, start afresh.
-  if (parent.isValid()) return rebuild();
-  const size_t at =
-      static_cast<size_t>(first) < groups_.size() ? headAt_.at(groups_[first]) : items_.size();
-  std::vector<Item> added;
-  for (int row = first; row <= last; ++row) appendGroup(row, added);
-  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
-  relayout();
-}
-
-void ResultsGroupList::groupsRemoved(const QModelIndex& parent, int first, int last) {
-  if (parent.isValid()) return rebuild();
-  for (int row = last; row >= first && static_cast<size_t>(row) < groups_.size(); --row) {
-    const DupGroup* group = groups_[row];
-    const size_t head = headAt_.at(group);
-    const size_t end = head + group->others.size() + 2;  // the head, the keeper, the others
-    for (size_t index = head; index < end; ++index) {
-      // Later, not now: the press that changed the filter may come from one of them.
-      if (auto found = live_.find({group, items_[index].file}); found != live_.end()) {
-        found->second->hide();
-        found->second->deleteLater();
-        live_.erase(found);
-      }
-    }
-    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(head),
-                 items_.begin() + static_cast<std::ptrdiff_t>(end));
-    groups_.erase(groups_.begin() + row);
-  }
-  relayout();
+    items_.push_back({group, static_cast<int>(file), 0, FileLine::kHeight});
 }
 
 void ResultsGroupList::ticksChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
@@ -165,15 +177,28 @@ void ResultsGroupList::relayout() {
   viewport()->update();
 }
 
+void ResultsGroupList::remeasure() {
+  const int scroll = verticalScrollBar()->value();
+  measuredWidth_ = -1;
+  measure();
+  verticalScrollBar()->setValue(scroll);
+  place();
+  viewport()->update();
+}
+
 void ResultsGroupList::measure() {
   const int width = std::max(1, viewport()->width() - 2 * kInset);
   if (width == measuredWidth_) return;
   for (auto& [text, reason] : reasons_) reason.height = GroupRow::heightFor(reason.text, width);
-  // Keep the group at the top of the view in place across a change of width.
-  const bool laidOut = measuredWidth_ >= 0 && !items_.empty();
+  // Keep the group at the top of the view in place across a change of width, once the view is
+  // down among the groups.
+  const bool laidOut = measuredWidth_ >= 0 && !items_.empty() &&
+                       verticalScrollBar()->value() >= items_.front().top;
   const size_t anchor = laidOut ? firstItemAt(verticalScrollBar()->value()) : 0;
   measuredWidth_ = width;
-  int top = 0;
+  headerHeight_ = heightAt(header_, width);
+  footerHeight_ = heightAt(footer_, width);
+  int top = headerHeight_ > 0 ? kInset + headerHeight_ + kSectionGap : 0;
   headAt_.clear();
   for (size_t index = 0; index < items_.size(); ++index) {
     Item& item = items_[index];
@@ -189,7 +214,7 @@ void ResultsGroupList::measure() {
     item.top = top;
     top += item.height;
   }
-  contentHeight_ = top;
+  contentHeight_ = footerTop() + footerHeight_ + (footerHeight_ > 0 ? kInset : 0);
   for (auto& [key, widget] : live_)
     widget->resize(width,
                    items_[headAt_.at(key.first) + static_cast<size_t>(key.second + 1)].height);
@@ -219,25 +244,52 @@ void ResultsGroupList::place() {
   size_t first = items_.empty() ? 0 : firstItemAt(std::max(0, from));
   size_t last = first;
   while (last < items_.size() && items_[last].top < to) ++last;
+  QWidget* focus = QApplication::focusWidget();
+  const int width = std::max(1, viewport()->width() - 2 * kInset);
   for (auto it = live_.begin(); it != live_.end();) {
     const size_t index = headAt_.at(it->first.first) + static_cast<size_t>(it->first.second + 1);
-    if (index < first || index >= last) {
-      it->second->hide();
-      it->second->deleteLater();
-      it = live_.erase(it);
-    } else {
+    if (index >= first && index < last) {
       ++it;
+    } else if (it->second->isAncestorOf(focus)) {
+      // Kept where it is while it has the keyboard, so Tab goes on from there.
+      it->second->setGeometry(kInset, items_[index].top - scroll, width, items_[index].height);
+      ++it;
+    } else {
+      drop(it->second);
+      it = live_.erase(it);
     }
   }
-  const int width = std::max(1, viewport()->width() - 2 * kInset);
+  bool made = false;
   for (size_t index = first; index < last; ++index) {
     const Item& item = items_[index];
     auto [found, added] = live_.try_emplace(Key{item.group, item.file}, nullptr);
-    if (added) found->second = make(item);
+    if (added) {
+      found->second = make(item);
+      watchControls(found->second);
+      made = true;
+    }
     QWidget* widget = found->second;
     widget->setGeometry(kInset, item.top - scroll, width, item.height);
     if (added) widget->show();
   }
+  if (made) {
+    // Assistive technologies read the viewport's children in their order: top to bottom.
+    if (header_) header_->raise();
+    for (QWidget* widget : live<QWidget>()) widget->raise();
+    if (footer_) footer_->raise();
+  }
+  if (header_) header_->setGeometry(kInset, kInset - scroll, width, headerHeight_);
+  if (footer_) footer_->setGeometry(kInset, footerTop() - scroll, width, footerHeight_);
+}
+
+bool ResultsGroupList::eventFilter(QObject* watched, QEvent* event) {
+  const bool holder = watched == header_ || watched == footer_;
+  if (holder && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::ShowToParent ||
+                 event->type() == QEvent::HideToParent))
+    remeasure();
+  if (!holder && event->type() == QEvent::FocusIn)
+    controlFocused(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason());
+  return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void ResultsGroupList::resizeEvent(QResizeEvent* event) {
@@ -263,7 +315,7 @@ void ResultsGroupList::paintEvent(QPaintEvent*) {
   for (size_t index = items_.empty() ? 0 : firstItemAt(scroll); index < items_.size(); ++index) {
     const Item& item = items_[index];
     if (item.top - scroll > height) break;
-    if (item.file < 0 && item.top > 0)
+    if (item.file < 0 && item.group != items_.front().group)
       painter.fillRect(QRect(kInset, item.top - scroll, viewport()->width() - 2 * kInset, 1), line);
   }
 }

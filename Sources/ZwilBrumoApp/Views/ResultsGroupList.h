@@ -3,9 +3,15 @@
 // and file line has a place computed from its height, but only those in or near the visible part
 // exist as widgets; scrolling makes the ones coming into view and drops the ones leaving it.
 // Follows the groups the filter shows (the model's filtered results tree) by its signals alone: a
-// reset builds the list again; a new layout (another filter over the same result) and groups
-// added or removed put groups in or take them out, while the lines of the groups that stay are
-// kept; a change of ticks refreshes the lines of the changed rows only. GUI thread.
+// reset builds the list again; a new layout (another filter over the same result) puts groups in
+// or takes them out, while the lines of the groups that stay are kept; a change of ticks
+// refreshes the lines of the changed rows only.
+// A header above the groups and a footer below them, when given, scroll with them: the list is
+// the screen's one scrolling part.
+// The keyboard goes through the rows in reading order: Tab and Shift+Tab move from control to
+// control across the rows, bringing each one into view (and so making it), and come into the
+// list at its first or last row in view; the row holding the focus is kept while it is away.
+// GUI thread.
 
 #include <cstddef>
 #include <functional>
@@ -17,6 +23,7 @@
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QModelIndex>
+#include <QPointer>
 
 #include "ZwilCore/Engine/DupGroup.h"
 
@@ -41,6 +48,12 @@ class ResultsGroupList : public QAbstractScrollArea {
   std::vector<FileLine*> lines() const;
   // The height of the whole list's content.
   int contentHeight() const { return contentHeight_; }
+  // Shown above the groups and below them, in the list and at its width (null: none). The list
+  // becomes their parent; to take one back, set another (or null) first.
+  void setHeader(QWidget* header);
+  void setFooter(QWidget* footer);
+
+  bool focusNextPrevChild(bool next) override;
 
   static constexpr int kMinimumHeight = 220;
   static constexpr int kInset = 10;
@@ -49,6 +62,8 @@ class ResultsGroupList : public QAbstractScrollArea {
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Item {
@@ -69,19 +84,41 @@ class ResultsGroupList : public QAbstractScrollArea {
   // The groups shown now, over the same result: the lines of groups still shown stay.
   void refill();
   // The head and file items of the group at the filtered tree's `row`.
-  void appendGroup(int row, std::vector<Item>& into);
-  void groupsInserted(const QModelIndex& parent, int first, int last);
-  void groupsRemoved(const QModelIndex& parent, int first, int last);
+  void appendGroup(int row);
   void ticksChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                     const QList<int>& roles);
   void refreshLine(const DupGroup* group, int file);
   // Lays out the items anew from the top.
   void relayout();
   void measure();
+  // Measures again at the same width, keeping the scroll: the header or footer changed height.
+  void remeasure();
   void place();
   void dropWidgets();
+  // Hides and deletes a row's widget later: the press that changed the list may come from it.
+  void drop(QWidget* widget);
   QWidget* make(const Item& item);
   size_t firstItemAt(int y) const;
+  // The keyboard's stops: 0 the header, 1... the items, after them the footer.
+  static constexpr size_t kNowhere = static_cast<size_t>(-1);
+  size_t stopOf(const QWidget* widget) const;
+  // Top and height of a stop in the content.
+  std::pair<int, int> extentOf(size_t stop) const;
+  // The controls of a stop that take the keyboard, in order; an item is made if needed.
+  std::vector<QWidget*> controlsAt(size_t stop);
+  // Scrolls as little as needed to show a stop whole.
+  void bringIntoView(size_t stop);
+  void focusOn(QWidget* control, bool next);
+  // Gives the keyboard to the first control in view, or the last.
+  bool enterRows(bool first);
+  // The widget before or after the list that takes the keyboard from Tab.
+  QWidget* neighbour(bool next) const;
+  void watchControls(QWidget* holder);
+  void unwatch(QWidget* holder);
+  // A control of the list took the keyboard.
+  void controlFocused(QWidget* control, Qt::FocusReason reason);
+  int footerTop() const;
+  static int heightAt(QWidget* widget, int width);
   // The live widgets of one type, top to bottom.
   template <class T>
   std::vector<T*> live() const;
@@ -95,6 +132,13 @@ class ResultsGroupList : public QAbstractScrollArea {
   std::unordered_map<const DupGroup*, size_t> headAt_;
   int contentHeight_ = 0;
   int measuredWidth_ = -1;
+  QWidget* header_ = nullptr;
+  QWidget* footer_ = nullptr;
+  int headerHeight_ = 0;
+  int footerHeight_ = 0;
+  bool moving_ = false;  // while the list itself moves the keyboard
+  // The widget that has had the keyboard last: while a widget takes it, the one losing it.
+  QPointer<QWidget> lastFocus_;
   std::unordered_map<Key, QWidget*, KeyHash> live_;
   struct Reason {
     QString text;

@@ -43,9 +43,11 @@ QString cleanupTime(Date created) {
 ResultsView::ResultsView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget* parent)
     : QWidget(parent), model_(model), thumbnails_(thumbnails) {
   setObjectName(QStringLiteral("resultsView"));
-  // The screen scrolls as a page once the group list has given way down to its own minimum: a
-  // window of any size from its minimum up holds every bar, note and card, and never has to
-  // grow for them.
+  // With findings the group list is the one part that scrolls: the similar-photos banner above
+  // the groups and the notes, the photo card and the last-cleanup bar below them scroll with
+  // them, while the summary, the filter, the selection bar and the status stay; the groups get
+  // the height the window leaves. Without findings there is no list, and the screen scrolls as
+  // a page when the window is too short for it. Either way the window never has to grow.
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   page_ = new QScrollArea(this);
@@ -81,13 +83,22 @@ ResultsView::ResultsView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget
     if (const ZwilStore::Journal* last = model_.lastCleanup()) model_.undo(last->id);
   });
 
-  // Content (index 0) and skipped notes (index 2) are replaced with each result.
+  // What follows the findings and the status: the skipped notes (index 0, replaced with each
+  // result), the photo card, the last-cleanup bar and the line naming damaged journals; in the
+  // group list when there is one.
+  footer_ = new QWidget(pageContent_);
+  footerColumn_ = new QVBoxLayout(footer_);
+  footerColumn_->setContentsMargins(0, 0, 0, 0);
+  footerColumn_->setSpacing(kSpacing);
+  footerColumn_->addWidget(new QWidget(footer_));
+  footerColumn_->addWidget(photosCard_);
+  footerColumn_->addWidget(undoBar_);
+  footerColumn_->addWidget(new DamagedJournalsLine(model_, footer_));
+
+  // Content (index 0) is replaced with each result; the footer (index 2) goes into its list.
   column_->addWidget(new QWidget(pageContent_));
   column_->addWidget(statusHolder_);
-  column_->addWidget(new QWidget(pageContent_));
-  column_->addWidget(photosCard_);
-  column_->addWidget(undoBar_);
-  column_->addWidget(new DamagedJournalsLine(model_, pageContent_));
+  column_->addWidget(footer_);
   column_->addStretch(0);
 
   auto* trashShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), this);
@@ -110,6 +121,12 @@ ResultsView::ResultsView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget
 }
 
 void ResultsView::rebuild() {
+  // The footer outlives the list that shows it.
+  if (list_) {
+    list_->setFooter(nullptr);
+    column_->insertWidget(2, footer_);
+    footer_->show();
+  }
   emptyHero_ = nullptr;
   scanOther_ = nullptr;
   summary_ = nullptr;
@@ -119,21 +136,25 @@ void ResultsView::rebuild() {
   selectionText_ = nullptr;
   trashButton_ = nullptr;
   // Later, not now: the press that changed the result may come from inside them.
-  for (int index : {2, 0}) {
-    QLayoutItem* item = column_->takeAt(index);
+  for (QBoxLayout* layout : {static_cast<QBoxLayout*>(column_), static_cast<QBoxLayout*>(footerColumn_)}) {
+    QLayoutItem* item = layout->takeAt(0);
     item->widget()->hide();
     item->widget()->deleteLater();
     delete item;
   }
   content_ = new QWidget(pageContent_);
   const std::optional<ScanResult>& result = model_.result();
-  skipped_ = new SkippedNotes(result ? result->stats : WalkStats{}, pageContent_);
+  skipped_ = new SkippedNotes(result ? result->stats : WalkStats{}, footer_);
   column_->insertWidget(0, content_);
-  column_->insertWidget(2, skipped_);
+  footerColumn_->insertWidget(0, skipped_);
   if (result && !result->groups.empty()) buildFindings();
   else buildEmpty();
   // The group list takes the height; without it the elements stay at the top.
   const bool findings = list_ != nullptr;
+  if (findings) {
+    column_->removeWidget(footer_);
+    list_->setFooter(footer_);
+  }
   column_->setStretch(0, findings ? 1 : 0);
   column_->setStretch(column_->count() - 1, findings ? 0 : 1);
 }
@@ -186,14 +207,13 @@ void ResultsView::buildFindings() {
             "Tick the ones you want to remove — bursts and edits are often kept on purpose.",
             "Hãy tick ảnh muốn bỏ — ảnh chụp liên tiếp, bản đã chỉnh thường được giữ có chủ ý.")),
         std::nullopt, content_);
-    column->addWidget(similarBanner_);
   }
 
   list_ = new ResultsGroupList(model_, thumbnails_, content_);
-  // The list takes the height there is and is the first to give it up: its own wish for more
-  // does not count, so the page scrolls only once the list is down to its minimum.
+  // The list takes the height there is: its own wish for more does not count.
   list_->setMinimumHeight(kListGiveWay);
   list_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+  list_->setHeader(similarBanner_);
   column->addWidget(list_, 1);
 
   auto* bar = new QHBoxLayout;

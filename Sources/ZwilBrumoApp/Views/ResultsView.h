@@ -55,12 +55,12 @@ class ResultsView : public QWidget {
   QWidget* undoBar() const { return undoBar_; }
   QLabel* undoText() const { return undoText_; }
   QPushButton* undoButton() const { return undoButton_; }
-  // The page everything above scrolls in once the group list has given way.
+  // The page the screen scrolls in when it has no group list and the window is too short.
   QScrollArea* page() const { return page_; }
 
   static constexpr int kSpacing = 12;
   static constexpr int kPadding = 16;
-  // The group list's height when the window is too short for more: a group's head and a file.
+  // The least height the group list is given: a group's head and a file.
   static constexpr int kListGiveWay = 110;
 
  private:
@@ -77,6 +77,8 @@ class ResultsView : public QWidget {
   QScrollArea* page_;
   QWidget* pageContent_;
   QVBoxLayout* column_;
+  QWidget* footer_;  // the skipped notes, the photo card and the last-cleanup bar
+  QVBoxLayout* footerColumn_;
   QWidget* content_ = nullptr;  // the part that belongs to one result
   ostra::VelmHero* emptyHero_ = nullptr;
   ostra::VelmPrimaryButton* scanOther_ = nullptr;

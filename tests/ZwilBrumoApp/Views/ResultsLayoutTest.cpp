@@ -149,6 +149,7 @@ TEST_F(ResultsLayoutTest, TheMinimumWindowKeepsEveryActionWholeWithGroups) {
   view->groupList()->verticalScrollBar()->setValue(view->groupList()->verticalScrollBar()->maximum());
   settle();
   expectActionsWhole();
+  picture("results-end.png");  // the notes, the photo card and the last-cleanup bar below the groups
 }
 
 TEST_F(ResultsLayoutTest, TheMinimumWindowKeepsEveryActionWholeWithoutGroups) {
@@ -227,7 +228,8 @@ TEST_F(ResultsLayoutTest, TheWindowsOwnMinimumHoldsTheResultsScreen) {
 
 // The window keeps the size it was shown at while the results screen fills with every bar, note,
 // banner and card it can show, and its minimum, the same on every screen, leaves room for a
-// panel and a title bar on a 1366 x 768 screen: the group list gives way, then the page scrolls.
+// panel and a title bar on a 1366 x 768 screen: the group list, with the banner, notes, card and
+// bar scrolling in it, is the one part that scrolls and has the height the window leaves.
 TEST_F(ResultsLayoutTest, TheWindowNeverResizesItselfForTheFullestResultsScreen) {
   constexpr int kLaptopRoom = 700;
   zwil::ZwilStore::Journal older, newer;
@@ -271,12 +273,18 @@ TEST_F(ResultsLayoutTest, TheWindowNeverResizesItselfForTheFullestResultsScreen)
     ASSERT_TRUE(part && part->isVisibleTo(&main));
   EXPECT_EQ(main.size(), shown);
   EXPECT_LE(main.minimumHeight(), kLaptopRoom);
-  // At its minimum the list is down to its own and the rest scrolls as a page.
+  EXPECT_GE(results->groupList()->height(), 220);
+  EXPECT_EQ(results->page()->verticalScrollBar()->maximum(), 0);
+  for (QWidget* part : {static_cast<QWidget*>(results->similarBanner()),
+                        static_cast<QWidget*>(results->skippedNotes()), results->photosCard(),
+                        results->undoBar()})
+    EXPECT_TRUE(results->groupList()->isAncestorOf(part));
+  // At its minimum too the page does not scroll: the list alone gives way.
   main.resize(main.minimumSize());
   settle();
   EXPECT_EQ(main.size(), main.minimumSize());
-  EXPECT_EQ(results->groupList()->height(), zwil::ResultsView::kListGiveWay);
-  EXPECT_GT(results->page()->verticalScrollBar()->maximum(), 0);
+  EXPECT_GE(results->groupList()->height(), zwil::ResultsView::kListGiveWay);
+  EXPECT_EQ(results->page()->verticalScrollBar()->maximum(), 0);
   for (const std::string& fault : layoutFaults(&main)) ADD_FAILURE() << fault;
   // A new scan or the welcome screen changes nothing either, and back on the results screen
   // from the welcome screen's minimum the window stays as it is.

@@ -1,5 +1,8 @@
 // The results view on a real model over a saved scan: what it shows for each result, and that
 // every control acts through the model.
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -135,8 +138,12 @@ TEST_F(ResultsViewTest, TheListFollowsTheResultsTreeRowByRow) {
   ASSERT_TRUE(ticked && other);
   ASSERT_TRUE(ticked->tickBox()->isChecked() && other->tickBox()->isChecked());
 
-  // A box out of step with the model shows which lines a change refreshes.
-  other->tickBox()->setChecked(false);
+  // A box put out of step with the model behind the line's back shows which lines a change
+  // refreshes.
+  {
+    const QSignalBlocker unseen(other->tickBox());
+    other->tickBox()->setChecked(false);
+  }
   zwil::ResultsModel& tree = model->results();
   ASSERT_TRUE(tree.setData(tree.index(1, 0, tree.index(0, 0)), Qt::Unchecked, Qt::CheckStateRole));
   EXPECT_FALSE(ticked->tickBox()->isChecked());
@@ -205,6 +212,36 @@ TEST_F(ResultsViewTest, TickingTheLastUntickedFileBeepsAndTheBoxStaysUnticked) {
   keeper->keepOnlyButton()->click();
   EXPECT_TRUE(lineOf(a2.path)->tickBox()->isChecked());
   EXPECT_FALSE(keeper->tickBox()->isChecked());
+}
+
+// Every way of changing a box asks the model, and the box shows the model's answer: an assistive
+// technology's toggle action unticks the file in the selection, and the cleanup leaves it.
+TEST_F(ResultsViewTest, TheBoxsAccessibleToggleChangesTheSelection) {
+  auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha"), a3 = file("copies/a 2", "alpha");
+  open(scanOf({group(1, a1, {a2, a3})}));
+  const auto toggle = [](QWidget* box) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+    ASSERT_TRUE(iface && iface->actionInterface());
+    ASSERT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  };
+  ASSERT_EQ(selection(), "Selected: 2 files · 10 bytes");
+  toggle(lineOf(a3.path)->tickBox());
+  EXPECT_FALSE(model->remove().contains(a3.path));
+  EXPECT_FALSE(lineOf(a3.path)->tickBox()->isChecked());
+  EXPECT_EQ(lineOf(a3.path)->accessibleLabel().toStdString(), "Keep: a 2, 5 bytes");
+  EXPECT_EQ(selection(), "Selected: 1 files · 5 bytes");
+  // Ticking the keeper too would leave nothing kept: the model refuses, and the box stays empty.
+  toggle(lineOf(a3.path)->tickBox());
+  toggle(lineOf(a1.path)->tickBox());
+  EXPECT_EQ(answers.beeps, 1);
+  EXPECT_FALSE(lineOf(a1.path)->tickBox()->isChecked());
+  toggle(lineOf(a3.path)->tickBox());
+  view->trashButton()->click();
+  finish(*model);
+  EXPECT_FALSE(fs::exists(a2.path));
+  EXPECT_TRUE(fs::exists(a3.path));
+  EXPECT_TRUE(fs::exists(a1.path));
 }
 
 TEST_F(ResultsViewTest, MoveSelectedToTrashAsksThenMovesAndTheLastCleanupCanBeUndone) {
@@ -328,6 +365,59 @@ TEST_F(ResultsViewTest, SmartCleanReplacesAHandMadeSelectionEvenWhenDeclined) {
   ASSERT_EQ(answers.asked.size(), 1u);
   EXPECT_EQ(model->remove(), (std::set<std::string>{a2.path}));
   EXPECT_TRUE(fs::exists(a2.path));
+}
+
+// Tab goes from the first group's first button through every button and box of every group, in
+// the order they are shown, rows out of view included, to the trash button; Shift+Tab goes back
+// the same way.
+TEST_F(ResultsViewTest, TheKeyboardGoesThroughEveryRowInReadingOrder) {
+  constexpr int kGroups = 12;
+  open(manyGroups(kGroups, 1), {900, 720});
+  QApplication::setActiveWindow(window.get());
+  zwil::ResultsGroupList* list = view->groupList();
+  ASSERT_GT(list->contentHeight(), 3 * list->viewport()->height());
+  std::vector<std::string> want;
+  for (int n = 1; n <= kGroups; ++n)
+    for (const char* folder : {"keep", "copies1"})
+      want.push_back((home.work() / folder / ("f" + std::to_string(n))).string());
+  // The path of the line holding `widget`, or its text.
+  const auto stop = [](QWidget* widget) -> std::string {
+    for (QWidget* at = widget; at; at = at->parentWidget())
+      if (auto* line = qobject_cast<FileLine*>(at))
+        return widget == line->tickBox() ? line->file().path : "";
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    return button ? button->text().toStdString() : "";
+  };
+  const auto walk = [&](bool forward) {
+    std::vector<std::string> boxes;
+    int heads = 0;
+    for (int step = 0; step < 20 * kGroups; ++step) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                      forward ? Qt::NoModifier : Qt::ShiftModifier);
+      QWidget* now = QApplication::focusWidget();
+      if (!now) break;
+      const std::string text = stop(now);
+      if (text.starts_with("/")) boxes.push_back(text);
+      if (text == "Select extras") ++heads;
+      if (now == view->trashButton() || (!forward && heads == kGroups)) break;
+    }
+    return std::pair{boxes, heads};
+  };
+  list->rows().front()->selectExtrasButton()->setFocus(Qt::TabFocusReason);
+  const auto [forward, forwardHeads] = walk(true);
+  EXPECT_EQ(QApplication::focusWidget(), view->trashButton());
+  EXPECT_EQ(forward, want);
+  const auto [backward, heads] = walk(false);
+  EXPECT_EQ(heads, kGroups);
+  EXPECT_EQ(backward, std::vector<std::string>(want.rbegin(), want.rend()));
+  // Space on the box that has the keyboard unticks its file: the last group's copy, out of view.
+  for (int step = 0; step < 20 * kGroups && stop(QApplication::focusWidget()) != want.back(); ++step)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(stop(QApplication::focusWidget()), want.back());
+  ASSERT_TRUE(model->remove().contains(want.back()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_FALSE(model->remove().contains(want.back()));
+  EXPECT_FALSE(lineOf(want.back())->tickBox()->isChecked());
 }
 
 TEST_F(ResultsViewTest, OnlyTheGroupsInViewExistAsWidgets) {
