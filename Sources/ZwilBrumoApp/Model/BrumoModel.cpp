@@ -99,6 +99,7 @@ void BrumoModel::forwardSignals() {
   connect(&cleanup_, &CleanupController::historyChanged, this, &BrumoModel::historyChanged);
   connect(&cleanup_, &CleanupController::toastChanged, this, &BrumoModel::toastChanged);
   connect(&cleanup_, &CleanupController::busyChanged, this, &BrumoModel::busyChanged);
+  connect(&cleanup_, &CleanupController::readyToQuit, this, &BrumoModel::readyToQuit);
   connect(&photos_, &PhotoController::yearChanged, this, &BrumoModel::photoYearChanged);
   connect(&photos_, &PhotoController::statusChanged, this, &BrumoModel::photoStatusChanged);
   connect(&photos_, &PhotoController::needsAccessChanged, this,

@@ -83,6 +83,25 @@ void CleanupController::setBusy(bool value) {
   scan_.setLocked(value);
   busy_ = value;
   emit busyChanged();
+  if (!busy_ && quitting_) {
+    quitting_ = false;
+    emit readyToQuit();
+  }
+}
+
+bool CleanupController::quitWhenDone() {
+  if (!busy_) return true;
+  if (quitting_) return false;
+  quitting_ = true;
+  if (restoring_)
+    scan_.setStatus(moving_
+                        ? ostraL("Finishing: restoring %@ files…",
+                                 "Đang hoàn tất: khôi phục %1$@ file…", *moving_)
+                        : ostraL("Finishing: restoring files…", "Đang hoàn tất: khôi phục file…"));
+  else
+    scan_.setStatus(ostraL("Finishing: moving %@ files to the Trash…",
+                           "Đang hoàn tất: chuyển %1$@ file vào Thùng rác…", moving_.value_or(0)));
+  return false;
 }
 
 void CleanupController::restoreHistory(std::vector<ZwilStore::Journal> value) {
@@ -129,9 +148,11 @@ void CleanupController::trashSelected() {
   // From here until the cleanup has answered, nothing writes the result or the selection (the
   // scan session is locked), so its worker reads them in place, as confirmed. The files move
   // once the dialog has closed.
+  restoring_ = false;
+  moving_ = scan_.remove().size();
   setBusy(true);
-  scan_.setStatus(ostraL("Moving %@ files to the Trash…", "Đang chuyển %1$@ file vào Thùng rác…",
-                         scan_.remove().size()));
+  scan_.setStatus(
+      ostraL("Moving %@ files to the Trash…", "Đang chuyển %1$@ file vào Thùng rác…", *moving_));
   QMetaObject::invokeMethod(
       this, [this] { runCleanup(); }, Qt::QueuedConnection);
 }
@@ -210,10 +231,10 @@ void CleanupController::undo(const std::optional<std::string>& id) {
   const auto known = std::find_if(history_.begin(), history_.end(), [&id](const auto& journal) {
     return id ? journal.id == *id : !journal.undone;
   });
-  scan_.setStatus(
-      known == history_.end()
-          ? ostraL("Restoring files…", "Đang khôi phục file…")
-          : ostraL("Restoring %@ files…", "Đang khôi phục %1$@ file…", known->moves.size()));
+  restoring_ = true;
+  moving_ = known == history_.end() ? std::nullopt : std::optional(known->moves.size());
+  scan_.setStatus(moving_ ? ostraL("Restoring %@ files…", "Đang khôi phục %1$@ file…", *moving_)
+                          : ostraL("Restoring files…", "Đang khôi phục file…"));
   auto history = std::make_shared<std::vector<ZwilStore::Journal>>();
   jobs_.run(
       thenHistory([id](const ZwilStore& store,
