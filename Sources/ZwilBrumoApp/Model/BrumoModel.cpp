@@ -26,8 +26,8 @@ Prompts stoppingWith(Prompts prompts, const std::shared_ptr<CancelFlag>& closing
 
 struct BrumoModel::Restored {
   std::vector<ZwilStore::Journal> history;
-  std::optional<ScanResult> latest;
-  std::set<std::string> latestTicked;  // its default selection
+  // With its default selection, made ready to be shown.
+  ScanSession::Prepared latest;
   std::optional<std::string> photoStamp;
   std::optional<PhotoScanResult> photos;
 };
@@ -55,10 +55,12 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
       [store = store_](const CancelFlag&) {
         Restored restored;
         restored.history = CleanupController::journalsOf(store);
-        restored.latest = store.load("latest");
-        if (restored.latest && cleanedSince(*restored.latest, restored.history))
-          restored.latest.reset();
-        if (restored.latest) restored.latestTicked = ScanSession::defaultSelection(*restored.latest);
+        std::optional<ScanResult> latest = store.load("latest");
+        if (latest && cleanedSince(*latest, restored.history)) latest.reset();
+        if (latest) {
+          std::set<std::string> ticked = ScanSession::defaultSelection(*latest);
+          restored.latest = ScanSession::prepare(std::move(latest), std::move(ticked));
+        }
         // Taken before the read: a scan saved during it is read again at the next look.
         restored.photoStamp = PhotoController::folderStamp(store);
         restored.photos = store.loadPhotos("latest");
@@ -72,9 +74,9 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
 
 void BrumoModel::restore(Restored restored) {
   cleanup_.restoreHistory(std::move(restored.history));
-  if (restored.latest && !scan_.scanning() && !scan_.result())
-    session_.fillFromRoots(restored.latest->roots);
-  scan_.restore(std::move(restored.latest), std::move(restored.latestTicked));
+  if (restored.latest.result && !scan_.scanning() && !scan_.result())
+    session_.fillFromRoots(restored.latest.result->roots);
+  scan_.restore(std::move(restored.latest));
   photos_.restoreLatest(std::move(restored.photos), std::move(restored.photoStamp));
   historyLoaded_ = true;
   emit historyLoadedChanged();

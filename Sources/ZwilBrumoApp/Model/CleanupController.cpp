@@ -219,6 +219,8 @@ void CleanupController::runCleanup() {
         }
         scan_.clear();
         setHistory(std::move(finished.history));
+        // The outcome holds the new journal, a line per file: freed on a worker.
+        jobs_.release(std::make_shared<Finished<Cleaner::Outcome>>(std::move(finished)));
         setBusy(false);
       },
       [this, history](const std::string& message) { failed(message, std::move(*history)); });
@@ -251,6 +253,8 @@ void CleanupController::undo(const std::optional<std::string>& id) {
                          "mới).",
                          outcome.problems.size()));
         setHistory(std::move(finished.history));
+        // The problems may be a line per file: freed on a worker.
+        jobs_.release(std::make_shared<Finished<Cleaner::UndoOutcome>>(std::move(finished)));
         setBusy(false);
       },
       [this, history](const std::string& message) { failed(message, std::move(*history)); });

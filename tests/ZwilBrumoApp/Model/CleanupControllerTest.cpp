@@ -460,7 +460,8 @@ TEST_F(CleanupControllerTest, TheSessionsTickedFilesMoveAndComeBackThroughTheSto
   auto k = file("k", "pair"), x = file("x", "pair");
   BarePieces pieces(elsewhere, prompts);
   const zwil::ScanResult shown = scanOf({group(1, k, {x})});
-  pieces.scan.restore(shown, zwil::ScanSession::defaultSelection(shown));
+  pieces.scan.restore(
+      zwil::ScanSession::prepare(shown, zwil::ScanSession::defaultSelection(shown)));
 
   pieces.cleanup.trashSelected();
   EXPECT_TRUE(pieces.cleanup.busy());
