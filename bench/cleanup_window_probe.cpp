@@ -3,8 +3,10 @@
 // GUI thread records every gap between its ticks, and the probe names the longest ones with the
 // moment each ended, counted from the start and from the end of the step.
 //
-//   cleanup_window_probe [N]   N files with one copy each (default 40000): the scan shows N
-//                              groups, the cleanup moves the N copies, the undo brings them back
+//   cleanup_window_probe [N] [click]   N files with one copy each (default 40000): the scan
+//                              shows N groups, the cleanup moves the N copies, the undo brings
+//                              them back; with click, one copy is unticked and ticked again
+//                              before the cleanup, as a user looking through the groups does
 //
 // Runs headless (offscreen) in a temporary home, with the window at its default size; prints a
 // few lines per step. Each step is timed to the model's own end signal, and the loop turns 300 ms
@@ -49,6 +51,8 @@ class GapProbe {
       last_ = now;
     });
     clock_.start();
+    // From now: work the step does before the loop first turns counts too.
+    last_ = 0;
     timer_.start();
   }
   double nowMs() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e6; }
@@ -109,6 +113,7 @@ int main(int argc, char** argv) {
   platform::keepLargeFreedBlocks();
   setenv("QT_QPA_PLATFORM", "offscreen", 0);  // another platform when one is named
   const long pairs = argc > 1 ? std::atol(argv[1]) : 40000;
+  const bool clickFirst = argc > 2 && std::string(argv[2]) == "click";
   const fs::path home = probeHome("cleanup-window-probe");
   QApplication app(argc, argv);
   makeTree(home / "tree", pairs);
@@ -126,6 +131,16 @@ int main(int argc, char** argv) {
     measure("scan and open the result", [&] { model.scan(); }, [&] { return !model.scanning(); });
     std::printf("  %zu groups shown, %zu ticked\n",
                 model.result() ? model.result()->groups.size() : 0, model.remove().size());
+    if (clickFirst && model.result()) {
+      // A user's look before the cleanup: one copy unticked and ticked again.
+      const zwil::DupGroup& group = model.result()->groups.front();
+      measure("one copy unticked and ticked again",
+              [&] {
+                model.toggle(group.others.front(), group);
+                model.toggle(group.others.front(), group);
+              },
+              [] { return true; });
+    }
     measure("cleanup", [&] { model.trashSelected(); }, [&] { return !model.busy(); });
     std::printf("  %s\n", model.toast().value_or("").c_str());
     measure("undo", [&] { model.undo(std::nullopt); }, [&] { return !model.busy(); });

@@ -115,12 +115,13 @@ void ScanSession::show(Prepared prepared) {
   // Both are in place before either is announced, so whoever hears of the result already finds
   // its ticks and their sum.
   auto previous = std::make_shared<Prepared>(std::move(prepared));
-  results_->resultAboutToChange();
+  ResultsModel::RowIndex rows = results_->resultAboutToChange();
   previous->result.swap(result_);
   previous->sizes.swap(sizeByPath_);
   previous->ticked.swap(remove_);
   selectedBytes_ = previous->tickedBytes;
-  results_->resultChanged();
+  previous->rows.swap(rows);
+  results_->resultChanged(std::move(rows));
   emit resultChanged();
   results_->ticksReset();
   emit removeChanged();
@@ -138,8 +139,9 @@ void ScanSession::setRemove(std::set<std::string> value) {
 
 ScanSession::Prepared ScanSession::prepare(std::optional<ScanResult> result,
                                            std::set<std::string> ticked) {
-  Prepared prepared{std::move(result), {}, std::move(ticked), 0};
+  Prepared prepared{std::move(result), {}, {}, std::move(ticked), 0};
   if (!prepared.result) return prepared;
+  prepared.rows = ResultsModel::rowsOf(*prepared.result);
   // A path in two groups counts once for each.
   for (const DupGroup& group : prepared.result->groups) {
     int64_t& keeper = prepared.sizes[group.keeper.path];

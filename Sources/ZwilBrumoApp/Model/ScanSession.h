@@ -23,6 +23,7 @@
 
 #include "ZwilBrumoApp/Model/CancelFlag.h"
 #include "ZwilBrumoApp/Model/ResultsFilterModel.h"
+#include "ZwilBrumoApp/Model/ResultsModel.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/FileEntry.h"
 #include "ZwilCore/Engine/FindOptions.h"
@@ -31,7 +32,6 @@
 namespace zwil {
 
 class Jobs;
-class ResultsModel;
 struct ZwilStore;
 struct Prompts;
 
@@ -88,12 +88,13 @@ class ScanSession : public QObject {
   // The others of every identical group of `result`; safe on any thread.
   static std::set<std::string> defaultSelection(const ScanResult& result);
 
-  // A result made ready to be shown, on any thread: the size of each of its paths and the ticks
-  // with their byte sum, so that showing it on the GUI thread only takes them in.
+  // A result made ready to be shown, on any thread: the size and the rows of each of its paths
+  // and the ticks with their byte sum, so that showing it on the GUI thread only takes them in.
   struct Prepared {
     std::optional<ScanResult> result;
     // Views of the result's paths: its groups stay where they are when it is moved.
     std::unordered_map<std::string_view, int64_t> sizes;
+    ResultsModel::RowIndex rows;
     std::set<std::string> ticked;
     int64_t tickedBytes = 0;
   };
