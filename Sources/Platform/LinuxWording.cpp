@@ -19,7 +19,7 @@ constexpr std::array kInterfaceAll{kWindowMovedToast,     kWindowPhotoScanning, 
                                    kSettingsLocationTitle, kSettingsLocationDetail,
                                    kSettingsShowLogs,     kProblemReportTip,
                                    kAppPrivacySummary,     kWindowShowInFinder,
-                                   kWindowOpenPrivacySettings};
+                                   kWindowOpenPrivacySettings, kWindowPhotosRestricted};
 }
 
 std::span<const Replacement> all() { return kAll; }

@@ -170,6 +170,14 @@ inline constexpr InterfaceReplacement kWindowPhotosDenied{
      "ZwilBrumo cần quyền truy cập thư viện ảnh. Bật ở hộp thoại quyền truy cập Ảnh của "
      "ZwilBrumo."}};
 
+// The library folder itself is out of reach: its permissions are the cause, as the tool says,
+// and no answer in the access dialog helps. Names the folder at its usual place.
+inline constexpr InterfaceReplacement kWindowPhotosRestricted{
+    kWindowPhotosDenied.macText,
+    {kPhotosRestricted.linuxText,
+     "ZwilBrumo cần quyền truy cập thư viện ảnh: hãy cấp quyền cho ZwilBrumo qua quyền của thư "
+     "mục (~/Pictures phải cho phép bạn đọc và ghi)."}};
+
 inline constexpr InterfaceReplacement kWindowPhotosLimited{
     {"ZwilBrumo can see only some of your photos. Allow Full Access in System Settings › Privacy "
      "& Security › Photos.",

@@ -138,8 +138,9 @@ def no_pictures_home(args, root):
 
 
 def check_photos_without_pictures(args, display, home):
-    """The photo library chosen in a home without a Pictures folder: after Scan and "Allow Full
-    Access" the photo card tells why no photo was found."""
+    """The photo library chosen in a home without a Pictures folder: after Scan the photo card
+    tells why no photo was found, and no access question was asked about a folder that is not
+    there."""
     faults = []
     app = App(args, display, home, "en")
     try:
@@ -147,11 +148,19 @@ def check_photos_without_pictures(args, display, home):
         acc = settle(display, window, app.process.pid, display.geometry(window)[2:])
         press(acc, "push button", "Photo library")
         press(acc, "push button", SCAN["en"])
-        press(find_app(app.process.pid), "push button", "Allow Full Access")
         reason = ("photo card", "label", "Photo library not found: " + os.path.join(home, "Pictures"))
+        question = ("access question", "push button", "Allow Full Access")
         try:
-            wait_for("the photo card's reason",
-                     lambda: not missing_parts(find_app(app.process.pid), (reason,)))
+            wait_for("the photo card's reason or the access question",
+                     lambda: (lambda app: app and (not missing_parts(app, (reason,)) or
+                                                   not missing_parts(app, (question,))))(
+                         find_app(app.process.pid)))
+            if not missing_parts(find_app(app.process.pid), (question,)):
+                faults.append("the access question is asked for a Pictures folder that is not "
+                              "there")
+                press(find_app(app.process.pid), "push button", "Allow Full Access")
+                wait_for("the photo card's reason",
+                         lambda: not missing_parts(find_app(app.process.pid), (reason,)))
         except TimeoutError as error:
             faults.append(str(error))
         acc = settle(display, window, app.process.pid, display.geometry(window)[2:])

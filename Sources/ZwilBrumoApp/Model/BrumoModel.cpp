@@ -21,8 +21,8 @@ bool cleanedSince(const ScanResult& scan, const std::vector<ZwilStore::Journal>&
 struct BrumoModel::Restored {
   AppOptions::FileRead options;
   CleanupController::History history;
-  std::optional<ScanResult> latest;
-  std::set<std::string> latestTicked;  // its default selection
+  // With its default selection, made ready to be shown.
+  ScanSession::Prepared latest;
   std::optional<std::string> photoStamp;
   std::optional<PhotoScanResult> photos;
 };
@@ -54,10 +54,12 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
         Restored restored;
         restored.options = AppOptions::readFile();
         restored.history = CleanupController::historyOf(store);
-        restored.latest = store.load("latest");
-        if (restored.latest && cleanedSince(*restored.latest, restored.history.journals))
-          restored.latest.reset();
-        if (restored.latest) restored.latestTicked = ScanSession::defaultSelection(*restored.latest);
+        std::optional<ScanResult> latest = store.load("latest");
+        if (latest && cleanedSince(*latest, restored.history.journals)) latest.reset();
+        if (latest) {
+          std::set<std::string> ticked = ScanSession::defaultSelection(*latest);
+          restored.latest = ScanSession::prepare(std::move(latest), std::move(ticked));
+        }
         // Taken before the read: a scan saved during it is read again at the next look.
         restored.photoStamp = PhotoController::folderStamp(store);
         restored.photos = store.loadPhotos("latest");
@@ -76,9 +78,10 @@ void BrumoModel::restore(Restored restored) {
   cleanup_.restoreHistory(std::move(restored.history));
   // The latest scan's folders fill an empty list, unless a scan started first.
   std::vector<std::string> roots;
-  if (restored.latest && !scan_.scanning() && !scan_.result()) roots = restored.latest->roots;
+  if (restored.latest.result && !scan_.scanning() && !scan_.result())
+    roots = restored.latest.result->roots;
   session_.restore(std::move(restored.options), std::move(roots));
-  scan_.restore(std::move(restored.latest), std::move(restored.latestTicked));
+  scan_.restore(std::move(restored.latest));
   photos_.restoreLatest(std::move(restored.photos), std::move(restored.photoStamp));
   historyRead_ = true;
   loadedOnce();
@@ -109,6 +112,7 @@ void BrumoModel::forwardSignals() {
   connect(&cleanup_, &CleanupController::historyChanged, this, &BrumoModel::historyChanged);
   connect(&cleanup_, &CleanupController::toastChanged, this, &BrumoModel::toastChanged);
   connect(&cleanup_, &CleanupController::busyChanged, this, &BrumoModel::busyChanged);
+  connect(&cleanup_, &CleanupController::readyToQuit, this, &BrumoModel::readyToQuit);
   connect(&photos_, &PhotoController::yearChanged, this, &BrumoModel::photoYearChanged);
   connect(&photos_, &PhotoController::statusChanged, this, &BrumoModel::photoStatusChanged);
   connect(&photos_, &PhotoController::needsAccessChanged, this,

@@ -176,6 +176,10 @@ class BrumoModel : public QObject {
   // Cleanup and undo.
   void trashSelected() { cleanup_.trashSelected(); }
   void undo(const std::optional<std::string>& id) { cleanup_.undo(id); }
+  // The application is asked to quit: true when it may end now; while a cleanup or undo moves
+  // files, false, the status line says what is being finished, and `readyToQuit` follows once
+  // it is done.
+  bool quitWhenDone() { return cleanup_.quitWhenDone(); }
 
   // Photo library.
   // The find on a worker, asking the model's photo questions; shows the scan it made.
@@ -223,6 +227,7 @@ class BrumoModel : public QObject {
   void toastChanged();
   void photoScanChanged();
   void busyChanged();
+  void readyToQuit();
   void historyLoadedChanged();
   void quickFoldersChanged();
 

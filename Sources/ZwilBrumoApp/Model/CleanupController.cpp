@@ -98,6 +98,25 @@ void CleanupController::setBusy(bool value) {
   scan_.setLocked(value);
   busy_ = value;
   emit busyChanged();
+  if (!busy_ && quitting_) {
+    quitting_ = false;
+    emit readyToQuit();
+  }
+}
+
+bool CleanupController::quitWhenDone() {
+  if (!busy_) return true;
+  if (quitting_) return false;
+  quitting_ = true;
+  if (restoring_)
+    scan_.setStatus(moving_
+                        ? ostraL("Finishing: restoring %@ files…",
+                                 "Đang hoàn tất: khôi phục %1$@ file…", *moving_)
+                        : ostraL("Finishing: restoring files…", "Đang hoàn tất: khôi phục file…"));
+  else
+    scan_.setStatus(ostraL("Finishing: moving %@ files to the Trash…",
+                           "Đang hoàn tất: chuyển %1$@ file vào Thùng rác…", moving_.value_or(0)));
+  return false;
 }
 
 void CleanupController::restoreHistory(History value) {
@@ -145,9 +164,11 @@ void CleanupController::trashSelected() {
   // From here until the cleanup has answered, nothing writes the result or the selection (the
   // scan session is locked), so its worker reads them in place, as confirmed. The files move
   // once the dialog has closed.
+  restoring_ = false;
+  moving_ = scan_.remove().size();
   setBusy(true);
-  scan_.setStatus(ostraL("Moving %@ files to the Trash…", "Đang chuyển %1$@ file vào Thùng rác…",
-                         scan_.remove().size()));
+  scan_.setStatus(
+      ostraL("Moving %@ files to the Trash…", "Đang chuyển %1$@ file vào Thùng rác…", *moving_));
   QMetaObject::invokeMethod(
       this, [this] { runCleanup(); }, Qt::QueuedConnection);
 }
@@ -214,6 +235,8 @@ void CleanupController::runCleanup() {
         }
         scan_.clear();
         setHistory(std::move(finished.history));
+        // The outcome holds the new journal, a line per file: freed on a worker.
+        jobs_.release(std::make_shared<Finished<Cleaner::Outcome>>(std::move(finished)));
         setBusy(false);
       },
       [this, history](const std::string& message) { failed(message, std::move(*history)); });
@@ -230,9 +253,10 @@ void CleanupController::undo(const std::optional<std::string>& id) {
                                     [&id](const auto& journal) { return journal.id == *id; });
     known = named == journals.end() ? nullptr : &*named;
   }
-  scan_.setStatus(
-      !known ? ostraL("Restoring files…", "Đang khôi phục file…")
-             : ostraL("Restoring %@ files…", "Đang khôi phục %1$@ file…", known->movesLeft()));
+  restoring_ = true;
+  moving_ = known ? std::optional(known->movesLeft()) : std::nullopt;
+  scan_.setStatus(moving_ ? ostraL("Restoring %@ files…", "Đang khôi phục %1$@ file…", *moving_)
+                          : ostraL("Restoring files…", "Đang khôi phục file…"));
   auto history = std::make_shared<History>();
   jobs_.run(
       thenHistory([id](const ZwilStore& store,
@@ -261,6 +285,8 @@ void CleanupController::undo(const std::optional<std::string>& id) {
                            outcome.unrecorded);
         scan_.setStatus(status);
         setHistory(std::move(finished.history));
+        // The problems may be a line per file: freed on a worker.
+        jobs_.release(std::make_shared<Finished<Cleaner::UndoOutcome>>(std::move(finished)));
         setBusy(false);
       },
       [this, history](const std::string& message) { failed(message, std::move(*history)); });

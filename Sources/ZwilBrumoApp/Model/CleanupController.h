@@ -7,6 +7,9 @@
 // session is locked, so the worker reads its result and selection in place, as confirmed. Once
 // the engine has returned, the fields are written in one order: status, toast, result,
 // selection, history, then busy ends.
+//
+// A quit asked for while files move waits for them: the status line says what is being
+// finished, and `readyToQuit` follows once the engine has returned and the fields are written.
 
 #include <QObject>
 
@@ -60,6 +63,10 @@ class CleanupController : public QObject {
   // Puts back cleanup `id`, or the newest not undone.
   void undo(const std::optional<std::string>& id);
 
+  // The application is asked to quit: true when no files move, so it may end now; else the
+  // status line says the work is being finished, and `readyToQuit` is emitted once it is done.
+  bool quitWhenDone();
+
   // The store's journals, newest first, with the damaged ones; safe on any thread.
   static History historyOf(const ZwilStore& store);
   // Of `journals` (newest first), the one an undo without an id puts back, as the engine decides.
@@ -69,6 +76,7 @@ class CleanupController : public QObject {
   void historyChanged();
   void busyChanged();
   void toastChanged();
+  void readyToQuit();
 
  private:
   void runCleanup();
@@ -83,6 +91,11 @@ class CleanupController : public QObject {
   ScanSession& scan_;
   History history_;
   bool busy_ = false;
+  // What moves while busy, for the line a quit shows: how many files (unknown for an undo the
+  // history does not list), and whether they come back from the Trash.
+  std::optional<std::size_t> moving_;
+  bool restoring_ = false;
+  bool quitting_ = false;
   bool historySet_ = false;
   std::optional<std::string> toast_;
 };

@@ -168,6 +168,10 @@ void PhotoController::photoAction(const std::string& name) {
 }
 
 std::string PhotoController::photoError(const std::string& message) {
+  // A folder this user cannot change is named with its permissions, which the access dialog
+  // cannot give: the dialog is not offered.
+  if (PhotoLibrary::outOfReach())
+    return PhotoLibrary::withRealPlaces(wording(platform::LinuxWording::kWindowPhotosRestricted));
   // The recorded access alone decides: while it is missing, every failure asks for it.
   switch (PhotoLibrary::accessStatus()) {
     case platform::PhotoAccess::denied:

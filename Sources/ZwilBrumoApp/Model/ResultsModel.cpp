@@ -89,20 +89,27 @@ Qt::ItemFlags ResultsModel::flags(const QModelIndex& index) const {
   return flags;
 }
 
-void ResultsModel::resultAboutToChange() {
-  beginResetModel();
-  rowsByPath_.clear();
+ResultsModel::RowIndex ResultsModel::rowsOf(const ScanResult& result) {
+  RowIndex rows;
+  for (size_t g = 0; g < result.groups.size(); ++g)
+    for (size_t f = 0; f <= result.groups[g].others.size(); ++f)
+      rows[member(result.groups[g], static_cast<int>(f)).path].emplace_back(static_cast<int>(g),
+                                                                             static_cast<int>(f));
+  return rows;
 }
 
-void ResultsModel::resultChanged() { endResetModel(); }
+ResultsModel::RowIndex ResultsModel::resultAboutToChange() {
+  beginResetModel();
+  return std::move(rowsByPath_);
+}
+
+void ResultsModel::resultChanged(RowIndex rows) {
+  rowsByPath_ = std::move(rows);
+  endResetModel();
+}
 
 void ResultsModel::pathTicked(const std::string& path) {
-  if (rowsByPath_.empty())
-    if (result_)
-      for (size_t g = 0; g < result_->groups.size(); ++g)
-        for (size_t f = 0; f <= result_->groups[g].others.size(); ++f)
-          rowsByPath_[member(result_->groups[g], static_cast<int>(f)).path].emplace_back(
-              static_cast<int>(g), static_cast<int>(f));
+  if (rowsByPath_.empty() && result_) rowsByPath_ = rowsOf(*result_);
   const auto found = rowsByPath_.find(path);
   if (found == rowsByPath_.end()) return;
   for (const auto& [g, f] : found->second) {

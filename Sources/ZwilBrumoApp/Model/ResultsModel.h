@@ -37,6 +37,10 @@ class ResultsModel : public QAbstractItemModel {
 
   // Asked to tick or untick one file of a group; it may refuse (the last unticked copy).
   using Toggle = std::function<void(const FileEntry& file, const DupGroup& group)>;
+  // The rows of each path of a result (group row, file row), by views of its paths.
+  using RowIndex = std::unordered_map<std::string_view, std::vector<std::pair<int, int>>>;
+  // Safe on any thread.
+  static RowIndex rowsOf(const ScanResult& result);
 
   // `result` and `ticked` are read in place and must outlive the model.
   ResultsModel(const std::optional<ScanResult>& result, const std::set<std::string>& ticked,
@@ -57,9 +61,11 @@ class ResultsModel : public QAbstractItemModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   // Called by the owner of the result and the ticks: around a change of the result, after one
-  // path's tick changed, after the whole selection changed.
-  void resultAboutToChange();
-  void resultChanged();
+  // path's tick changed, after the whole selection changed. The owner takes the old result's
+  // row index to free and may give the new one's, made elsewhere (else it is made when first
+  // needed).
+  RowIndex resultAboutToChange();
+  void resultChanged(RowIndex rows = {});
   void pathTicked(const std::string& path);
   void ticksReset();
 
@@ -67,8 +73,7 @@ class ResultsModel : public QAbstractItemModel {
   const std::optional<ScanResult>& result_;
   const std::set<std::string>& ticked_;
   Toggle toggle_;
-  // The rows of each path (group row, file row), made when first needed.
-  std::unordered_map<std::string_view, std::vector<std::pair<int, int>>> rowsByPath_;
+  RowIndex rowsByPath_;
 };
 
 }  // namespace zwil

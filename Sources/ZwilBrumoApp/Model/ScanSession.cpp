@@ -31,25 +31,18 @@ ScanSession::ScanSession(Jobs& jobs, const ZwilStore& store, const Prompts& prom
 
 ScanSession::~ScanSession() = default;
 
-void ScanSession::restore(std::optional<ScanResult> result, std::set<std::string> ticked) {
-  if (!result || result_ || scanning_ || locked_) {
-    jobs_.release(std::make_shared<std::pair<std::optional<ScanResult>, std::set<std::string>>>(
-        std::move(result), std::move(ticked)));
+void ScanSession::restore(Prepared latest) {
+  if (!latest.result || result_ || scanning_ || locked_) {
+    jobs_.release(std::make_shared<Prepared>(std::move(latest)));
     return;
   }
-  setResult(std::move(result));
-  setRemove(std::move(ticked));
+  show(std::move(latest));
 }
 
 void ScanSession::scan(std::vector<std::string> roots, FindOptions options) {
   if (roots.empty() || scanning_ || locked_) return;
   setScanning(true);
-  // The previous result and selection are freed on the worker: for a large scan that takes a
-  // while, and the GUI thread must keep turning.
-  auto previous = std::make_shared<std::pair<std::optional<ScanResult>, std::set<std::string>>>(
-      std::move(result_), std::move(remove_));
-  setResult(std::nullopt);
-  setRemove({});
+  clear();
   setStatus(ostra::ostraL("Scanning…", "Đang quét…"));
 
   // Progress lines come back as queued calls of their own; the result, its default selection
@@ -59,30 +52,29 @@ void ScanSession::scan(std::vector<std::string> roots, FindOptions options) {
     postQueued(this, [this, text] { setStatus(text); });
   };
   struct Found {
-    ScanResult result;
-    std::set<std::string> ticked;
+    Prepared shown;
     std::string notSaved;  // the store's message when the result could not be saved
   };
   cancelFlag_ = jobs_.run(
       [roots = std::move(roots), options = std::move(options), store = store_,
-       previous = std::move(previous), progress](const CancelFlag& stop) mutable {
-        previous.reset();
+       progress](const CancelFlag& stop) mutable {
         const Cancelled cancelled = [&stop] { return stop.cancelled(); };
-        Found found{DuplicateFinder::find(roots, options, progress, cancelled), {}, {}};
+        ScanResult result = DuplicateFinder::find(roots, options, progress, cancelled);
+        Found found;
         try {
-          store.save(found.result);
+          store.save(result);
         } catch (const std::exception& e) {
           // Not saved: the result is still shown, with the store's reason, since it will not
           // come back at the next start and a cleanup of it is refused.
           found.notSaved = e.what();
         }
-        found.ticked = defaultSelection(found.result);
+        std::set<std::string> ticked = defaultSelection(result);
+        found.shown = prepare(std::move(result), std::move(ticked));
         return found;
       },
       [this](Found found) {
-        // Moved, not copied: the worker made both and keeps neither.
-        setResult(std::move(found.result));
-        setRemove(std::move(found.ticked));
+        // Moved, not copied: the worker made all of it and keeps none.
+        show(std::move(found.shown));
         setScanning(false);
         setStatus(std::move(found.notSaved));
       },
@@ -98,10 +90,7 @@ void ScanSession::newScan() {
   setStatus("");
 }
 
-void ScanSession::clear() {
-  setResult(std::nullopt);
-  setRemove({});
-}
+void ScanSession::clear() { show({}); }
 
 GroupFilter ScanSession::filter() const { return shownResults_->filter(); }
 
@@ -120,36 +109,52 @@ void ScanSession::setStatus(std::string value) {
   emit statusChanged();
 }
 
-void ScanSession::setResult(std::optional<ScanResult> value) {
-  results_->resultAboutToChange();
-  auto previous = std::make_shared<std::optional<ScanResult>>(std::move(value));
-  previous->swap(result_);
-  results_->resultChanged();
-  indexSizes();
+void ScanSession::show(Prepared prepared) {
+  // What was shown goes to a worker: a large result, its index and its selection take a while
+  // to free, and the GUI thread must keep turning.
+  // Both are in place before either is announced, so whoever hears of the result already finds
+  // its ticks and their sum.
+  auto previous = std::make_shared<Prepared>(std::move(prepared));
+  ResultsModel::RowIndex rows = results_->resultAboutToChange();
+  previous->result.swap(result_);
+  previous->sizes.swap(sizeByPath_);
+  previous->ticked.swap(remove_);
+  selectedBytes_ = previous->tickedBytes;
+  previous->rows.swap(rows);
+  results_->resultChanged(std::move(rows));
   emit resultChanged();
+  results_->ticksReset();
+  emit removeChanged();
   jobs_.release(std::move(previous));
 }
 
 void ScanSession::setRemove(std::set<std::string> value) {
-  remove_ = std::move(value);
+  auto previous = std::make_shared<std::set<std::string>>(std::move(value));
+  previous->swap(remove_);
   selectedBytes_.reset();
   results_->ticksReset();
   emit removeChanged();
+  jobs_.release(std::move(previous));
 }
 
-void ScanSession::indexSizes() {
-  sizeByPath_.clear();
-  selectedBytes_.reset();
-  if (!result_) return;
+ScanSession::Prepared ScanSession::prepare(std::optional<ScanResult> result,
+                                           std::set<std::string> ticked) {
+  Prepared prepared{std::move(result), {}, {}, std::move(ticked), 0};
+  if (!prepared.result) return prepared;
+  prepared.rows = ResultsModel::rowsOf(*prepared.result);
   // A path in two groups counts once for each.
-  for (const DupGroup& group : result_->groups) {
-    int64_t& keeper = sizeByPath_[group.keeper.path];
+  for (const DupGroup& group : prepared.result->groups) {
+    int64_t& keeper = prepared.sizes[group.keeper.path];
     keeper = addBytes(keeper, group.keeper.size);
     for (const FileEntry& other : group.others) {
-      int64_t& bytes = sizeByPath_[other.path];
+      int64_t& bytes = prepared.sizes[other.path];
       bytes = addBytes(bytes, other.size);
     }
   }
+  for (const std::string& path : prepared.ticked)
+    if (auto found = prepared.sizes.find(path); found != prepared.sizes.end())
+      prepared.tickedBytes = addBytes(prepared.tickedBytes, found->second);
+  return prepared;
 }
 
 std::set<std::string> ScanSession::defaultSelection(const ScanResult& result) {

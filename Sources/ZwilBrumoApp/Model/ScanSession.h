@@ -23,6 +23,7 @@
 
 #include "ZwilBrumoApp/Model/CancelFlag.h"
 #include "ZwilBrumoApp/Model/ResultsFilterModel.h"
+#include "ZwilBrumoApp/Model/ResultsModel.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/FileEntry.h"
 #include "ZwilCore/Engine/FindOptions.h"
@@ -31,7 +32,6 @@
 namespace zwil {
 
 class Jobs;
-class ResultsModel;
 struct ZwilStore;
 struct Prompts;
 
@@ -59,9 +59,10 @@ class ScanSession : public QObject {
   // The flag of the current (or last) scan: the Scanning view's Stop cancels it.
   const std::shared_ptr<CancelFlag>& cancelFlag() const { return cancelFlag_; }
 
-  // The latest scan read at start: shows `result` with `ticked`, its default selection (made on
-  // the worker that read it), unless a scan has started or a result is shown meanwhile.
-  void restore(std::optional<ScanResult> result, std::set<std::string> ticked);
+  struct Prepared;
+  // The latest scan read at start with its default selection, both prepared on the worker that
+  // read them: shown unless a scan has started or a result is shown meanwhile.
+  void restore(Prepared latest);
 
   // Scans `roots` on a worker, saves the result and shows it with its default selection; a
   // result that could not be saved is shown with the store's message as the status. Does
@@ -87,6 +88,18 @@ class ScanSession : public QObject {
   // The others of every identical group of `result`; safe on any thread.
   static std::set<std::string> defaultSelection(const ScanResult& result);
 
+  // A result made ready to be shown, on any thread: the size and the rows of each of its paths
+  // and the ticks with their byte sum, so that showing it on the GUI thread only takes them in.
+  struct Prepared {
+    std::optional<ScanResult> result;
+    // Views of the result's paths: its groups stay where they are when it is moved.
+    std::unordered_map<std::string_view, int64_t> sizes;
+    ResultsModel::RowIndex rows;
+    std::set<std::string> ticked;
+    int64_t tickedBytes = 0;
+  };
+  static Prepared prepare(std::optional<ScanResult> result, std::set<std::string> ticked);
+
  signals:
   void scanningChanged();
   void statusChanged();
@@ -96,10 +109,10 @@ class ScanSession : public QObject {
 
  private:
   void setScanning(bool value);
-  void setResult(std::optional<ScanResult> value);
+  // Shows the prepared result and ticks (signals: result, then selection); what was shown
+  // before is freed on a worker.
+  void show(Prepared prepared);
   void setRemove(std::set<std::string> value);
-  // Rebuilds sizeByPath_ for the current result.
-  void indexSizes();
   // Ticks or unticks one path in place, keeping a known byte sum in step; the results tree
   // hears of the one path, nothing is emitted.
   void tick(const std::string& path, bool on);

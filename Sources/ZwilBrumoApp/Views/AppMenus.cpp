@@ -62,9 +62,9 @@ AppMenus::AppMenus(BrumoModel& model, ostra::UpdaterModel& updater, QMainWindow*
   // Files only: the photo library is scanned from the welcome screen's Scan.
   connect(scan_, &QAction::triggered, this, [this] { model_.scan(); });
   connect(settings_, &QAction::triggered, this, [&updater] { openSettings(updater); });
+  // The window refuses to close while files move; it quits by itself once they are done.
   connect(quit_, &QAction::triggered, window, [window] {
-    window->close();
-    QApplication::quit();
+    if (window->close()) QApplication::quit();
   });
   connect(undo_, &QAction::triggered, this, [this] { model_.undo(std::nullopt); });
   connect(about_, &QAction::triggered, this, [&updater] { openSettings(updater, true); });

@@ -2,10 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMenuBar>
 #include <QToolBar>
 
 #include "OstraUI/VelmRoot.h"
+#include "ZwilBrumoApp/Model/BrumoModel.h"
 #include "ZwilBrumoApp/Views/AppMenus.h"
 #include "ZwilBrumoApp/Views/MainView.h"
 #include "ZwilBrumoApp/Views/ViewText.h"
@@ -27,7 +29,7 @@ QWidget* MainWindow::find() {
 
 MainWindow::MainWindow(BrumoModel& model, ostra::UpdaterModel& updater, ThumbnailLoader* thumbnails,
                        QWidget* parent)
-    : QMainWindow(parent) {
+    : QMainWindow(parent), model_(model) {
   setObjectName(kObjectName);
   // Marked first, so the views built below take the brand's colours from the start.
   ostra::velmRoot(this, ostra::VelmBrands::zwilbrumo());
@@ -54,6 +56,19 @@ MainWindow::MainWindow(BrumoModel& model, ostra::UpdaterModel& updater, Thumbnai
   setMinimumSize(MainView::kMinimumSize.width(),
                  MainView::kMinimumSize.height() + menuBar()->sizeHint().height() +
                      toolBar_->sizeHint().height());
+  // The quit asked for while files moved: the window goes, and the application with it.
+  connect(&model_, &BrumoModel::readyToQuit, this, [this] {
+    if (close()) QApplication::quit();
+  });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // Files that are moving finish first, in sight: a second start then finds this window.
+  if (!model_.quitWhenDone()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 }  // namespace zwil

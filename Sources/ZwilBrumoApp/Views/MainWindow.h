@@ -2,7 +2,8 @@
 // The application's one main window, "main": titled "ZwilBrumo", 900 × 720 at first, its content
 // never smaller than 720 × 600, and never resizing itself once shown; marked with the ZwilBrumo
 // brand, holding the main view, its toolbar (New Scan while results are shown) and the menus.
-// Main thread.
+// Closed (or quit) while a cleanup or undo moves files, it stays, saying it is finishing, and
+// closes and quits the application once the files are done. Main thread.
 
 #include <QMainWindow>
 
@@ -35,7 +36,11 @@ class MainWindow : public QMainWindow {
   // The application's main window (by its object name, "main"); none before it is built.
   static QWidget* find();
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
+  BrumoModel& model_;
   MainView* view_;
   AppMenus* menus_;
   QToolBar* toolBar_;

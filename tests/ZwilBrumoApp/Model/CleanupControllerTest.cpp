@@ -5,9 +5,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "AppFixtures.h"
+#include "OstraCore/OstraL.h"
 #include "ZwilCore/Engine/Store/DataFolder.h"
 #include "support/TrashFiles.h"
 
@@ -483,6 +485,54 @@ TEST_F(BrumoCleanupTest, ARestartAfterACleanupStartsWithoutTheCleanedResult) {
   EXPECT_EQ(model->result()->id, rescanned.id);
 }
 
+// A quit asked for while files move (another cleanup holds the data folder, so they wait) is put
+// off until they have all moved, with a line saying what is being finished; asked again, it is
+// still one quit. Likewise for an undo.
+TEST_F(BrumoCleanupTest, AQuitWhileFilesMoveWaitsForThemAndSaysWhatIsBeingFinished) {
+  const bool english = !ostra::ostraIsVietnamese();
+  auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
+  auto b1 = file("keep/b", "bravo!"), b2 = file("copies/b", "bravo!");
+  auto model = showing(scanOf({group(1, a1, {a2}), group(2, b1, {b2})}));
+  QSignalSpy ready(model.get(), &BrumoModel::readyToQuit);
+  EXPECT_TRUE(model->quitWhenDone());
+  EXPECT_EQ(model->status(), "");
+
+  struct Step {
+    std::function<void()> start;
+    std::string finishing;
+    bool moved;  // where the copies are once done: in the Trash, or back
+  };
+  const Step steps[] = {
+      {[&] { model->trashSelected(); },
+       english ? "Finishing: moving 2 files to the Trash…"
+               : "Đang hoàn tất: chuyển 2 file vào Thùng rác…",
+       true},
+      {[&] { model->undo(std::nullopt); },
+       english ? "Finishing: restoring 2 files…" : "Đang hoàn tất: khôi phục 2 file…", false},
+  };
+  int quits = 0;
+  for (const Step& step : steps) {
+    auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+    step.start();
+    settle();
+    ASSERT_TRUE(model->busy());
+    EXPECT_FALSE(model->quitWhenDone());
+    EXPECT_EQ(model->status(), step.finishing);
+    EXPECT_FALSE(model->quitWhenDone());
+    EXPECT_EQ(ready.count(), quits);
+
+    other.reset();
+    finish(*model);
+    EXPECT_EQ(ready.count(), ++quits);
+    EXPECT_EQ(fs::exists(a2.path) && fs::exists(b2.path), !step.moved);
+    EXPECT_EQ(inTrash(), step.moved ? 2u : 0u);
+    EXPECT_TRUE(fs::exists(a1.path) && fs::exists(b1.path));
+    EXPECT_TRUE(model->quitWhenDone());
+  }
+  ASSERT_EQ(model->history().size(), 1u);
+  EXPECT_TRUE(model->history()[0].undone);
+}
+
 class CleanupControllerTest : public AppTest {
  protected:
   zwil::Prompts prompts = answers.prompts();
@@ -493,7 +543,8 @@ TEST_F(CleanupControllerTest, TheSessionsTickedFilesMoveAndComeBackThroughTheSto
   auto k = file("k", "pair"), x = file("x", "pair");
   BarePieces pieces(elsewhere, prompts);
   const zwil::ScanResult shown = scanOf({group(1, k, {x})});
-  pieces.scan.restore(shown, zwil::ScanSession::defaultSelection(shown));
+  pieces.scan.restore(
+      zwil::ScanSession::prepare(shown, zwil::ScanSession::defaultSelection(shown)));
 
   pieces.cleanup.trashSelected();
   EXPECT_TRUE(pieces.cleanup.busy());

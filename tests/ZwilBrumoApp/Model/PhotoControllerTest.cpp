@@ -10,7 +10,10 @@
 #include "Platform/PhotoGrant.h"
 #include "ZwilBrumoApp/Model/PhotoController.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
+#include "OstraCore/OstraL.h"
 #include "ZwilCore/Engine/Store/DataFolder.h"
+#include "support/AsUser.h"
+#include "support/ImageFiles.h"
 #include "support/PictureLibrary.h"
 
 namespace testing_support {
@@ -148,6 +151,32 @@ TEST_F(BrumoPhotosTest, MissingAccessShowsTheAccessTextsUntilTheNextScan) {
     EXPECT_TRUE(model->photoNeedsAccess());
     EXPECT_FALSE(model->photoScan());
   }
+}
+
+// A Pictures folder the user can read but not change: the line names its permissions, the real
+// cause, wherever the folder is, and no access dialog is offered, since no answer there helps.
+// The user's own rights decide, so the case runs as an ordinary user.
+TEST_F(BrumoPhotosTest, APicturesFolderTheUserCannotChangeNamesItsPermissionsNotTheDialog) {
+  picture("a.jpg", 1);
+  platform::writePhotoGrant(platform::PhotoAccess::authorized);
+  handOver(home.root().string());
+  const std::string result = runAsUnprivileged([&]() -> std::string {
+    fs::permissions(pictures(), fs::perms::owner_read | fs::perms::owner_exec);
+    auto model = photoModel();
+    model->scanPhotos();
+    if (!waitUntil([&] { return !model->photoBusy(); })) return "the scan did not end";
+    const std::string expected =
+        ostra::ostraIsVietnamese()
+            ? "ZwilBrumo cần quyền truy cập thư viện ảnh: hãy cấp quyền cho ZwilBrumo qua quyền "
+              "của thư mục (~/Pictures phải cho phép bạn đọc và ghi)."
+            : "ZwilBrumo needs access to your photo library: give ZwilBrumo access through the "
+              "folder's permissions (~/Pictures must be readable and writable by you).";
+    if (model->photoStatus() != expected) return "status: " + model->photoStatus();
+    if (model->photoNeedsAccess()) return "the access dialog is offered";
+    if (model->photoScan()) return "a scan is shown";
+    return "";
+  });
+  EXPECT_EQ(result, "");
 }
 
 TEST_F(BrumoPhotosTest, AlbumAndDeleteWorkOnTheShownScan) {

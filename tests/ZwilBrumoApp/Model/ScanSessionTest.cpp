@@ -96,8 +96,11 @@ TEST_F(BrumoScanTest, ASecondScanReplacesResultAndSelectionInTheSameOrderOfChang
   const auto record = [&](void (BrumoModel::*signal)(), std::string what, auto value) {
     QObject::connect(model.get(), signal, [&changes, what, value] { changes.push_back(what + "=" + value()); });
   };
-  record(&BrumoModel::resultChanged, "result",
-         [&] { return std::to_string(model->result() ? model->result()->groups.size() : 0); });
+  // A view that hears of the result already finds its ticks and their sum.
+  record(&BrumoModel::resultChanged, "result", [&] {
+    return std::to_string(model->result() ? model->result()->groups.size() : 0) + " ticked " +
+           std::to_string(model->remove().size()) + " of " + std::to_string(model->selectedBytes());
+  });
   record(&BrumoModel::removeChanged, "remove", [&] { return std::to_string(model->remove().size()); });
   record(&BrumoModel::scanningChanged, "scanning", [&] { return std::string(model->scanning() ? "yes" : "no"); });
   record(&BrumoModel::statusChanged, "status", [&] { return std::string(model->status().empty() ? "-" : "text"); });
@@ -111,9 +114,11 @@ TEST_F(BrumoScanTest, ASecondScanReplacesResultAndSelectionInTheSameOrderOfChang
   EXPECT_EQ(model->remove(), expected) << "the new scan's default selection";
   ASSERT_GE(changes.size(), 8u);
   EXPECT_EQ(std::vector<std::string>(changes.begin(), changes.begin() + 4),
-            (std::vector<std::string>{"scanning=yes", "result=0", "remove=0", "status=text"}));
+            (std::vector<std::string>{"scanning=yes", "result=0 ticked 0 of 0", "remove=0",
+                                      "status=text"}));
   EXPECT_EQ(std::vector<std::string>(changes.end() - 4, changes.end()),
-            (std::vector<std::string>{"result=2", "remove=3", "scanning=no", "status=-"}));
+            (std::vector<std::string>{"result=2 ticked 3 of 2300", "remove=3", "scanning=no",
+                                      "status=-"}));
   for (auto it = changes.begin() + 4; it != changes.end() - 4; ++it) EXPECT_EQ(*it, "status=text");
 }
 

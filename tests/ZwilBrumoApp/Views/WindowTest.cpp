@@ -312,6 +312,51 @@ TEST_F(WindowTest, ACleanupKeepsTheWindowBusyAndARestartShowsTheWelcomeScreen) {
   EXPECT_FALSE(welcome()->busyLine());
 }
 
+// Ctrl+Q or closing the window while files move: the window stays, saying it is finishing, and
+// closes once they are done.
+TEST_F(WindowTest, AQuitWhileFilesMoveKeepsTheWindowUntilTheyAreDone) {
+  auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
+  store().save(scanOf({group(1, a1, {a2})}));
+  open();
+  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+  model->trashSelected();
+  settle();
+  ASSERT_TRUE(model->busy());
+  ctrl(Qt::Key_Q);
+  settle();
+  EXPECT_TRUE(window->isVisible());
+  auto* results = qobject_cast<zwil::ResultsView*>(view().screenWidget());
+  ASSERT_TRUE(results && results->busyLine());
+  EXPECT_EQ(results->busyLine()->text()->text(),
+            english() ? "Finishing: moving 1 files to the Trash…"
+                      : "Đang hoàn tất: chuyển 1 file vào Thùng rác…");
+  writeGalleryPng(window.get(), "results-finishing");
+  EXPECT_FALSE(window->close());
+  other.reset();
+  finish(*model);
+  EXPECT_FALSE(fs::exists(a2.path));
+  EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }));
+
+  // Its undo, from the welcome screen of the next start, closed by the window's own button.
+  window.reset();
+  model.reset();
+  open();
+  other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+  ctrl(Qt::Key_Z);
+  settle();
+  ASSERT_TRUE(model->busy());
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
+  ASSERT_TRUE(welcome()->busyLine());
+  EXPECT_EQ(welcome()->busyLine()->text()->text(),
+            english() ? "Finishing: restoring 1 files…" : "Đang hoàn tất: khôi phục 1 file…");
+  writeGalleryPng(window.get(), "welcome-finishing");
+  other.reset();
+  finish(*model);
+  EXPECT_TRUE(fs::exists(a2.path));
+  EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }));
+}
+
 TEST_F(WindowTest, DropsAddEachLocalPathOnceAndAreAlwaysAccepted) {
   open();
   choose({});

@@ -24,9 +24,10 @@ std::string shownPath(const std::string& path) {
   return path.starts_with(home + "/") ? "~" + path.substr(home.size()) : path;
 }
 
-// The access text naming the grant file and the library folder where they really are: the
-// table names their usual places.
-std::string accessText(std::string_view text) {
+}  // namespace
+
+// The table names the usual places.
+std::string withRealPlaces(std::string_view text) {
   std::string out(text);
   const std::pair<std::string_view, std::string> places[] = {
       {"~/.config/app.velmora.zwilbrumo/photos-access", shownPath(platform::photoGrantFile())},
@@ -39,9 +40,10 @@ std::string accessText(std::string_view text) {
 }
 
 // A library folder that exists but that the user cannot read and change is out of reach
-// whatever was answered; a missing one is left to the fetch, which says so. One on a read-only
-// file system is in reach: a find only reads, and the album and deletion say what stops them.
-bool folderOutOfReach() {
+// whatever was answered; a missing one is not out of reach but absent (requireFolder). One on a
+// read-only file system is in reach: a find only reads, and the album and deletion say what
+// stops them.
+bool outOfReach() {
   const std::string folder = libraryFolder();
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
@@ -49,7 +51,14 @@ bool folderOutOfReach() {
   return ::access(folder.c_str(), W_OK) != 0 && errno != EROFS;
 }
 
-}  // namespace
+void requireFolder() {
+  const std::string library = libraryFolder();
+  struct stat st {};
+  if (::stat(library.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+    throw ZwilError("Photo library not found: " + library +
+                    " (the Pictures folder: XDG_PICTURES_DIR in ~/.config/user-dirs.dirs, else "
+                    "~/Pictures; ZWILBRUMO_PHOTOS_LIBRARY names another folder).");
+}
 
 std::string libraryFolder() { return Scanner::canonical(platform::photoLibraryFolder()); }
 
@@ -58,7 +67,7 @@ std::string catalogueFile(const std::filesystem::path& dataFolder) {
 }
 
 platform::PhotoAccess accessStatus() {
-  return folderOutOfReach() ? platform::PhotoAccess::restricted : platform::readPhotoGrant();
+  return outOfReach() ? platform::PhotoAccess::restricted : platform::readPhotoGrant();
 }
 
 platform::PhotoAccess askAccess(const PhotoQuestions& questions) {
@@ -75,9 +84,11 @@ platform::PhotoAccess askAccess(const PhotoQuestions& questions) {
 }
 
 void ensureAccess(const PhotoQuestions& questions) {
+  // Nothing to ask about: a missing library is named as missing.
+  requireFolder();
   // No grant can help here: the folder's permissions are the cause, and the text says so.
-  if (folderOutOfReach())
-    throw ZwilError(accessText(platform::LinuxWording::kPhotosRestricted.linuxText));
+  if (outOfReach())
+    throw ZwilError(withRealPlaces(platform::LinuxWording::kPhotosRestricted.linuxText));
   platform::PhotoAccess status = accessStatus();
   if (status == platform::PhotoAccess::notDetermined) {
     const AccessPrompt& prompt = questions.access;
@@ -95,8 +106,8 @@ void ensureAccess(const PhotoQuestions& questions) {
     case platform::PhotoAccess::authorized:
       return;
     case platform::PhotoAccess::limited:
-      throw ZwilError(accessText(platform::LinuxWording::kPhotosLimited.linuxText));
-    default: throw ZwilError(accessText(platform::LinuxWording::kPhotosDenied.linuxText));
+      throw ZwilError(withRealPlaces(platform::LinuxWording::kPhotosLimited.linuxText));
+    default: throw ZwilError(withRealPlaces(platform::LinuxWording::kPhotosDenied.linuxText));
   }
 }
 

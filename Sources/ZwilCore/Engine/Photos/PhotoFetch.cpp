@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <utility>
 
 #include "Platform/AtomicFile.h"
@@ -67,12 +66,8 @@ PhotoAsset assetOf(platform::CataloguePhoto&& p) {
 std::vector<PhotoAsset> fetch(const std::filesystem::path& dataFolder, std::optional<Date> from,
                               std::optional<Date> to, const FetchProgress& progress,
                               const Cancelled& cancelled) {
+  requireFolder();
   const std::string library = libraryFolder();
-  struct stat st {};
-  if (::stat(library.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
-    throw ZwilError("Photo library not found: " + library +
-                    " (the Pictures folder: XDG_PICTURES_DIR in ~/.config/user-dirs.dirs, else "
-                    "~/Pictures; ZWILBRUMO_PHOTOS_LIBRARY names another folder).");
   Scanner::validateRoot(library);
   std::vector<platform::CataloguePhoto> rows =
       withCatalogue(dataFolder, [&](platform::PhotoCatalogue& c) {

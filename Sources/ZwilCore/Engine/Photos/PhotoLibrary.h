@@ -40,9 +40,21 @@ std::string catalogueFile(const std::filesystem::path& dataFolder);
 // written by this user.
 platform::PhotoAccess accessStatus();
 
+// The library folder exists but this user cannot read and change it: its permissions are the
+// cause, and no answer to the access question helps.
+bool outOfReach();
+
+// `text` with the usual places an access text names (~/.config/app.velmora.zwilbrumo/photos-access
+// and ~/Pictures) replaced by where the grant file and the library folder really are.
+std::string withRealPlaces(std::string_view text);
+
+// Throws ZwilError naming the library folder when it does not exist or is not a folder.
+void requireFolder();
+
 // Returns when the process may use the library; else throws ZwilError telling the user what to
-// do (limited access counts as no access). Not determined: asks `questions.access`, or, with
-// none, ends as denied.
+// do (limited access counts as no access). A library folder that is missing, or that this user
+// cannot change, is refused before anything is asked. Not determined: asks `questions.access`,
+// or, with none, ends as denied.
 void ensureAccess(const PhotoQuestions& questions);
 
 // Asks `questions.access` whatever was recorded before (the user may change their mind) and

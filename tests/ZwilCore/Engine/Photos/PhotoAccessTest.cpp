@@ -141,6 +141,28 @@ TEST(PhotoAccess, ALibraryTheUserCannotChangeIsRestrictedWhateverTheGrant) {
   }
 }
 
+// A library folder that does not exist is named as missing; nothing is asked about it and nothing
+// recorded, whatever the grant.
+TEST(PhotoAccess, AMissingLibraryIsNamedAndNothingIsAsked) {
+  PhotoHome photos;
+  fs::remove_all(photos.library);
+  int asked = 0;
+  PhotoLibrary::PhotoQuestions questions;
+  questions.access = [&] {
+    ++asked;
+    return PhotoAccess::authorized;
+  };
+  for (std::optional<std::string> grant : {std::optional<std::string>(), std::optional<std::string>("denied")}) {
+    SCOPED_TRACE(grant.value_or("no grant"));
+    fs::remove(platform::photoGrantFile());
+    if (grant) testing_support::writeFile(platform::photoGrantFile(), *grant);
+    EXPECT_EQ(outcome(questions).rfind("Photo library not found: " + PhotoLibrary::libraryFolder() + " (", 0), 0u)
+        << outcome(questions);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(fs::exists(platform::photoGrantFile()), grant.has_value());
+  }
+}
+
 TEST(PhotoAccess, TheAlbumNameIsExact) {
   EXPECT_EQ(PhotoLibrary::albumName, "ZwilBrumo \xe2\x80\x93 Duplicates");
   EXPECT_EQ(PhotoLibrary::albumName.size(), 24u);
