@@ -186,8 +186,10 @@ TEST_F(BrumoModelTest, TheHistoryArrivesAfterTheModelIsMadeAndAnEarlierScanKeeps
   auto scanning = std::make_unique<zwil::BrumoModel>(answers.prompts());
   scanning->setFolders({folder("picked")});
   bool savedShown = false;
-  QObject::connect(scanning.get(), &zwil::BrumoModel::resultChanged, [&] {
-    savedShown = savedShown || (scanning->result() && scanning->result()->id == saved.id);
+  // By its address: `loaded` holds the model while it waits, and the scan may end meanwhile.
+  const zwil::BrumoModel* watched = scanning.get();
+  QObject::connect(scanning.get(), &zwil::BrumoModel::resultChanged, [&savedShown, &saved, watched] {
+    savedShown = savedShown || (watched->result() && watched->result()->id == saved.id);
   });
   scanning->scan();
   ASSERT_TRUE(scanning->scanning());

@@ -25,7 +25,7 @@ using zwil::FileEntry;
 const std::string kInformative =
     "At least one copy of every group stays. You can undo this until you empty the Trash.";
 
-class BrumoCleanupTest : public AppTest {
+class CleanupControllerTest : public AppTest {
  protected:
   // Asks, and lets the cleanup that follows a yes run.
   static void clean(BrumoModel& model) {
@@ -35,9 +35,11 @@ class BrumoCleanupTest : public AppTest {
   static bool there(const FileEntry& f, const std::string& content) {
     return fs::exists(f.path) && readFile(f.path) == content;
   }
+  zwil::Prompts prompts = answers.prompts();
+  zwil::ZwilStore elsewhere{home.root() / "elsewhere"};
 };
 
-TEST_F(BrumoCleanupTest, ConfirmedCleanupMovesTheTickedCopiesAndUndoPutsThemBack) {
+TEST_F(CleanupControllerTest, ConfirmedCleanupMovesTheTickedCopiesAndUndoPutsThemBack) {
   auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha"), a3 = file("copies/a 2", "alpha");
   auto b1 = file("keep/b", "bravo!"), b2 = file("copies/b", "bravo!");
   auto model = showing(scanOf({group(1, a1, {a2, a3}), group(2, b1, {b2})}));
@@ -71,7 +73,7 @@ TEST_F(BrumoCleanupTest, ConfirmedCleanupMovesTheTickedCopiesAndUndoPutsThemBack
   EXPECT_FALSE(model->result());
 }
 
-TEST_F(BrumoCleanupTest, NothingTickedOrCancelledChangesNothing) {
+TEST_F(CleanupControllerTest, NothingTickedOrCancelledChangesNothing) {
   auto k = file("k", "pair"), x = file("x", "pair");
   auto model = showing(scanOf({group(1, k, {x})}));
   ASSERT_TRUE(model->result());
@@ -98,7 +100,7 @@ TEST_F(BrumoCleanupTest, NothingTickedOrCancelledChangesNothing) {
   EXPECT_EQ(answers.asked.size(), 1u);
 }
 
-TEST_F(BrumoCleanupTest, CloudProvidersOfTheTickedFilesAreNamedOnceEach) {
+TEST_F(CleanupControllerTest, CloudProvidersOfTheTickedFilesAreNamedOnceEach) {
   auto withCloud = [](FileEntry f, const char* provider) {
     f.cloudSync = provider;
     return f;
@@ -125,7 +127,7 @@ TEST_F(BrumoCleanupTest, CloudProvidersOfTheTickedFilesAreNamedOnceEach) {
   EXPECT_EQ(answers.asked[1].informative, kInformative);
 }
 
-TEST_F(BrumoCleanupTest, FilesChangedSinceTheScanAreSkippedAndCounted) {
+TEST_F(CleanupControllerTest, FilesChangedSinceTheScanAreSkippedAndCounted) {
   auto a1 = file("a1", "aaaa"), a2 = file("a2", "aaaa"), a3 = file("a3", "aaaa");
   auto b1 = file("b1", "bbbbbb"), b2 = file("b2", "bbbbbb"), b3 = file("b3", "bbbbbb");
   auto model = showing(scanOf({group(1, a1, {a2, a3}), group(2, b1, {b2, b3})}));
@@ -139,7 +141,7 @@ TEST_F(BrumoCleanupTest, FilesChangedSinceTheScanAreSkippedAndCounted) {
   EXPECT_EQ(inTrash(), 2u);
 }
 
-TEST_F(BrumoCleanupTest, EveryTickedFileChangedMovesNothingAndRecordsNothing) {
+TEST_F(CleanupControllerTest, EveryTickedFileChangedMovesNothingAndRecordsNothing) {
   auto k = file("k", "same"), x = file("x", "same"), y = file("y", "same");
   auto model = showing(scanOf({group(1, k, {x, y})}));
   writeFile(x.path, "edited");
@@ -153,7 +155,7 @@ TEST_F(BrumoCleanupTest, EveryTickedFileChangedMovesNothingAndRecordsNothing) {
   EXPECT_EQ(inTrash(), 0u);
 }
 
-TEST_F(BrumoCleanupTest, AJournalThatCannotBeWrittenShowsTheErrorAndLosesNothing) {
+TEST_F(CleanupControllerTest, AJournalThatCannotBeWrittenShowsTheErrorAndLosesNothing) {
   auto k = file("k", "kept"), x = file("x", "kept"), y = file("y", "kept");
   auto model = showing(scanOf({group(1, k, {x, y})}));
   writeFile(store().undoFolder(), "a file where the undo folder should be");
@@ -172,7 +174,7 @@ TEST_F(BrumoCleanupTest, AJournalThatCannotBeWrittenShowsTheErrorAndLosesNothing
   EXPECT_TRUE(there(k, "kept"));
 }
 
-TEST_F(BrumoCleanupTest, UndoFailuresAndProblemsGoToTheStatusLine) {
+TEST_F(CleanupControllerTest, UndoFailuresAndProblemsGoToTheStatusLine) {
   auto k = file("k", "data"), x = file("x", "data"), y = file("y", "data");
   auto model = showing(scanOf({group(1, k, {x, y})}));
 
@@ -209,7 +211,7 @@ TEST_F(BrumoCleanupTest, UndoFailuresAndProblemsGoToTheStatusLine) {
 // An undo that leaves a file in the Trash (its place taken) leaves its cleanup offered: the history
 // shows it not undone, and the next undo without an id takes it again and finishes it once the
 // place is free.
-TEST_F(BrumoCleanupTest, APartlyUndoneCleanupStaysOfferedUntilTheNextUndoFinishesIt) {
+TEST_F(CleanupControllerTest, APartlyUndoneCleanupStaysOfferedUntilTheNextUndoFinishesIt) {
   auto k = file("k", "data"), x = file("x", "data"), y = file("y", "data");
   auto model = showing(scanOf({group(1, k, {x, y})}));
   clean(*model);
@@ -232,7 +234,7 @@ TEST_F(BrumoCleanupTest, APartlyUndoneCleanupStaysOfferedUntilTheNextUndoFinishe
   EXPECT_FALSE(model->history()[0].undoable());
 }
 
-TEST_F(BrumoCleanupTest, HistoryIncludesCleanupsRecordedByTheTool) {
+TEST_F(CleanupControllerTest, HistoryIncludesCleanupsRecordedByTheTool) {
   auto k = file("k", "data"), x = file("x", "data");
   auto model = showing(scanOf({group(1, k, {x})}));
   zwil::ZwilStore::Journal fromTool;
@@ -251,7 +253,7 @@ TEST_F(BrumoCleanupTest, HistoryIncludesCleanupsRecordedByTheTool) {
 
 // One rule says which cleanup Undo puts back, for the undo bar, the menu, the count while files
 // move and the start: the newest one not undone, whoever undid the newer ones.
-TEST_F(BrumoCleanupTest, TheLastCleanupIsTheNewestNotUndone) {
+TEST_F(CleanupControllerTest, TheLastCleanupIsTheNewestNotUndone) {
   auto k = file("k", "data"), x = file("x", "data"), y = file("y", "data");
   zwil::ScanResult shown = scanOf({group(1, k, {x, y})});
   shown.created = zwil::dateFromMillis(1500.0);
@@ -288,7 +290,7 @@ TEST_F(BrumoCleanupTest, TheLastCleanupIsTheNewestNotUndone) {
 
 // A journal too damaged to read cannot be undone; the window names it with what the user can do
 // instead, and keeps naming it after each change of the history.
-TEST_F(BrumoCleanupTest, ADamagedJournalIsNamedWithWhatTheUserCanDo) {
+TEST_F(CleanupControllerTest, ADamagedJournalIsNamedWithWhatTheUserCanDo) {
   auto k = file("k", "data"), x = file("x", "data");
   writeFile(store().undoFolder() / "1700000000000-broken.json", "not json");
   auto model = showing(scanOf({group(1, k, {x})}));
@@ -308,7 +310,7 @@ TEST_F(BrumoCleanupTest, ADamagedJournalIsNamedWithWhatTheUserCanDo) {
 
 // Another cleanup of the same data folder holds its lock: this one waits on its worker while the
 // GUI thread goes on, and nothing the user does meanwhile reaches the files or the selection.
-TEST_F(BrumoCleanupTest, WhileFilesMoveTheSelectionAndEveryOtherFileOperationWait) {
+TEST_F(CleanupControllerTest, WhileFilesMoveTheSelectionAndEveryOtherFileOperationWait) {
   auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
   auto b1 = file("keep/b", "bravo!"), b2 = file("copies/b", "bravo!");
   auto model = showing(scanOf({group(1, a1, {a2}), group(2, b1, {b2})}));
@@ -352,7 +354,7 @@ TEST_F(BrumoCleanupTest, WhileFilesMoveTheSelectionAndEveryOtherFileOperationWai
 // Closing the window while a cleanup waits for the data folder (another cleanup holds it): the
 // wait ends with the model, so nothing moves and nothing is recorded, however long the other
 // holds on.
-TEST_F(BrumoCleanupTest, ClosingTheModelWhileACleanupWaitsForTheDataFolderEndsTheWait) {
+TEST_F(CleanupControllerTest, ClosingTheModelWhileACleanupWaitsForTheDataFolderEndsTheWait) {
   auto k = file("k", "close"), x = file("x", "close");
   auto model = showing(scanOf({group(1, k, {x})}));
   auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
@@ -378,7 +380,7 @@ TEST_F(BrumoCleanupTest, ClosingTheModelWhileACleanupWaitsForTheDataFolderEndsTh
 
 // An undo started from inside the cleanup's confirmation runs alone: the cleanup confirmed
 // meanwhile does not start beside it, and the model stays busy until the undo has ended.
-TEST_F(BrumoCleanupTest, AnUndoStartedDuringTheConfirmationRunsAloneAndKeepsTheModelBusy) {
+TEST_F(CleanupControllerTest, AnUndoStartedDuringTheConfirmationRunsAloneAndKeepsTheModelBusy) {
   auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
   clean(*showing(scanOf({group(1, a1, {a2})})));
   ASSERT_FALSE(fs::exists(a2.path));
@@ -408,7 +410,7 @@ TEST_F(BrumoCleanupTest, AnUndoStartedDuringTheConfirmationRunsAloneAndKeepsTheM
 
 // The fields are written once the engine has returned, in order: status, toast, result,
 // selection, history, and only then does the busy state end.
-TEST_F(BrumoCleanupTest, TheFieldsAreWrittenInOrderOnceTheFilesHaveMoved) {
+TEST_F(CleanupControllerTest, TheFieldsAreWrittenInOrderOnceTheFilesHaveMoved) {
   auto k = file("k", "order"), x = file("x", "order");
   auto model = showing(scanOf({group(1, k, {x})}));
   std::vector<std::string> written;
@@ -449,7 +451,7 @@ TEST_F(BrumoCleanupTest, TheFieldsAreWrittenInOrderOnceTheFilesHaveMoved) {
 
 // The window starts as it was left: right after a cleanup that is the welcome screen, not the
 // scan whose copies are now in the Trash; once that cleanup is undone, the scan again.
-TEST_F(BrumoCleanupTest, ARestartAfterACleanupStartsWithoutTheCleanedResult) {
+TEST_F(CleanupControllerTest, ARestartAfterACleanupStartsWithoutTheCleanedResult) {
   auto k = file("k", "restart"), x = file("x", "restart");
   auto model = showing(scanOf({group(1, k, {x})}));
   clean(*model);
@@ -488,7 +490,7 @@ TEST_F(BrumoCleanupTest, ARestartAfterACleanupStartsWithoutTheCleanedResult) {
 // A quit asked for while files move (another cleanup holds the data folder, so they wait) is put
 // off until they have all moved, with a line saying what is being finished; asked again, it is
 // still one quit. Likewise for an undo.
-TEST_F(BrumoCleanupTest, AQuitWhileFilesMoveWaitsForThemAndSaysWhatIsBeingFinished) {
+TEST_F(CleanupControllerTest, AQuitWhileFilesMoveWaitsForThemAndSaysWhatIsBeingFinished) {
   const bool english = !ostra::ostraIsVietnamese();
   auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
   auto b1 = file("keep/b", "bravo!"), b2 = file("copies/b", "bravo!");
@@ -532,12 +534,6 @@ TEST_F(BrumoCleanupTest, AQuitWhileFilesMoveWaitsForThemAndSaysWhatIsBeingFinish
   ASSERT_EQ(model->history().size(), 1u);
   EXPECT_TRUE(model->history()[0].undone);
 }
-
-class CleanupControllerTest : public AppTest {
- protected:
-  zwil::Prompts prompts = answers.prompts();
-  zwil::ZwilStore elsewhere{home.root() / "elsewhere"};
-};
 
 TEST_F(CleanupControllerTest, TheSessionsTickedFilesMoveAndComeBackThroughTheStoreGiven) {
   auto k = file("k", "pair"), x = file("x", "pair");

@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using zwil::BrumoModel;
 
-class BrumoPhotosTest : public AppTest {
+class PhotoControllerTest : public AppTest {
  protected:
   void SetUp() override {
     answers.photos.deletion = [this](const std::vector<std::string>& paths) {
@@ -47,7 +47,7 @@ class BrumoPhotosTest : public AppTest {
   std::size_t deletionAsked = 0;
 };
 
-TEST_F(BrumoPhotosTest, ScanShowsTheSummaryOfTheSavedPhotoScan) {
+TEST_F(PhotoControllerTest, ScanShowsTheSummaryOfTheSavedPhotoScan) {
   platform::writePhotoGrant(platform::PhotoAccess::authorized);
   picture("a.jpg", 1);
   copy("a.jpg", "a copy.jpg");
@@ -67,7 +67,7 @@ TEST_F(BrumoPhotosTest, ScanShowsTheSummaryOfTheSavedPhotoScan) {
 
 // The window shows the scan its find made, even when another saved scan reads as newer (one
 // dated ahead by a wrong clock).
-TEST_F(BrumoPhotosTest, ScanShowsTheScanItMadeNotTheNewestSaved) {
+TEST_F(PhotoControllerTest, ScanShowsTheScanItMadeNotTheNewestSaved) {
   platform::writePhotoGrant(platform::PhotoAccess::authorized);
   picture("a.jpg", 1);
   copy("a.jpg", "a copy.jpg");
@@ -88,7 +88,7 @@ TEST_F(BrumoPhotosTest, ScanShowsTheScanItMadeNotTheNewestSaved) {
   EXPECT_EQ(model->photoStatus(), BrumoModel::photoSummary(*model->photoScan()));
 }
 
-TEST_F(BrumoPhotosTest, NoDuplicatesSaysSo) {
+TEST_F(PhotoControllerTest, NoDuplicatesSaysSo) {
   platform::writePhotoGrant(platform::PhotoAccess::authorized);
   picture("a.jpg", 1);
   picture("b.png", 4);
@@ -99,7 +99,7 @@ TEST_F(BrumoPhotosTest, NoDuplicatesSaysSo) {
   EXPECT_EQ(model->photoStatus(), "No duplicate photos among 2 photos. 🎉");
 }
 
-TEST_F(BrumoPhotosTest, TheYearTypedIsUsedWhenItIsAWholeNumber) {
+TEST_F(PhotoControllerTest, TheYearTypedIsUsedWhenItIsAWholeNumber) {
   platform::writePhotoGrant(platform::PhotoAccess::authorized);
   picture("a.jpg", 1);
   auto model = photoModel();
@@ -128,7 +128,7 @@ TEST_F(BrumoPhotosTest, TheYearTypedIsUsedWhenItIsAWholeNumber) {
   EXPECT_FALSE(model->photoNeedsAccess());
 }
 
-TEST_F(BrumoPhotosTest, MissingAccessShowsTheAccessTextsUntilTheNextScan) {
+TEST_F(PhotoControllerTest, MissingAccessShowsTheAccessTextsUntilTheNextScan) {
   picture("a.jpg", 1);
   const struct {
     platform::PhotoAccess access;
@@ -156,7 +156,7 @@ TEST_F(BrumoPhotosTest, MissingAccessShowsTheAccessTextsUntilTheNextScan) {
 // A Pictures folder the user can read but not change: the line names its permissions, the real
 // cause, wherever the folder is, and no access dialog is offered, since no answer there helps.
 // The user's own rights decide, so the case runs as an ordinary user.
-TEST_F(BrumoPhotosTest, APicturesFolderTheUserCannotChangeNamesItsPermissionsNotTheDialog) {
+TEST_F(PhotoControllerTest, APicturesFolderTheUserCannotChangeNamesItsPermissionsNotTheDialog) {
   picture("a.jpg", 1);
   platform::writePhotoGrant(platform::PhotoAccess::authorized);
   handOver(home.root().string());
@@ -179,7 +179,7 @@ TEST_F(BrumoPhotosTest, APicturesFolderTheUserCannotChangeNamesItsPermissionsNot
   EXPECT_EQ(result, "");
 }
 
-TEST_F(BrumoPhotosTest, AlbumAndDeleteWorkOnTheShownScan) {
+TEST_F(PhotoControllerTest, AlbumAndDeleteWorkOnTheShownScan) {
   platform::writePhotoGrant(platform::PhotoAccess::authorized);
   picture("a.jpg", 1);
   copy("a.jpg", "a copy.jpg");
@@ -226,7 +226,7 @@ TEST_F(BrumoPhotosTest, AlbumAndDeleteWorkOnTheShownScan) {
 // A model built on a data folder of its own keeps its photo work there, never in the process's
 // default one: the find saves its scan and the library's catalogue there, the album reads the
 // scan from there, and a model opened on that folder again shows it.
-TEST_F(BrumoPhotosTest, PhotoWorkUsesTheDataFolderTheModelWasGiven) {
+TEST_F(PhotoControllerTest, PhotoWorkUsesTheDataFolderTheModelWasGiven) {
   platform::writePhotoGrant(platform::PhotoAccess::authorized);
   picture("a.jpg", 1);
   copy("a.jpg", "a copy.jpg");
@@ -261,7 +261,7 @@ TEST_F(BrumoPhotosTest, PhotoWorkUsesTheDataFolderTheModelWasGiven) {
 
 // Closing the window while a photo deletion waits for the data folder (a cleanup holds it): the
 // wait ends with the model, so no photo moves, however long the other holds on.
-TEST_F(BrumoPhotosTest, ClosingTheModelWhileAPhotoDeletionWaitsForTheDataFolderEndsTheWait) {
+TEST_F(PhotoControllerTest, ClosingTheModelWhileAPhotoDeletionWaitsForTheDataFolderEndsTheWait) {
   picture("a.jpg", 1);
   copy("a.jpg", "a copy.jpg");
   auto model = photoModel();
@@ -293,7 +293,7 @@ TEST_F(BrumoPhotosTest, ClosingTheModelWhileAPhotoDeletionWaitsForTheDataFolderE
 
 // The latest photo scan read at start may arrive late (a long history comes with it): a photo
 // scan running or shown by then keeps its place, however the saved one is dated.
-TEST_F(BrumoPhotosTest, AnOlderSavedScanArrivingAtStartNeverReplacesTheOneShown) {
+TEST_F(PhotoControllerTest, AnOlderSavedScanArrivingAtStartNeverReplacesTheOneShown) {
   picture("a.jpg", 1);
   copy("a.jpg", "a copy.jpg");
   QObject context;
@@ -322,7 +322,7 @@ TEST_F(BrumoPhotosTest, AnOlderSavedScanArrivingAtStartNeverReplacesTheOneShown)
 
 // After a request of the tool the latest photo scan is looked at on a worker (reading it reads
 // the head of every saved photo scan); a scan found here meanwhile keeps its place.
-TEST_F(BrumoPhotosTest, TheLatestIsLookedAtOnAWorkerAndAScanFoundMeanwhileKeepsItsPlace) {
+TEST_F(PhotoControllerTest, TheLatestIsLookedAtOnAWorkerAndAScanFoundMeanwhileKeepsItsPlace) {
   picture("a.jpg", 1);
   copy("a.jpg", "a copy.jpg");
   QObject context;
@@ -357,7 +357,7 @@ TEST_F(BrumoPhotosTest, TheLatestIsLookedAtOnAWorkerAndAScanFoundMeanwhileKeepsI
   jobs.stopAndWait();
 }
 
-TEST_F(BrumoPhotosTest, SummaryCountsIdenticalAndSimilarExtras) {
+TEST_F(PhotoControllerTest, SummaryCountsIdenticalAndSimilarExtras) {
   zwil::PhotoScanResult scan;
   scan.scanned = 12;
   EXPECT_EQ(BrumoModel::photoSummary(scan), "No duplicate photos among 12 photos. 🎉");

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using zwil::BrumoModel;
 
-class BrumoScanTest : public AppTest {
+class ScanSessionTest : public AppTest {
  protected:
   // Runs a scan to its end.
   void scanToEnd(BrumoModel& model) {
@@ -26,9 +26,11 @@ class BrumoScanTest : public AppTest {
     ASSERT_TRUE(model.scanning());
     ASSERT_TRUE(waitUntil([&] { return !model.scanning(); }));
   }
+  zwil::Prompts prompts = answers.prompts();
+  zwil::ZwilStore elsewhere{home.root() / "elsewhere"};
 };
 
-TEST_F(BrumoScanTest, FinishedScanIsShownSavedAndItsExtrasTicked) {
+TEST_F(ScanSessionTest, FinishedScanIsShownSavedAndItsExtrasTicked) {
   const std::string root = folder("tree");
   file("tree/a/one.txt", pattern(5000, 1));
   file("tree/b/one copy.txt", pattern(5000, 1));
@@ -59,7 +61,7 @@ TEST_F(BrumoScanTest, FinishedScanIsShownSavedAndItsExtrasTicked) {
   EXPECT_EQ(again->result()->id, model->result()->id);
 }
 
-TEST_F(BrumoScanTest, ProgressTextsAreTheEnginesInOrder) {
+TEST_F(ScanSessionTest, ProgressTextsAreTheEnginesInOrder) {
   const std::string root = folder("tree");
   for (int i = 0; i < 3; ++i) {
     file("tree/x" + std::to_string(i), pattern(100 + static_cast<std::size_t>(i), 7));
@@ -76,7 +78,7 @@ TEST_F(BrumoScanTest, ProgressTextsAreTheEnginesInOrder) {
   EXPECT_EQ(seen.back(), "");
 }
 
-TEST_F(BrumoScanTest, ASecondScanReplacesResultAndSelectionInTheSameOrderOfChanges) {
+TEST_F(ScanSessionTest, ASecondScanReplacesResultAndSelectionInTheSameOrderOfChanges) {
   const std::string root = folder("tree");
   file("tree/a1", pattern(700, 3));
   file("tree/a2", pattern(700, 3));
@@ -122,7 +124,7 @@ TEST_F(BrumoScanTest, ASecondScanReplacesResultAndSelectionInTheSameOrderOfChang
   for (auto it = changes.begin() + 4; it != changes.end() - 4; ++it) EXPECT_EQ(*it, "status=text");
 }
 
-TEST_F(BrumoScanTest, MinimumSizeIsTakenFromTheOptionInMebibytes) {
+TEST_F(ScanSessionTest, MinimumSizeIsTakenFromTheOptionInMebibytes) {
   const std::string root = folder("tree");
   file("tree/small1", pattern(524287, 3));
   file("tree/small2", pattern(524287, 3));
@@ -143,7 +145,7 @@ TEST_F(BrumoScanTest, MinimumSizeIsTakenFromTheOptionInMebibytes) {
   }
 }
 
-TEST_F(BrumoScanTest, StopEndsTheScanWithTheEnginesMessageAndShowsNothing) {
+TEST_F(ScanSessionTest, StopEndsTheScanWithTheEnginesMessageAndShowsNothing) {
   const std::string root = folder("tree");
   for (int i = 0; i < 1500; ++i) {
     file("tree/d" + std::to_string(i % 30) + "/a" + std::to_string(i), pattern(64 + static_cast<std::size_t>(i), 9));
@@ -168,7 +170,7 @@ TEST_F(BrumoScanTest, StopEndsTheScanWithTheEnginesMessageAndShowsNothing) {
   EXPECT_EQ(model->result()->groups.size(), 1500u);
 }
 
-TEST_F(BrumoScanTest, FailuresShowTheEnginesMessageAndLeaveTheResultEmpty) {
+TEST_F(ScanSessionTest, FailuresShowTheEnginesMessageAndLeaveTheResultEmpty) {
   const std::string plain = file("plain.txt", "x").path;
   const struct {
     const char* name;
@@ -190,7 +192,7 @@ TEST_F(BrumoScanTest, FailuresShowTheEnginesMessageAndLeaveTheResultEmpty) {
   }
 }
 
-TEST_F(BrumoScanTest, NoFoldersOrAScanAlreadyRunningStartsNothing) {
+TEST_F(ScanSessionTest, NoFoldersOrAScanAlreadyRunningStartsNothing) {
   auto model = makeModel();
   QSignalSpy scanning(model.get(), &BrumoModel::scanningChanged);
   model->scan();
@@ -211,7 +213,7 @@ TEST_F(BrumoScanTest, NoFoldersOrAScanAlreadyRunningStartsNothing) {
 
 // A scan the store cannot keep is still shown, and the store's reason with it: it will not come
 // back at the next start, and a cleanup of it would be refused.
-TEST_F(BrumoScanTest, AResultThatCannotBeSavedIsShownWithTheStoresReason) {
+TEST_F(ScanSessionTest, AResultThatCannotBeSavedIsShownWithTheStoresReason) {
   const std::string root = folder("tree");
   file("tree/a", pattern(300, 5));
   file("tree/b", pattern(300, 5));
@@ -237,7 +239,7 @@ TEST_F(BrumoScanTest, AResultThatCannotBeSavedIsShownWithTheStoresReason) {
   EXPECT_TRUE(makeModel()->result());
 }
 
-TEST_F(BrumoScanTest, NewScanLeavesTheResultButKeepsFoldersAndFilter) {
+TEST_F(ScanSessionTest, NewScanLeavesTheResultButKeepsFoldersAndFilter) {
   const std::string root = folder("tree");
   file("tree/a", pattern(300, 5));
   file("tree/b", pattern(300, 5));
@@ -254,7 +256,7 @@ TEST_F(BrumoScanTest, NewScanLeavesTheResultButKeepsFoldersAndFilter) {
   EXPECT_EQ(model->filter(), zwil::GroupFilter::identical);
 }
 
-TEST_F(BrumoScanTest, ClosingTheModelDuringAScanStopsIt) {
+TEST_F(ScanSessionTest, ClosingTheModelDuringAScanStopsIt) {
   const std::string root = folder("tree");
   for (int i = 0; i < 500; ++i) {
     file("tree/a" + std::to_string(i), pattern(1000 + static_cast<std::size_t>(i), 11));
@@ -267,12 +269,6 @@ TEST_F(BrumoScanTest, ClosingTheModelDuringAScanStopsIt) {
   settle();
   SUCCEED();
 }
-
-class ScanSessionTest : public AppTest {
- protected:
-  zwil::Prompts prompts = answers.prompts();
-  zwil::ZwilStore elsewhere{home.root() / "elsewhere"};
-};
 
 TEST_F(ScanSessionTest, AScanIsSavedInTheStoreItWasGivenAndShownWithItsExtrasTicked) {
   const std::string root = folder("tree");
