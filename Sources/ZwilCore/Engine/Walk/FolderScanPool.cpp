@@ -152,6 +152,7 @@ void FolderScanPool::work() {
     lock.unlock();
 
     for (const std::shared_ptr<Folder>& folder : batch) {
+      if (beforeWorkerReadsForTests) beforeWorkerReadsForTests(folder->key);
       read(*folder, listing, stopping);
       if (!folder->below.empty()) {
         std::lock_guard relock(mutex_);

@@ -109,4 +109,8 @@ class FolderScanPool {
   std::vector<std::jthread> threads_;
 };
 
+// Tests only: called on a worker with a folder's key before the worker reads it, where the walk
+// may come to wait for it.
+inline void (*beforeWorkerReadsForTests)(const std::string& key) = nullptr;
+
 }  // namespace zwil
