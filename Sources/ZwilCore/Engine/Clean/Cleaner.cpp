@@ -29,8 +29,7 @@ Trasher systemTrash() {
 
 bool unchanged(const FileEntry& entry) {
   FolderCache folders;
-  FileLook look;
-  return lookUp(folders, recordedFile(entry), look);
+  return lookUp(folders, recordedFile(entry)).has_value();
 }
 
 Outcome trash(const ScanResult& result, const CleanOptions& options, const ZwilStore& store,
@@ -69,13 +68,12 @@ Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher,
         case Plan::Verdict::candidate:
           break;
       }
-      FileLook look;
-      platform::Descriptor held;
-      const Held state = holdToMove(folders, recordedFile(file), keepers, look, held);
-      if (state != Held::yes) {
-        outcome.skipped.push_back(notHeldLine(file.path, state));
+      const HeldFile held = holdToMove(folders, recordedFile(file), keepers);
+      if (held.state != Held::yes) {
+        outcome.skipped.push_back(notHeldLine(file.path, held.state));
         continue;
       }
+      const FileLook& look = held.look;
       ZwilStore::Move move{file.path, "", file.size, file.device, file.inode};
       const platform::TrashItem target{look.folder, look.name, file.path,
                                        static_cast<uint64_t>(look.st.st_dev),

@@ -13,45 +13,53 @@ namespace {
 
 // Opens the file the look found and locks it with `how` (LOCK_SH, LOCK_EX, or 0 for no lock)
 // without waiting.
-Held openAndLock(const FileLook& look, const std::string& path, int how, platform::Descriptor& fd) {
+HeldFile openAndLock(FileLook look, const std::string& path, int how) {
   if (afterLookForTests) afterLookForTests(path);
-  fd = platform::Descriptor(::openat(look.folder, look.name.c_str(),
-                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  HeldFile held{Held::changed, std::move(look), {}};
+  held.fd =
+      platform::Descriptor(::openat(held.look.folder, held.look.name.c_str(),
+                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   // The lock must land on the file looked at, not on another one put at its name since.
   struct stat opened {};
-  if (!fd.open() || ::fstat(fd.get(), &opened) != 0 || opened.st_dev != look.st.st_dev ||
-      opened.st_ino != look.st.st_ino)
-    return Held::changed;
+  if (!held.fd.open() || ::fstat(held.fd.get(), &opened) != 0 ||
+      opened.st_dev != held.look.st.st_dev || opened.st_ino != held.look.st.st_ino)
+    return held;
   if (afterOpenForTests) afterOpenForTests(path);
   // A file system without such locks leaves the checks above and the move's own check.
-  if (how != 0 && ::flock(fd.get(), how | LOCK_NB) != 0 && errno == EWOULDBLOCK) return Held::busy;
-  return Held::yes;
+  held.state = how != 0 && ::flock(held.fd.get(), how | LOCK_NB) != 0 && errno == EWOULDBLOCK
+                   ? Held::busy
+                   : Held::yes;
+  return held;
 }
 
 }  // namespace
 
-bool lookUp(FolderCache& folders, const RecordedFile& file, FileLook& look) {
+std::optional<FileLook> lookUp(FolderCache& folders, const RecordedFile& file) {
+  FileLook look;
   look.name = platform::lastName(file.path);
   look.folder = folders.open(platform::parentFolder(file.path));
-  return look.folder >= 0 &&
-         ::fstatat(look.folder, look.name.c_str(), &look.st, AT_SYMLINK_NOFOLLOW) == 0 &&
-         isRecordedFile(look.st, file);
+  if (look.folder < 0 ||
+      ::fstatat(look.folder, look.name.c_str(), &look.st, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !isRecordedFile(look.st, file))
+    return std::nullopt;
+  return look;
 }
 
 bool HeldKeepers::hold(FolderCache& folders, const std::vector<RecordedFile>& keepers) {
   held_.clear();
   identities_.clear();
   for (const RecordedFile& k : keepers) {
-    FileLook look;
-    platform::Descriptor fd;
-    if (!lookUp(folders, k, look) || openAndLock(look, k.path, LOCK_SH, fd) != Held::yes) continue;
+    std::optional<FileLook> look = lookUp(folders, k);
+    if (!look) continue;
+    HeldFile held = openAndLock(std::move(*look), k.path, LOCK_SH);
+    if (held.state != Held::yes) continue;
     // Moved away between the look and the lock, by a mover that held it then.
     struct stat now {};
-    if (::fstatat(look.folder, look.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+    if (::fstatat(held.look.folder, held.look.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
         !isRecordedFile(now, k))
       continue;
-    identities_.emplace_back(look.st.st_dev, look.st.st_ino);
-    held_.push_back(std::move(fd));
+    identities_.emplace_back(held.look.st.st_dev, held.look.st.st_ino);
+    held_.push_back(std::move(held.fd));
   }
   return !held_.empty();
 }
@@ -67,10 +75,11 @@ std::string notHeldLine(const std::string& path, Held state) {
                                      : ": changed or gone since the scan");
 }
 
-Held holdToMove(FolderCache& folders, const RecordedFile& file, const HeldKeepers& keepers,
-                FileLook& look, platform::Descriptor& fd) {
-  if (!lookUp(folders, file, look)) return Held::changed;
-  return openAndLock(look, file.path, keepers.holds(look.st) ? 0 : LOCK_EX, fd);
+HeldFile holdToMove(FolderCache& folders, const RecordedFile& file, const HeldKeepers& keepers) {
+  std::optional<FileLook> look = lookUp(folders, file);
+  if (!look) return {};
+  const int how = keepers.holds(look->st) ? 0 : LOCK_EX;
+  return openAndLock(std::move(*look), file.path, how);
 }
 
 }  // namespace zwil

@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,8 +28,8 @@ struct FileLook {
   struct stat st {};
 };
 
-// Looks at the file through its folder; true when it is still the recorded file.
-bool lookUp(FolderCache& folders, const RecordedFile& file, FileLook& look);
+// Looks at the file through its folder; nothing unless it is still the recorded file.
+std::optional<FileLook> lookUp(FolderCache& folders, const RecordedFile& file);
 
 enum class Held {
   yes,      // held
@@ -50,11 +51,17 @@ class HeldKeepers {
   std::vector<std::pair<dev_t, ino_t>> identities_;
 };
 
-// Holds a file to move exclusively in `fd` for as long as it moves; `look` receives where it is.
-// Another name of a held keeper is held already, by that keeper's lock, and moving it keeps the
-// keeper: it takes no lock of its own.
-Held holdToMove(FolderCache& folders, const RecordedFile& file, const HeldKeepers& keepers,
-                FileLook& look, platform::Descriptor& fd);
+// A file as a mover tried to hold it.
+struct HeldFile {
+  Held state = Held::changed;
+  FileLook look;            // where it is, when held
+  platform::Descriptor fd;  // open, and locked unless another name of a held keeper, when held
+};
+
+// Holds a file to move exclusively for as long as its `fd` stays open. Another name of a held
+// keeper is held already, by that keeper's lock, and moving it keeps the keeper: it takes no lock
+// of its own.
+HeldFile holdToMove(FolderCache& folders, const RecordedFile& file, const HeldKeepers& keepers);
 
 // The line for a file to move that was not held: "PATH: changed or gone since the scan", or
 // "PATH: in use by another cleanup \u2014 not touched" (`state` busy).

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "Platform/FileFacts.h"
@@ -68,11 +69,12 @@ RecordedFile recorded(const PhotoFile& f) {
   return r;
 }
 
-// The photo as it is now, looked at through its folder; false when the scan recorded no file for
-// it, or it is not that file, or that file lies outside the library.
-bool lookUp(FolderCache& folders, const std::string& library, const PhotoAsset& p, FileLook& look) {
-  return p.file && inLibrary(p.file->path, library) &&
-         zwil::lookUp(folders, recorded(*p.file), look);
+// The photo as it is now, looked at through its folder; nothing when the scan recorded no file
+// for it, or it is not that file, or that file lies outside the library.
+std::optional<FileLook> lookUp(FolderCache& folders, const std::string& library,
+                               const PhotoAsset& p) {
+  if (!p.file || !inLibrary(p.file->path, library)) return std::nullopt;
+  return zwil::lookUp(folders, recorded(*p.file));
 }
 
 // The path a line names: the recorded file's, else the photo's name.
@@ -121,11 +123,10 @@ DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
   // photos changed since the scan (the user reviewed another picture) or photos on a network
   // file system (its Trash may not be the user's).
   FolderCache folders;
-  FileLook look;
   std::vector<Planned> plan;
   for (const DeletionGroup& g : groups) {
     if (g.extras.empty()) continue;
-    if (!lookUp(folders, library, g.keeper, look)) {
+    if (!lookUp(folders, library, g.keeper)) {
       outcome.skippedGroups.push_back(g.number);
       continue;
     }
@@ -135,8 +136,9 @@ DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
           (p.file && g.keeper.file && p.file->path == g.keeper.file->path))
         continue;
       std::string why;
-      if (!lookUp(folders, library, p, look)) why = ": changed or gone since the scan";
-      else if (mounts.isNetworkDevice(major(look.st.st_dev), minor(look.st.st_dev)))
+      const std::optional<FileLook> look = lookUp(folders, library, p);
+      if (!look) why = ": changed or gone since the scan";
+      else if (mounts.isNetworkDevice(major(look->st.st_dev), minor(look->st.st_dev)))
         why = ": on a network drive without a Trash \u2014 not touched";
       else if (favourites.contains(p.id) || favouriteNow(p.file->path))
         why = ": a Favorite now \u2014 not touched";
@@ -167,7 +169,7 @@ DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
   // The dialog may have stayed open a while: look again before anything moves.
   for (const Planned& g : plan)
     for (const PhotoAsset* p : g.doomed)
-      if (!lookUp(folders, library, *p, look))
+      if (!lookUp(folders, library, *p))
         throw ZwilError(kFailed + p->file->path +
                         " changed while you were asked; nothing was moved.");
 
@@ -187,12 +189,12 @@ DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
     }
     for (const PhotoAsset* p : g.doomed) {
       const std::string& path = p->file->path;
-      platform::Descriptor held;
-      const Held state = holdToMove(folders, recorded(*p->file), keepers, look, held);
-      if (state != Held::yes) {
-        outcome.leftInPlace.push_back(notHeldLine(path, state));
+      const HeldFile held = holdToMove(folders, recorded(*p->file), keepers);
+      if (held.state != Held::yes) {
+        outcome.leftInPlace.push_back(notHeldLine(path, held.state));
         continue;
       }
+      const FileLook& look = held.look;
       try {
         trash.put(
             platform::TrashItem{look.folder, look.name, path, static_cast<uint64_t>(look.st.st_dev),

@@ -61,10 +61,15 @@ struct Job {
 
 namespace {
 
-// refresh; when it wrote nothing, `unchanged` receives the rows it read, which are then the
-// whole catalogue.
-Counts update(platform::PhotoCatalogue& catalogue, const std::string& library, const Cancelled& cancelled,
-              std::optional<std::vector<platform::CataloguePhoto>>* unchanged) {
+// What refresh did: its counts and, when it wrote nothing and was asked to keep them, the rows it
+// read, which are then the whole catalogue.
+struct Updated {
+  Counts counts;
+  std::optional<std::vector<platform::CataloguePhoto>> unchanged;
+};
+
+Updated update(platform::PhotoCatalogue& catalogue, const std::string& library,
+               const Cancelled& cancelled, bool keepRows) {
   ScanOptions options;
   options.kinds = std::set<FileEntry::Kind>{FileEntry::Kind::image, FileEntry::Kind::other};
   const WalkResult walked = Scanner::walk({library}, options, cancelled);
@@ -79,7 +84,8 @@ Counts update(platform::PhotoCatalogue& catalogue, const std::string& library, c
     known.emplace(key, std::move(p));
   }
 
-  Counts counts;
+  Updated updated;
+  Counts& counts = updated.counts;
   platform::CatalogueChanges changes;
   std::vector<Job> jobs;
   std::unordered_set<Key, KeyHash> seen;
@@ -212,27 +218,27 @@ Counts update(platform::PhotoCatalogue& catalogue, const std::string& library, c
   // An unchanged library writes nothing (an empty catalogue still records its library).
   if (!nothingNew || known.empty()) {
     catalogue.apply(library, changes);
-  } else if (unchanged) {
-    auto& rows = unchanged->emplace();
+  } else if (keepRows) {
+    auto& rows = updated.unchanged.emplace();
     rows.reserve(known.size());
     for (auto& entry : known) rows.push_back(std::move(entry.second));
   }
   if (wasCancelled) throw ZwilError("Scan cancelled.");
-  return counts;
+  return updated;
 }
 
 }  // namespace
 
 Counts refresh(platform::PhotoCatalogue& catalogue, const std::string& library,
                const Cancelled& cancelled) {
-  return update(catalogue, library, cancelled, nullptr);
+  return update(catalogue, library, cancelled, /*keepRows=*/false).counts;
 }
 
 std::vector<platform::CataloguePhoto> refreshedPhotos(platform::PhotoCatalogue& catalogue,
                                                       const std::string& library,
                                                       const Cancelled& cancelled) {
-  std::optional<std::vector<platform::CataloguePhoto>> unchanged;
-  update(catalogue, library, cancelled, &unchanged);
+  std::optional<std::vector<platform::CataloguePhoto>> unchanged =
+      update(catalogue, library, cancelled, /*keepRows=*/true).unchanged;
   if (!unchanged) return catalogue.photos();
   // The catalogue's own order: created date, then the path's bytes (paths are unique in it).
   std::sort(unchanged->begin(), unchanged->end(),

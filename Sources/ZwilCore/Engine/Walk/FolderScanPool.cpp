@@ -104,11 +104,10 @@ void FolderScanPool::queue(const Folders& folders, std::size_t keep) {
   for (std::size_t i = 0; i < wake; ++i) wake_.notify_one();
 }
 
-std::optional<FolderScan> FolderScanPool::take(Folder& folder, Folders& below,
-                                               const Cancelled& cancelled, bool& wasCancelled) {
-  wasCancelled = false;
+FolderScanPool::Taken FolderScanPool::take(Folder& folder, const Cancelled& cancelled) {
+  Taken taken;
   int state = folder.state.load(std::memory_order_acquire);
-  if (state == queued && folder.state.compare_exchange_strong(state, claimed)) return std::nullopt;
+  if (state == queued && folder.state.compare_exchange_strong(state, claimed)) return taken;
   if (state == reading) {
     std::unique_lock lock(mutex_);
     walkWaits_ = true;  // before the state is looked at again: a worker then sees it
@@ -116,20 +115,20 @@ std::optional<FolderScan> FolderScanPool::take(Folder& folder, Folders& below,
       done_.wait_for(lock, kCancelPoll);
       if (isCancelled(cancelled)) {
         walkWaits_ = false;
-        wasCancelled = true;
-        return std::nullopt;
+        taken.cancelled = true;
+        return taken;
       }
     }
     walkWaits_ = false;
   }
-  below = std::move(folder.below);
-  std::optional<FolderScan> scan = std::move(folder.scan);
+  taken.below = std::move(folder.below);
+  taken.scan = std::move(folder.scan);
   if (readAhead_.fetch_sub(1) - 1 == kMaxReadAhead / 2) {
     std::lock_guard lock(mutex_);
     for (std::size_t i = 0; i < std::min<std::size_t>(idle_, queue_.size()); ++i)
       wake_.notify_one();
   }
-  return scan;
+  return taken;
 }
 
 void FolderScanPool::work() {
@@ -153,6 +152,7 @@ void FolderScanPool::work() {
     lock.unlock();
 
     for (const std::shared_ptr<Folder>& folder : batch) {
+      if (beforeWorkerReadsForTests) beforeWorkerReadsForTests(folder->key);
       read(*folder, listing, stopping);
       if (!folder->below.empty()) {
         std::lock_guard relock(mutex_);

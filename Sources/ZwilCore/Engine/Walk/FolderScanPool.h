@@ -64,12 +64,17 @@ class FolderScanPool {
   Folders offer(const std::string& key, const Place& place, const Base& base,
                 const FolderScan& scan);
 
-  // The scan of `folder` when a worker read it or is reading it (waiting for it, and asking
-  // `cancelled` meanwhile: `wasCancelled` tells), with the folders below it in `below`; nothing
-  // when no worker has started it or it could not be opened from its base: the walk then reads
-  // it itself.
-  std::optional<FolderScan> take(Folder& folder, Folders& below, const Cancelled& cancelled,
-                                 bool& wasCancelled);
+  // What the walk gets for a folder it reaches.
+  struct Taken {
+    // The folder's scan when a worker read it; nothing when no worker has started it or it could
+    // not be opened from its base: the walk then reads it itself.
+    std::optional<FolderScan> scan;
+    Folders below;           // the folders below it, with its scan
+    bool cancelled = false;  // `cancelled` answered true while the walk waited for a worker
+  };
+  // The scan of `folder`, waiting for a worker that is reading it and asking `cancelled`
+  // meanwhile.
+  Taken take(Folder& folder, const Cancelled& cancelled);
 
   // The root, opened by the pool.
   const Base& rootBase() const { return rootBase_; }
@@ -103,5 +108,9 @@ class FolderScanPool {
   std::atomic<bool> stop_ = false;
   std::vector<std::jthread> threads_;
 };
+
+// Tests only: called on a worker with a folder's key before the worker reads it, where the walk
+// may come to wait for it.
+inline void (*beforeWorkerReadsForTests)(const std::string& key) = nullptr;
 
 }  // namespace zwil

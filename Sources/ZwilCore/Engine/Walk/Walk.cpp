@@ -253,9 +253,10 @@ class Walker {
     std::optional<FolderScan> scan;
     if (e.enters && parent.nextBelow < parent.below.size()) {
       std::shared_ptr<FolderScanPool::Folder> handed = std::move(parent.below[parent.nextBelow++]);
-      bool wasCancelled = false;
-      scan = pool_->take(*handed, below, cancelled_, wasCancelled);
-      if (wasCancelled) throw ZwilError(kCancelled);
+      FolderScanPool::Taken taken = pool_->take(*handed, cancelled_);
+      if (taken.cancelled) throw ZwilError(kCancelled);
+      scan = std::move(taken.scan);
+      below = std::move(taken.below);
     }
     if (!scan) {
       const std::string key = pool_->keyOf(path);

@@ -3,8 +3,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -13,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "Platform/MountTable.h"
+#include "ZwilCore/Engine/Walk/FolderScanPool.h"
 #include "ZwilCore/Engine/Walk/Walk.h"
+#include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
 #include "support/InChild.h"
 #include "support/TempHome.h"
@@ -169,6 +174,54 @@ TEST(FolderScanPool, WalkWithoutThreadsToSpare) {
   });
   if (result == "skip") GTEST_SKIP() << "threads are not limited here";
   EXPECT_EQ(result, "");
+}
+
+// A walk cancelled while it waits for a reader stops there and then, without waiting for the
+// reader: the one reader is held in its first folder until the cancellation test answers true.
+// The test is asked once before the root is listed; the walk then either waits for the reader at
+// `sub` (asking it while it waits) or reads `sub` itself and asks after entering it, before it
+// comes to the first folder below, which the reader holds. The third answer is the first true.
+TEST(FolderScanPool, AWalkWaitingForAReaderStopsWhenCancelled) {
+  testing_support::TempHome home;
+  const fs::path root = home.work() / "tree";
+  for (int i = 0; i < 8; ++i) writeFile(root / "sub" / ("d" + std::to_string(i)) / "f.txt", "f");
+  static struct {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool reading = false;
+    bool released = false;
+    bool releasedInTime = false;
+  } reader;
+  reader.reading = reader.released = reader.releasedInTime = false;
+  static constexpr auto kDeadline = std::chrono::seconds(60);
+  beforeWorkerReadsForTests = [](const std::string&) {
+    std::unique_lock lock(reader.mutex);
+    if (reader.reading) return;
+    reader.reading = true;
+    reader.changed.notify_all();
+    reader.releasedInTime =
+        reader.changed.wait_for(lock, kDeadline, [] { return reader.released; });
+  };
+  int calls = 0;
+  const Cancelled cancelled = [&] {
+    if (++calls == 1) return false;
+    std::unique_lock lock(reader.mutex);
+    if (!reader.changed.wait_for(lock, kDeadline, [] { return reader.reading; }) || calls == 2)
+      return false;
+    reader.released = true;
+    reader.changed.notify_all();
+    return true;
+  };
+  std::string error;
+  try {
+    walkWithMounts({root.string()}, {}, cancelled, platform::MountTable::current(), 1);
+  } catch (const ZwilError& e) {
+    error = e.what();
+  }
+  beforeWorkerReadsForTests = nullptr;
+  EXPECT_EQ(error, "Scan cancelled.");
+  EXPECT_EQ(calls, 3);
+  EXPECT_TRUE(reader.releasedInTime);
 }
 
 }  // namespace
