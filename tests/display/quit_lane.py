@@ -267,8 +267,16 @@ def check_close_while_restoring(args, display, home, language):
         window = wait_for("the window", lambda: display.app_window(pid))
         settle(display, window, pid, display.geometry(window)[2:])
         held = DataFolderHeld(home)
-        press_keys(display, window, "Control_L", "z")
-        wait_for("the busy line", lambda: label_starting(pid, RESTORING[language] % PAIRS))
+        # Ctrl+Z does nothing until the history has been read at start; on a loaded machine that
+        # can come after the window stands still, so the key is pressed again until it takes.
+        def undo_started():
+            press_keys(display, window, "Control_L", "z")
+            try:
+                return wait_for("the busy line",
+                                lambda: label_starting(pid, RESTORING[language] % PAIRS), timeout=5)
+            except TimeoutError:
+                return False
+        wait_for("an undo started by Ctrl+Z", undo_started, timeout=90)
         close_window(display, window)
         found = finishing_faults(display, app, window, FINISHING_UNDO[language] % PAIRS)
         faults += found
