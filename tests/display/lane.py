@@ -560,3 +560,52 @@ def settle(display, window, app_pid, size):
             return app
         last = now
     return find_app(app_pid)
+
+
+# ---- a lane's run -----------------------------------------------------------------------------
+
+
+def lane_arguments(add_choices):
+    """The lane's command line: the application, the tool and the folder for grabs, then its own
+    choices (`add_choices` adds them to the parser)."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--tool", required=True)
+    parser.add_argument("--out", required=True)
+    add_choices(parser)
+    return parser.parse_args()
+
+
+def on_display(run, window_manager=False):
+    """Runs `run(display)`, which returns the faults it found, on a new virtual display (with a
+    window manager when asked), and gives the lane's exit status: 77 when Xvfb cannot start."""
+    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+        return fail("no session bus: run under dbus-run-session")
+    xvfb, name = start_xvfb()
+    if not xvfb:
+        print("SKIP: Xvfb cannot start", flush=True)
+        return SKIP
+    wm = None
+    try:
+        if window_manager:
+            wm = start_window_manager(name)
+            if not wm:
+                return fail("no window manager on the display: install xfwm4 "
+                            "(scripts/setup.sh --tests)")
+        faults = run(Display(name))
+    finally:
+        stop_process(wm)
+        stop_process(xvfb)
+    print("%d fault(s)" % len(faults))
+    return 1 if faults else 0
+
+
+def reported(check, result):
+    """The faults of one check, each printed as it is named, and the application's output."""
+    found, output = result
+    faults = ["%s: %s" % (check, f) for f in found]
+    for fault in faults:
+        print("FAIL: " + fault, flush=True)
+    if found:
+        print(output)
+    return faults

@@ -441,39 +441,14 @@ def check_identity(args, display, home):
     return faults, output
 
 
-def reported(check, result):
-    found, output = result
-    faults = ["%s: %s" % (check, f) for f in found]
-    for fault in faults:
-        print("FAIL: " + fault, flush=True)
-    if found:
-        print(output)
-    return faults
-
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--tool", required=True)
-    parser.add_argument("--out", required=True)
-    parser.add_argument("--only", help="one check: untick, keyboard, height or identity")
-    args = parser.parse_args()
+    args = lane_arguments(lambda parser: parser.add_argument(
+        "--only", help="one check: untick, keyboard, height or identity"))
+    wanted = lambda check: args.only in (None, check)
 
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-        return fail("no session bus: run under dbus-run-session")
-    xvfb, name = start_xvfb()
-    if not xvfb:
-        print("SKIP: Xvfb cannot start", flush=True)
-        return SKIP
-    faults = []
-    wm = None
-    try:
-        wm = start_window_manager(name)
-        if not wm:
-            return fail("no window manager on the display: install xfwm4 "
-                        "(scripts/setup.sh --tests)")
-        display = Display(name)
-        wanted = lambda check: args.only in (None, check)
+    def run(display):
+        faults = []
         with tempfile.TemporaryDirectory(prefix="zwil-list-") as scratch:
             at = lambda what: os.path.join(scratch, what)
             if wanted("untick"):
@@ -489,11 +464,9 @@ def main():
             if wanted("identity"):
                 faults += reported("identity", check_identity(
                     args, display, fullest_home(args, at("identity"))))
-    finally:
-        stop_process(wm)
-        stop_process(xvfb)
-    print("%d fault(s)" % len(faults))
-    return 1 if faults else 0
+        return faults
+
+    return on_display(run, window_manager=True)
 
 
 if __name__ == "__main__":

@@ -24,8 +24,8 @@ import re
 import subprocess
 import sys
 import tempfile
-from lane import (SKIP, App, Display, fail, find_app, controls, grab, make_home, press, settle,
-                  start_xvfb, tool, wait_for, write)
+from lane import (App, find_app, controls, grab, lane_arguments, make_home, on_display, press,
+                  reported, settle, tool, wait_for, write)
 
 # Enough pairs that the files move for a while once the lane lets go of the data folder.
 PAIRS = 20000
@@ -295,39 +295,24 @@ def check_close_while_restoring(args, display, home, language):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--tool", required=True)
-    parser.add_argument("--out", required=True)
-    parser.add_argument("--language", choices=("en", "vi"), help="one language, else both")
-    args = parser.parse_args()
+    args = lane_arguments(lambda parser: parser.add_argument(
+        "--language", choices=("en", "vi"), help="one language, else both"))
 
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-        return fail("no session bus: run under dbus-run-session")
-    xvfb, name = start_xvfb()
-    if not xvfb:
-        print("SKIP: Xvfb cannot start", flush=True)
-        return SKIP
-    faults = []
-    try:
-        display = Display(name)
+    def run(display):
+        faults = []
         for language in [args.language] if args.language else ["en", "vi"]:
             with tempfile.TemporaryDirectory(prefix="zwil-quit-") as scratch:
                 home = pairs_home(args, scratch)
                 for check, name in ((check_quit_while_moving, "quit while moving"),
                                     (check_close_while_restoring, "close while restoring")):
-                    found, output = check(args, display, home, language)
-                    for f in found:
-                        faults.append("%s/%s: %s" % (name, language, f))
-                        print("FAIL: " + faults[-1], flush=True)
+                    found = reported("%s/%s" % (name, language),
+                                     check(args, display, home, language))
+                    faults += found
                     if found:
-                        print(output)
                         break
-    finally:
-        xvfb.terminate()
-        xvfb.wait()
-    print("%d fault(s)" % len(faults))
-    return 1 if faults else 0
+        return faults
+
+    return on_display(run)
 
 
 if __name__ == "__main__":

@@ -282,47 +282,22 @@ def laptop_faults(args, root):
         xvfb.wait()
 
 
-def reported(check, result):
-    """The faults of one check, each printed as it is named, and the application's output."""
-    found, output = result
-    faults = ["%s: %s" % (check, f) for f in found]
-    for fault in faults:
-        print("FAIL: " + fault, flush=True)
-    if found:
-        print(output)
-    return faults
-
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--tool", required=True)
-    parser.add_argument("--out", required=True)
-    parser.add_argument("--only", help="one screen, \"second\" for the second start, "
-                        "\"photos\" for the photo library without a Pictures folder or "
-                        "\"laptop\" for the fullest screen on a laptop's display")
-    args = parser.parse_args()
+    args = lane_arguments(lambda parser: parser.add_argument(
+        "--only", help="one screen, \"second\" for the second start, \"photos\" for the photo "
+        "library without a Pictures folder or \"laptop\" for the fullest screen on a laptop's "
+        "display"))
 
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-        return fail("no session bus: run under dbus-run-session")
-    xvfb, name = start_xvfb()
-    if not xvfb:
-        print("SKIP: Xvfb cannot start", flush=True)
-        return SKIP
-    faults = []
-    try:
-        display = Display(name)
+    def run(display):
+        faults = []
         with tempfile.TemporaryDirectory(prefix="zwil-display-") as scratch:
             for screen, make in SCREENS:
                 for language in ("en", "vi") if args.only in (None, screen) else ():
                     root = os.path.join(scratch, "%s-%s" % (screen, language))
                     home = make(args, root)
-                    found, output = check_screen(args, display, screen, language, home)
-                    for f in found:
-                        faults.append("%s/%s: %s" % (screen, language, f))
-                        print("FAIL: " + faults[-1], flush=True)
-                    if found:
-                        print(output)
+                    faults += reported("%s/%s" % (screen, language),
+                                       check_screen(args, display, screen, language, home))
             if args.only in (None, "photos"):
                 faults += reported("photos without Pictures", check_photos_without_pictures(
                     args, display, no_pictures_home(args, os.path.join(scratch, "photos"))))
@@ -331,11 +306,9 @@ def main():
                     args, display, welcome_home(args, os.path.join(scratch, "second"))))
             if args.only in (None, "laptop"):
                 faults += laptop_faults(args, os.path.join(scratch, "fullest"))
-    finally:
-        xvfb.terminate()
-        xvfb.wait()
-    print("%d fault(s)" % len(faults))
-    return 1 if faults else 0
+        return faults
+
+    return on_display(run)
 
 
 if __name__ == "__main__":
