@@ -44,7 +44,6 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
       photos_(jobs_, store_, actions_, prompts_.photos),
       defaultFolder_(session_, quick_, photos_),
       bridge_(jobs_, store_, actions_, photos_) {
-  forwardSignals();
   // The history grows with every cleanup and photo scan: it is read on a worker, and the window
   // shows what it has meanwhile.
   // So are the options file and the saved folders: a home on a slow network holds nothing up.
@@ -94,29 +93,6 @@ BrumoModel::~BrumoModel() {
   // Every worker reads pieces and fields of the model: all end before any of them goes. The stop
   // of each job reaches the action it runs, so photo work ends too.
   jobs_.stopAndWait();
-}
-
-void BrumoModel::forwardSignals() {
-  connect(&session_, &Session::foldersChanged, this, &BrumoModel::foldersChanged);
-  connect(&session_, &Session::similarChanged, this, &BrumoModel::similarChanged);
-  connect(&session_, &Session::minSizeMBChanged, this, &BrumoModel::minSizeMBChanged);
-  connect(&quick_, &QuickFolders::changed, this, &BrumoModel::quickFoldersChanged);
-  connect(&scan_, &ScanSession::scanningChanged, this, &BrumoModel::scanningChanged);
-  connect(&scan_, &ScanSession::statusChanged, this, &BrumoModel::statusChanged);
-  connect(&scan_, &ScanSession::resultChanged, this, &BrumoModel::resultChanged);
-  connect(&scan_, &ScanSession::filterChanged, this, &BrumoModel::filterChanged);
-  connect(&scan_, &ScanSession::removeChanged, this, &BrumoModel::removeChanged);
-  connect(&cleanup_, &CleanupController::historyChanged, this, &BrumoModel::historyChanged);
-  connect(&cleanup_, &CleanupController::toastChanged, this, &BrumoModel::toastChanged);
-  connect(&cleanup_, &CleanupController::busyChanged, this, &BrumoModel::busyChanged);
-  connect(&photos_, &PhotoController::yearChanged, this, &BrumoModel::photoYearChanged);
-  connect(&photos_, &PhotoController::statusChanged, this, &BrumoModel::photoStatusChanged);
-  connect(&photos_, &PhotoController::needsAccessChanged, this,
-          &BrumoModel::photoNeedsAccessChanged);
-  connect(&photos_, &PhotoController::busyChanged, this, &BrumoModel::photoBusyChanged);
-  connect(&photos_, &PhotoController::includePhotosChanged, this,
-          &BrumoModel::includePhotosChanged);
-  connect(&photos_, &PhotoController::scanChanged, this, &BrumoModel::photoScanChanged);
 }
 
 void BrumoModel::scan() {

@@ -8,9 +8,9 @@
 //   PhotoController    photo-library work and what it shows
 //   BridgeService      the tool's requests
 // It owns them, wires them (the cleanup moves the scan session's selection and locks it while
-// files move; the bridge service shows its requests on the photo line), and re-emits their
-// change signals as its own. Views read its fields, listen to its change signals and act only
-// through its operations; questions to the user go through its Prompts.
+// files move; the bridge service shows its requests on the photo line), and hands each view the
+// pieces it shows: a view listens to the change signals of those pieces, reads the fields and acts
+// only through the operations; questions to the user go through its Prompts.
 //
 // Lives on the GUI thread: every field is read and written there. Work on files and the data
 // folder runs as Jobs on worker threads and comes back as queued calls; the destructor stops the
@@ -86,6 +86,13 @@ class BrumoModel : public QObject {
     prompts_ = std::move(prompts);
     prompts_.photos = std::move(photos);
   }
+
+  // The pieces, for the views that show them and listen to their change signals.
+  Session& session() { return session_; }
+  QuickFolders& quick() { return quick_; }
+  ScanSession& scanSession() { return scan_; }
+  CleanupController& cleanup() { return cleanup_; }
+  PhotoController& photos() { return photos_; }
 
   // Fields.
   const std::vector<std::string>& folders() const { return session_.folders(); }
@@ -206,25 +213,7 @@ class BrumoModel : public QObject {
   }
 
  signals:
-  void foldersChanged();
-  void similarChanged();
-  void minSizeMBChanged();
-  void scanningChanged();
-  void statusChanged();
-  void resultChanged();
-  void filterChanged();
-  void removeChanged();
-  void historyChanged();
-  void photoYearChanged();
-  void photoStatusChanged();
-  void photoNeedsAccessChanged();
-  void photoBusyChanged();
-  void includePhotosChanged();
-  void toastChanged();
-  void photoScanChanged();
-  void busyChanged();
   void historyLoadedChanged();
-  void quickFoldersChanged();
 
  private:
   // What the start reads on a worker.
@@ -232,9 +221,6 @@ class BrumoModel : public QObject {
   void restore(Restored restored);
   // Once the history, the folders and the bridge's first commands read at start have arrived.
   void loadedOnce();
-
-  // Each piece's change signals become the model's.
-  void forwardSignals();
 
   // First: made before every piece that is handed it. The destructor stops and waits for its
   // workers before any piece or field goes.

@@ -66,14 +66,14 @@ MainView::MainView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget* pare
   const auto showToast = [this] {
     toast_->setMessage(model_.toast() ? std::optional<QString>(qs(*model_.toast())) : std::nullopt);
   };
-  connect(&model_, &BrumoModel::toastChanged, this, showToast);
+  connect(&model_.cleanup(), &CleanupController::toastChanged, this, showToast);
 
   frame_ = new DropFrame(this);
   frame_->hide();
 
-  connect(&model_, &BrumoModel::scanningChanged, this, &MainView::refreshScreen);
-  connect(&model_, &BrumoModel::resultChanged, this, &MainView::refreshScreen);
-  connect(&model_, &BrumoModel::busyChanged, this, &MainView::showBusy);
+  connect(&model_.scanSession(), &ScanSession::scanningChanged, this, &MainView::refreshScreen);
+  connect(&model_.scanSession(), &ScanSession::resultChanged, this, &MainView::refreshScreen);
+  connect(&model_.cleanup(), &CleanupController::busyChanged, this, &MainView::showBusy);
   refreshScreen();
   showToast();
 }

@@ -72,9 +72,9 @@ PhotosCard::PhotosCard(BrumoModel& model, QWidget* parent) : QWidget(parent), mo
   row->addStretch(1);
   layout->addWidget(actions_);
 
-  for (auto signal : {&BrumoModel::photoStatusChanged, &BrumoModel::photoNeedsAccessChanged,
-                      &BrumoModel::photoBusyChanged, &BrumoModel::photoScanChanged})
-    connect(&model_, signal, this, &PhotosCard::refresh);
+  for (auto signal : {&PhotoController::statusChanged, &PhotoController::needsAccessChanged,
+                      &PhotoController::busyChanged, &PhotoController::scanChanged})
+    connect(&model_.photos(), signal, this, &PhotosCard::refresh);
   refresh();
 }
 

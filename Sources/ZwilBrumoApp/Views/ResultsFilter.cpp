@@ -36,7 +36,7 @@ ResultsFilter::ResultsFilter(BrumoModel& model, QWidget* parent)
     if (chosen && static_cast<GroupFilter>(id) != model_.filter())
       model_.setFilter(static_cast<GroupFilter>(id));
   });
-  connect(&model_, &BrumoModel::filterChanged, this, &ResultsFilter::follow);
+  connect(&model_.scanSession(), &ScanSession::filterChanged, this, &ResultsFilter::follow);
   follow();
 }
 

@@ -93,7 +93,7 @@ ResultsView::ResultsView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget
   footerColumn_->addWidget(new QWidget(footer_));
   footerColumn_->addWidget(photosCard_);
   footerColumn_->addWidget(undoBar_);
-  footerColumn_->addWidget(new DamagedJournalsLine(model_, footer_));
+  footerColumn_->addWidget(new DamagedJournalsLine(model_.cleanup(), footer_));
 
   // Content (index 0) is replaced with each result; the footer (index 2) goes into its list.
   column_->addWidget(new QWidget(pageContent_));
@@ -106,14 +106,14 @@ ResultsView::ResultsView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget
     if (trashButton_ && trashButton_->isEnabled()) model_.trashSelected();
   });
 
-  connect(&model_, &BrumoModel::resultChanged, this, &ResultsView::rebuild);
-  connect(&model_, &BrumoModel::removeChanged, this, &ResultsView::refreshSelection);
-  connect(&model_, &BrumoModel::statusChanged, this, &ResultsView::refreshStatus);
-  connect(&model_, &BrumoModel::busyChanged, this, &ResultsView::refreshStatus);
-  connect(&model_, &BrumoModel::historyChanged, this, &ResultsView::refreshUndo);
-  connect(&model_, &BrumoModel::photoScanChanged, this, &ResultsView::refreshPhotos);
-  connect(&model_, &BrumoModel::photoBusyChanged, this, &ResultsView::refreshPhotos);
-  connect(&model_, &BrumoModel::photoStatusChanged, this, &ResultsView::refreshPhotos);
+  connect(&model_.scanSession(), &ScanSession::resultChanged, this, &ResultsView::rebuild);
+  connect(&model_.scanSession(), &ScanSession::removeChanged, this, &ResultsView::refreshSelection);
+  connect(&model_.scanSession(), &ScanSession::statusChanged, this, &ResultsView::refreshStatus);
+  connect(&model_.cleanup(), &CleanupController::busyChanged, this, &ResultsView::refreshStatus);
+  connect(&model_.cleanup(), &CleanupController::historyChanged, this, &ResultsView::refreshUndo);
+  connect(&model_.photos(), &PhotoController::scanChanged, this, &ResultsView::refreshPhotos);
+  connect(&model_.photos(), &PhotoController::busyChanged, this, &ResultsView::refreshPhotos);
+  connect(&model_.photos(), &PhotoController::statusChanged, this, &ResultsView::refreshPhotos);
   rebuild();
   refreshStatus();
   refreshPhotos();

@@ -39,7 +39,7 @@ ScanningView::ScanningView(BrumoModel& model, QWidget* parent) : QWidget(parent)
   layout->addStretch(1);
 
   const auto refresh = [this] { status_->setFullText(qs(model_.status())); };
-  connect(&model_, &BrumoModel::statusChanged, this, refresh);
+  connect(&model_.scanSession(), &ScanSession::statusChanged, this, refresh);
   refresh();
 }
 

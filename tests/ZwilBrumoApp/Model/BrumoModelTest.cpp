@@ -172,8 +172,8 @@ TEST_F(BrumoModelTest, TheHistoryArrivesAfterTheModelIsMadeAndAnEarlierScanKeeps
   EXPECT_TRUE(model->history().empty());
   EXPECT_FALSE(model->result());
   int historyChanges = 0, resultChanges = 0;
-  QObject::connect(model.get(), &zwil::BrumoModel::historyChanged, [&] { ++historyChanges; });
-  QObject::connect(model.get(), &zwil::BrumoModel::resultChanged, [&] { ++resultChanges; });
+  QObject::connect(&model->cleanup(), &zwil::CleanupController::historyChanged, [&] { ++historyChanges; });
+  QObject::connect(&model->scanSession(), &zwil::ScanSession::resultChanged, [&] { ++resultChanges; });
   model = loaded(std::move(model));
   ASSERT_EQ(model->history().size(), 1u);
   EXPECT_EQ(model->history()[0].id, journal.id);
@@ -186,7 +186,7 @@ TEST_F(BrumoModelTest, TheHistoryArrivesAfterTheModelIsMadeAndAnEarlierScanKeeps
   auto scanning = std::make_unique<zwil::BrumoModel>(answers.prompts());
   scanning->setFolders({folder("picked")});
   bool savedShown = false;
-  QObject::connect(scanning.get(), &zwil::BrumoModel::resultChanged, [&] {
+  QObject::connect(&scanning->scanSession(), &zwil::ScanSession::resultChanged, [&] {
     savedShown = savedShown || (scanning->result() && scanning->result()->id == saved.id);
   });
   scanning->scan();

@@ -36,7 +36,7 @@ TEST_F(BrumoScanTest, FinishedScanIsShownSavedAndItsExtrasTicked) {
   auto model = makeModel();
   model->setFolders({root});
   model->setFilter(zwil::GroupFilter::similar);
-  QSignalSpy statuses(model.get(), &BrumoModel::statusChanged);
+  QSignalSpy statuses(&model->scanSession(), &zwil::ScanSession::statusChanged);
 
   model->scan();
   EXPECT_TRUE(model->scanning());
@@ -68,7 +68,7 @@ TEST_F(BrumoScanTest, ProgressTextsAreTheEnginesInOrder) {
   auto model = makeModel();
   model->setFolders({root});
   std::vector<std::string> seen;
-  QObject::connect(model.get(), &BrumoModel::statusChanged, [&] { seen.push_back(model->status()); });
+  QObject::connect(&model->scanSession(), &zwil::ScanSession::statusChanged, [&] { seen.push_back(model->status()); });
   scanToEnd(*model);
   ASSERT_GE(seen.size(), 3u);
   EXPECT_EQ(seen.front(), "Scanning…");
@@ -93,14 +93,14 @@ TEST_F(BrumoScanTest, ASecondScanReplacesResultAndSelectionInTheSameOrderOfChang
 
   // Each change as the views see it: the field's value at its signal.
   std::vector<std::string> changes;
-  const auto record = [&](void (BrumoModel::*signal)(), std::string what, auto value) {
-    QObject::connect(model.get(), signal, [&changes, what, value] { changes.push_back(what + "=" + value()); });
+  const auto record = [&](void (zwil::ScanSession::*signal)(), std::string what, auto value) {
+    QObject::connect(&model->scanSession(), signal, [&changes, what, value] { changes.push_back(what + "=" + value()); });
   };
-  record(&BrumoModel::resultChanged, "result",
+  record(&zwil::ScanSession::resultChanged, "result",
          [&] { return std::to_string(model->result() ? model->result()->groups.size() : 0); });
-  record(&BrumoModel::removeChanged, "remove", [&] { return std::to_string(model->remove().size()); });
-  record(&BrumoModel::scanningChanged, "scanning", [&] { return std::string(model->scanning() ? "yes" : "no"); });
-  record(&BrumoModel::statusChanged, "status", [&] { return std::string(model->status().empty() ? "-" : "text"); });
+  record(&zwil::ScanSession::removeChanged, "remove", [&] { return std::to_string(model->remove().size()); });
+  record(&zwil::ScanSession::scanningChanged, "scanning", [&] { return std::string(model->scanning() ? "yes" : "no"); });
+  record(&zwil::ScanSession::statusChanged, "status", [&] { return std::string(model->status().empty() ? "-" : "text"); });
   scanToEnd(*model);
 
   ASSERT_TRUE(model->result());
@@ -187,7 +187,7 @@ TEST_F(BrumoScanTest, FailuresShowTheEnginesMessageAndLeaveTheResultEmpty) {
 
 TEST_F(BrumoScanTest, NoFoldersOrAScanAlreadyRunningStartsNothing) {
   auto model = makeModel();
-  QSignalSpy scanning(model.get(), &BrumoModel::scanningChanged);
+  QSignalSpy scanning(&model->scanSession(), &zwil::ScanSession::scanningChanged);
   model->scan();
   model->scanSelected();
   EXPECT_FALSE(model->scanning());
