@@ -1,7 +1,7 @@
 #pragma once
 // One line under the screen's content while the data folder holds cleanup journals too damaged
-// to read: the cleanup history's note naming them and what the user can do. Hidden while there are none;
-// follows the history. Main thread.
+// to read: the cleanup history's note naming them and what the user can do. Hidden while there are
+// none; follows the history. Main thread.
 
 #include "ZwilBrumoApp/Views/SecondaryLabel.h"
 

@@ -289,7 +289,8 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   column_->addStretch(1);
 
   connect(&model_.session(), &Session::foldersChanged, this, &WelcomeView::refreshFolders);
-  connect(&model_.photos(), &PhotoController::includePhotosChanged, this, &WelcomeView::refreshFolders);
+  connect(&model_.photos(), &PhotoController::includePhotosChanged, this,
+          &WelcomeView::refreshFolders);
   connect(&model_.photos(), &PhotoController::scanChanged, this, &WelcomeView::refreshPhotos);
   connect(&model_.photos(), &PhotoController::busyChanged, this, &WelcomeView::refreshPhotos);
   connect(&model_.photos(), &PhotoController::statusChanged, this, &WelcomeView::refreshPhotos);
@@ -300,7 +301,8 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
     refreshFolders();
   });
   // A cleanup or its undo moves files in and out of the folders the cards count.
-  connect(&model_.cleanup(), &CleanupController::historyChanged, this, [this] { model_.refreshQuickFolders(); });
+  connect(&model_.cleanup(), &CleanupController::historyChanged, this,
+          [this] { model_.refreshQuickFolders(); });
   refreshFolders();
   refreshPhotos();
   refreshStatus();
