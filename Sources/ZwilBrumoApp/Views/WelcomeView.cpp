@@ -309,13 +309,7 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
 }
 
 QString WelcomeView::shownPath(const std::string& folder) {
-  const std::string home = FolderFacts::homeFolder();
-  std::string shown = folder;
-  if (!home.empty() && home != "/") {
-    for (std::size_t at = shown.find(home); at != std::string::npos; at = shown.find(home, at + 1))
-      shown.replace(at, home.size(), "~");
-  }
-  return qsShown(shown);
+  return qsShown(FolderFacts::homeAsTilde(folder));
 }
 
 QList<QWidget*> WelcomeView::extraRows() const {
