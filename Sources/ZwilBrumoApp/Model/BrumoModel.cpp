@@ -2,8 +2,10 @@
 
 #include "OstraCore/ActionRegistry.h"
 #include "ZwilBrumoApp/Model/AppOptions.h"
+#include "ZwilBrumoApp/Model/BridgeService.h"
 #include "ZwilBrumoApp/Model/FindRequest.h"
 #include "ZwilCore/Actions/ZwilActions.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace zwil {
 
@@ -28,35 +30,38 @@ struct BrumoModel::Restored {
 };
 
 BrumoModel::BrumoModel(Prompts prompts, const ostra::ActionRegistry* actions, QObject* parent)
-    : BrumoModel(Setup{std::move(prompts), actions}, parent) {}
+    : BrumoModel(Setup{std::move(prompts), actions, {}}, parent) {}
 
 BrumoModel::BrumoModel(Setup setup, QObject* parent)
     : QObject(parent),
       jobs_(this),
       prompts_(std::move(setup.prompts)),
-      store_(std::move(setup.dataFolder)),
-      ownActions_(setup.actions ? std::nullopt
-                                : std::optional(ZwilActions::appRegistry(prompts_.photos, store_))),
+      store_(std::make_unique<const ZwilStore>(
+          setup.dataFolder.empty() ? ZwilStore::defaultBase() : std::move(setup.dataFolder))),
+      ownActions_(setup.actions
+                      ? std::nullopt
+                      : std::optional(ZwilActions::appRegistry(prompts_.photos, *store_))),
       actions_(setup.actions ? *setup.actions : *ownActions_),
       session_(prompts_),
-      scan_(jobs_, store_, prompts_),
-      cleanup_(jobs_, store_, prompts_, scan_),
-      photos_(jobs_, store_, actions_, prompts_.photos),
+      scan_(jobs_, *store_, prompts_),
+      cleanup_(jobs_, *store_, prompts_, scan_),
+      photos_(jobs_, *store_, actions_, prompts_.photos),
       defaultFolder_(session_, quick_, photos_),
-      bridge_(jobs_, store_, actions_, photos_) {
+      bridge_(std::make_unique<BridgeService>(jobs_, *store_, actions_, photos_)) {
   // The history grows with every cleanup and photo scan: it is read on a worker, and the window
   // shows what it has meanwhile.
   // So are the options file and the saved folders: a home on a slow network holds nothing up.
   connect(&session_, &Session::restoredChanged, this, &BrumoModel::loadedOnce);
   jobs_.run(
-      [store = store_](const CancelFlag&) {
+      [store = *store_](const CancelFlag&) {
         Restored restored;
         restored.options = AppOptions::readFile();
         restored.history = CleanupController::historyOf(store);
         restored.latest = store.load("latest");
         if (restored.latest && cleanedSince(*restored.latest, restored.history.journals))
           restored.latest.reset();
-        if (restored.latest) restored.latestTicked = ScanSession::defaultSelection(*restored.latest);
+        if (restored.latest)
+          restored.latestTicked = ScanSession::defaultSelection(*restored.latest);
         // Taken before the read: a scan saved during it is read again at the next look.
         restored.photoStamp = PhotoController::folderStamp(store);
         restored.photos = store.loadPhotos("latest");
@@ -65,7 +70,7 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
       [this](Restored restored) { restore(std::move(restored)); },
       [this](const std::string&) { restore(Restored{}); });
   quick_.refresh();
-  bridge_.start([this] {
+  bridge_->start([this] {
     bridgeStarted_ = true;
     loadedOnce();
   });
@@ -93,6 +98,20 @@ BrumoModel::~BrumoModel() {
   // Every worker reads pieces and fields of the model: all end before any of them goes. The stop
   // of each job reaches the action it runs, so photo work ends too.
   jobs_.stopAndWait();
+}
+
+void BrumoModel::pumpBridge() { bridge_->pump(); }
+
+void BrumoModel::setBridgeInterval(std::chrono::milliseconds interval) {
+  bridge_->setInterval(interval);
+}
+
+void BrumoModel::setBridgeQuietPeriod(std::chrono::milliseconds period) {
+  bridge_->setQuietPeriod(period);
+}
+
+void BrumoModel::quitWhenUnseenAndIdle(bool onBus, std::function<bool()> busUp) {
+  bridge_->quitWhenUnseenAndIdle(onBus, std::move(busUp));
 }
 
 void BrumoModel::scan() {

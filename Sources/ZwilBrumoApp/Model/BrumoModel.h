@@ -33,7 +33,6 @@
 #include <vector>
 
 #include "OstraCore/ActionRegistry.h"
-#include "ZwilBrumoApp/Model/BridgeService.h"
 #include "ZwilBrumoApp/Model/CancelFlag.h"
 #include "ZwilBrumoApp/Model/CleanupController.h"
 #include "ZwilBrumoApp/Model/DefaultFolder.h"
@@ -49,9 +48,12 @@
 #include "ZwilCore/Engine/FileEntry.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
 #include "ZwilCore/Engine/ScanResult.h"
-#include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "ZwilCore/Engine/Store/CleanupJournal.h"
 
 namespace zwil {
+
+class BridgeService;
+struct ZwilStore;
 
 class BrumoModel : public QObject {
   Q_OBJECT
@@ -65,8 +67,8 @@ class BrumoModel : public QObject {
     // The application's registry (photo actions working here, asking through `prompts.photos`)
     // unless given; it must outlive the model.
     const ostra::ActionRegistry* actions = nullptr;
-    // The data folder of every store the model uses.
-    std::filesystem::path dataFolder = ZwilStore::defaultBase();
+    // The data folder of every store the model uses; the store's default when empty.
+    std::filesystem::path dataFolder;
   };
 
   // Starts the bridge service and the first count of the quick folders, and reads the options
@@ -113,10 +115,10 @@ class BrumoModel : public QObject {
   // The paths ticked for removal.
   const std::set<std::string>& remove() const { return scan_.remove(); }
   // Cleanups, newest first; empty until the history has been read.
-  const std::vector<ZwilStore::Journal>& history() const { return cleanup_.history(); }
+  const std::vector<CleanupJournal>& history() const { return cleanup_.history(); }
   // The newest cleanup that can be undone (what Undo puts back), none when there is none. It
   // changes with the history.
-  const ZwilStore::Journal* lastCleanup() const { return cleanup_.lastCleanup(); }
+  const CleanupJournal* lastCleanup() const { return cleanup_.lastCleanup(); }
   // The line naming the cleanup journals too damaged to read, with what the user can do; empty
   // when there are none. It changes with the history.
   std::string damagedJournalsNote() const { return cleanup_.damagedNote(); }
@@ -200,17 +202,15 @@ class BrumoModel : public QObject {
  public slots:
   // Heartbeat, then the inbox's commands, run one at a time; the files are written and read on
   // a worker.
-  void pumpBridge() { bridge_.pump(); }
+  void pumpBridge();
 
  public:
   // The period of the inbox timer; 2 s unless changed.
-  void setBridgeInterval(std::chrono::milliseconds interval) { bridge_.setInterval(interval); }
-  void setBridgeQuietPeriod(std::chrono::milliseconds period) { bridge_.setQuietPeriod(period); }
+  void setBridgeInterval(std::chrono::milliseconds interval);
+  void setBridgeQuietPeriod(std::chrono::milliseconds period);
   // For an application nobody can see: it quits on its own (BridgeLinger) once quiet, or once
   // `busUp` says the session bus it was on (`onBus`) is gone.
-  void quitWhenUnseenAndIdle(bool onBus, std::function<bool()> busUp) {
-    bridge_.quitWhenUnseenAndIdle(onBus, std::move(busUp));
-  }
+  void quitWhenUnseenAndIdle(bool onBus, std::function<bool()> busUp);
 
  signals:
   void historyLoadedChanged();
@@ -226,7 +226,7 @@ class BrumoModel : public QObject {
   // workers before any piece or field goes.
   Jobs jobs_;
   Prompts prompts_;
-  ZwilStore store_;
+  std::unique_ptr<const ZwilStore> store_;
   std::optional<ostra::ActionRegistry> ownActions_;  // unless the setup gives one
   const ostra::ActionRegistry& actions_;
   // The pieces, each before those that lean on it.
@@ -236,7 +236,7 @@ class BrumoModel : public QObject {
   CleanupController cleanup_;
   PhotoController photos_;
   DefaultFolder defaultFolder_;
-  BridgeService bridge_;
+  std::unique_ptr<BridgeService> bridge_;
   bool historyRead_ = false;
   bool bridgeStarted_ = false;
   bool historyLoaded_ = false;

@@ -15,6 +15,7 @@
 #include "ZwilBrumoApp/Model/Prompts.h"
 #include "ZwilBrumoApp/Model/ScanSession.h"
 #include "ZwilCore/Engine/Clean/Cleaner.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace zwil {
 

@@ -80,7 +80,7 @@ ResultsView::ResultsView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget
   undoRow->addWidget(undoButton_);
   // The cleanup the bar shows, by its id: another program may have cleaned since.
   connect(undoButton_, &QPushButton::clicked, this, [this] {
-    if (const ZwilStore::Journal* last = model_.lastCleanup()) model_.undo(last->id);
+    if (const CleanupJournal* last = model_.lastCleanup()) model_.undo(last->id);
   });
 
   // What follows the findings and the status: the skipped notes (index 0, replaced with each
@@ -263,7 +263,7 @@ void ResultsView::refreshPhotos() {
 }
 
 void ResultsView::refreshUndo() {
-  const ZwilStore::Journal* latest = model_.lastCleanup();
+  const CleanupJournal* latest = model_.lastCleanup();
   undoBar_->setVisible(latest != nullptr);
   if (!latest) return;
   undoText_->setText(qs(ostra::ostraL("Last cleanup: %@ files, %@", "Lần dọn gần nhất: %1$@ file, %2$@",
