@@ -10,6 +10,7 @@
 #include "OstraCore/ByteFormat.h"
 #include "OstraCore/OstraL.h"
 #include "Platform/JoinedText.h"
+#include "Platform/LinuxWording.h"
 #include "ZwilBrumoApp/Model/AppWording.h"
 #include "ZwilBrumoApp/Model/Jobs.h"
 #include "ZwilBrumoApp/Model/Prompts.h"

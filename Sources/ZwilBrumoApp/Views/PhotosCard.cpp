@@ -19,10 +19,10 @@
 
 namespace zwil {
 
-using platform::LinuxWording::kWindowDeleteExtrasHelp;
-using platform::LinuxWording::kWindowPhotoAccessButton;
-using platform::LinuxWording::kWindowPhotoLibrary;
-using platform::LinuxWording::kWindowPhotosCardDescription;
+using ViewWording::kWindowDeleteExtrasHelp;
+using ViewWording::kWindowPhotoAccessButton;
+using ViewWording::kWindowPhotoLibrary;
+using ViewWording::kWindowPhotosCardDescription;
 
 PhotosCard::PhotosCard(BrumoModel& model, QWidget* parent) : QWidget(parent), model_(model) {
   setObjectName(QStringLiteral("photosCard"));

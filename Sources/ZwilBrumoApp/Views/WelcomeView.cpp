@@ -39,10 +39,10 @@ namespace zwil {
 
 namespace {
 
-using platform::LinuxWording::kWindowChooseSomething;
-using platform::LinuxWording::kWindowFolderUnlisted;
-using platform::LinuxWording::kWindowPermissionNote;
-using platform::LinuxWording::kWindowPhotoLibrary;
+using ViewWording::kWindowChooseSomething;
+using ViewWording::kWindowFolderUnlisted;
+using ViewWording::kWindowPermissionNote;
+using ViewWording::kWindowPhotoLibrary;
 
 constexpr const char* kCardSymbols[] = {"arrow.down.circle", "menubar.dock.rectangle", "doc.text"};
 
