@@ -94,7 +94,7 @@ void MainView::refreshScreen() {
   screen_ = next;
   QWidget* old = current_;
   switch (next) {
-    case Screen::scanning: current_ = new ScanningView(model_, this); break;
+    case Screen::scanning: current_ = new ScanningView(model_.scanSession(), this); break;
     case Screen::welcome: current_ = new WelcomeView(model_, this); break;
     case Screen::results: current_ = new ResultsView(model_, thumbnails_, this); break;
   }

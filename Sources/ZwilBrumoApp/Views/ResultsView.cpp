@@ -191,7 +191,7 @@ void ResultsView::buildFindings() {
   column->addWidget(summary_);
 
   auto* filterLine = new QHBoxLayout;
-  filter_ = new ResultsFilter(model_, content_);
+  filter_ = new ResultsFilter(model_.scanSession(), content_);
   filterLine->addWidget(filter_, 1);
   filterLine->addStretch(0);
   column->addLayout(filterLine);

@@ -443,7 +443,7 @@ TEST_F(WindowTest, ScreensFollowScanningAndResult) {
 
 TEST_F(WindowTest, StopTwiceCancelsOnceAndALongStatusIsCutAtTwoLines) {
   model = makeModel();
-  zwil::ScanningView scanning(*model);
+  zwil::ScanningView scanning(model->scanSession());
   scanning.resize(700, 500);
   scanning.show();
   const auto flag = model->cancelFlag();
