@@ -119,9 +119,6 @@ class BrumoModel : public QObject {
   // The newest cleanup that can be undone (what Undo puts back), none when there is none. It
   // changes with the history.
   const CleanupJournal* lastCleanup() const { return cleanup_.lastCleanup(); }
-  // The line naming the cleanup journals too damaged to read, with what the user can do; empty
-  // when there are none. It changes with the history.
-  std::string damagedJournalsNote() const { return cleanup_.damagedNote(); }
   // What is read at start has arrived: the options and folders, the history, the latest scan, the
   // latest photo scan and the bridge's waiting commands (their batch has begun).
   bool historyLoaded() const { return historyLoaded_; }
@@ -152,11 +149,6 @@ class BrumoModel : public QObject {
   void toggleFolder(const std::string& folder) { session_.toggleFolder(folder); }
   // Downloads, Desktop, Documents, Pictures, as the user's XDG user folders name them, read now.
   static std::vector<QuickFolder> quickFolders() { return QuickFolders::list(); }
-  // The entries directly inside `folder` whose names do not start with "."; none when it cannot
-  // be listed.
-  static std::optional<int64_t> shallowCount(const std::string& folder) {
-    return QuickFolders::shallowCount(folder);
-  }
   static std::vector<std::string> quickFolderLabels() { return QuickFolders::labels(); }
   // The quick folders as last read on a worker, in the order of `quickFolders()`; empty until the
   // first read. `refreshQuickFolders` reads them again; `quickFoldersChanged` follows.
@@ -193,8 +185,6 @@ class BrumoModel : public QObject {
   void photoAction(const std::string& name) { photos_.photoAction(name); }
   // Asks the photo question about access now and keeps the answer for the next photo work.
   void askPhotoAccess() { photos_.askAccess(); }
-  // The line to show for a failed photo operation's message, given the access recorded now.
-  std::string photoError(const std::string& message) { return photos_.photoError(message); }
   static std::string photoSummary(const PhotoScanResult& scan) {
     return PhotoController::photoSummary(scan);
   }

@@ -254,7 +254,7 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   column_->addWidget(damaged);
   // The row goes with its line: an empty row would still take its share of the spacing.
   const auto refreshDamaged = [this, damaged] {
-    damaged->setVisible(!model_.damagedJournalsNote().empty());
+    damaged->setVisible(!model_.cleanup().damagedNote().empty());
   };
   connect(&model_.cleanup(), &CleanupController::historyChanged, damaged, refreshDamaged);
   refreshDamaged();

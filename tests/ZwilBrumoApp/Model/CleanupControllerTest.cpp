@@ -291,17 +291,17 @@ TEST_F(BrumoCleanupTest, ADamagedJournalIsNamedWithWhatTheUserCanDo) {
   writeFile(store().undoFolder() / "1700000000000-broken.json", "not json");
   auto model = showing(scanOf({group(1, k, {x})}));
   EXPECT_TRUE(model->history().empty());
-  EXPECT_EQ(model->damagedJournalsNote(),
+  EXPECT_EQ(model->cleanup().damagedNote(),
             "1700000000000-broken.json: damaged cleanup journal — it cannot be undone; its files "
             "can be restored from the Trash.");
   clean(*model);
   EXPECT_EQ(model->history().size(), 1u);
-  EXPECT_EQ(model->damagedJournalsNote().rfind("1700000000000-broken.json: damaged", 0), 0u);
+  EXPECT_EQ(model->cleanup().damagedNote().rfind("1700000000000-broken.json: damaged", 0), 0u);
 
   fs::remove(store().undoFolder() / "1700000000000-broken.json");
   model->undo(std::nullopt);
   finish(*model);
-  EXPECT_EQ(model->damagedJournalsNote(), "");
+  EXPECT_EQ(model->cleanup().damagedNote(), "");
 }
 
 // Another cleanup of the same data folder holds its lock: this one waits on its worker while the

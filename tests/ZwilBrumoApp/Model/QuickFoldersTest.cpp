@@ -75,10 +75,10 @@ TEST_F(QuickFoldersTest, ShallowCountCountsVisibleEntriesDirectlyInside) {
   file("top/.hidden", "h");
   file("top/sub/deep", "d");
   folder("top/empty");
-  EXPECT_EQ(BrumoModel::shallowCount(top), 3);
-  EXPECT_EQ(BrumoModel::shallowCount(folder("nothing")), 0);
-  EXPECT_EQ(BrumoModel::shallowCount((home.work() / "missing").string()), std::nullopt);
-  EXPECT_EQ(BrumoModel::shallowCount((home.work() / "top/one").string()), std::nullopt);
+  EXPECT_EQ(zwil::QuickFolders::shallowCount(top), 3);
+  EXPECT_EQ(zwil::QuickFolders::shallowCount(folder("nothing")), 0);
+  EXPECT_EQ(zwil::QuickFolders::shallowCount((home.work() / "missing").string()), std::nullopt);
+  EXPECT_EQ(zwil::QuickFolders::shallowCount((home.work() / "top/one").string()), std::nullopt);
 }
 
 TEST_F(QuickFoldersTest, TheModelCountsThemOnAWorkerAndAgainWhenAsked) {

@@ -677,7 +677,7 @@ TEST_F(WindowTest, ADamagedJournalIsNamedOnBothScreens) {
   };
   ASSERT_TRUE(line());
   EXPECT_TRUE(line()->isVisibleTo(view().screenWidget()));
-  EXPECT_EQ(line()->text().toStdString(), model->damagedJournalsNote());
+  EXPECT_EQ(line()->text().toStdString(), model->cleanup().damagedNote());
   if (english()) {
     EXPECT_EQ(line()->text(),
               "1700000000000-broken.json: damaged cleanup journal — it cannot be undone; its files "
