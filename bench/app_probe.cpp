@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     took.start();
     StallProbe probe;
     model.scan();
-    QObject::connect(&model, &zwil::BrumoModel::scanningChanged, [&] {
+    QObject::connect(&model.scanSession(), &zwil::ScanSession::scanningChanged, [&] {
       if (!model.scanning()) app.quit();
     });
     QApplication::exec();
@@ -110,10 +110,10 @@ int main(int argc, char** argv) {
       std::printf("  (longest gap ended %.0f ms in)\n", probe.worstEndMs());
       return std::pair{static_cast<double>(took.elapsed()), probe.worstMs()};
     };
-    QObject::connect(&model, &zwil::BrumoModel::scanningChanged, [&] {
+    QObject::connect(&model.scanSession(), &zwil::ScanSession::scanningChanged, [&] {
       if (!model.scanning()) app.quit();
     });
-    QObject::connect(&model, &zwil::BrumoModel::busyChanged, [&] {
+    QObject::connect(&model.cleanup(), &zwil::CleanupController::busyChanged, [&] {
       if (!model.busy()) app.quit();
     });
     const auto [scanMs, scanStall] = measure([&] { model.scan(); });

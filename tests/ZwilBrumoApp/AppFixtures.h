@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "OstraCore/ActionRegistry.h"
+#include "Platform/PhotoGrant.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
 #include "ZwilBrumoApp/Model/CleanupController.h"
 #include "ZwilBrumoApp/Model/Jobs.h"

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/PhotoGrant.h"
 #include "ZwilBrumoApp/Desktop/AppMain.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
 

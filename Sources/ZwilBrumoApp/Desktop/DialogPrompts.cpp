@@ -16,6 +16,7 @@
 #include <QTreeView>
 
 #include "OstraCore/OstraL.h"
+#include "Platform/PhotoGrant.h"
 #include "ZwilBrumoApp/Model/GuiHop.h"
 #include "ZwilBrumoApp/Model/QtText.h"
 #include "ZwilBrumoApp/Views/MainWindow.h"

@@ -5,7 +5,7 @@
 #include <QCryptographicHash>
 #include <QString>
 
-#include "ZwilBrumoApp/Views/FileLineActions.h"
+#include "ZwilBrumoApp/Model/FileUri.h"
 
 namespace zwil::ThumbnailCache {
 
@@ -21,7 +21,7 @@ std::string cacheRoot() {
 }  // namespace
 
 std::optional<QImage> lookup(const std::string& path, int64_t mtimeSeconds) {
-  const std::string uri = FileLineActions::fileUri(path);
+  const std::string uri = fileUri(path);
   const QByteArray name =
       QCryptographicHash::hash(QByteArray::fromStdString(uri), QCryptographicHash::Md5).toHex() +
       ".png";

@@ -12,7 +12,7 @@
 
 namespace zwil::ThumbnailCache {
 
-// The cached picture of the file at `path` (keyed by its FileLineActions::fileUri) whose
+// The cached picture of the file at `path` (keyed by its fileUri) whose
 // modification time is `mtimeSeconds`, from the first size folder that holds a valid one, largest
 // first; nothing when none is valid.
 std::optional<QImage> lookup(const std::string& path, int64_t mtimeSeconds);

@@ -2,8 +2,10 @@
 
 #include "OstraCore/ActionRegistry.h"
 #include "ZwilBrumoApp/Model/AppOptions.h"
+#include "ZwilBrumoApp/Model/BridgeService.h"
 #include "ZwilBrumoApp/Model/FindRequest.h"
 #include "ZwilCore/Actions/ZwilActions.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace zwil {
 
@@ -28,29 +30,30 @@ struct BrumoModel::Restored {
 };
 
 BrumoModel::BrumoModel(Prompts prompts, const ostra::ActionRegistry* actions, QObject* parent)
-    : BrumoModel(Setup{std::move(prompts), actions}, parent) {}
+    : BrumoModel(Setup{std::move(prompts), actions, {}}, parent) {}
 
 BrumoModel::BrumoModel(Setup setup, QObject* parent)
     : QObject(parent),
       jobs_(this),
       prompts_(std::move(setup.prompts)),
-      store_(std::move(setup.dataFolder)),
-      ownActions_(setup.actions ? std::nullopt
-                                : std::optional(ZwilActions::appRegistry(prompts_.photos, store_))),
+      store_(std::make_unique<const ZwilStore>(
+          setup.dataFolder.empty() ? ZwilStore::defaultBase() : std::move(setup.dataFolder))),
+      ownActions_(setup.actions
+                      ? std::nullopt
+                      : std::optional(ZwilActions::appRegistry(prompts_.photos, *store_))),
       actions_(setup.actions ? *setup.actions : *ownActions_),
       session_(prompts_),
-      scan_(jobs_, store_, prompts_),
-      cleanup_(jobs_, store_, prompts_, scan_),
-      photos_(jobs_, store_, actions_, prompts_.photos),
+      scan_(jobs_, *store_, prompts_),
+      cleanup_(jobs_, *store_, prompts_, scan_),
+      photos_(jobs_, *store_, actions_, prompts_.photos),
       defaultFolder_(session_, quick_, photos_),
-      bridge_(jobs_, store_, actions_, photos_) {
-  forwardSignals();
+      bridge_(std::make_unique<BridgeService>(jobs_, *store_, actions_, photos_)) {
   // The history grows with every cleanup and photo scan: it is read on a worker, and the window
   // shows what it has meanwhile.
   // So are the options file and the saved folders: a home on a slow network holds nothing up.
   connect(&session_, &Session::restoredChanged, this, &BrumoModel::loadedOnce);
   jobs_.run(
-      [store = store_](const CancelFlag&) {
+      [store = *store_](const CancelFlag&) {
         Restored restored;
         restored.options = AppOptions::readFile();
         restored.history = CleanupController::historyOf(store);
@@ -68,7 +71,7 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
       [this](Restored restored) { restore(std::move(restored)); },
       [this](const std::string&) { restore(Restored{}); });
   quick_.refresh();
-  bridge_.start([this] {
+  bridge_->start([this] {
     bridgeStarted_ = true;
     loadedOnce();
   });
@@ -99,28 +102,18 @@ BrumoModel::~BrumoModel() {
   jobs_.stopAndWait();
 }
 
-void BrumoModel::forwardSignals() {
-  connect(&session_, &Session::foldersChanged, this, &BrumoModel::foldersChanged);
-  connect(&session_, &Session::similarChanged, this, &BrumoModel::similarChanged);
-  connect(&session_, &Session::minSizeMBChanged, this, &BrumoModel::minSizeMBChanged);
-  connect(&quick_, &QuickFolders::changed, this, &BrumoModel::quickFoldersChanged);
-  connect(&scan_, &ScanSession::scanningChanged, this, &BrumoModel::scanningChanged);
-  connect(&scan_, &ScanSession::statusChanged, this, &BrumoModel::statusChanged);
-  connect(&scan_, &ScanSession::resultChanged, this, &BrumoModel::resultChanged);
-  connect(&scan_, &ScanSession::filterChanged, this, &BrumoModel::filterChanged);
-  connect(&scan_, &ScanSession::removeChanged, this, &BrumoModel::removeChanged);
-  connect(&cleanup_, &CleanupController::historyChanged, this, &BrumoModel::historyChanged);
-  connect(&cleanup_, &CleanupController::toastChanged, this, &BrumoModel::toastChanged);
-  connect(&cleanup_, &CleanupController::busyChanged, this, &BrumoModel::busyChanged);
-  connect(&cleanup_, &CleanupController::readyToQuit, this, &BrumoModel::readyToQuit);
-  connect(&photos_, &PhotoController::yearChanged, this, &BrumoModel::photoYearChanged);
-  connect(&photos_, &PhotoController::statusChanged, this, &BrumoModel::photoStatusChanged);
-  connect(&photos_, &PhotoController::needsAccessChanged, this,
-          &BrumoModel::photoNeedsAccessChanged);
-  connect(&photos_, &PhotoController::busyChanged, this, &BrumoModel::photoBusyChanged);
-  connect(&photos_, &PhotoController::includePhotosChanged, this,
-          &BrumoModel::includePhotosChanged);
-  connect(&photos_, &PhotoController::scanChanged, this, &BrumoModel::photoScanChanged);
+void BrumoModel::pumpBridge() { bridge_->pump(); }
+
+void BrumoModel::setBridgeInterval(std::chrono::milliseconds interval) {
+  bridge_->setInterval(interval);
+}
+
+void BrumoModel::setBridgeQuietPeriod(std::chrono::milliseconds period) {
+  bridge_->setQuietPeriod(period);
+}
+
+void BrumoModel::quitWhenUnseenAndIdle(bool onBus, std::function<bool()> busUp) {
+  bridge_->quitWhenUnseenAndIdle(onBus, std::move(busUp));
 }
 
 void BrumoModel::scan() {

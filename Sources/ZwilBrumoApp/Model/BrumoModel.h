@@ -8,9 +8,9 @@
 //   PhotoController    photo-library work and what it shows
 //   BridgeService      the tool's requests
 // It owns them, wires them (the cleanup moves the scan session's selection and locks it while
-// files move; the bridge service shows its requests on the photo line), and re-emits their
-// change signals as its own. Views read its fields, listen to its change signals and act only
-// through its operations; questions to the user go through its Prompts.
+// files move; the bridge service shows its requests on the photo line), and hands each view the
+// pieces it shows: a view listens to the change signals of those pieces, reads the fields and acts
+// only through the operations; questions to the user go through its Prompts.
 //
 // Lives on the GUI thread: every field is read and written there. Work on files and the data
 // folder runs as Jobs on worker threads and comes back as queued calls; the destructor stops the
@@ -33,7 +33,6 @@
 #include <vector>
 
 #include "OstraCore/ActionRegistry.h"
-#include "ZwilBrumoApp/Model/BridgeService.h"
 #include "ZwilBrumoApp/Model/CancelFlag.h"
 #include "ZwilBrumoApp/Model/CleanupController.h"
 #include "ZwilBrumoApp/Model/DefaultFolder.h"
@@ -49,9 +48,12 @@
 #include "ZwilCore/Engine/FileEntry.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
 #include "ZwilCore/Engine/ScanResult.h"
-#include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "ZwilCore/Engine/Store/CleanupJournal.h"
 
 namespace zwil {
+
+class BridgeService;
+struct ZwilStore;
 
 class BrumoModel : public QObject {
   Q_OBJECT
@@ -65,8 +67,8 @@ class BrumoModel : public QObject {
     // The application's registry (photo actions working here, asking through `prompts.photos`)
     // unless given; it must outlive the model.
     const ostra::ActionRegistry* actions = nullptr;
-    // The data folder of every store the model uses.
-    std::filesystem::path dataFolder = ZwilStore::defaultBase();
+    // The data folder of every store the model uses; the store's default when empty.
+    std::filesystem::path dataFolder;
   };
 
   // Starts the bridge service and the first count of the quick folders, and reads the options
@@ -87,6 +89,13 @@ class BrumoModel : public QObject {
     prompts_.photos = std::move(photos);
   }
 
+  // The pieces, for the views that show them and listen to their change signals.
+  Session& session() { return session_; }
+  QuickFolders& quick() { return quick_; }
+  ScanSession& scanSession() { return scan_; }
+  CleanupController& cleanup() { return cleanup_; }
+  PhotoController& photos() { return photos_; }
+
   // Fields.
   const std::vector<std::string>& folders() const { return session_.folders(); }
   bool similar() const { return session_.similar(); }
@@ -106,13 +115,10 @@ class BrumoModel : public QObject {
   // The paths ticked for removal.
   const std::set<std::string>& remove() const { return scan_.remove(); }
   // Cleanups, newest first; empty until the history has been read.
-  const std::vector<ZwilStore::Journal>& history() const { return cleanup_.history(); }
+  const std::vector<CleanupJournal>& history() const { return cleanup_.history(); }
   // The newest cleanup that can be undone (what Undo puts back), none when there is none. It
   // changes with the history.
-  const ZwilStore::Journal* lastCleanup() const { return cleanup_.lastCleanup(); }
-  // The line naming the cleanup journals too damaged to read, with what the user can do; empty
-  // when there are none. It changes with the history.
-  std::string damagedJournalsNote() const { return cleanup_.damagedNote(); }
+  const CleanupJournal* lastCleanup() const { return cleanup_.lastCleanup(); }
   // What is read at start has arrived: the options and folders, the history, the latest scan, the
   // latest photo scan and the bridge's waiting commands (their batch has begun).
   bool historyLoaded() const { return historyLoaded_; }
@@ -143,11 +149,6 @@ class BrumoModel : public QObject {
   void toggleFolder(const std::string& folder) { session_.toggleFolder(folder); }
   // Downloads, Desktop, Documents, Pictures, as the user's XDG user folders name them, read now.
   static std::vector<QuickFolder> quickFolders() { return QuickFolders::list(); }
-  // The entries directly inside `folder` whose names do not start with "."; none when it cannot
-  // be listed.
-  static std::optional<int64_t> shallowCount(const std::string& folder) {
-    return QuickFolders::shallowCount(folder);
-  }
   static std::vector<std::string> quickFolderLabels() { return QuickFolders::labels(); }
   // The quick folders as last read on a worker, in the order of `quickFolders()`; empty until the
   // first read. `refreshQuickFolders` reads them again; `quickFoldersChanged` follows.
@@ -188,8 +189,6 @@ class BrumoModel : public QObject {
   void photoAction(const std::string& name) { photos_.photoAction(name); }
   // Asks the photo question about access now and keeps the answer for the next photo work.
   void askPhotoAccess() { photos_.askAccess(); }
-  // The line to show for a failed photo operation's message, given the access recorded now.
-  std::string photoError(const std::string& message) { return photos_.photoError(message); }
   static std::string photoSummary(const PhotoScanResult& scan) {
     return PhotoController::photoSummary(scan);
   }
@@ -197,39 +196,18 @@ class BrumoModel : public QObject {
  public slots:
   // Heartbeat, then the inbox's commands, run one at a time; the files are written and read on
   // a worker.
-  void pumpBridge() { bridge_.pump(); }
+  void pumpBridge();
 
  public:
   // The period of the inbox timer; 2 s unless changed.
-  void setBridgeInterval(std::chrono::milliseconds interval) { bridge_.setInterval(interval); }
-  void setBridgeQuietPeriod(std::chrono::milliseconds period) { bridge_.setQuietPeriod(period); }
+  void setBridgeInterval(std::chrono::milliseconds interval);
+  void setBridgeQuietPeriod(std::chrono::milliseconds period);
   // For an application nobody can see: it quits on its own (BridgeLinger) once quiet, or once
   // `busUp` says the session bus it was on (`onBus`) is gone.
-  void quitWhenUnseenAndIdle(bool onBus, std::function<bool()> busUp) {
-    bridge_.quitWhenUnseenAndIdle(onBus, std::move(busUp));
-  }
+  void quitWhenUnseenAndIdle(bool onBus, std::function<bool()> busUp);
 
  signals:
-  void foldersChanged();
-  void similarChanged();
-  void minSizeMBChanged();
-  void scanningChanged();
-  void statusChanged();
-  void resultChanged();
-  void filterChanged();
-  void removeChanged();
-  void historyChanged();
-  void photoYearChanged();
-  void photoStatusChanged();
-  void photoNeedsAccessChanged();
-  void photoBusyChanged();
-  void includePhotosChanged();
-  void toastChanged();
-  void photoScanChanged();
-  void busyChanged();
-  void readyToQuit();
   void historyLoadedChanged();
-  void quickFoldersChanged();
 
  private:
   // What the start reads on a worker.
@@ -238,14 +216,11 @@ class BrumoModel : public QObject {
   // Once the history, the folders and the bridge's first commands read at start have arrived.
   void loadedOnce();
 
-  // Each piece's change signals become the model's.
-  void forwardSignals();
-
   // First: made before every piece that is handed it. The destructor stops and waits for its
   // workers before any piece or field goes.
   Jobs jobs_;
   Prompts prompts_;
-  ZwilStore store_;
+  std::unique_ptr<const ZwilStore> store_;
   std::optional<ostra::ActionRegistry> ownActions_;  // unless the setup gives one
   const ostra::ActionRegistry& actions_;
   // The pieces, each before those that lean on it.
@@ -255,7 +230,7 @@ class BrumoModel : public QObject {
   CleanupController cleanup_;
   PhotoController photos_;
   DefaultFolder defaultFolder_;
-  BridgeService bridge_;
+  std::unique_ptr<BridgeService> bridge_;
   bool historyRead_ = false;
   bool bridgeStarted_ = false;
   bool historyLoaded_ = false;

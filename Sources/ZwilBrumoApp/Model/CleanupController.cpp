@@ -10,11 +10,13 @@
 #include "OstraCore/ByteFormat.h"
 #include "OstraCore/OstraL.h"
 #include "Platform/JoinedText.h"
+#include "Platform/LinuxWording.h"
 #include "ZwilBrumoApp/Model/AppWording.h"
 #include "ZwilBrumoApp/Model/Jobs.h"
 #include "ZwilBrumoApp/Model/Prompts.h"
 #include "ZwilBrumoApp/Model/ScanSession.h"
 #include "ZwilCore/Engine/Clean/Cleaner.h"
+#include "ZwilCore/Engine/Store/ZwilStore.h"
 
 namespace zwil {
 

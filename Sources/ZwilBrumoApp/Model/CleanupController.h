@@ -17,13 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "ZwilCore/Engine/Store/ZwilStore.h"
+#include "ZwilCore/Engine/Store/CleanupJournal.h"
 
 namespace zwil {
 
 class Jobs;
 class ScanSession;
 struct Prompts;
+struct ZwilStore;
 
 class CleanupController : public QObject {
   Q_OBJECT
@@ -37,15 +38,15 @@ class CleanupController : public QObject {
   // What the data folder holds of cleanups: the journals, newest first, and the files of those
   // too damaged to be read, which cannot be undone.
   struct History {
-    std::vector<ZwilStore::Journal> journals;
+    std::vector<CleanupJournal> journals;
     std::vector<std::string> damaged;
   };
 
   // Cleanups, newest first.
-  const std::vector<ZwilStore::Journal>& history() const { return history_.journals; }
+  const std::vector<CleanupJournal>& history() const { return history_.journals; }
   // The newest cleanup that can be undone: the one an undo without an id puts back. None when
   // every cleanup is undone. Changes with the history.
-  const ZwilStore::Journal* lastCleanup() const { return lastUndoable(history_.journals); }
+  const CleanupJournal* lastCleanup() const { return lastUndoable(history_.journals); }
   // The line that names the damaged journals and what the user can do about them; empty when
   // every journal reads.
   std::string damagedNote() const;
@@ -70,7 +71,7 @@ class CleanupController : public QObject {
   // The store's journals, newest first, with the damaged ones; safe on any thread.
   static History historyOf(const ZwilStore& store);
   // Of `journals` (newest first), the one an undo without an id puts back, as the engine decides.
-  static const ZwilStore::Journal* lastUndoable(const std::vector<ZwilStore::Journal>& journals);
+  static const CleanupJournal* lastUndoable(const std::vector<CleanupJournal>& journals);
 
  signals:
   void historyChanged();

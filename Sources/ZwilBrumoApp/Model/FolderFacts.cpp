@@ -22,7 +22,15 @@ std::string nearestFolder(const std::string& path) {
   return folder;
 }
 
-std::string homeFolder() { return platform::homeFolder(); }
+std::string homeAsTilde(const std::string& path) {
+  const std::string home = platform::homeFolder();
+  std::string shown = path;
+  if (!home.empty() && home != "/") {
+    for (std::size_t at = shown.find(home); at != std::string::npos; at = shown.find(home, at + 1))
+      shown.replace(at, home.size(), "~");
+  }
+  return shown;
+}
 
 std::optional<std::string> changeStamp(const std::string& path) {
   struct stat st {};

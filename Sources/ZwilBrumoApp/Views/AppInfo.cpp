@@ -10,7 +10,7 @@ const ostra::OstraAppInfo& appInfo() {
       qs(ZwilInfo::appName), QStringLiteral("zwilbrumo"), qs(ZwilInfo::serverName),
       qs(ZwilInfo::appID), QUrl(QStringLiteral("https://velmora.app/zwilbrumo/privacy")),
       QUrl(QStringLiteral("https://velmora.app/zwilbrumo")), QStringLiteral("support@velmora.app"),
-      textW(platform::LinuxWording::kAppPrivacySummary));
+      textW(ViewWording::kAppPrivacySummary));
   return kInfo;
 }
 

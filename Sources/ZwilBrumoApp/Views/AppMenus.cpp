@@ -69,10 +69,10 @@ AppMenus::AppMenus(BrumoModel& model, ostra::UpdaterModel& updater, QMainWindow*
   connect(undo_, &QAction::triggered, this, [this] { model_.undo(std::nullopt); });
   connect(about_, &QAction::triggered, this, [&updater] { openSettings(updater, true); });
 
-  connect(&model_, &BrumoModel::foldersChanged, this, &AppMenus::refresh);
-  connect(&model_, &BrumoModel::scanningChanged, this, &AppMenus::refresh);
-  connect(&model_, &BrumoModel::historyChanged, this, &AppMenus::refresh);
-  connect(&model_, &BrumoModel::busyChanged, this, &AppMenus::refresh);
+  connect(&model_.session(), &Session::foldersChanged, this, &AppMenus::refresh);
+  connect(&model_.scanSession(), &ScanSession::scanningChanged, this, &AppMenus::refresh);
+  connect(&model_.cleanup(), &CleanupController::historyChanged, this, &AppMenus::refresh);
+  connect(&model_.cleanup(), &CleanupController::busyChanged, this, &AppMenus::refresh);
   refresh();
 }
 

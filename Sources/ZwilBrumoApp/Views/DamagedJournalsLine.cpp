@@ -1,22 +1,22 @@
 #include "ZwilBrumoApp/Views/DamagedJournalsLine.h"
 
 #include "OstraUI/VelmFonts.h"
-#include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Model/CleanupController.h"
 #include "ZwilBrumoApp/Views/ViewText.h"
 
 namespace zwil {
 
-DamagedJournalsLine::DamagedJournalsLine(const BrumoModel& model, QWidget* parent)
+DamagedJournalsLine::DamagedJournalsLine(const CleanupController& cleanup, QWidget* parent)
     : SecondaryLabel(QString(), ostra::velmFont(ostra::VelmTextStyle::callout), parent),
-      model_(model) {
+      cleanup_(cleanup) {
   setObjectName(QStringLiteral("damagedJournals"));
   setWordWrap(true);
-  connect(&model_, &BrumoModel::historyChanged, this, &DamagedJournalsLine::refresh);
+  connect(&cleanup_, &CleanupController::historyChanged, this, &DamagedJournalsLine::refresh);
   refresh();
 }
 
 void DamagedJournalsLine::refresh() {
-  const std::string note = model_.damagedJournalsNote();
+  const std::string note = cleanup_.damagedNote();
   setText(qs(note));
   setVisible(!note.empty());
 }

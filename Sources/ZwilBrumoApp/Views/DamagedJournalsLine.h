@@ -1,24 +1,24 @@
 #pragma once
 // One line under the screen's content while the data folder holds cleanup journals too damaged
-// to read: the model's note naming them and what the user can do. Hidden while there are none;
-// follows the history. Main thread.
+// to read: the cleanup history's note naming them and what the user can do. Hidden while there are
+// none; follows the history. Main thread.
 
 #include "ZwilBrumoApp/Views/SecondaryLabel.h"
 
 namespace zwil {
 
-class BrumoModel;
+class CleanupController;
 
 class DamagedJournalsLine : public SecondaryLabel {
   Q_OBJECT
 
  public:
-  explicit DamagedJournalsLine(const BrumoModel& model, QWidget* parent = nullptr);
+  explicit DamagedJournalsLine(const CleanupController& cleanup, QWidget* parent = nullptr);
 
  private:
   void refresh();
 
-  const BrumoModel& model_;
+  const CleanupController& cleanup_;
 };
 
 }  // namespace zwil

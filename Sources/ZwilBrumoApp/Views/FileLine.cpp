@@ -123,7 +123,7 @@ FileLine::FileLine(BrumoModel& model, const FileEntry& file, const DupGroup& gro
   connect(open_, &QToolButton::clicked, this, [this] { FileLineActions::open(file_.path); });
   row->addWidget(open_);
 
-  reveal_ = symbolButton(qs(wording(platform::LinuxWording::kWindowShowInFinder)), this);
+  reveal_ = symbolButton(qs(wording(ViewWording::kWindowShowInFinder)), this);
   connect(reveal_, &QToolButton::clicked, this, [this] { FileLineActions::showInFolder(file_.path); });
   row->addWidget(reveal_);
 

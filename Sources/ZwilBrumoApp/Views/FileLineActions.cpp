@@ -5,14 +5,9 @@
 #include <QUrl>
 
 #include "OstraUI/FileManagerReveal.h"
+#include "ZwilBrumoApp/Model/FileUri.h"
 
 namespace zwil::FileLineActions {
-
-std::string fileUri(const std::string& path) {
-  // Besides the unreserved characters, those GLib leaves unescaped in a path.
-  return "file://" +
-         QByteArray::fromStdString(path).toPercentEncoding("!$&'()*+,/:=@").toStdString();
-}
 
 void open(const std::string& path) {
   QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(fileUri(path))));

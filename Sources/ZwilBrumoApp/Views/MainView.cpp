@@ -66,14 +66,14 @@ MainView::MainView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget* pare
   const auto showToast = [this] {
     toast_->setMessage(model_.toast() ? std::optional<QString>(qs(*model_.toast())) : std::nullopt);
   };
-  connect(&model_, &BrumoModel::toastChanged, this, showToast);
+  connect(&model_.cleanup(), &CleanupController::toastChanged, this, showToast);
 
   frame_ = new DropFrame(this);
   frame_->hide();
 
-  connect(&model_, &BrumoModel::scanningChanged, this, &MainView::refreshScreen);
-  connect(&model_, &BrumoModel::resultChanged, this, &MainView::refreshScreen);
-  connect(&model_, &BrumoModel::busyChanged, this, &MainView::showBusy);
+  connect(&model_.scanSession(), &ScanSession::scanningChanged, this, &MainView::refreshScreen);
+  connect(&model_.scanSession(), &ScanSession::resultChanged, this, &MainView::refreshScreen);
+  connect(&model_.cleanup(), &CleanupController::busyChanged, this, &MainView::showBusy);
   refreshScreen();
   showToast();
 }
@@ -94,7 +94,7 @@ void MainView::refreshScreen() {
   screen_ = next;
   QWidget* old = current_;
   switch (next) {
-    case Screen::scanning: current_ = new ScanningView(model_, this); break;
+    case Screen::scanning: current_ = new ScanningView(model_.scanSession(), this); break;
     case Screen::welcome: current_ = new WelcomeView(model_, this); break;
     case Screen::results: current_ = new ResultsView(model_, thumbnails_, this); break;
   }

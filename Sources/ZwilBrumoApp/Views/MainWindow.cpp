@@ -57,7 +57,7 @@ MainWindow::MainWindow(BrumoModel& model, ostra::UpdaterModel& updater, Thumbnai
                  MainView::kMinimumSize.height() + menuBar()->sizeHint().height() +
                      toolBar_->sizeHint().height());
   // The quit asked for while files moved: the window goes, and the application with it.
-  connect(&model_, &BrumoModel::readyToQuit, this, [this] {
+  connect(&model_.cleanup(), &CleanupController::readyToQuit, this, [this] {
     if (close()) QApplication::quit();
   });
 }

@@ -19,10 +19,10 @@
 
 namespace zwil {
 
-using platform::LinuxWording::kWindowDeleteExtrasHelp;
-using platform::LinuxWording::kWindowPhotoAccessButton;
-using platform::LinuxWording::kWindowPhotoLibrary;
-using platform::LinuxWording::kWindowPhotosCardDescription;
+using ViewWording::kWindowDeleteExtrasHelp;
+using ViewWording::kWindowPhotoAccessButton;
+using ViewWording::kWindowPhotoLibrary;
+using ViewWording::kWindowPhotosCardDescription;
 
 PhotosCard::PhotosCard(BrumoModel& model, QWidget* parent) : QWidget(parent), model_(model) {
   setObjectName(QStringLiteral("photosCard"));
@@ -72,9 +72,9 @@ PhotosCard::PhotosCard(BrumoModel& model, QWidget* parent) : QWidget(parent), mo
   row->addStretch(1);
   layout->addWidget(actions_);
 
-  for (auto signal : {&BrumoModel::photoStatusChanged, &BrumoModel::photoNeedsAccessChanged,
-                      &BrumoModel::photoBusyChanged, &BrumoModel::photoScanChanged})
-    connect(&model_, signal, this, &PhotosCard::refresh);
+  for (auto signal : {&PhotoController::statusChanged, &PhotoController::needsAccessChanged,
+                      &PhotoController::busyChanged, &PhotoController::scanChanged})
+    connect(&model_.photos(), signal, this, &PhotosCard::refresh);
   refresh();
 }
 

@@ -7,12 +7,12 @@
 
 #include "OstraCore/OstraL.h"
 #include "OstraUI/VelmResolved.h"
-#include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Model/ScanSession.h"
 
 namespace zwil {
 
-ResultsFilter::ResultsFilter(BrumoModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), group_(new QButtonGroup(this)) {
+ResultsFilter::ResultsFilter(ScanSession& scan, QWidget* parent)
+    : QWidget(parent), scan_(scan), group_(new QButtonGroup(this)) {
   setMaximumWidth(kMaximumWidth);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -33,10 +33,10 @@ ResultsFilter::ResultsFilter(BrumoModel& model, QWidget* parent)
   group_->setExclusive(true);
   // A segment chosen by the mouse, the keyboard or a screen reader's action alike.
   connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool chosen) {
-    if (chosen && static_cast<GroupFilter>(id) != model_.filter())
-      model_.setFilter(static_cast<GroupFilter>(id));
+    if (chosen && static_cast<GroupFilter>(id) != scan_.filter())
+      scan_.setFilter(static_cast<GroupFilter>(id));
   });
-  connect(&model_, &BrumoModel::filterChanged, this, &ResultsFilter::follow);
+  connect(&scan_, &ScanSession::filterChanged, this, &ResultsFilter::follow);
   follow();
 }
 
@@ -45,7 +45,7 @@ QPushButton* ResultsFilter::segment(GroupFilter value) const {
 }
 
 void ResultsFilter::follow() {
-  if (QAbstractButton* button = group_->button(static_cast<int>(model_.filter())))
+  if (QAbstractButton* button = group_->button(static_cast<int>(scan_.filter())))
     button->setChecked(true);
   // The primary button's solid brand colour, on which its white titles read in both appearances.
   const ostra::VelmResolved resolved = ostra::velmResolve(this);

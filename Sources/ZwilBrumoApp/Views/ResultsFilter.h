@@ -1,6 +1,6 @@
 #pragma once
 // The results' filter: three joined segments (All, Identical, Similar photos), at most 360
-// points wide, bound both ways to the model's filter. The chosen segment is filled with the
+// points wide, bound both ways to the scan session's filter. The chosen segment is filled with the
 // brand's colour and titled in bold white: a sunken face alone hardly shows in the dark appearance.
 // GUI thread.
 
@@ -13,13 +13,13 @@ class QPushButton;
 
 namespace zwil {
 
-class BrumoModel;
+class ScanSession;
 
 class ResultsFilter : public QWidget {
   Q_OBJECT
 
  public:
-  explicit ResultsFilter(BrumoModel& model, QWidget* parent = nullptr);
+  explicit ResultsFilter(ScanSession& scan, QWidget* parent = nullptr);
 
   QPushButton* segment(GroupFilter value) const;
 
@@ -31,7 +31,7 @@ class ResultsFilter : public QWidget {
  private:
   void follow();
 
-  BrumoModel& model_;
+  ScanSession& scan_;
   QButtonGroup* group_;
 };
 

@@ -80,7 +80,7 @@ ResultsView::ResultsView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget
   undoRow->addWidget(undoButton_);
   // The cleanup the bar shows, by its id: another program may have cleaned since.
   connect(undoButton_, &QPushButton::clicked, this, [this] {
-    if (const ZwilStore::Journal* last = model_.lastCleanup()) model_.undo(last->id);
+    if (const CleanupJournal* last = model_.lastCleanup()) model_.undo(last->id);
   });
 
   // What follows the findings and the status: the skipped notes (index 0, replaced with each
@@ -93,7 +93,7 @@ ResultsView::ResultsView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget
   footerColumn_->addWidget(new QWidget(footer_));
   footerColumn_->addWidget(photosCard_);
   footerColumn_->addWidget(undoBar_);
-  footerColumn_->addWidget(new DamagedJournalsLine(model_, footer_));
+  footerColumn_->addWidget(new DamagedJournalsLine(model_.cleanup(), footer_));
 
   // Content (index 0) is replaced with each result; the footer (index 2) goes into its list.
   column_->addWidget(new QWidget(pageContent_));
@@ -106,14 +106,14 @@ ResultsView::ResultsView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget
     if (trashButton_ && trashButton_->isEnabled()) model_.trashSelected();
   });
 
-  connect(&model_, &BrumoModel::resultChanged, this, &ResultsView::rebuild);
-  connect(&model_, &BrumoModel::removeChanged, this, &ResultsView::refreshSelection);
-  connect(&model_, &BrumoModel::statusChanged, this, &ResultsView::refreshStatus);
-  connect(&model_, &BrumoModel::busyChanged, this, &ResultsView::refreshStatus);
-  connect(&model_, &BrumoModel::historyChanged, this, &ResultsView::refreshUndo);
-  connect(&model_, &BrumoModel::photoScanChanged, this, &ResultsView::refreshPhotos);
-  connect(&model_, &BrumoModel::photoBusyChanged, this, &ResultsView::refreshPhotos);
-  connect(&model_, &BrumoModel::photoStatusChanged, this, &ResultsView::refreshPhotos);
+  connect(&model_.scanSession(), &ScanSession::resultChanged, this, &ResultsView::rebuild);
+  connect(&model_.scanSession(), &ScanSession::removeChanged, this, &ResultsView::refreshSelection);
+  connect(&model_.scanSession(), &ScanSession::statusChanged, this, &ResultsView::refreshStatus);
+  connect(&model_.cleanup(), &CleanupController::busyChanged, this, &ResultsView::refreshStatus);
+  connect(&model_.cleanup(), &CleanupController::historyChanged, this, &ResultsView::refreshUndo);
+  connect(&model_.photos(), &PhotoController::scanChanged, this, &ResultsView::refreshPhotos);
+  connect(&model_.photos(), &PhotoController::busyChanged, this, &ResultsView::refreshPhotos);
+  connect(&model_.photos(), &PhotoController::statusChanged, this, &ResultsView::refreshPhotos);
   rebuild();
   refreshStatus();
   refreshPhotos();
@@ -191,7 +191,7 @@ void ResultsView::buildFindings() {
   column->addWidget(summary_);
 
   auto* filterLine = new QHBoxLayout;
-  filter_ = new ResultsFilter(model_, content_);
+  filter_ = new ResultsFilter(model_.scanSession(), content_);
   filterLine->addWidget(filter_, 1);
   filterLine->addStretch(0);
   column->addLayout(filterLine);
@@ -263,7 +263,7 @@ void ResultsView::refreshPhotos() {
 }
 
 void ResultsView::refreshUndo() {
-  const ZwilStore::Journal* latest = model_.lastCleanup();
+  const CleanupJournal* latest = model_.lastCleanup();
   undoBar_->setVisible(latest != nullptr);
   if (!latest) return;
   undoText_->setText(qs(ostra::ostraL("Last cleanup: %@ files, %@", "Lần dọn gần nhất: %1$@ file, %2$@",

@@ -6,14 +6,14 @@
 
 #include "OstraUI/VelmFonts.h"
 #include "OstraUI/VelmLabel.h"
-#include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Model/ScanSession.h"
 #include "ZwilBrumoApp/Views/BusySpinner.h"
 #include "ZwilBrumoApp/Views/ClampedLabel.h"
 #include "ZwilBrumoApp/Views/ViewText.h"
 
 namespace zwil {
 
-ScanningView::ScanningView(BrumoModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+ScanningView::ScanningView(ScanSession& scan, QWidget* parent) : QWidget(parent), scan_(scan) {
   setObjectName(QStringLiteral("scanningView"));
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(kSpacing);
@@ -31,15 +31,15 @@ ScanningView::ScanningView(BrumoModel& model, QWidget* parent) : QWidget(parent)
   stop_ = new QPushButton(textL("Stop", "Dừng"), this);
   stop_->setObjectName(QStringLiteral("stop"));
   // Only the running scan's flag: each scan gets a new one.
-  connect(stop_, &QPushButton::clicked, this, [this] { model_.cancelFlag()->cancel(); });
+  connect(stop_, &QPushButton::clicked, this, [this] { scan_.cancelFlag()->cancel(); });
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   escape->setContext(Qt::WindowShortcut);
   connect(escape, &QShortcut::activated, stop_, &QPushButton::click);
   layout->addWidget(stop_, 0, Qt::AlignHCenter);
   layout->addStretch(1);
 
-  const auto refresh = [this] { status_->setFullText(qs(model_.status())); };
-  connect(&model_, &BrumoModel::statusChanged, this, refresh);
+  const auto refresh = [this] { status_->setFullText(qs(scan_.status())); };
+  connect(&scan_, &ScanSession::statusChanged, this, refresh);
   refresh();
 }
 

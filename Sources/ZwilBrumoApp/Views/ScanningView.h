@@ -1,6 +1,6 @@
 #pragma once
-// The window's screen while a file scan runs: a spinner, the heading, the model's status line
-// (the scan's progress texts, at most two lines, cut at the end) and Stop, which Escape also
+// The window's screen while a file scan runs: a spinner, the heading, the scan session's status
+// line (the scan's progress texts, at most two lines, cut at the end) and Stop, which Escape also
 // presses. Stop only sets the running scan's cancel flag; the model leaves this screen when the
 // scan ends. Main thread.
 
@@ -10,14 +10,14 @@ class QPushButton;
 
 namespace zwil {
 
-class BrumoModel;
+class ScanSession;
 class ClampedLabel;
 
 class ScanningView : public QWidget {
   Q_OBJECT
 
  public:
-  explicit ScanningView(BrumoModel& model, QWidget* parent = nullptr);
+  explicit ScanningView(ScanSession& scan, QWidget* parent = nullptr);
 
   ClampedLabel* statusLabel() const { return status_; }
   QPushButton* stopButton() const { return stop_; }
@@ -27,7 +27,7 @@ class ScanningView : public QWidget {
   static constexpr int kStatusLines = 2;
 
  private:
-  BrumoModel& model_;
+  ScanSession& scan_;
   ClampedLabel* status_;
   QPushButton* stop_;
 };

@@ -104,7 +104,7 @@ SkippedNotes::SkippedNotes(const WalkStats& stats, QWidget* parent) : QWidget(pa
     block->setToolTip(firstTen(paths));
     if (!button_) {
       first_ = paths.front();
-      button_ = new QPushButton(textW(platform::LinuxWording::kWindowOpenPrivacySettings), heading);
+      button_ = new QPushButton(textW(ViewWording::kWindowOpenPrivacySettings), heading);
       button_->setFont(callout);
       connect(button_, &QPushButton::clicked, this,
               [this] { FileLineActions::showInFolder(folderToShow()); });

@@ -127,7 +127,7 @@ SummaryCard::SummaryCard(BrumoModel& model, const ScanResult& result, QWidget* p
   column->addWidget(actions);
   row->addWidget(facts, 1);
 
-  connect(&model_, &BrumoModel::removeChanged, this, &SummaryCard::refresh);
+  connect(&model_.scanSession(), &ScanSession::removeChanged, this, &SummaryCard::refresh);
   refresh();
   refreshLook();
 }

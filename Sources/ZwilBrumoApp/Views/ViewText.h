@@ -1,6 +1,6 @@
 #pragma once
 // The window's texts as Qt strings: a pair in the interface language, or the Linux pair of a
-// text that names a macOS facility (one table, platform::LinuxWording). Thread-safe.
+// text that names a macOS facility (one table, named through AppWording). Thread-safe.
 
 #include <string>
 #include <string_view>

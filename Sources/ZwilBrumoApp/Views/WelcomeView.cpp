@@ -39,10 +39,10 @@ namespace zwil {
 
 namespace {
 
-using platform::LinuxWording::kWindowChooseSomething;
-using platform::LinuxWording::kWindowFolderUnlisted;
-using platform::LinuxWording::kWindowPermissionNote;
-using platform::LinuxWording::kWindowPhotoLibrary;
+using ViewWording::kWindowChooseSomething;
+using ViewWording::kWindowFolderUnlisted;
+using ViewWording::kWindowPermissionNote;
+using ViewWording::kWindowPhotoLibrary;
 
 constexpr const char* kCardSymbols[] = {"arrow.down.circle", "menubar.dock.rectangle", "doc.text"};
 
@@ -181,7 +181,7 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   similar_->setChecked(model_.similar());
   connect(similar_, &QCheckBox::toggled, this, [this](bool on) { model_.setSimilar(on); });
   // Shown as the model says, without writing it back.
-  connect(&model_, &BrumoModel::similarChanged, this, [this] {
+  connect(&model_.session(), &Session::similarChanged, this, [this] {
     const QSignalBlocker quiet(similar_);
     similar_->setChecked(model_.similar());
   });
@@ -198,7 +198,7 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
     if (ok) model_.setMinSizeMB(value);
   });
   connect(minSize_, &QLineEdit::editingFinished, this, &WelcomeView::refreshMinSize);
-  connect(&model_, &BrumoModel::minSizeMBChanged, this, [this] {
+  connect(&model_.session(), &Session::minSizeMBChanged, this, [this] {
     if (!minSize_->hasFocus()) refreshMinSize();
   });
   refreshMinSize();
@@ -250,13 +250,13 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   auto* bannerLayout = new QVBoxLayout(bannerSlot_);
   bannerLayout->setContentsMargins(0, 0, 0, 0);
   column_->addWidget(capped(bannerSlot_, kColumnWidth, content));
-  auto* damaged = capped(new DamagedJournalsLine(model_, content), kColumnWidth, content);
+  auto* damaged = capped(new DamagedJournalsLine(model_.cleanup(), content), kColumnWidth, content);
   column_->addWidget(damaged);
   // The row goes with its line: an empty row would still take its share of the spacing.
   const auto refreshDamaged = [this, damaged] {
-    damaged->setVisible(!model_.damagedJournalsNote().empty());
+    damaged->setVisible(!model_.cleanup().damagedNote().empty());
   };
-  connect(&model_, &BrumoModel::historyChanged, damaged, refreshDamaged);
+  connect(&model_.cleanup(), &CleanupController::historyChanged, damaged, refreshDamaged);
   refreshDamaged();
 
   // Assurances.
@@ -288,32 +288,28 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   column_->addWidget(capped(note, kNoteWidth, content));
   column_->addStretch(1);
 
-  connect(&model_, &BrumoModel::foldersChanged, this, &WelcomeView::refreshFolders);
-  connect(&model_, &BrumoModel::includePhotosChanged, this, &WelcomeView::refreshFolders);
-  connect(&model_, &BrumoModel::photoScanChanged, this, &WelcomeView::refreshPhotos);
-  connect(&model_, &BrumoModel::photoBusyChanged, this, &WelcomeView::refreshPhotos);
-  connect(&model_, &BrumoModel::photoStatusChanged, this, &WelcomeView::refreshPhotos);
-  connect(&model_, &BrumoModel::statusChanged, this, &WelcomeView::refreshStatus);
-  connect(&model_, &BrumoModel::busyChanged, this, &WelcomeView::refreshStatus);
-  connect(&model_, &BrumoModel::quickFoldersChanged, this, [this] {
+  connect(&model_.session(), &Session::foldersChanged, this, &WelcomeView::refreshFolders);
+  connect(&model_.photos(), &PhotoController::includePhotosChanged, this,
+          &WelcomeView::refreshFolders);
+  connect(&model_.photos(), &PhotoController::scanChanged, this, &WelcomeView::refreshPhotos);
+  connect(&model_.photos(), &PhotoController::busyChanged, this, &WelcomeView::refreshPhotos);
+  connect(&model_.photos(), &PhotoController::statusChanged, this, &WelcomeView::refreshPhotos);
+  connect(&model_.scanSession(), &ScanSession::statusChanged, this, &WelcomeView::refreshStatus);
+  connect(&model_.cleanup(), &CleanupController::busyChanged, this, &WelcomeView::refreshStatus);
+  connect(&model_.quick(), &QuickFolders::changed, this, [this] {
     refreshCards();
     refreshFolders();
   });
   // A cleanup or its undo moves files in and out of the folders the cards count.
-  connect(&model_, &BrumoModel::historyChanged, this, [this] { model_.refreshQuickFolders(); });
+  connect(&model_.cleanup(), &CleanupController::historyChanged, this,
+          [this] { model_.refreshQuickFolders(); });
   refreshFolders();
   refreshPhotos();
   refreshStatus();
 }
 
 QString WelcomeView::shownPath(const std::string& folder) {
-  const std::string home = FolderFacts::homeFolder();
-  std::string shown = folder;
-  if (!home.empty() && home != "/") {
-    for (std::size_t at = shown.find(home); at != std::string::npos; at = shown.find(home, at + 1))
-      shown.replace(at, home.size(), "~");
-  }
-  return qsShown(shown);
+  return qsShown(FolderFacts::homeAsTilde(folder));
 }
 
 QList<QWidget*> WelcomeView::extraRows() const {

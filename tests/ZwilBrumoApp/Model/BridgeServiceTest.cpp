@@ -13,6 +13,7 @@
 #include "OstraCore/ActionRegistry.h"
 #include "OstraCore/Schema.h"
 #include "Platform/Uuid.h"
+#include "ZwilCore/Actions/Bridge/AppBridge.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
 #include "ZwilCore/Engine/Store/DataFolder.h"
 

@@ -172,8 +172,8 @@ TEST_F(BrumoModelTest, TheHistoryArrivesAfterTheModelIsMadeAndAnEarlierScanKeeps
   EXPECT_TRUE(model->history().empty());
   EXPECT_FALSE(model->result());
   int historyChanges = 0, resultChanges = 0;
-  QObject::connect(model.get(), &zwil::BrumoModel::historyChanged, [&] { ++historyChanges; });
-  QObject::connect(model.get(), &zwil::BrumoModel::resultChanged, [&] { ++resultChanges; });
+  QObject::connect(&model->cleanup(), &zwil::CleanupController::historyChanged, [&] { ++historyChanges; });
+  QObject::connect(&model->scanSession(), &zwil::ScanSession::resultChanged, [&] { ++resultChanges; });
   model = loaded(std::move(model));
   ASSERT_EQ(model->history().size(), 1u);
   EXPECT_EQ(model->history()[0].id, journal.id);
@@ -188,8 +188,10 @@ TEST_F(BrumoModelTest, TheHistoryArrivesAfterTheModelIsMadeAndAnEarlierScanKeeps
   bool savedShown = false;
   // By its address: `loaded` holds the model while it waits, and the scan may end meanwhile.
   const zwil::BrumoModel* watched = scanning.get();
-  QObject::connect(scanning.get(), &zwil::BrumoModel::resultChanged, [&savedShown, &saved, watched] {
-    savedShown = savedShown || (watched->result() && watched->result()->id == saved.id);
+  QObject::connect(&scanning->scanSession(), &zwil::ScanSession::resultChanged,
+                   [&savedShown, &saved, watched] {
+                     savedShown = savedShown ||
+                                  (watched->result() && watched->result()->id == saved.id);
   });
   scanning->scan();
   ASSERT_TRUE(scanning->scanning());

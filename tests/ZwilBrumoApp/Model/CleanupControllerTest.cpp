@@ -43,7 +43,7 @@ TEST_F(CleanupControllerTest, ConfirmedCleanupMovesTheTickedCopiesAndUndoPutsThe
   auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha"), a3 = file("copies/a 2", "alpha");
   auto b1 = file("keep/b", "bravo!"), b2 = file("copies/b", "bravo!");
   auto model = showing(scanOf({group(1, a1, {a2, a3}), group(2, b1, {b2})}));
-  QSignalSpy history(model.get(), &BrumoModel::historyChanged);
+  QSignalSpy history(&model->cleanup(), &zwil::CleanupController::historyChanged);
 
   clean(*model);
   ASSERT_EQ(answers.asked.size(), 1u);
@@ -295,17 +295,17 @@ TEST_F(CleanupControllerTest, ADamagedJournalIsNamedWithWhatTheUserCanDo) {
   writeFile(store().undoFolder() / "1700000000000-broken.json", "not json");
   auto model = showing(scanOf({group(1, k, {x})}));
   EXPECT_TRUE(model->history().empty());
-  EXPECT_EQ(model->damagedJournalsNote(),
+  EXPECT_EQ(model->cleanup().damagedNote(),
             "1700000000000-broken.json: damaged cleanup journal — it cannot be undone; its files "
             "can be restored from the Trash.");
   clean(*model);
   EXPECT_EQ(model->history().size(), 1u);
-  EXPECT_EQ(model->damagedJournalsNote().rfind("1700000000000-broken.json: damaged", 0), 0u);
+  EXPECT_EQ(model->cleanup().damagedNote().rfind("1700000000000-broken.json: damaged", 0), 0u);
 
   fs::remove(store().undoFolder() / "1700000000000-broken.json");
   model->undo(std::nullopt);
   finish(*model);
-  EXPECT_EQ(model->damagedJournalsNote(), "");
+  EXPECT_EQ(model->cleanup().damagedNote(), "");
 }
 
 // Another cleanup of the same data folder holds its lock: this one waits on its worker while the
@@ -316,7 +316,7 @@ TEST_F(CleanupControllerTest, WhileFilesMoveTheSelectionAndEveryOtherFileOperati
   auto model = showing(scanOf({group(1, a1, {a2}), group(2, b1, {b2})}));
   model->setFolders({folder("keep")});
   const std::set<std::string> confirmed = model->remove();
-  QSignalSpy busy(model.get(), &BrumoModel::busyChanged);
+  QSignalSpy busy(&model->cleanup(), &zwil::CleanupController::busyChanged);
 
   auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
   model->trashSelected();
@@ -388,9 +388,9 @@ TEST_F(CleanupControllerTest, AnUndoStartedDuringTheConfirmationRunsAloneAndKeep
   auto model = showing(scanOf({group(2, b1, {b2})}));
   ASSERT_EQ(model->remove().size(), 1u);
   std::vector<bool> busy;  // the busy state at each change
-  QObject::connect(model.get(), &BrumoModel::busyChanged, [&] { busy.push_back(model->busy()); });
+  QObject::connect(&model->cleanup(), &zwil::CleanupController::busyChanged, [&] { busy.push_back(model->busy()); });
   bool undoneWhenIdle = false;  // the undo had ended when the busy state first ended
-  QObject::connect(model.get(), &BrumoModel::busyChanged, [&] {
+  QObject::connect(&model->cleanup(), &zwil::CleanupController::busyChanged, [&] {
     if (!model->busy() && busy.size() <= 2)
       undoneWhenIdle = fs::exists(a2.path) && model->history()[0].undone;
   });
@@ -422,18 +422,18 @@ TEST_F(CleanupControllerTest, TheFieldsAreWrittenInOrderOnceTheFilesHaveMoved) {
     };
   };
   // The line that tells what moves is written before the move; every other field after it.
-  QObject::connect(model.get(), &BrumoModel::statusChanged, [&, status = note("status")] {
+  QObject::connect(&model->scanSession(), &zwil::ScanSession::statusChanged, [&, status = note("status")] {
     if (model->busy() && !written.empty() && written.back() == "busy") {
       written.push_back("progress: " + model->status());
       return;
     }
     status();
   });
-  QObject::connect(model.get(), &BrumoModel::toastChanged, note("toast"));
-  QObject::connect(model.get(), &BrumoModel::resultChanged, note("result"));
-  QObject::connect(model.get(), &BrumoModel::removeChanged, note("remove"));
-  QObject::connect(model.get(), &BrumoModel::historyChanged, note("history"));
-  QObject::connect(model.get(), &BrumoModel::busyChanged,
+  QObject::connect(&model->cleanup(), &zwil::CleanupController::toastChanged, note("toast"));
+  QObject::connect(&model->scanSession(), &zwil::ScanSession::resultChanged, note("result"));
+  QObject::connect(&model->scanSession(), &zwil::ScanSession::removeChanged, note("remove"));
+  QObject::connect(&model->cleanup(), &zwil::CleanupController::historyChanged, note("history"));
+  QObject::connect(&model->cleanup(), &zwil::CleanupController::busyChanged,
                    [&] { written.push_back(model->busy() ? "busy" : "idle"); });
   moved = true;
   clean(*model);
@@ -495,7 +495,7 @@ TEST_F(CleanupControllerTest, AQuitWhileFilesMoveWaitsForThemAndSaysWhatIsBeingF
   auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
   auto b1 = file("keep/b", "bravo!"), b2 = file("copies/b", "bravo!");
   auto model = showing(scanOf({group(1, a1, {a2}), group(2, b1, {b2})}));
-  QSignalSpy ready(model.get(), &BrumoModel::readyToQuit);
+  QSignalSpy ready(&model->cleanup(), &CleanupController::readyToQuit);
   EXPECT_TRUE(model->quitWhenDone());
   EXPECT_EQ(model->status(), "");
 

@@ -75,10 +75,10 @@ TEST_F(QuickFoldersTest, ShallowCountCountsVisibleEntriesDirectlyInside) {
   file("top/.hidden", "h");
   file("top/sub/deep", "d");
   folder("top/empty");
-  EXPECT_EQ(BrumoModel::shallowCount(top), 3);
-  EXPECT_EQ(BrumoModel::shallowCount(folder("nothing")), 0);
-  EXPECT_EQ(BrumoModel::shallowCount((home.work() / "missing").string()), std::nullopt);
-  EXPECT_EQ(BrumoModel::shallowCount((home.work() / "top/one").string()), std::nullopt);
+  EXPECT_EQ(zwil::QuickFolders::shallowCount(top), 3);
+  EXPECT_EQ(zwil::QuickFolders::shallowCount(folder("nothing")), 0);
+  EXPECT_EQ(zwil::QuickFolders::shallowCount((home.work() / "missing").string()), std::nullopt);
+  EXPECT_EQ(zwil::QuickFolders::shallowCount((home.work() / "top/one").string()), std::nullopt);
 }
 
 TEST_F(QuickFoldersTest, TheModelCountsThemOnAWorkerAndAgainWhenAsked) {
@@ -97,7 +97,7 @@ TEST_F(QuickFoldersTest, TheModelCountsThemOnAWorkerAndAgainWhenAsked) {
                                 {quick[2].folder, false, std::nullopt},
                                 {quick[3].folder, false, std::nullopt}}));
 
-  QSignalSpy changed(model.get(), &BrumoModel::quickFoldersChanged);
+  QSignalSpy changed(&model->quick(), &zwil::QuickFolders::changed);
   writeFile(fs::path(quick[0].folder) / "three", "3");
   model->refreshQuickFolders();
   EXPECT_TRUE(model->quickFoldersReading());
@@ -111,7 +111,7 @@ TEST_F(QuickFoldersTest, TheModelCountsThemOnAWorkerAndAgainWhenAsked) {
 TEST_F(QuickFoldersTest, ARefreshDuringAReadReadsOnceMoreAfterIt) {
   auto held = std::make_shared<HeldRead>();
   QuickFolders quick(nullptr, heldReader(held));
-  QSignalSpy changed(&quick, &QuickFolders::changed);
+  QSignalSpy changed(&quick, &zwil::QuickFolders::changed);
   quick.refresh();
   ASSERT_TRUE(waitUntil([&] { return held->started == 1; }));
   quick.refresh();

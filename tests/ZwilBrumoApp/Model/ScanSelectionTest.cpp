@@ -79,7 +79,7 @@ TEST_F(ScanSelectionTest, TickingOneByOneAlwaysLeavesOneCopy) {
   EXPECT_EQ(model->remove(), (std::set<std::string>{k.path}));
   EXPECT_EQ(answers.beeps, 0);
 
-  QSignalSpy changes(model.get(), &BrumoModel::removeChanged);
+  QSignalSpy changes(&model->scanSession(), &zwil::ScanSession::removeChanged);
   model->toggle(x, g);  // the last unticked copy: refused with the alert sound
   EXPECT_EQ(model->remove(), (std::set<std::string>{k.path}));
   EXPECT_EQ(answers.beeps, 1);

@@ -38,7 +38,7 @@ TEST_F(ScanSessionTest, FinishedScanIsShownSavedAndItsExtrasTicked) {
   auto model = makeModel();
   model->setFolders({root});
   model->setFilter(zwil::GroupFilter::similar);
-  QSignalSpy statuses(model.get(), &BrumoModel::statusChanged);
+  QSignalSpy statuses(&model->scanSession(), &zwil::ScanSession::statusChanged);
 
   model->scan();
   EXPECT_TRUE(model->scanning());
@@ -70,7 +70,7 @@ TEST_F(ScanSessionTest, ProgressTextsAreTheEnginesInOrder) {
   auto model = makeModel();
   model->setFolders({root});
   std::vector<std::string> seen;
-  QObject::connect(model.get(), &BrumoModel::statusChanged, [&] { seen.push_back(model->status()); });
+  QObject::connect(&model->scanSession(), &zwil::ScanSession::statusChanged, [&] { seen.push_back(model->status()); });
   scanToEnd(*model);
   ASSERT_GE(seen.size(), 3u);
   EXPECT_EQ(seen.front(), "Scanning…");
@@ -95,17 +95,17 @@ TEST_F(ScanSessionTest, ASecondScanReplacesResultAndSelectionInTheSameOrderOfCha
 
   // Each change as the views see it: the field's value at its signal.
   std::vector<std::string> changes;
-  const auto record = [&](void (BrumoModel::*signal)(), std::string what, auto value) {
-    QObject::connect(model.get(), signal, [&changes, what, value] { changes.push_back(what + "=" + value()); });
+  const auto record = [&](void (zwil::ScanSession::*signal)(), std::string what, auto value) {
+    QObject::connect(&model->scanSession(), signal, [&changes, what, value] { changes.push_back(what + "=" + value()); });
   };
   // A view that hears of the result already finds its ticks and their sum.
-  record(&BrumoModel::resultChanged, "result", [&] {
+  record(&zwil::ScanSession::resultChanged, "result", [&] {
     return std::to_string(model->result() ? model->result()->groups.size() : 0) + " ticked " +
            std::to_string(model->remove().size()) + " of " + std::to_string(model->selectedBytes());
   });
-  record(&BrumoModel::removeChanged, "remove", [&] { return std::to_string(model->remove().size()); });
-  record(&BrumoModel::scanningChanged, "scanning", [&] { return std::string(model->scanning() ? "yes" : "no"); });
-  record(&BrumoModel::statusChanged, "status", [&] { return std::string(model->status().empty() ? "-" : "text"); });
+  record(&zwil::ScanSession::removeChanged, "remove", [&] { return std::to_string(model->remove().size()); });
+  record(&zwil::ScanSession::scanningChanged, "scanning", [&] { return std::string(model->scanning() ? "yes" : "no"); });
+  record(&zwil::ScanSession::statusChanged, "status", [&] { return std::string(model->status().empty() ? "-" : "text"); });
   scanToEnd(*model);
 
   ASSERT_TRUE(model->result());
@@ -194,7 +194,7 @@ TEST_F(ScanSessionTest, FailuresShowTheEnginesMessageAndLeaveTheResultEmpty) {
 
 TEST_F(ScanSessionTest, NoFoldersOrAScanAlreadyRunningStartsNothing) {
   auto model = makeModel();
-  QSignalSpy scanning(model.get(), &BrumoModel::scanningChanged);
+  QSignalSpy scanning(&model->scanSession(), &zwil::ScanSession::scanningChanged);
   model->scan();
   model->scanSelected();
   EXPECT_FALSE(model->scanning());

@@ -38,7 +38,7 @@ TEST_F(SessionTest, RemovingAndTogglingKeepTheSavedListEqualToTheFolders) {
   const std::string a = folder("a"), b = folder("b"), c = folder("c");
   auto model = makeModel();
   model->setFolders({a, b});
-  QSignalSpy changed(model.get(), &BrumoModel::foldersChanged);
+  QSignalSpy changed(&model->session(), &zwil::Session::foldersChanged);
 
   model->toggleFolder(c);
   EXPECT_EQ(model->folders(), (std::vector<std::string>{a, b, c}));

@@ -13,9 +13,11 @@
 
 #include "AppFixtures.h"
 #include "OstraCore/OstraL.h"
+#include "Platform/PercentEncoding.h"
 #include "ZwilBrumoApp/Desktop/ThumbnailCache.h"
 #include "ZwilBrumoApp/Desktop/ThumbnailPool.h"
 #include "ZwilBrumoApp/Views/FileLine.h"
+#include "ZwilBrumoApp/Model/FileUri.h"
 #include "ZwilBrumoApp/Views/FileLineActions.h"
 #include "ZwilBrumoApp/Views/FileLineText.h"
 #include "support/ImageFiles.h"
@@ -66,7 +68,7 @@ class FileLineTest : public AppTest {
     image.setText("Thumb::URI", QString::fromStdString(uri));
     image.setText("Thumb::MTime", QString::number(mtime));
     const QByteArray name =
-        QCryptographicHash::hash(QByteArray::fromStdString(zwil::FileLineActions::fileUri(path)),
+        QCryptographicHash::hash(QByteArray::fromStdString(zwil::fileUri(path)),
                                  QCryptographicHash::Md5)
             .toHex();
     ASSERT_TRUE(image.save(QString::fromStdString((folder / (name.toStdString() + ".png")).string())));
@@ -112,7 +114,7 @@ TEST_F(FileLineTest, AGoneLineNeverReceivesItsPicture) {
 
 TEST_F(FileLineTest, TheDesktopCacheIsUsedOnlyWhileItsUriAndTimeMatch) {
   const FileEntry image = picture("keep/name with space#1.jpg");
-  const std::string uri = zwil::FileLineActions::fileUri(image.path);
+  const std::string uri = zwil::fileUri(image.path);
   EXPECT_NE(uri.find("name%20with%20space%231.jpg"), std::string::npos);
   const long long mtime = mtimeOf(image.path);
 
@@ -170,6 +172,33 @@ TEST_F(FileLineTest, NamesWithLineBreaksAreShownWholeWithAVisibleSign) {
       << line.folderText()->fullText().toStdString();
   const std::string whole = (home.work() / "line\\nbreak/a\\tb\\nc.txt").string();
   EXPECT_EQ(line.nameText()->parentWidget()->toolTip().toStdString(), whole);
+}
+
+// A file's URI is the platform's percent-encoding of its bytes, as GLib writes it: the desktop's
+// thumbnail keys and the URL the view opens both use it.
+TEST_F(FileLineTest, TheFileUriIsThePlatformEncodingOfThePath) {
+  struct Case {
+    std::string name, encoded;
+  };
+  const std::vector<Case> cases = {
+      {"two words.txt", "two%20words.txt"},
+      {"100%.txt", "100%25.txt"},
+      {"\xC4\x91\xE1\xBB\x93ng \xC3\xBD.txt", "%C4%91%E1%BB%93ng%20%C3%BD.txt"},
+      {"line\nbreak.txt", "line%0Abreak.txt"},
+      {"bad\xFF.txt", "bad%FF.txt"},
+      {"kept!$&'()*+,:=@~-_.txt", "kept!$&'()*+,:=@~-_.txt"},
+  };
+  OpenedUrls opened;
+  for (const Case& c : cases) {
+    const FileEntry entry = file("uri/" + c.name, "x");
+    const std::string uri = zwil::fileUri(entry.path);
+    EXPECT_EQ(uri, "file://" + platform::percentEncoded((home.work() / "uri").string(), "/") + "/" +
+                       c.encoded);
+    EXPECT_EQ(uri, "file://" + platform::percentEncoded(entry.path, "!$&'()*+,/:=@"));
+    zwil::FileLineActions::open(entry.path);
+    ASSERT_FALSE(opened.urls.empty());
+    EXPECT_EQ(opened.urls.back().toEncoded().toStdString(), uri) << c.encoded;
+  }
 }
 
 TEST_F(FileLineTest, OpenAndShowInFolderGoThroughTheDesktop) {

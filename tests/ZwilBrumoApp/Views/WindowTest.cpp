@@ -488,7 +488,7 @@ TEST_F(WindowTest, ScreensFollowScanningAndResult) {
 
 TEST_F(WindowTest, StopTwiceCancelsOnceAndALongStatusIsCutAtTwoLines) {
   model = makeModel();
-  zwil::ScanningView scanning(*model);
+  zwil::ScanningView scanning(model->scanSession());
   scanning.resize(700, 500);
   scanning.show();
   const auto flag = model->cancelFlag();
@@ -722,7 +722,7 @@ TEST_F(WindowTest, ADamagedJournalIsNamedOnBothScreens) {
   };
   ASSERT_TRUE(line());
   EXPECT_TRUE(line()->isVisibleTo(view().screenWidget()));
-  EXPECT_EQ(line()->text().toStdString(), model->damagedJournalsNote());
+  EXPECT_EQ(line()->text().toStdString(), model->cleanup().damagedNote());
   if (english()) {
     EXPECT_EQ(line()->text(),
               "1700000000000-broken.json: damaged cleanup journal — it cannot be undone; its files "

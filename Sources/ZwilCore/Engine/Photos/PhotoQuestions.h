@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Platform/PhotoGrant.h"
+namespace platform {
+enum class PhotoAccess;  // Platform/PhotoGrant.h: the answer's values
+}  // namespace platform
 
 namespace zwil::PhotoLibrary {
 

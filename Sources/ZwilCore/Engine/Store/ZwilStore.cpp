@@ -128,13 +128,13 @@ bool namesFile(std::string_view id) {
   return id.find('/') == std::string_view::npos && id.find('\0') == std::string_view::npos;
 }
 
-std::size_t ZwilStore::Journal::movesLeft() const {
+std::size_t CleanupJournal::movesLeft() const {
   if (undone) return 0;
   return static_cast<std::size_t>(
-      std::count_if(moves.begin(), moves.end(), [](const Move& m) { return !m.done; }));
+      std::count_if(moves.begin(), moves.end(), [](const CleanupMove& m) { return !m.done; }));
 }
 
-int64_t ZwilStore::Journal::totalBytes() const {
+int64_t CleanupJournal::totalBytes() const {
   int64_t total = 0;
   for (const auto& m : moves) total = addBytes(total, m.size);
   return total;

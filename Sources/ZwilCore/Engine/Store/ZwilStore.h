@@ -18,6 +18,7 @@
 #include "Platform/Descriptor.h"
 #include "ZwilCore/Engine/Date.h"
 #include "ZwilCore/Engine/ScanID.h"
+#include "ZwilCore/Engine/Store/CleanupJournal.h"
 
 namespace zwil {
 
@@ -25,37 +26,9 @@ struct ScanResult;
 struct PhotoScanResult;
 
 struct ZwilStore {
-  // One file moved to the Trash.
-  struct Move {
-    std::string original;  // the path before the move
-    std::string trashed;   // the path it received in the Trash
-    int64_t size = 0;      // bytes, from the scan
-    // The file's identity as it moved (FileEntry's forms), so undo moves back only that file.
-    // Absent in journals written before it was recorded.
-    std::optional<int32_t> device = std::nullopt;
-    std::optional<uint64_t> inode = std::nullopt;
-    // Undo is through with it: the file is back in place, or the Trash no longer holds it. An
-    // undo that could not put the file back leaves it false, so a later undo tries again.
-    bool done = false;
-
-    bool operator==(const Move&) const = default;
-  };
-
-  // One cleanup. Its id also names its file.
-  struct Journal {
-    std::string id = DuplicateFinder::newID();
-    Date created = kDistantPast;  // set by the cleaner: when it finished moving files
-    std::vector<Move> moves;      // in the order of the moves
-    bool undone = false;          // every move is done (set by undo, with the moves' marks)
-
-    // The one rule for which cleanups undo is offered for (the newest of them by default): some
-    // of its files may still come back from the Trash.
-    bool undoable() const { return !undone; }
-    // The moves undo has yet to finish.
-    std::size_t movesLeft() const;
-    int64_t totalBytes() const;
-    bool operator==(const Journal&) const = default;
-  };
+  // The records of a cleanup (CleanupJournal.h).
+  using Move = CleanupMove;
+  using Journal = CleanupJournal;
 
   // A journal with the file it was read from.
   using JournalEntry = std::pair<std::filesystem::path, Journal>;
