@@ -373,6 +373,22 @@ def key(display, name, *modifiers):
     display.x.sync()
 
 
+def cover_over(display, window):
+    """Another window over `window`, holding the focus."""
+    from Xlib import X
+    x, y, w, h = display.geometry(window)
+    cover = display.root.create_window(x, y, w + 40, h + 40, 0, display.x.screen().root_depth,
+                                       X.InputOutput, X.CopyFromParent,
+                                       background_pixel=display.x.screen().white_pixel)
+    cover.map()
+    cover.raise_window()
+    display.x.sync()
+    wait_for("the cover", lambda: cover.get_attributes().map_state == X.IsViewable)
+    cover.set_input_focus(X.RevertToParent, X.CurrentTime)
+    display.x.sync()
+    return cover
+
+
 def grab(display, window, path):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     subprocess.run(["import", "-display", display.name, "-window", str(window.id), path],

@@ -24,8 +24,8 @@ import re
 import subprocess
 import sys
 import tempfile
-from lane import (App, find_app, controls, grab, lane_arguments, make_home, on_display, press,
-                  reported, settle, tool, wait_for, write)
+from lane import (App, controls, cover_over, find_app, grab, lane_arguments, make_home,
+                  on_display, press, reported, settle, tool, wait_for, write)
 
 # Enough pairs that the files move for a while once the lane lets go of the data folder.
 PAIRS = 20000
@@ -88,22 +88,6 @@ def press_keys(display, window, *names):
     for code in reversed(codes):
         xtest.fake_input(display.x, X.KeyRelease, code)
     display.x.sync()
-
-
-def cover_over(display, window):
-    """Another window over `window`, holding the focus."""
-    from Xlib import X
-    x, y, w, h = display.geometry(window)
-    cover = display.root.create_window(x, y, w + 40, h + 40, 0, display.x.screen().root_depth,
-                                       X.InputOutput, X.CopyFromParent,
-                                       background_pixel=display.x.screen().white_pixel)
-    cover.map()
-    cover.raise_window()
-    display.x.sync()
-    wait_for("the cover", lambda: cover.get_attributes().map_state == X.IsViewable)
-    cover.set_input_focus(X.RevertToParent, X.CurrentTime)
-    display.x.sync()
-    return cover
 
 
 def zwil_windows(display):

@@ -216,22 +216,11 @@ def check_filter(app, language):
 
 def check_second_start(args, display, home):
     """A second start brings the first window forward and gives it the focus."""
-    from Xlib import X
     faults = []
     first = App(args, display, home, "en")
     try:
         window = wait_for("the window", lambda: display.app_window(first.process.pid))
-        # Another window over it, holding the focus.
-        x, y, w, h = display.geometry(window)
-        cover = display.root.create_window(x, y, w + 40, h + 40, 0, display.x.screen().root_depth,
-                                           X.InputOutput, X.CopyFromParent,
-                                           background_pixel=display.x.screen().white_pixel)
-        cover.map()
-        cover.raise_window()
-        display.x.sync()
-        wait_for("the cover", lambda: cover.get_attributes().map_state == X.IsViewable)
-        cover.set_input_focus(X.RevertToParent, X.CurrentTime)
-        display.x.sync()
+        cover = cover_over(display, window)
         stack = display.stacking()
         if stack.index(window.id) > stack.index(cover.id) or display.focus() == window:
             return ["the cover did not go over the window"], ""
