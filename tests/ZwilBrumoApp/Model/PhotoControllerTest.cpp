@@ -47,6 +47,18 @@ class PhotoControllerTest : public AppTest {
   std::size_t deletionAsked = 0;
 };
 
+// A photo controller on its own, with the jobs it runs on, no actions and the answers given.
+struct LonePhotos {
+  LonePhotos(zwil::ZwilStore store, zwil::Prompts given)
+      : data(std::move(store)), prompts(std::move(given)) {}
+  QObject context;
+  zwil::Jobs jobs{&context};
+  const ostra::ActionRegistry noActions;
+  const zwil::ZwilStore data;
+  const zwil::Prompts prompts;
+  zwil::PhotoController photos{jobs, data, noActions, prompts.photos};
+};
+
 TEST_F(PhotoControllerTest, ScanShowsTheSummaryOfTheSavedPhotoScan) {
   platform::writePhotoGrant(platform::PhotoAccess::authorized);
   picture("a.jpg", 1);
@@ -296,12 +308,8 @@ TEST_F(PhotoControllerTest, ClosingTheModelWhileAPhotoDeletionWaitsForTheDataFol
 TEST_F(PhotoControllerTest, AnOlderSavedScanArrivingAtStartNeverReplacesTheOneShown) {
   picture("a.jpg", 1);
   copy("a.jpg", "a copy.jpg");
-  QObject context;
-  zwil::Jobs jobs(&context);
-  const ostra::ActionRegistry noActions;
-  const zwil::ZwilStore data = store();
-  const zwil::Prompts prompts = answers.prompts();
-  zwil::PhotoController photos(jobs, data, noActions, prompts.photos);
+  LonePhotos lone(store(), answers.prompts());
+  zwil::PhotoController& photos = lone.photos;
   zwil::PhotoScanResult older;
   older.id = "photos-older";
   older.created = zwil::dateFromMillis(1000.0);
@@ -317,7 +325,7 @@ TEST_F(PhotoControllerTest, AnOlderSavedScanArrivingAtStartNeverReplacesTheOneSh
 
   photos.restoreLatest(older, std::nullopt);
   EXPECT_EQ(photos.scan()->id, shown);
-  jobs.stopAndWait();
+  lone.jobs.stopAndWait();
 }
 
 // After a request of the tool the latest photo scan is looked at on a worker (reading it reads
@@ -325,12 +333,9 @@ TEST_F(PhotoControllerTest, AnOlderSavedScanArrivingAtStartNeverReplacesTheOneSh
 TEST_F(PhotoControllerTest, TheLatestIsLookedAtOnAWorkerAndAScanFoundMeanwhileKeepsItsPlace) {
   picture("a.jpg", 1);
   copy("a.jpg", "a copy.jpg");
-  QObject context;
-  zwil::Jobs jobs(&context);
-  const ostra::ActionRegistry noActions;
-  const zwil::ZwilStore data = store();
-  const zwil::Prompts prompts = answers.prompts();
-  zwil::PhotoController photos(jobs, data, noActions, prompts.photos);
+  LonePhotos lone(store(), answers.prompts());
+  zwil::PhotoController& photos = lone.photos;
+  const zwil::ZwilStore& data = lone.data;
   const auto saved = [&](const std::string& id, std::chrono::hours ahead) {
     zwil::PhotoScanResult scan;
     scan.id = id;
@@ -354,7 +359,7 @@ TEST_F(PhotoControllerTest, TheLatestIsLookedAtOnAWorkerAndAScanFoundMeanwhileKe
   for (int i = 0; i < 10; ++i) settle();
   ASSERT_TRUE(photos.scan()) << photos.status();
   EXPECT_EQ(shown, (std::vector<std::string>{"", photos.scan()->id}));
-  jobs.stopAndWait();
+  lone.jobs.stopAndWait();
 }
 
 TEST_F(PhotoControllerTest, SummaryCountsIdenticalAndSimilarExtras) {
