@@ -28,6 +28,10 @@ double timestampMillis(int64_t seconds, uint32_t nanoseconds) {
   return static_cast<double>(seconds) * 1000.0 + static_cast<double>(nanoseconds) / 1.0e6;
 }
 
+int64_t timestampNanos(int64_t seconds, uint32_t nanoseconds) {
+  return seconds * 1'000'000'000 + static_cast<int64_t>(nanoseconds);
+}
+
 int fileFacts(int dirFd, const char* name, FileFacts& out, bool followLinks) {
   struct statx sx {};
   const int flags = AT_STATX_SYNC_AS_STAT | (followLinks ? 0 : AT_SYMLINK_NOFOLLOW);

@@ -28,6 +28,8 @@ struct FileFacts {
 // A file time in milliseconds since 1970 with its fraction, computed one way everywhere, so a time
 // recorded from one look compares equal to the same file's time at the next.
 double timestampMillis(int64_t seconds, uint32_t nanoseconds);
+// The same time exactly, in nanoseconds since 1970: for telling two versions of one file apart.
+int64_t timestampNanos(int64_t seconds, uint32_t nanoseconds);
 
 // Facts of `name` inside the open folder `dirFd` (or a path with AT_FDCWD). A final symbolic link
 // is followed only when `followLinks`. Returns 0, or the errno of the failure.

@@ -31,14 +31,6 @@ int FolderCache::keep(const std::string& folder, platform::Descriptor fd) {
   return open_.back().second.get();
 }
 
-namespace {
-
-int64_t nanosOf(const struct timespec& t) {
-  return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + static_cast<int64_t>(t.tv_nsec);
-}
-
-}  // namespace
-
 RecordedFile recordedFile(const FileEntry& entry) {
   return {entry.path, entry.device, entry.inode, entry.size, millisOf(entry.modified)};
 }
@@ -51,8 +43,8 @@ bool isRecordedFile(const struct stat& st, const RecordedFile& file) {
          std::abs(platform::timestampMillis(st.st_mtim.tv_sec,
                                             static_cast<uint32_t>(st.st_mtim.tv_nsec)) -
                   file.modifiedMillis) < 1000.0 &&
-         (!file.modifiedNanos || nanosOf(st.st_mtim) == *file.modifiedNanos) &&
-         (!file.changedNanos || nanosOf(st.st_ctim) == *file.changedNanos);
+         (!file.modifiedNanos || platform::timestampNanos(st.st_mtim.tv_sec, static_cast<uint32_t>(st.st_mtim.tv_nsec)) == *file.modifiedNanos) &&
+         (!file.changedNanos || platform::timestampNanos(st.st_ctim.tv_sec, static_cast<uint32_t>(st.st_ctim.tv_nsec)) == *file.changedNanos);
 }
 
 }  // namespace zwil

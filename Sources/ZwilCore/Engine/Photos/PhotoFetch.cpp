@@ -21,10 +21,6 @@ namespace {
 // Progress is reported after every this many photos.
 constexpr int64_t kProgressStep = 200;
 
-int64_t nanosOf(const struct timespec& t) {
-  return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + static_cast<int64_t>(t.tv_nsec);
-}
-
 // The file at the row's path with its exact times, while it is the file the row describes (the
 // one its thumbnail was made from): a photo changed since it was read is recorded as no file, so
 // no deletion can take it for what the scan showed.
@@ -40,8 +36,8 @@ std::optional<PhotoFile> fileOf(const platform::CataloguePhoto& p) {
                    static_cast<uint64_t>(st.st_dev),
                    static_cast<uint64_t>(st.st_ino),
                    st.st_size,
-                   nanosOf(st.st_mtim),
-                   nanosOf(st.st_ctim)};
+                   platform::timestampNanos(st.st_mtim.tv_sec, static_cast<uint32_t>(st.st_mtim.tv_nsec)),
+                   platform::timestampNanos(st.st_ctim.tv_sec, static_cast<uint32_t>(st.st_ctim.tv_nsec))};
 }
 
 // Takes the row's texts and grid over: the rows are not needed after.
