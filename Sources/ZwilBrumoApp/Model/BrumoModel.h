@@ -151,7 +151,7 @@ class BrumoModel : public QObject {
   static std::vector<QuickFolder> quickFolders() { return QuickFolders::list(); }
   static std::vector<std::string> quickFolderLabels() { return QuickFolders::labels(); }
   // The quick folders as last read on a worker, in the order of `quickFolders()`; empty until the
-  // first read. `refreshQuickFolders` reads them again; `quickFoldersChanged` follows.
+  // first read. `refreshQuickFolders` reads them again; `quick().changed` follows.
   const std::vector<QuickFolders::Facts>& quickFolderFacts() const { return quick_.facts(); }
   void refreshQuickFolders() { quick_.refresh(); }
   bool quickFoldersReading() const { return quick_.reading(); }

@@ -23,7 +23,8 @@ std::string nearestFolder(const std::string& path) {
 }
 
 std::string homeAsTilde(const std::string& path) {
-  const std::string home = platform::homeFolder();
+  std::string home = platform::homeFolder();
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
   std::string shown = path;
   if (!home.empty() && home != "/") {
     for (std::size_t at = shown.find(home); at != std::string::npos; at = shown.find(home, at + 1))

@@ -12,7 +12,7 @@ bool isFolder(const std::string& path);
 // `path` when it names a folder, else the nearest folder above it that does ("/" at the last).
 std::string nearestFolder(const std::string& path);
 // `path` with every occurrence of the user's home folder ($HOME, else the password database's
-// entry) written "~"; unchanged when the home is "/" or unknown.
+// entry, without a trailing slash) written "~"; unchanged when the home is "/" or unknown.
 std::string homeAsTilde(const std::string& path);
 // Device, inode, size and the modification and change times of `path`: a rewrite in place or by
 // rename, or an entry added to or removed from a folder, changes it. None when it cannot be read.

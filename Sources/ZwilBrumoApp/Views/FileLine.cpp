@@ -1,6 +1,5 @@
 #include "ZwilBrumoApp/Views/FileLine.h"
 
-#include <cstdlib>
 #include <map>
 #include <utility>
 
@@ -20,6 +19,7 @@
 #include "OstraUI/VelmSymbols.h"
 #include "ZwilBrumoApp/Model/AppWording.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Model/FolderFacts.h"
 #include "ZwilBrumoApp/Views/FileLineActions.h"
 #include "ZwilBrumoApp/Views/FileLineIcon.h"
 #include "ZwilBrumoApp/Views/FileLinePicture.h"
@@ -143,24 +143,7 @@ QString FileLine::folderText(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
   if (slash == 0) folder = "/";
-  const char* homeVariable = std::getenv("HOME");
-  std::string home = homeVariable ? homeVariable : "";
-  while (home.size() > 1 && home.back() == '/') home.pop_back();
-  // A home of "/" would turn every separator into "~".
-  if (home.size() > 1) {
-    std::string replaced;
-    for (size_t at = 0;;) {
-      const size_t found = folder.find(home, at);
-      if (found == std::string::npos) {
-        replaced += folder.substr(at);
-        break;
-      }
-      replaced += folder.substr(at, found - at) + "~";
-      at = found + home.size();
-    }
-    folder = std::move(replaced);
-  }
-  return qsShown(folder);
+  return qsShown(FolderFacts::homeAsTilde(folder));
 }
 
 void FileLine::refresh() {
