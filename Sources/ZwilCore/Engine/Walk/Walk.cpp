@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -48,6 +49,8 @@ constexpr std::pair<std::string_view, std::string_view> kCloudMarkers[] = {
 // Deep trees would otherwise hold one descriptor per level; past this many, the shallowest are
 // closed and opened again (through their nearest open ancestor) when they are needed.
 constexpr std::size_t kMaxOpenFolders = 64;
+// Files listed per chunk, until the walk ends and they go into one list.
+constexpr std::size_t kChunkFiles = 4096;
 // Workers reading folders beside the walk; more stop paying off once the walk's own thread is
 // what the others wait for.
 constexpr unsigned kMaxReaders = 6;
@@ -121,6 +124,7 @@ class Walker {
       taken.push_back(root);
       walkRoot(root);
     }
+    gather();
     return std::move(result_);
   }
 
@@ -176,6 +180,18 @@ class Walker {
       if (!rules_.passesOver(frame.scan.nameOf(frame.scan.entries[at]))) item(top, at);
       throwIfCancelled(cancelled_);
     }
+  }
+
+  // The files into one list of the exact length, each chunk given back as soon as it is moved.
+  void gather() {
+    std::size_t count = 0;
+    for (const auto& chunk : chunks_) count += chunk.size();
+    result_.files.reserve(count);
+    for (auto& chunk : chunks_) {
+      std::move(chunk.begin(), chunk.end(), std::back_inserter(result_.files));
+      chunk = {};
+    }
+    chunks_.clear();
   }
 
   // Lets go of everything the frames hold of the pool, which is about to end.
@@ -301,7 +317,7 @@ class Walker {
 
   // The rules that need the folder itself (project markers, whether it can be opened, searched
   // and listed); a folder that passes becomes the current one.
-  void enter(std::size_t at, std::size_t index, std::string name, std::string path) {
+  void enter(std::size_t at, std::size_t index, const std::string& name, const std::string& path) {
     Frame& parent = stack_[at];
     Folder* handed = nullptr;
     if (parent.scan.entries[index].enters && parent.nextBelow < parent.below.size())
@@ -321,7 +337,7 @@ class Walker {
       return dropBelow();
     }
     if (!options_.includeProjects && spare_.project) {
-      skipProject(std::move(path));
+      skipProject(path);
       return dropBelow();
     }
     if (!spare_.searchable) {
@@ -333,10 +349,10 @@ class Walker {
     push(std::move(dir), path, name, order, orderBits);
   }
 
-  void skipProject(std::string path) {
+  void skipProject(const std::string& path) {
     ++result_.stats.skippedProjects;
     if (result_.stats.projectFolders.size() < kMaxListedFolders)
-      result_.stats.projectFolders.push_back(std::move(path));
+      result_.stats.projectFolders.push_back(path);
   }
 
   // The item rules for entry `index` of stack_[at]; a folder that passes is entered.
@@ -360,8 +376,11 @@ class Walker {
   }
 
   void folder(std::size_t at, std::size_t index, const FolderScan::Entry& e) {
-    std::string name(stack_[at].scan.nameOf(e));
-    std::string path = stack_[at].path + "/" + name;
+    // Kept in the walk's own strings, which no folder needs to allocate again.
+    std::string& name = folderName_;
+    std::string& path = folderPath_;
+    name.assign(stack_[at].scan.nameOf(e));
+    path.assign(stack_[at].path).append(1, '/').append(name);
     switch (e.rule) {
       case FolderRules::Folder::unreadable:
         // Its name cannot be stored: named, with that reason, as a folder not checked.
@@ -369,10 +388,10 @@ class Walker {
         return;
       case FolderRules::Folder::package: ++result_.stats.skippedPackages; return;
       case FolderRules::Folder::excluded: ++result_.stats.skippedExcluded; return;
-      case FolderRules::Folder::dependency: skipProject(std::move(path)); return;
+      case FolderRules::Folder::dependency: skipProject(path); return;
       case FolderRules::Folder::enter: break;
     }
-    enter(at, index, std::move(name), std::move(path));
+    enter(at, index, name, path);
   }
 
   void file(const Frame& frame, const FolderScan::Entry& e) {
@@ -414,7 +433,11 @@ class Walker {
     entry.cloudSync = cloudProvider(entry.path, asciiName && frame.ascii);
     entry.localVolume = !(mounts_.hasNetworkMounts() &&
                           mounts_.isNetworkDevice(facts.deviceMajor, facts.deviceMinor));
-    result_.files.push_back(std::move(entry));
+    if (chunks_.empty() || chunks_.back().size() == kChunkFiles) {
+      chunks_.emplace_back();
+      chunks_.back().reserve(kChunkFiles);
+    }
+    chunks_.back().push_back(std::move(entry));
     ++result_.stats.files;
   }
 
@@ -448,9 +471,14 @@ class Walker {
   std::function<bool()> stopping_;
   std::array<bool, 4> wantedKinds_{true, true, true, true};
   SeenFiles seen_;
+  // The files listed, in walk order: a list that doubled as it grew would hold three times
+  // its length at its last move.
+  std::vector<std::vector<FileEntry>> chunks_;
   FolderListing listing_;
   std::vector<Frame> stack_;  // [0, depth_) is the path from the root to the current folder
   FolderScan spare_;          // the scan of the folder being entered, then a spent one
+  std::string folderName_;    // of the folder met
+  std::string folderPath_;
   FolderScanPool::Folders spareBelow_;
   std::size_t depth_ = 0;
   FolderScanPool* pool_ = nullptr;
