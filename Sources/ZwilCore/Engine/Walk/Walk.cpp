@@ -19,6 +19,7 @@
 #include "Platform/FileFacts.h"
 #include "Platform/FolderListing.h"
 #include "Platform/MountTable.h"
+#include "Platform/PageAllocator.h"
 #include "Platform/Unicode.h"
 #include "ZwilCore/Engine/Walk/FileKinds.h"
 #include "ZwilCore/Engine/Walk/FolderRules.h"
@@ -472,8 +473,8 @@ class Walker {
   std::array<bool, 4> wantedKinds_{true, true, true, true};
   SeenFiles seen_;
   // The files listed, in walk order: a list that doubled as it grew would hold three times
-  // its length at its last move.
-  std::vector<std::vector<FileEntry>> chunks_;
+  // its length at its last move. Chunks of pages the kernel takes back as each is moved out.
+  std::vector<std::vector<FileEntry, platform::PageAllocator<FileEntry>>> chunks_;
   FolderListing listing_;
   std::vector<Frame> stack_;  // [0, depth_) is the path from the root to the current folder
   FolderScan spare_;          // the scan of the folder being entered, then a spent one
