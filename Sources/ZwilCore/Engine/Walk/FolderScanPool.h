@@ -79,7 +79,7 @@ class FolderScanPool {
     cancelled  // `cancelled` answered true while the walk waited for a worker
   };
   // Waits for a worker that is reading `folder`, asking `cancelled` meanwhile.
-  Taken take(Folder& folder, const Cancelled& cancelled);
+  Taken take(Folder& folder, const Stop& cancelled);
   // The walk is done with `folder` (taken or not); no access to it afterwards.
   void release(Folder* folder);
 

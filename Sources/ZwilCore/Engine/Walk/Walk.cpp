@@ -58,8 +58,8 @@ constexpr unsigned kMaxReaders = 6;
 
 constexpr const char* kCancelled = "Scan cancelled.";
 
-void throwIfCancelled(const Cancelled& cancelled) {
-  if (isCancelled(cancelled)) throw ZwilError(kCancelled);
+void throwIfCancelled(const Stop& cancelled) {
+  if (stopped(cancelled)) throw ZwilError(kCancelled);
 }
 
 // A folder being walked: its scan, and the next entry to take.
@@ -78,7 +78,7 @@ struct Frame {
 
 class Walker {
  public:
-  Walker(const ScanOptions& options, const Cancelled& cancelled, const platform::MountTable& mounts,
+  Walker(const ScanOptions& options, const Stop& cancelled, const platform::MountTable& mounts,
          unsigned readers)
       : options_(options),
         cancelled_(cancelled),
@@ -89,7 +89,7 @@ class Walker {
       wantedKinds_.fill(false);
       for (FileEntry::Kind k : *options.kinds) wantedKinds_[static_cast<std::size_t>(k)] = true;
     }
-    stopping_ = [this] { return isCancelled(cancelled_); };
+    stopping_ = [this] { return stopped(cancelled_); };
   }
 
   WalkResult run(const std::vector<std::string>& roots) {
@@ -465,7 +465,7 @@ class Walker {
   }
 
   const ScanOptions& options_;
-  const Cancelled& cancelled_;
+  const Stop& cancelled_;
   const platform::MountTable& mounts_;
   const FolderRules rules_;
   const unsigned readers_;
@@ -492,13 +492,13 @@ class Walker {
 unsigned defaultWalkReaders() { return std::min(kMaxReaders, usableCpus() - 1); }
 
 WalkResult walkWithMounts(const std::vector<std::string>& roots, const ScanOptions& options,
-                          const Cancelled& cancelled, const platform::MountTable& mounts,
+                          const Stop& cancelled, const platform::MountTable& mounts,
                           unsigned readers) {
   return Walker(options, cancelled, mounts, readers).run(roots);
 }
 
 WalkResult Scanner::walk(const std::vector<std::string>& roots, const ScanOptions& options,
-                         const Cancelled& cancelled) {
+                         const Stop& cancelled) {
   return walkWithMounts(roots, options, cancelled, platform::MountTable::current(),
                         defaultWalkReaders());
 }

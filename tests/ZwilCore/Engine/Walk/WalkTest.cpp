@@ -45,7 +45,7 @@ std::vector<std::string> relative(const WalkResult& r, const fs::path& base) {
 }
 
 std::string walkError(const std::vector<std::string>& roots, const ScanOptions& options = {},
-                      const Cancelled& cancelled = {}) {
+                      const Stop& cancelled = {}) {
   try {
     Scanner::walk(roots, options, cancelled);
     return "";
