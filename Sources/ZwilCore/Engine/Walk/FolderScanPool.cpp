@@ -1,6 +1,7 @@
 #include "ZwilCore/Engine/Walk/FolderScanPool.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <bit>
@@ -22,9 +23,10 @@ constexpr auto kCancelPoll = std::chrono::milliseconds(20);
 // Folders a worker takes from the queue at a time: most folders of a tree of small files are
 // read in microseconds, and taking the queue's lock for each of them costs about as much.
 constexpr std::size_t kBatch = 8;
-// Folders the workers keep open for the folders below them. Past this, a folder is opened from
-// an ancestor still open, so a broad tree never runs the process out of descriptors.
-constexpr int kMaxKeptDirs = 256;
+// Folders the workers keep open for the folders below them: at most this many, and a quarter of
+// the descriptors the process may open. Past that, a folder is opened from an ancestor still
+// open, so a broad tree never runs the process out of descriptors.
+constexpr rlim_t kMaxKeptDirs = 256;
 // Records a thread takes from the pool's spares at a time, and the walk gives back at a time.
 constexpr std::size_t kRecordBatch = 64;
 // A waiting walk first looks again this many times: a folder is mostly read in microseconds,
@@ -41,6 +43,13 @@ void relax() {
 #else
   std::this_thread::yield();
 #endif
+}
+
+int keptDirsAllowed() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    return static_cast<int>(kMaxKeptDirs);
+  return static_cast<int>(std::min(kMaxKeptDirs, limit.rlim_cur / 4));
 }
 
 }  // namespace
@@ -65,7 +74,8 @@ std::pair<uint64_t, int> FolderScanPool::orderBelow(uint64_t order, int bits, ui
   return {order | (code >> (bits + length - 64)), 64};
 }
 
-FolderScanPool::FolderScanPool(const FolderRules& rules, unsigned threads) : rules_(rules) {
+FolderScanPool::FolderScanPool(const FolderRules& rules, unsigned threads)
+    : rules_(rules), maxKeptDirs_(keptDirsAllowed()) {
   try {
     for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
   } catch (const std::system_error&) {
@@ -83,7 +93,7 @@ FolderScanPool::~FolderScanPool() {
 }
 
 FolderScanPool::DirRef FolderScanPool::keep(platform::Descriptor fd, bool always) {
-  if (!always && heldDirs_.load(std::memory_order_relaxed) >= kMaxKeptDirs) return nullptr;
+  if (!always && heldDirs_.load(std::memory_order_relaxed) >= maxKeptDirs_) return nullptr;
   heldDirs_.fetch_add(1, std::memory_order_relaxed);
   return std::make_shared<const Dir>(std::move(fd), &heldDirs_);
 }

@@ -108,6 +108,7 @@ class FolderScanPool {
   void queue(const std::vector<Folder*>& folders, std::size_t keep);
 
   const FolderRules& rules_;
+  const int maxKeptDirs_;
   std::atomic<int> heldDirs_ = 0;
   std::mutex mutex_;              // guards the queue, the records and idle_, and the wake-ups
   std::condition_variable wake_;  // for the workers: work, room or the end

@@ -176,6 +176,29 @@ TEST(FolderScanPool, WalkWithoutThreadsToSpare) {
   EXPECT_EQ(result, "");
 }
 
+// Readers keep folders open for the folders below them only within a share of the descriptors the
+// process may open: a broad tree under a low limit is still listed whole, nothing counted as
+// unreadable for want of a descriptor.
+TEST(FolderScanPool, WalkWithFewDescriptorsToSpare) {
+  testing_support::TempHome home;
+  const fs::path root = home.work() / "broad";
+  for (int i = 0; i < 120; ++i)
+    for (int j = 0; j < 4; ++j)
+      writeFile(root / ("d" + std::to_string(i)) / ("e" + std::to_string(j)) / "f.txt",
+                std::to_string(i * 4 + j));
+  const std::string result = testing_support::runInChild([&]() -> std::string {
+    const rlimit few{96, 96};
+    if (setrlimit(RLIMIT_NOFILE, &few) != 0) return "setrlimit failed";
+    const WalkResult r =
+        walkWithMounts({root.string()}, {}, {}, platform::MountTable::current(), 4);
+    if (r.files.size() != 480 || r.stats.skippedUnreadable != 0)
+      return "listed " + std::to_string(r.files.size()) + ", unreadable " +
+             std::to_string(r.stats.skippedUnreadable);
+    return readAheadChanges(root, {});
+  });
+  EXPECT_EQ(result, "");
+}
+
 // A walk cancelled while it waits for a reader stops there and then, without waiting for the
 // reader: the one reader is held in its first folder until the cancellation test answers true.
 // The test is asked once before the root is listed; the walk then either waits for the reader at
