@@ -376,7 +376,8 @@ TEST_F(WalkTest, FoldersListedButNotSearchedAsAnOrdinaryUser) {
   } cases[] = {
       {"a file inside", [](const fs::path& p) { writeFile(p / "inside.txt", "x"); }},
       {"a folder inside", [](const fs::path& p) { writeFile(p / "sub/inside.txt", "x"); }},
-      {"a link inside", [](const fs::path& p) {
+      {"a link inside",
+       [](const fs::path& p) {
          fs::create_directories(p);
          fs::create_symlink("/", p / "link");
        }},
@@ -392,10 +393,10 @@ TEST_F(WalkTest, FoldersListedButNotSearchedAsAnOrdinaryUser) {
     fs::permissions(shut, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const std::string outcome = testing_support::runAsUnprivileged([&]() -> std::string {
       for (unsigned readers : {0u, 3u}) {
-        const WalkResult r = walkWithMounts({root.string()}, {}, {},
-                                            platform::MountTable::current(), readers);
-        if (r.files.size() != 1 || r.stats.skippedUnreadable != 1 ||
-            r.stats.skippedSymlinks != 0 || lines(r.stats) != Paths{shut.string()})
+        const WalkResult r =
+            walkWithMounts({root.string()}, {}, {}, platform::MountTable::current(), readers);
+        if (r.files.size() != 1 || r.stats.skippedUnreadable != 1 || r.stats.skippedSymlinks != 0 ||
+            lines(r.stats) != Paths{shut.string()})
           return std::to_string(readers) + " readers: files " + std::to_string(r.files.size()) +
                  ", unreadable " + std::to_string(r.stats.skippedUnreadable) + ", links " +
                  std::to_string(r.stats.skippedSymlinks);
