@@ -427,9 +427,14 @@ class Walker {
     entry.path.append(frame.path).append(1, '/').append(name);
     entry.size = size;
     entry.inode = facts.inode;
-    entry.device = static_cast<int32_t>(static_cast<uint32_t>(facts.device));
+    entry.device = platform::recordedDevice(facts.device);
     entry.created = facts.createdMillis ? dateFromMillis(*facts.createdMillis) : kDistantPast;
     entry.modified = facts.modifiedMillis ? dateFromMillis(*facts.modifiedMillis) : kDistantPast;
+    if (facts.modifiedNanos && facts.changedNanos) {
+      entry.modifiedNanos = *facts.modifiedNanos;
+      entry.changedNanos = *facts.changedNanos;
+      entry.exactTimes = true;
+    }
     entry.kind = kind;
     entry.cloudSync = cloudProvider(entry.path, asciiName && frame.ascii);
     entry.localVolume = !(mounts_.hasNetworkMounts() &&
