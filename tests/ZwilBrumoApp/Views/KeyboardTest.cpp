@@ -106,7 +106,7 @@ class KeyboardTest : public AppTest {
   // `groups` groups of a keeper and a copy of one name in another folder, below them a photo
   // card and the offer to undo a cleanup: every kind of control the results screen has.
   void openResults(int groups) {
-    zwil::ZwilStore::Journal cleanup;
+    zwil::CleanupJournal cleanup;
     cleanup.created = zwil::dateFromMillis(1'500'000'000'000.0);
     cleanup.moves = {{"/a", "/t/a", 1}};
     store().record(cleanup);
