@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -24,9 +25,11 @@
 #include "OstraCore/OstraL.h"
 #include "OstraCore/VelmRGB.h"
 #include "OstraUI/UpdaterModel.h"
+#include "OstraUI/VelmBanner.h"
 #include "OstraUI/VelmCard.h"
 #include "OstraUI/VelmPrimaryButton.h"
 #include "OstraUI/VelmPrimaryPushButton.h"
+#include "OstraUI/VelmToast.h"
 #include "WindowGallery.h"
 #include "ZwilBrumoApp/Desktop/ThumbnailPool.h"
 #include "ZwilBrumoApp/Views/AppMenus.h"
@@ -200,6 +203,35 @@ TEST_F(KeyboardTest, TabAndShiftTabGoRoundEveryControlOfTheResultsInReadingOrder
   std::printf("%d controls a round; Tab and Shift+Tab %d times each; a round: %s\n", stops,
               2 * stops,
               joined(std::vector<std::string>(forward.begin(), forward.begin() + stops)).c_str());
+}
+
+// An undo started from the keyboard while the user is at the top of a long list: the list keeps
+// its place, the keyboard comes back to a control in view, and the undo's message keeps clear of
+// the status it leaves (the cleanup's file is not in the Trash: one could not be restored).
+TEST_F(KeyboardTest, AnUndoKeepsTheListsPlaceTheKeyboardNearAndItsMessageClearOfText) {
+  openResults(12);
+  zwil::ResultsGroupList* list = results()->groupList();
+  ASSERT_GT(list->contentHeight(), 2 * list->viewport()->height());
+  QWidget* pressed = list->rows().front()->keepAllButton();
+  pressed->setFocus(Qt::TabFocusReason);
+  const int place = list->verticalScrollBar()->value();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+  finish(*model);
+  settle();
+  ASSERT_NE(results()->statusBanner(), nullptr);
+  EXPECT_EQ(list->verticalScrollBar()->value(), place);
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  ASSERT_TRUE(list->isAncestorOf(focus)) << stopOf(focus);
+  const QRect at(focus->mapTo(list->viewport(), QPoint(0, 0)), focus->size());
+  EXPECT_TRUE(list->viewport()->rect().contains(at)) << stopOf(focus);
+  ostra::VelmToast* toast = window->mainView()->toast();
+  ASSERT_TRUE(toast->message());
+  const auto inWindow = [&](QWidget* widget) {
+    return QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+  };
+  EXPECT_FALSE(inWindow(toast->capsule()).intersects(inWindow(results()->statusBanner())));
+  writeGalleryPng(window.get(), "undo-message");
 }
 
 // "New Scan" is in the File menu with the usual shortcut for "new", enabled exactly while the
