@@ -310,16 +310,16 @@ def check_keyboard(args, display, home, groups):
         # Down from the second group's "Keep all" goes on to that group's first line.
         if groups > 1:
             walk_keys(display, pid, "Tab", False, ("push button", "Keep all", "#2 · Identical"), 20)
-            down = walk_keys(display, pid, "Down", False, ("check box", ""), 1)
+            down = walk_keys(display, pid, "Down", False, ("check box",), 1)
             if not down or down[-1][0] != "check box" or "file 02.txt" not in down[-1][2]:
                 faults.append("Down from the second group's \"Keep all\" went to %r" % down)
         # Space on the last group's copy unticks it; the bar counts one less.
         before = selected_count(find_app(pid), "en")
         last_copy = "file %02d (1).txt" % groups
-        walk_keys(display, pid, "Tab", False, ("check box", ""), 1)
+        walk_keys(display, pid, "Tab", False, ("check box",), 1)
         stops = [focused(find_app(pid))]
         while last_copy not in stops[-1][2] and len(stops) < 20 * groups:
-            stops += walk_keys(display, pid, "Tab", False, ("check box", ""), 8)
+            stops += walk_keys(display, pid, "Tab", False, ("check box",), 8)
         key(display, "space")
         try:
             wait_for("Space to untick the last copy",
