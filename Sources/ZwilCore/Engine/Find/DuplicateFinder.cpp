@@ -42,17 +42,27 @@ constexpr std::chrono::milliseconds kCancelPoll{5};
 // Indices into the walked files.
 using Members = std::vector<size_t>;
 
+// An exact group as indices into the walked files, so that entries are moved into the result
+// once at the end instead of copied while the walk's list still holds them.
+struct IndexGroup {
+  size_t keeper = 0;
+  Members others;  // in othersBefore order
+  std::string reason;
+};
+
 // Files of one size, and what their digests made of them.
 struct Bucket {
   int64_t size = 0;
   Members files;  // walk order
   std::vector<std::optional<std::string>> heads;
+  // Of files larger than a head: the digest state after it, for the whole-file digest to go on.
+  std::vector<Hashing::HeadState> headStates;
   size_t headsLeft = 0;
   std::vector<Members> headGroups;                // needing whole-file digests
   std::vector<std::optional<std::string>> whole;  // by position in `files`
   size_t wholeLeft = 0;
   std::vector<Members> contentGroups;  // final, in order of formation
-  std::vector<DupGroup> groups;        // made of contentGroups as soon as the bucket is done
+  std::vector<IndexGroup> groups;      // made of contentGroups as soon as the bucket is done
 };
 
 // Files of `members` (positions in a bucket) grouped by digest, groups in order of first
@@ -110,26 +120,32 @@ bool othersBefore(const FileEntry& a, const FileEntry& b) {
   return a.path < b.path;
 }
 
-// Two or more files of identical content as a group, with the copy to keep.
-DupGroup exactGroup(std::vector<FileEntry> members, const std::vector<std::string>& keepFolders) {
-  KeeperChoice choice = Keeper::pickExactKeeper(members, keepFolders);
-  // Members are distinct files, so exactly one entry equals the keeper.
-  auto keeper = std::find(members.begin(), members.end(), choice.keeper);
-  members.erase(keeper);
-  std::sort(members.begin(), members.end(), othersBefore);
-  return DupGroup{.id = 0,
-                  .kind = DupGroup::Kind::exact,
-                  .keeper = std::move(choice.keeper),
-                  .others = std::move(members),
-                  .reason = std::move(choice.reason)};
+// Two or more files of identical content (indices into `files`) as a group, with the copy to keep.
+IndexGroup exactGroup(const std::vector<FileEntry>& files, const Members& members,
+                      const std::vector<std::string>& keepFolders) {
+  std::vector<const FileEntry*> entries;
+  entries.reserve(members.size());
+  for (size_t i : members) entries.push_back(&files[i]);
+  auto [best, reason] = Keeper::exactKeeperAt(entries, keepFolders);
+  IndexGroup group{.keeper = members[best], .others = {}, .reason = std::move(reason)};
+  group.others.reserve(members.size() - 1);
+  for (size_t k = 0; k < members.size(); ++k)
+    if (k != best) group.others.push_back(members[k]);
+  std::sort(group.others.begin(), group.others.end(),
+            [&](size_t a, size_t b) { return othersBefore(files[a], files[b]); });
+  return group;
 }
 
-DupGroup exactGroup(const std::vector<FileEntry>& files, const Bucket& bucket, const Members& group,
-                    const std::vector<std::string>& keepFolders) {
-  std::vector<FileEntry> members;
-  members.reserve(group.size());
-  for (size_t pos : group) members.push_back(files[bucket.files[pos]]);
-  return exactGroup(std::move(members), keepFolders);
+// The group as the result holds it, its entries moved out of `files`.
+DupGroup takeGroup(std::vector<FileEntry>& files, IndexGroup& group) {
+  DupGroup out{.id = 0,
+               .kind = DupGroup::Kind::exact,
+               .keeper = std::move(files[group.keeper]),
+               .others = {},
+               .reason = std::move(group.reason)};
+  out.others.reserve(group.others.size());
+  for (size_t i : group.others) out.others.push_back(std::move(files[i]));
+  return out;
 }
 
 // Files the walk listed and no reader could open: where the folder that held one is gone, the
@@ -157,24 +173,25 @@ std::vector<std::string> noteRemovedFolders(const std::vector<size_t>& unread, W
 
 // The groups without the files under `removed`, each group's keeper chosen again when it was one
 // of them; a group left with one file is dropped.
-void dropRemoved(std::vector<DupGroup>& groups, const std::vector<std::string>& removed,
+void dropRemoved(const std::vector<FileEntry>& files, std::vector<IndexGroup>& groups,
+                 const std::vector<std::string>& removed,
                  const std::vector<std::string>& keepFolders) {
   if (removed.empty()) return;
-  auto gone = [&](const FileEntry& f) {
+  auto gone = [&](size_t i) {
     return std::any_of(removed.begin(), removed.end(),
-                       [&](const std::string& r) { return platform::isInside(f.path, r); });
+                       [&](const std::string& r) { return platform::isInside(files[i].path, r); });
   };
-  std::vector<DupGroup> kept;
+  std::vector<IndexGroup> kept;
   kept.reserve(groups.size());
-  for (DupGroup& group : groups) {
+  for (IndexGroup& group : groups) {
     if (!gone(group.keeper) && std::none_of(group.others.begin(), group.others.end(), gone)) {
       kept.push_back(std::move(group));
       continue;
     }
-    std::vector<FileEntry> members = std::move(group.others);
-    members.push_back(std::move(group.keeper));
+    Members members = std::move(group.others);
+    members.push_back(group.keeper);
     std::erase_if(members, gone);
-    if (members.size() >= 2) kept.push_back(exactGroup(std::move(members), keepFolders));
+    if (members.size() >= 2) kept.push_back(exactGroup(files, members, keepFolders));
   }
   groups = std::move(kept);
 }
@@ -201,8 +218,11 @@ void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buc
 
   auto makeGroups = [&](size_t b) {
     Bucket& bucket = buckets[b];
-    for (const Members& group : bucket.contentGroups)
-      bucket.groups.push_back(exactGroup(files, bucket, group, keepFolders));
+    for (Members& group : bucket.contentGroups) {
+      for (size_t& pos : group) pos = bucket.files[pos];
+      bucket.groups.push_back(exactGroup(files, group, keepFolders));
+    }
+    bucket.contentGroups = {};
     ++finished;
   };
   auto headsDone = [&](size_t b) {
@@ -220,11 +240,24 @@ void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buc
         bucket.headGroups.push_back(std::move(group));
     }
     bucket.heads = {};
-    if (bucket.headGroups.empty()) return true;
+    if (bucket.headGroups.empty()) {
+      std::vector<Hashing::HeadState>().swap(bucket.headStates);
+      return true;
+    }
+    // Only the files read whole need their head's state.
+    std::vector<bool> needed(bucket.files.size(), false);
+    for (const Members& group : bucket.headGroups)
+      for (size_t pos : group) needed[pos] = true;
+    for (size_t pos = 0; pos < bucket.headStates.size(); ++pos)
+      if (!needed[pos]) bucket.headStates[pos].reset();
     bucket.whole.resize(bucket.files.size());
     for (const Members& group : bucket.headGroups) {
-      for (size_t pos : group)
-        pool.submit(b, tagOf(b, true, pos), files[bucket.files[pos]].path, std::nullopt);
+      for (size_t pos : group) {
+        Hashing::Request whole;
+        whole.expectedSize = bucket.size;
+        whole.from = pos < bucket.headStates.size() ? &bucket.headStates[pos] : nullptr;
+        pool.submit(b, tagOf(b, true, pos), files[bucket.files[pos]].path, whole);
+      }
       bucket.wholeLeft += group.size();
       bytesOut += bucket.size * static_cast<int64_t>(group.size());
     }
@@ -240,6 +273,7 @@ void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buc
     }
     bucket.whole = {};
     bucket.headGroups = {};
+    std::vector<Hashing::HeadState>().swap(bucket.headStates);
   };
 
   while (finished < n) {
@@ -250,8 +284,15 @@ void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buc
       Bucket& bucket = buckets[next];
       bucket.heads.resize(bucket.files.size());
       bucket.headsLeft = bucket.files.size();
-      for (size_t pos = 0; pos < bucket.files.size(); ++pos)
-        pool.submit(next, tagOf(next, false, pos), files[bucket.files[pos]].path, kHeadBytes);
+      // A head that is not the whole file keeps its state; sized before any job points into it.
+      if (bucket.size > kHeadBytes) bucket.headStates.resize(bucket.files.size());
+      for (size_t pos = 0; pos < bucket.files.size(); ++pos) {
+        Hashing::Request head;
+        head.limit = kHeadBytes;
+        head.expectedSize = bucket.size;
+        head.keep = bucket.headStates.empty() ? nullptr : &bucket.headStates[pos];
+        pool.submit(next, tagOf(next, false, pos), files[bucket.files[pos]].path, head);
+      }
       bytesOut += std::min(bucket.size, kHeadBytes) * static_cast<int64_t>(bucket.files.size());
       ++next;
     }
@@ -300,23 +341,32 @@ ScanResult find(const std::vector<std::string>& roots, const FindOptions& option
   std::vector<size_t> unread;
   digestBuckets(walked.files, buckets, keepFolders, progress, cancelled, unread);
 
-  std::vector<DupGroup> groups;
+  std::vector<IndexGroup> exact;
   size_t groupCount = 0;
   for (const Bucket& bucket : buckets) groupCount += bucket.groups.size();
-  groups.reserve(groupCount);
+  exact.reserve(groupCount);
   for (Bucket& bucket : buckets)
-    std::move(bucket.groups.begin(), bucket.groups.end(), std::back_inserter(groups));
-  buckets.clear();
+    std::move(bucket.groups.begin(), bucket.groups.end(), std::back_inserter(exact));
+  std::vector<Bucket>().swap(buckets);
   // A folder removed while its files were read: named, and none of its files offered.
-  dropRemoved(groups, noteRemovedFolders(unread, walked), keepFolders);
+  dropRemoved(walked.files, exact, noteRemovedFolders(unread, walked), keepFolders);
 
+  std::vector<DupGroup> similar;
   if (options.similarImages) {
     const int similarity = static_cast<int>(std::clamp<int64_t>(
         options.similarity, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    std::vector<DupGroup> similar =
-        Similar::similarStage(walked.files, groups, keepFolders, similarity, progress, cancelled);
-    std::move(similar.begin(), similar.end(), std::back_inserter(groups));
+    std::vector<bool> extras(walked.files.size(), false);
+    for (const IndexGroup& group : exact)
+      for (size_t i : group.others) extras[i] = true;
+    // Similar groups copy their members: an exact group's keeper may be in one too.
+    similar = Similar::similarStageByPosition(walked.files, extras, keepFolders, similarity,
+                                              progress, cancelled);
   }
+
+  std::vector<DupGroup> groups;
+  groups.reserve(exact.size() + similar.size());
+  for (IndexGroup& group : exact) groups.push_back(takeGroup(walked.files, group));
+  std::move(similar.begin(), similar.end(), std::back_inserter(groups));
 
   sortAndNumber(groups);
 
