@@ -75,7 +75,7 @@ void DigestPool::work() {
     results.clear();
     for (const Job& job : batch) {
       if (abandon_.load(std::memory_order_relaxed)) return;
-      results.push_back(Done{job.tag, Hashing::sha256(*job.path, job.request, &abandon_)});
+      results.push_back(Done{job.tag, Hashing::sha256Bytes(*job.path, job.request, &abandon_)});
     }
     bool wake = false;
     {

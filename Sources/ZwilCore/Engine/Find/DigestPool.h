@@ -32,7 +32,7 @@ class DigestPool {
  public:
   struct Done {
     uint64_t tag = 0;
-    std::optional<std::string> digest;  // Hashing::sha256 of the job's path
+    std::optional<Hashing::Digest> digest;  // Hashing::sha256Bytes of the job's path
   };
 
   explicit DigestPool(unsigned workers);

@@ -50,31 +50,45 @@ struct IndexGroup {
   std::string reason;
 };
 
-// Files of one size, and what their digests made of them.
+// Files of one size: positions begin...begin + count of the bucketed files (walk order within).
 struct Bucket {
   int64_t size = 0;
-  Members files;  // walk order
-  std::vector<std::optional<std::string>> heads;
+  size_t begin = 0;
+  size_t count = 0;
+};
+
+// What the digests of one bucket being read made so far; dropped when the bucket is done, so
+// only the buckets in the readers' window hold any of it.
+struct Flight {
+  std::vector<std::optional<Hashing::Digest>> heads;
   // Of files larger than a head: the digest state after it, for the whole-file digest to go on.
   std::vector<Hashing::HeadState> headStates;
   size_t headsLeft = 0;
-  std::vector<Members> headGroups;                // needing whole-file digests
-  std::vector<std::optional<std::string>> whole;  // by position in `files`
+  std::vector<Members> headGroups;                    // needing whole-file digests
+  std::vector<std::optional<Hashing::Digest>> whole;  // by position in the bucket
   size_t wholeLeft = 0;
   std::vector<Members> contentGroups;  // final, in order of formation
-  std::vector<IndexGroup> groups;      // made of contentGroups as soon as the bucket is done
+};
+
+// The bucketed files (indices into the walk's list) and their buckets.
+struct Buckets {
+  std::vector<size_t> files;
+  std::vector<Bucket> list;
+
+  size_t file(const Bucket& bucket, size_t pos) const { return files[bucket.begin + pos]; }
 };
 
 // Files of `members` (positions in a bucket) grouped by digest, groups in order of first
 // appearance, members in their given order; files without a digest and groups of one dropped.
 std::vector<Members> splitByDigest(const Members& members,
-                                   const std::vector<std::optional<std::string>>& digests) {
+                                   const std::vector<std::optional<Hashing::Digest>>& digests) {
   std::vector<Members> groups;
   std::unordered_map<std::string_view, size_t> byDigest;
   for (size_t pos : members) {
     const auto& d = digests[pos];
     if (!d) continue;  // no digest: a key of its own, never a group
-    auto [it, added] = byDigest.try_emplace(*d, groups.size());
+    const std::string_view key(reinterpret_cast<const char*>(d->data()), d->size());
+    auto [it, added] = byDigest.try_emplace(key, groups.size());
     if (added) groups.emplace_back();
     groups[it->second].push_back(pos);
   }
@@ -90,7 +104,7 @@ uint64_t tagOf(size_t bucket, bool whole, size_t pos) {
 
 // Size buckets of two or more files. Larger sizes first, so the longest reads start early and
 // the pool does not end on one big file while the others idle.
-std::vector<Bucket> sizeBuckets(const std::vector<FileEntry>& files) {
+Buckets sizeBuckets(const std::vector<FileEntry>& files) {
   // One sort of compact (size, index) pairs instead of a map of lists: largest size first,
   // walk order within a size.
   std::vector<std::pair<int64_t, size_t>> order(files.size());
@@ -98,15 +112,13 @@ std::vector<Bucket> sizeBuckets(const std::vector<FileEntry>& files) {
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first > b.first : a.second < b.second;
   });
-  std::vector<Bucket> buckets;
+  Buckets buckets;
   for (size_t start = 0; start < order.size();) {
     size_t end = start + 1;
     while (end < order.size() && order[end].first == order[start].first) ++end;
     if (end - start >= 2) {
-      Bucket& bucket = buckets.emplace_back();
-      bucket.size = order[start].first;
-      bucket.files.reserve(end - start);
-      for (size_t i = start; i < end; ++i) bucket.files.push_back(order[i].second);
+      buckets.list.push_back(Bucket{order[start].first, buckets.files.size(), end - start});
+      for (size_t i = start; i < end; ++i) buckets.files.push_back(order[i].second);
     }
     start = end;
   }
@@ -196,84 +208,79 @@ void dropRemoved(const std::vector<FileEntry>& files, std::vector<IndexGroup>& g
   groups = std::move(kept);
 }
 
-// Digests every bucket on one pool of readers, many buckets at once, and leaves each bucket's
-// groups in it, made as soon as the bucket is done while the readers work on the others. What the caller sees stays as if buckets were taken one by one in order:
-// the cancellation test and the progress text of bucket i come, on this thread, before any file
-// of bucket i is read, and a bucket is not read once cancellation was seen. The test is also
-// asked while the readers work; once it returns true each reader stops within one read chunk.
-void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buckets,
-                   const std::vector<std::string>& keepFolders, const Progress& progress,
-                   const Cancelled& cancelled, std::vector<size_t>& unread) {
-  if (buckets.empty()) return;
-  size_t toRead = 0;
-  for (const Bucket& bucket : buckets) toRead += bucket.files.size();
-  const auto workers = static_cast<unsigned>(std::min<size_t>(workerCount(), toRead));
+// Digests every bucket on one pool of readers, many buckets at once, and returns the exact groups
+// in bucket order, each made as soon as its bucket is done while the readers work on the others.
+// What the caller sees stays as if buckets were taken one by one in order: the cancellation test
+// and the progress text of bucket i come, on this thread, before any file of bucket i is read,
+// and a bucket is not read once cancellation was seen. The test is also asked while the readers
+// work; once it returns true each reader stops within one read chunk.
+std::vector<IndexGroup> digestBuckets(const std::vector<FileEntry>& files, const Buckets& buckets,
+                                      const std::vector<std::string>& keepFolders,
+                                      const Progress& progress, const Cancelled& cancelled,
+                                      std::vector<size_t>& unread) {
+  std::vector<std::pair<size_t, IndexGroup>> made;  // (bucket, group) in order of completion
+  if (buckets.list.empty()) return {};
+  // Before the pool: its readers, abandoned on a throw, write into head states until it is gone.
+  std::unordered_map<size_t, Flight> flights;
+  const auto workers = static_cast<unsigned>(std::min<size_t>(workerCount(), buckets.files.size()));
   DigestPool pool(workers);
   const size_t ahead = kJobsAheadPerWorker * workers;
   const int64_t bytesAhead = kBytesAheadPerWorker * workers;
   int64_t bytesOut = 0;  // of the jobs submitted and not yet collected
-  const size_t n = buckets.size();
+  const size_t n = buckets.list.size();
   size_t next = 0;
   size_t finished = 0;
 
-  auto makeGroups = [&](size_t b) {
-    Bucket& bucket = buckets[b];
-    for (Members& group : bucket.contentGroups) {
-      for (size_t& pos : group) pos = bucket.files[pos];
-      bucket.groups.push_back(exactGroup(files, group, keepFolders));
+  auto makeGroups = [&](size_t b, Flight& flight) {
+    const Bucket& bucket = buckets.list[b];
+    for (Members& group : flight.contentGroups) {
+      for (size_t& pos : group) pos = buckets.file(bucket, pos);
+      made.emplace_back(b, exactGroup(files, group, keepFolders));
     }
-    bucket.contentGroups = {};
+    flights.erase(b);
     ++finished;
   };
-  auto headsDone = [&](size_t b) {
-    Bucket& bucket = buckets[b];
-    Members all(bucket.files.size());
+  auto headsDone = [&](size_t b, Flight& flight) {
+    const Bucket& bucket = buckets.list[b];
+    Members all(bucket.count);
     for (size_t pos = 0; pos < all.size(); ++pos) {
       all[pos] = pos;
-      if (!bucket.heads[pos]) unread.push_back(bucket.files[pos]);
+      if (!flight.heads[pos]) unread.push_back(buckets.file(bucket, pos));
     }
-    for (Members& group : splitByDigest(all, bucket.heads)) {
+    for (Members& group : splitByDigest(all, flight.heads)) {
       // The head covered the whole file.
-      if (bucket.size <= kHeadBytes)
-        bucket.contentGroups.push_back(std::move(group));
-      else
-        bucket.headGroups.push_back(std::move(group));
+      if (bucket.size <= kHeadBytes) flight.contentGroups.push_back(std::move(group));
+      else flight.headGroups.push_back(std::move(group));
     }
-    bucket.heads = {};
-    if (bucket.headGroups.empty()) {
-      std::vector<Hashing::HeadState>().swap(bucket.headStates);
-      return true;
-    }
+    flight.heads = {};
+    if (flight.headGroups.empty()) return true;
     // Only the files read whole need their head's state.
-    std::vector<bool> needed(bucket.files.size(), false);
-    for (const Members& group : bucket.headGroups)
+    std::vector<bool> needed(bucket.count, false);
+    for (const Members& group : flight.headGroups)
       for (size_t pos : group) needed[pos] = true;
-    for (size_t pos = 0; pos < bucket.headStates.size(); ++pos)
-      if (!needed[pos]) bucket.headStates[pos].reset();
-    bucket.whole.resize(bucket.files.size());
-    for (const Members& group : bucket.headGroups) {
+    for (size_t pos = 0; pos < flight.headStates.size(); ++pos)
+      if (!needed[pos]) flight.headStates[pos].reset();
+    flight.whole.resize(bucket.count);
+    for (const Members& group : flight.headGroups) {
       for (size_t pos : group) {
         Hashing::Request whole;
         whole.expectedSize = bucket.size;
-        whole.from = pos < bucket.headStates.size() ? &bucket.headStates[pos] : nullptr;
-        pool.submit(b, tagOf(b, true, pos), files[bucket.files[pos]].path, whole);
+        whole.from = pos < flight.headStates.size() ? &flight.headStates[pos] : nullptr;
+        pool.submit(b, tagOf(b, true, pos), files[buckets.file(bucket, pos)].path, whole);
       }
-      bucket.wholeLeft += group.size();
+      flight.wholeLeft += group.size();
       bytesOut += bucket.size * static_cast<int64_t>(group.size());
     }
     return false;
   };
-  auto wholeDone = [&](size_t b) {
-    Bucket& bucket = buckets[b];
-    for (const Members& group : bucket.headGroups) {
+  auto wholeDone = [&](size_t b, Flight& flight) {
+    const Bucket& bucket = buckets.list[b];
+    for (const Members& group : flight.headGroups) {
       for (size_t pos : group)
-        if (!bucket.whole[pos]) unread.push_back(bucket.files[pos]);
-      for (Members& part : splitByDigest(group, bucket.whole))
-        bucket.contentGroups.push_back(std::move(part));
+        if (!flight.whole[pos]) unread.push_back(buckets.file(bucket, pos));
+      for (Members& part : splitByDigest(group, flight.whole))
+        flight.contentGroups.push_back(std::move(part));
     }
-    bucket.whole = {};
-    bucket.headGroups = {};
-    std::vector<Hashing::HeadState>().swap(bucket.headStates);
   };
 
   while (finished < n) {
@@ -281,19 +288,21 @@ void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buc
       if (isCancelled(cancelled)) throw ZwilError("Scan cancelled.");
       if (progress && (next + 1) % kProgressEvery == 0)
         progress("Comparing files\u2026 " + std::to_string(next + 1) + "/" + std::to_string(n));
-      Bucket& bucket = buckets[next];
-      bucket.heads.resize(bucket.files.size());
-      bucket.headsLeft = bucket.files.size();
+      const Bucket& bucket = buckets.list[next];
+      // The map's nodes stay put, so the jobs may point into them.
+      Flight& flight = flights[next];
+      flight.heads.resize(bucket.count);
+      flight.headsLeft = bucket.count;
       // A head that is not the whole file keeps its state; sized before any job points into it.
-      if (bucket.size > kHeadBytes) bucket.headStates.resize(bucket.files.size());
-      for (size_t pos = 0; pos < bucket.files.size(); ++pos) {
+      if (bucket.size > kHeadBytes) flight.headStates.resize(bucket.count);
+      for (size_t pos = 0; pos < bucket.count; ++pos) {
         Hashing::Request head;
         head.limit = kHeadBytes;
         head.expectedSize = bucket.size;
-        head.keep = bucket.headStates.empty() ? nullptr : &bucket.headStates[pos];
-        pool.submit(next, tagOf(next, false, pos), files[bucket.files[pos]].path, head);
+        head.keep = flight.headStates.empty() ? nullptr : &flight.headStates[pos];
+        pool.submit(next, tagOf(next, false, pos), files[buckets.file(bucket, pos)].path, head);
       }
-      bytesOut += std::min(bucket.size, kHeadBytes) * static_cast<int64_t>(bucket.files.size());
+      bytesOut += std::min(bucket.size, kHeadBytes) * static_cast<int64_t>(bucket.count);
       ++next;
     }
     std::vector<DigestPool::Done> collected = pool.collect(kCancelPoll);
@@ -302,20 +311,28 @@ void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buc
       const size_t b = static_cast<size_t>(done.tag >> 33);
       const bool whole = (done.tag >> 32) & 1;
       const size_t pos = static_cast<size_t>(done.tag & 0xffffffffu);
-      Bucket& bucket = buckets[b];
+      const Bucket& bucket = buckets.list[b];
+      Flight& flight = flights.at(b);
       bytesOut -= whole ? bucket.size : std::min(bucket.size, kHeadBytes);
       if (!whole) {
-        bucket.heads[pos] = std::move(done.digest);
-        if (--bucket.headsLeft == 0 && headsDone(b)) makeGroups(b);
+        flight.heads[pos] = std::move(done.digest);
+        if (--flight.headsLeft == 0 && headsDone(b, flight)) makeGroups(b, flight);
       } else {
-        bucket.whole[pos] = std::move(done.digest);
-        if (--bucket.wholeLeft == 0) {
-          wholeDone(b);
-          makeGroups(b);
+        flight.whole[pos] = std::move(done.digest);
+        if (--flight.wholeLeft == 0) {
+          wholeDone(b, flight);
+          makeGroups(b, flight);
         }
       }
     }
   }
+  // Bucket order, as if the buckets had been done one by one.
+  std::stable_sort(made.begin(), made.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<IndexGroup> groups;
+  groups.reserve(made.size());
+  for (auto& [b, group] : made) groups.push_back(std::move(group));
+  return groups;
 }
 
 }  // namespace
@@ -337,17 +354,9 @@ ScanResult find(const std::vector<std::string>& roots, const FindOptions& option
   keepFolders.reserve(options.keepIn.size());
   for (const std::string& folder : options.keepIn) keepFolders.push_back(Scanner::canonical(folder));
 
-  std::vector<Bucket> buckets = sizeBuckets(walked.files);
   std::vector<size_t> unread;
-  digestBuckets(walked.files, buckets, keepFolders, progress, cancelled, unread);
-
-  std::vector<IndexGroup> exact;
-  size_t groupCount = 0;
-  for (const Bucket& bucket : buckets) groupCount += bucket.groups.size();
-  exact.reserve(groupCount);
-  for (Bucket& bucket : buckets)
-    std::move(bucket.groups.begin(), bucket.groups.end(), std::back_inserter(exact));
-  std::vector<Bucket>().swap(buckets);
+  std::vector<IndexGroup> exact = digestBuckets(walked.files, sizeBuckets(walked.files),
+                                                keepFolders, progress, cancelled, unread);
   // A folder removed while its files were read: named, and none of its files offered.
   dropRemoved(walked.files, exact, noteRemovedFolders(unread, walked), keepFolders);
 

@@ -76,7 +76,7 @@ struct Access {
   }
 };
 
-std::optional<std::string> sha256(const std::string& path, const Request& request,
+std::optional<Digest> sha256Bytes(const std::string& path, const Request& request,
                                   const std::atomic<bool>* abandon) {
   // O_NONBLOCK: a pipe put where a walked file was must not hang the scan; it does nothing for
   // regular files.
@@ -120,8 +120,18 @@ std::optional<std::string> sha256(const std::string& path, const Request& reques
     return std::nullopt;
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned length = 0;
-  if (!EVP_DigestFinal_ex(state.ctx, digest, &length)) return std::nullopt;
-  return hex(digest, length);
+  if (!EVP_DigestFinal_ex(state.ctx, digest, &length) || length != Digest().size())
+    return std::nullopt;
+  Digest out;
+  std::copy_n(digest, out.size(), out.begin());
+  return out;
+}
+
+std::optional<std::string> sha256(const std::string& path, const Request& request,
+                                  const std::atomic<bool>* abandon) {
+  const std::optional<Digest> digest = sha256Bytes(path, request, abandon);
+  if (!digest) return std::nullopt;
+  return hex(digest->data(), static_cast<unsigned>(digest->size()));
 }
 
 std::optional<std::string> sha256(const std::string& path, std::optional<int64_t> limit,

@@ -2,6 +2,7 @@
 // Content digests: SHA-256 of a file, or of its first bytes, as 64 lower-case hex characters.
 // Stateless; every operation may run on any thread.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -14,8 +15,12 @@ struct evp_md_ctx_st;
 namespace zwil::Hashing {
 
 // Bytes asked of the file system per read of a whole file; the most each reading thread's buffer
-// grows to (it starts small and grows only as far as the reads need).
-inline constexpr int64_t kReadChunk = 1 << 20;
+// grows to (it starts small and grows only as far as the reads need). Past this size a read's
+// own cost is under 1 % of hashing what it brings, and the chunk still sits in the core's cache.
+inline constexpr int64_t kReadChunk = 128 << 10;
+
+// A SHA-256 digest as its 32 bytes.
+using Digest = std::array<unsigned char, 32>;
 
 // The SHA-256 state after a file's first bytes, kept so that the digest of the whole file goes on
 // from it instead of reading and hashing those bytes again. Empty until a digest fills it.
@@ -55,6 +60,9 @@ struct Request {
 // be opened, or when a read fails part way: a digest of the bytes before the failure could match
 // another file that failed the same way. Also absent when `abandon` is set: it is checked before
 // every read, so a reader gives up within one chunk of it being set.
+std::optional<Digest> sha256Bytes(const std::string& path, const Request& request,
+                                  const std::atomic<bool>* abandon = nullptr);
+// The same as 64 lower-case hex characters.
 std::optional<std::string> sha256(const std::string& path, const Request& request,
                                   const std::atomic<bool>* abandon = nullptr);
 

@@ -230,7 +230,7 @@ TEST(Sha256, OneReadWhereTheSizeSaysTheEndIsReached) {
       {"head of a larger file", 200000, 65536, false, 1},
       {"whole small file", 5000, std::nullopt, false, 1},
       {"whole file of one chunk", kChunk, std::nullopt, false, 1},
-      {"rest after the head, under a chunk", 300000, std::nullopt, true, 1},
+      {"rest after the head, under a chunk", 65536 + kChunk / 2, std::nullopt, true, 1},
       {"rest after the head, exactly a chunk", 65536 + kChunk, std::nullopt, true, 1},
       {"rest after the head, several chunks", 3 * kChunk + 17, std::nullopt, true, 3},
   };
