@@ -80,19 +80,35 @@ struct Buckets {
 
 // Files of `members` (positions in a bucket) grouped by digest, groups in order of first
 // appearance, members in their given order; files without a digest and groups of one dropped.
+// One sort of (digest, rank) instead of a hash map: no allocation per file.
 std::vector<Members> splitByDigest(const Members& members,
                                    const std::vector<std::optional<Hashing::Digest>>& digests) {
-  std::vector<Members> groups;
-  std::unordered_map<std::string_view, size_t> byDigest;
-  for (size_t pos : members) {
-    const auto& d = digests[pos];
-    if (!d) continue;  // no digest: a key of its own, never a group
-    const std::string_view key(reinterpret_cast<const char*>(d->data()), d->size());
-    auto [it, added] = byDigest.try_emplace(key, groups.size());
-    if (added) groups.emplace_back();
-    groups[it->second].push_back(pos);
+  std::vector<std::pair<const Hashing::Digest*, size_t>> keyed;  // (digest, rank in members)
+  keyed.reserve(members.size());
+  for (size_t rank = 0; rank < members.size(); ++rank) {
+    const auto& d = digests[members[rank]];
+    if (d) keyed.emplace_back(&*d, rank);  // no digest: a key of its own, never a group
   }
-  std::erase_if(groups, [](const Members& g) { return g.size() < 2; });
+  std::sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) {
+    return *x.first != *y.first ? *x.first < *y.first : x.second < y.second;
+  });
+  std::vector<std::pair<size_t, Members>> runs;  // (rank of the first member, members)
+  for (size_t start = 0; start < keyed.size();) {
+    size_t end = start + 1;
+    while (end < keyed.size() && *keyed[end].first == *keyed[start].first) ++end;
+    if (end - start >= 2) {
+      Members group;
+      group.reserve(end - start);
+      for (size_t k = start; k < end; ++k) group.push_back(members[keyed[k].second]);
+      runs.emplace_back(keyed[start].second, std::move(group));
+    }
+    start = end;
+  }
+  std::sort(runs.begin(), runs.end(),
+            [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<Members> groups;
+  groups.reserve(runs.size());
+  for (auto& run : runs) groups.push_back(std::move(run.second));
   return groups;
 }
 
