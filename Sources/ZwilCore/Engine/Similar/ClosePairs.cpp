@@ -97,7 +97,10 @@ Pairs bandedPlain(std::span<const uint64_t> hashes, int maxDistance) {
 
 bool hardwareBitCount() {
 #if defined(__x86_64__) || defined(__i386__)
-  static const bool has = __builtin_cpu_supports("popcnt");
+  static const bool has = [] {
+    __builtin_cpu_init();  // may run before the compiler's own start-up check
+    return __builtin_cpu_supports("popcnt") != 0;
+  }();
   return has;
 #else
   return false;
