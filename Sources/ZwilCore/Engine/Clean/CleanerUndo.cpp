@@ -43,7 +43,7 @@ bool isMovedFile(const platform::FileFacts& facts, const CleanupMove& move) {
 }  // namespace
 
 UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& store,
-                         const Cancelled& stop) {
+                         const Stop& stop) {
   const std::optional<DataFolder::ChangeLock> lock =
       DataFolder::ChangeLock::unlessStopped(store.base, stop);
   if (!lock) throw ZwilError(DataFolder::stoppedWaiting(store.base));

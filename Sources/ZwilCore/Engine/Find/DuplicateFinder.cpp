@@ -232,7 +232,7 @@ void dropRemoved(const std::vector<FileEntry>& files, std::vector<IndexGroup>& g
 // work; once it returns true each reader stops within one read chunk.
 std::vector<IndexGroup> digestBuckets(const std::vector<FileEntry>& files, const Buckets& buckets,
                                       const std::vector<std::string>& keepFolders,
-                                      const Progress& progress, const Cancelled& cancelled,
+                                      const Progress& progress, const Stop& cancelled,
                                       std::vector<size_t>& unread) {
   std::vector<std::pair<size_t, IndexGroup>> made;  // (bucket, group) in order of completion
   if (buckets.list.empty()) return {};
@@ -301,7 +301,7 @@ std::vector<IndexGroup> digestBuckets(const std::vector<FileEntry>& files, const
 
   while (finished < n) {
     while (next < n && (pool.outstanding() < ahead || bytesOut < bytesAhead)) {
-      if (isCancelled(cancelled)) throw ZwilError("Scan cancelled.");
+      if (stopped(cancelled)) throw ZwilError("Scan cancelled.");
       if (progress && (next + 1) % kProgressEvery == 0)
         progress("Comparing files\u2026 " + std::to_string(next + 1) + "/" + std::to_string(n));
       const Bucket& bucket = buckets.list[next];
@@ -322,7 +322,7 @@ std::vector<IndexGroup> digestBuckets(const std::vector<FileEntry>& files, const
       ++next;
     }
     std::vector<DigestPool::Done> collected = pool.collect(kCancelPoll);
-    if (isCancelled(cancelled)) throw ZwilError("Scan cancelled.");  // the pool abandons its reads
+    if (stopped(cancelled)) throw ZwilError("Scan cancelled.");  // the pool abandons its reads
     for (DigestPool::Done& done : collected) {
       const size_t b = static_cast<size_t>(done.tag >> 33);
       const bool whole = (done.tag >> 32) & 1;
@@ -362,7 +362,7 @@ void sortAndNumber(std::vector<DupGroup>& groups) {
 }
 
 ScanResult find(const std::vector<std::string>& roots, const FindOptions& options,
-                const Progress& progress, const Cancelled& cancelled) {
+                const Progress& progress, const Stop& cancelled) {
   if (progress) progress("Listing files\u2026");
   WalkResult walked = Scanner::walk(roots, options.scan, cancelled);
 

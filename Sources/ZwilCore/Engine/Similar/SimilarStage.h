@@ -30,14 +30,14 @@ namespace Similar {
 std::vector<DupGroup> similarStage(const std::vector<FileEntry>& files,
                                    const std::vector<DupGroup>& exactGroups,
                                    const std::vector<std::string>& keepFolders, int similarity,
-                                   const Progress& progress, const Cancelled& cancelled);
+                                   const Progress& progress, const Stop& cancelled);
 // The same, with the extra copies of exact groups marked by position in `files` (`extras` as
 // long as `files`).
 std::vector<DupGroup> similarStageByPosition(const std::vector<FileEntry>& files,
                                              const std::vector<bool>& extras,
                                              const std::vector<std::string>& keepFolders,
                                              int similarity, const Progress& progress,
-                                             const Cancelled& cancelled);
+                                             const Stop& cancelled);
 
 // Lower-case name extensions of camera RAW formats.
 inline constexpr std::array<std::string_view, 20> rawExtensions = {
