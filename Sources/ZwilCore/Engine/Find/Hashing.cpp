@@ -65,14 +65,13 @@ void HeadState::Free::operator()(evp_md_ctx_st* ctx) const { EVP_MD_CTX_free(ctx
 
 struct Access {
   static EVP_MD_CTX* ctx(const HeadState& s) { return s.ctx_.get(); }
-  static bool keep(HeadState& s, const EVP_MD_CTX* from, int64_t bytes) {
+  static void keep(HeadState& s, const EVP_MD_CTX* from, int64_t bytes) {
     if (!s.ctx_) s.ctx_.reset(EVP_MD_CTX_new());
     if (!s.ctx_ || !EVP_MD_CTX_copy_ex(s.ctx_.get(), from)) {
       s.reset();
-      return false;
+      return;
     }
     s.bytes_ = bytes;
-    return true;
   }
 };
 
@@ -115,9 +114,9 @@ std::optional<Digest> sha256Bytes(const std::string& path, const Request& reques
     if (got < ask && done == expected) break;
   }
 
-  if (request.keep != nullptr && request.limit && done >= limit &&
-      !Access::keep(*request.keep, state.ctx, done))
-    return std::nullopt;
+  // A state that cannot be kept only costs the whole-file digest a read from the start.
+  if (request.keep != nullptr && request.limit && done >= limit)
+    Access::keep(*request.keep, state.ctx, done);
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned length = 0;
   if (!EVP_DigestFinal_ex(state.ctx, digest, &length) || length != Digest().size())
