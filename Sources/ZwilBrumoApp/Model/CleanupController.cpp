@@ -253,6 +253,8 @@ void CleanupController::undo(const std::optional<std::string>& id) {
     known = named == journals.end() ? nullptr : &*named;
   }
   restoring_ = true;
+  // The cleanup's toast offers this very undo: it goes as the undo starts.
+  setToast(std::nullopt);
   moving_ = known ? std::optional(known->movesLeft()) : std::nullopt;
   scan_.setStatus(moving_ ? ostraL("Restoring %@ files…", "Đang khôi phục %1$@ file…", *moving_)
                           : ostraL("Restoring files…", "Đang khôi phục file…"));
