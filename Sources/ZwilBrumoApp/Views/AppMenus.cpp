@@ -58,7 +58,7 @@ AppMenus::AppMenus(BrumoModel& model, ostra::UpdaterModel& updater, QMainWindow*
   // is the brand's colour, not the kit's.
   for (QMenu* menu : {file, edit, help}) ostra::velmRoot(menu, ostra::VelmBrands::zwilbrumo());
 
-  connect(addFolder_, &QAction::triggered, this, [this] { model_.addFolder(); });
+  connect(addFolder_, &QAction::triggered, this, [this] { model_.session().addFolder(); });
   // Files only: the photo library is scanned from the welcome screen's Scan.
   connect(scan_, &QAction::triggered, this, [this] { model_.scan(); });
   connect(settings_, &QAction::triggered, this, [&updater] { openSettings(updater); });
@@ -66,7 +66,7 @@ AppMenus::AppMenus(BrumoModel& model, ostra::UpdaterModel& updater, QMainWindow*
   connect(quit_, &QAction::triggered, window, [window] {
     if (window->close()) QApplication::quit();
   });
-  connect(undo_, &QAction::triggered, this, [this] { model_.undo(std::nullopt); });
+  connect(undo_, &QAction::triggered, this, [this] { model_.cleanup().undo(std::nullopt); });
   connect(about_, &QAction::triggered, this, [&updater] { openSettings(updater, true); });
 
   connect(&model_.session(), &Session::foldersChanged, this, &AppMenus::refresh);
@@ -77,9 +77,10 @@ AppMenus::AppMenus(BrumoModel& model, ostra::UpdaterModel& updater, QMainWindow*
 }
 
 void AppMenus::refresh() {
-  const bool busy = model_.busy();
-  scan_->setEnabled(!model_.folders().empty() && !model_.scanning() && !busy);
-  undo_->setEnabled(!busy && model_.lastCleanup());
+  const bool busy = model_.cleanup().busy();
+  scan_->setEnabled(!model_.session().folders().empty() && !model_.scanSession().scanning() &&
+                    !busy);
+  undo_->setEnabled(!busy && model_.cleanup().lastCleanup());
 }
 
 }  // namespace zwil

@@ -59,12 +59,15 @@ MainView::MainView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget* pare
 
   newScan_ = new QAction(ostra::VelmSymbols::icon("arrow.counterclockwise", palette().color(QPalette::ButtonText)), textL("New Scan", "Quét mới"), this);
   newScan_->setObjectName(QStringLiteral("newScan"));
-  connect(newScan_, &QAction::triggered, this, [this] { model_.newScan(); });
+  connect(newScan_, &QAction::triggered, this, [this] { model_.scanSession().newScan(); });
 
   toast_ = new ostra::VelmToast(this);
-  connect(toast_, &ostra::VelmToast::cleared, this, [this] { model_.setToast(std::nullopt); });
+  connect(toast_, &ostra::VelmToast::cleared, this,
+          [this] { model_.cleanup().setToast(std::nullopt); });
   const auto showToast = [this] {
-    toast_->setMessage(model_.toast() ? std::optional<QString>(qs(*model_.toast())) : std::nullopt);
+    toast_->setMessage(model_.cleanup().toast()
+                           ? std::optional<QString>(qs(*model_.cleanup().toast()))
+                           : std::nullopt);
   };
   connect(&model_.cleanup(), &CleanupController::toastChanged, this, showToast);
 
@@ -88,7 +91,9 @@ QSize MainView::minimumSizeHint() const {
 }
 
 void MainView::refreshScreen() {
-  const Screen next = model_.scanning() ? Screen::scanning : !model_.result() ? Screen::welcome : Screen::results;
+  const Screen next = model_.scanSession().scanning()  ? Screen::scanning
+                      : !model_.scanSession().result() ? Screen::welcome
+                                                       : Screen::results;
   // A new result replaces the results screen; the other screens stay while they are due.
   if (current_ && next == screen_ && next != Screen::results) return;
   screen_ = next;
@@ -115,7 +120,7 @@ void MainView::refreshScreen() {
 void MainView::showBusy() {
   // While files move the screen stays painted but takes no input, so nothing can change the
   // selection or start another scan, cleanup or undo; the busy pointer says why.
-  const bool busy = model_.busy();
+  const bool busy = model_.cleanup().busy();
   if (busy && !busyShown_) beforeBusy_ = window()->focusWidget();
   current_->setEnabled(!busy);
   newScan_->setEnabled(!busy);
@@ -176,7 +181,8 @@ void MainView::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData() ? event->mimeData()->urls() : QList<QUrl>{};
   for (const QUrl& url : urls) {
     if (!url.isLocalFile() || url.toLocalFile().isEmpty()) continue;
-    model_.setFolders({QFile::encodeName(QDir::cleanPath(url.toLocalFile())).toStdString()});
+    model_.session().setFolders(
+        {QFile::encodeName(QDir::cleanPath(url.toLocalFile())).toStdString()});
   }
 }
 

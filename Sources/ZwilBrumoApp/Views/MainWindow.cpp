@@ -64,7 +64,7 @@ MainWindow::MainWindow(BrumoModel& model, ostra::UpdaterModel& updater, Thumbnai
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // Files that are moving finish first, in sight: a second start then finds this window.
-  if (!model_.quitWhenDone()) {
+  if (!model_.cleanup().quitWhenDone()) {
     event->ignore();
     return;
   }
