@@ -73,10 +73,9 @@ CleanupController::History CleanupController::historyOf(const ZwilStore& store) 
   return history;
 }
 
-const ZwilStore::Journal* CleanupController::lastUndoable(
-    const std::vector<ZwilStore::Journal>& journals) {
+const CleanupJournal* CleanupController::lastUndoable(const std::vector<CleanupJournal>& journals) {
   // The engine's rule: the newest journal with moves left to undo.
-  for (const ZwilStore::Journal& journal : journals)
+  for (const CleanupJournal& journal : journals)
     if (journal.undoable()) return &journal;
   return nullptr;
 }
@@ -246,8 +245,8 @@ void CleanupController::undo(const std::optional<std::string>& id) {
   if (busy_) return;
   setBusy(true);
   // The count of the cleanup as the history knows it; the engine decides which it undoes.
-  const std::vector<ZwilStore::Journal>& journals = history_.journals;
-  const ZwilStore::Journal* known = lastCleanup();
+  const std::vector<CleanupJournal>& journals = history_.journals;
+  const CleanupJournal* known = lastCleanup();
   if (id) {
     const auto named = std::find_if(journals.begin(), journals.end(),
                                     [&id](const auto& journal) { return journal.id == *id; });

@@ -3,8 +3,8 @@
 #include <exception>
 #include <memory>
 
-#include "ZwilCore/Engine/Clean/CleanJournal.h"
 #include "ZwilCore/Engine/Clean/FileHolds.h"
+#include "ZwilCore/Engine/Clean/JournalWriter.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/FileEntry.h"
 #include "ZwilCore/Engine/ScanResult.h"
@@ -42,7 +42,7 @@ Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher, 
       DataFolder::ChangeLock::unlessStopped(store.base, stop);
   if (!lock) throw ZwilError(DataFolder::stoppedWaiting(store.base));
   Outcome outcome;
-  CleanJournal journal(store);
+  JournalWriter journal(store);
   FolderCache folders;
   HeldKeepers keepers;
   std::vector<RecordedFile> recordedKeepers;
@@ -73,13 +73,13 @@ Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher, 
         continue;
       }
       const FileLook& look = held.look;
-      ZwilStore::Move move{file.path, "", file.size, file.device, file.inode};
+      CleanupMove move{file.path, "", file.size, file.device, file.inode};
       const platform::TrashItem target{look.folder, look.name, file.path,
                                        static_cast<uint64_t>(look.st.st_dev),
                                        static_cast<uint64_t>(look.st.st_ino)};
       try {
         move.trashed = trasher(target, [&](const std::string& trashed) {
-          ZwilStore::Move intended = move;
+          CleanupMove intended = move;
           intended.trashed = trashed;
           journal.intend(std::move(intended));  // throws ZwilError when it cannot record
         });

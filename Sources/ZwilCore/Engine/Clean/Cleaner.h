@@ -43,7 +43,7 @@ struct Outcome {
   int64_t moved = 0;                     // number of files moved
   int64_t bytes = 0;                     // sum of their scan sizes
   std::vector<std::string> skipped;      // one line per group or file left alone, in order
-  std::optional<ZwilStore::Journal> journal;  // absent when nothing moved
+  std::optional<CleanupJournal> journal;  // absent when nothing moved
 
   bool operator==(const Outcome&) const = default;
 };
@@ -98,7 +98,7 @@ struct UndoBrief {
 };
 
 // Undo, defined in CleanerUndo.cpp. Puts back the files of the cleanup `id` (absent: the newest
-// undoable one, see Journal::undoable), recreating missing folders and never replacing an
+// undoable one, see CleanupJournal::undoable), recreating missing folders and never replacing an
 // existing item. A move is taken back only from a Trash of this user, and only when the item there
 // is the one moved (its size, its identity where recorded, a .trashinfo naming the original); a
 // move whose file is already in place counts as done.
