@@ -60,8 +60,8 @@ AppMenus::AppMenus(BrumoModel& model, ostra::UpdaterModel& updater, QMainWindow*
   // is the brand's colour, not the kit's.
   for (QMenu* menu : {file, edit, help}) ostra::velmRoot(menu, ostra::VelmBrands::zwilbrumo());
 
-  connect(newScan_, &QAction::triggered, this, [this] { model_.newScan(); });
-  connect(addFolder_, &QAction::triggered, this, [this] { model_.addFolder(); });
+  connect(newScan_, &QAction::triggered, this, [this] { model_.scanSession().newScan(); });
+  connect(addFolder_, &QAction::triggered, this, [this] { model_.session().addFolder(); });
   // Files only: the photo library is scanned from the welcome screen's Scan.
   connect(scan_, &QAction::triggered, this, [this] { model_.scan(); });
   connect(settings_, &QAction::triggered, this, [&updater] { openSettings(updater); });
@@ -69,7 +69,7 @@ AppMenus::AppMenus(BrumoModel& model, ostra::UpdaterModel& updater, QMainWindow*
   connect(quit_, &QAction::triggered, window, [window] {
     if (window->close()) QApplication::quit();
   });
-  connect(undo_, &QAction::triggered, this, [this] { model_.undo(std::nullopt); });
+  connect(undo_, &QAction::triggered, this, [this] { model_.cleanup().undo(std::nullopt); });
   connect(about_, &QAction::triggered, this, [&updater] { openSettings(updater, true); });
 
   connect(&model_.session(), &Session::foldersChanged, this, &AppMenus::refresh);
@@ -81,11 +81,12 @@ AppMenus::AppMenus(BrumoModel& model, ostra::UpdaterModel& updater, QMainWindow*
 }
 
 void AppMenus::refresh() {
-  const bool busy = model_.busy();
+  const bool busy = model_.cleanup().busy();
   // As the toolbar's New Scan: while the results are on screen and nothing moves.
-  newScan_->setEnabled(model_.result() && !model_.scanning() && !busy);
-  scan_->setEnabled(!model_.folders().empty() && !model_.scanning() && !busy);
-  undo_->setEnabled(!busy && model_.lastCleanup());
+  newScan_->setEnabled(model_.scanSession().result() && !model_.scanSession().scanning() && !busy);
+  scan_->setEnabled(!model_.session().folders().empty() && !model_.scanSession().scanning() &&
+                    !busy);
+  undo_->setEnabled(!busy && model_.cleanup().lastCleanup());
 }
 
 }  // namespace zwil

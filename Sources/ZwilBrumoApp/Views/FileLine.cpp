@@ -72,7 +72,7 @@ FileLine::FileLine(BrumoModel& model, const FileEntry& file, const DupGroup& gro
   // the box shows the model again.
   connect(tick_, &QCheckBox::toggled, this, [this] {
     if (showing_) return;
-    model_.toggle(file_, group_);
+    model_.scanSession().toggle(file_, group_);
     refresh();
   });
   row->addWidget(tick_);
@@ -120,7 +120,8 @@ FileLine::FileLine(BrumoModel& model, const FileEntry& file, const DupGroup& gro
   keepOnly_ = new QPushButton(qs(ostra::ostraL("Keep only this", "Chỉ giữ bản này")), this);
   keepOnly_->setFlat(true);
   keepOnly_->setFont(ostra::velmFont(ostra::VelmTextStyle::callout));
-  connect(keepOnly_, &QPushButton::clicked, this, [this] { model_.keepOnly(file_, group_); });
+  connect(keepOnly_, &QPushButton::clicked, this,
+          [this] { model_.scanSession().keepOnly(file_, group_); });
   row->addWidget(keepOnly_);
 
   open_ = symbolButton(qs(ostra::ostraL("Open to check", "Mở để xem")), this);
@@ -151,7 +152,7 @@ QString FileLine::folderText(const std::string& path) {
 }
 
 void FileLine::refresh() {
-  const bool ticked = model_.remove().contains(file_.path);
+  const bool ticked = model_.scanSession().remove().contains(file_.path);
   showing_ = true;
   tick_->setChecked(ticked);
   showing_ = false;

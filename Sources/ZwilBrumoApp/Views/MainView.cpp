@@ -61,15 +61,19 @@ MainView::MainView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget* pare
 
   newScan_ = new QAction(ostra::VelmSymbols::icon("arrow.counterclockwise", palette().color(QPalette::ButtonText)), textL("New Scan", "Quét mới"), this);
   newScan_->setObjectName(QStringLiteral("newScan"));
-  connect(newScan_, &QAction::triggered, this, [this] { model_.newScan(); });
+  connect(newScan_, &QAction::triggered, this, [this] { model_.scanSession().newScan(); });
 
   toast_ = new ostra::VelmToast(this);
-  connect(toast_, &ostra::VelmToast::cleared, this, [this] { model_.setToast(std::nullopt); });
+  connect(toast_, &ostra::VelmToast::cleared, this,
+          [this] { model_.cleanup().setToast(std::nullopt); });
   const auto showToast = [this] {
-    toast_->setMessage(model_.toast() ? std::optional<QString>(qs(*model_.toast())) : std::nullopt);
+    toast_->setMessage(model_.cleanup().toast()
+                           ? std::optional<QString>(qs(*model_.cleanup().toast()))
+                           : std::nullopt);
     // The screen ends above the toast while it shows: a message never covers a banner's text.
-    const int room =
-        model_.toast() ? toast_->capsule()->height() + 2 * ostra::VelmToast::kBottomSpace : 0;
+    const int room = model_.cleanup().toast()
+                         ? toast_->capsule()->height() + 2 * ostra::VelmToast::kBottomSpace
+                         : 0;
     this->layout()->setContentsMargins(0, 0, 0, room);
   };
   connect(&model_.cleanup(), &CleanupController::toastChanged, this, showToast);
@@ -94,7 +98,9 @@ QSize MainView::minimumSizeHint() const {
 }
 
 void MainView::refreshScreen() {
-  const Screen next = model_.scanning() ? Screen::scanning : !model_.result() ? Screen::welcome : Screen::results;
+  const Screen next = model_.scanSession().scanning()  ? Screen::scanning
+                      : !model_.scanSession().result() ? Screen::welcome
+                                                       : Screen::results;
   // A new result replaces the results screen; the other screens stay while they are due.
   if (current_ && next == screen_ && next != Screen::results) return;
   screen_ = next;
@@ -121,7 +127,7 @@ void MainView::refreshScreen() {
 void MainView::showBusy() {
   // While files move the screen stays painted but takes no input, so nothing can change the
   // selection or start another scan, cleanup or undo; the busy pointer says why.
-  const bool busy = model_.busy();
+  const bool busy = model_.cleanup().busy();
   if (busy && !busyShown_) {
     beforeBusy_ = window()->focusWidget();
     beforeBusyList_ = nullptr;
@@ -201,7 +207,8 @@ void MainView::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData() ? event->mimeData()->urls() : QList<QUrl>{};
   for (const QUrl& url : urls) {
     if (!url.isLocalFile() || url.toLocalFile().isEmpty()) continue;
-    model_.setFolders({QFile::encodeName(QDir::cleanPath(url.toLocalFile())).toStdString()});
+    model_.session().setFolders(
+        {QFile::encodeName(QDir::cleanPath(url.toLocalFile())).toStdString()});
   }
 }
 

@@ -72,7 +72,7 @@ bool MainWindow::focusNextPrevChild(bool next) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // Files that are moving finish first, in sight: a second start then finds this window.
-  if (!model_.quitWhenDone()) {
+  if (!model_.cleanup().quitWhenDone()) {
     event->ignore();
     return;
   }

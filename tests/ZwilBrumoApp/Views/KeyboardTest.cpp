@@ -102,7 +102,7 @@ class KeyboardTest : public AppTest {
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     finish(*model);
-    ASSERT_TRUE(waitUntil([&] { return !model->quickFoldersReading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model->quick().reading(); }));
     settle();
   }
 
@@ -318,7 +318,7 @@ TEST_F(KeyboardTest, FocusRingsAndTheFiltersEdgesStandOutInEveryAppearance) {
   };
   const auto left = [](QWidget* control, int x) { return QPoint(x, control->height() / 2); };
 
-  fs::create_directories(zwil::BrumoModel::quickFolders()[0].folder);
+  fs::create_directories(zwil::QuickFolders::list()[0].folder);
   openWindow();
   zwil::WelcomeView* view = welcome();
   ASSERT_NE(view, nullptr);
