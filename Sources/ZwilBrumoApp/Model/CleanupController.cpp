@@ -217,8 +217,7 @@ void CleanupController::runCleanup() {
       thenHistory(
           [shown = &*scan_.result(), ticked = &scan_.remove()](const ZwilStore& store,
                                                                const Cancelled& stop) {
-            return Cleaner::trash(*shown, cleanOptions(*shown, *ticked), store,
-                                  Cleaner::systemTrash(), stop);
+            return Cleaner::trash(*shown, cleanOptions(*shown, *ticked), store, {}, stop);
           },
           store_, history),
       [this](Finished<Cleaner::Outcome> finished) {
@@ -271,6 +270,12 @@ void CleanupController::undo(const std::optional<std::string>& id) {
         if (outcome.alreadyBack > 0)
           toast += " " + ostraL("%@ files were already in place.", "%1$@ file đã ở sẵn chỗ cũ.",
                                 outcome.alreadyBack);
+        if (outcome.withoutInfo > 0)
+          toast +=
+              " " +
+              ostraL("%@ of them had lost their Trash entry and were still the files moved.",
+                     "%1$@ file trong số đó đã mất mục Thùng rác nhưng vẫn đúng là file đã chuyển.",
+                     outcome.withoutInfo);
         setToast(std::move(toast));
         std::string status =
             outcome.problems.empty()
