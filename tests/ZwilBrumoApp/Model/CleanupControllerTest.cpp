@@ -237,9 +237,9 @@ TEST_F(CleanupControllerTest, APartlyUndoneCleanupStaysOfferedUntilTheNextUndoFi
 TEST_F(CleanupControllerTest, HistoryIncludesCleanupsRecordedByTheTool) {
   auto k = file("k", "data"), x = file("x", "data");
   auto model = showing(scanOf({group(1, k, {x})}));
-  zwil::ZwilStore::Journal fromTool;
+  zwil::CleanupJournal fromTool;
   fromTool.created = zwil::dateFromMillis(1000.0);
-  zwil::ZwilStore::Move move;
+  zwil::CleanupMove move;
   move.original = "/elsewhere/f";
   move.trashed = "/elsewhere/Trash/f";
   move.size = 1;
@@ -260,7 +260,7 @@ TEST_F(CleanupControllerTest, TheLastCleanupIsTheNewestNotUndone) {
   // `done` of the moves were put back by an earlier undo.
   const auto journal = [&](const std::string& id, double created, bool undone, std::size_t moves,
                            std::size_t done = 0) {
-    zwil::ZwilStore::Journal j;
+    zwil::CleanupJournal j;
     j.id = id;
     j.created = zwil::dateFromMillis(created);
     j.undone = undone;

@@ -104,7 +104,7 @@ void FolderScanPool::queue(const Folders& folders, std::size_t keep) {
   for (std::size_t i = 0; i < wake; ++i) wake_.notify_one();
 }
 
-FolderScanPool::Taken FolderScanPool::take(Folder& folder, const Cancelled& cancelled) {
+FolderScanPool::Taken FolderScanPool::take(Folder& folder, const Stop& cancelled) {
   Taken taken;
   int state = folder.state.load(std::memory_order_acquire);
   if (state == queued && folder.state.compare_exchange_strong(state, claimed)) return taken;
@@ -113,7 +113,7 @@ FolderScanPool::Taken FolderScanPool::take(Folder& folder, const Cancelled& canc
     walkWaits_ = true;  // before the state is looked at again: a worker then sees it
     while (folder.state.load() == reading) {
       done_.wait_for(lock, kCancelPoll);
-      if (isCancelled(cancelled)) {
+      if (stopped(cancelled)) {
         walkWaits_ = false;
         taken.cancelled = true;
         return taken;

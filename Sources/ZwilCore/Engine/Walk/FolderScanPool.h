@@ -74,7 +74,7 @@ class FolderScanPool {
   };
   // The scan of `folder`, waiting for a worker that is reading it and asking `cancelled`
   // meanwhile.
-  Taken take(Folder& folder, const Cancelled& cancelled);
+  Taken take(Folder& folder, const Stop& cancelled);
 
   // The root, opened by the pool.
   const Base& rootBase() const { return rootBase_; }

@@ -53,8 +53,8 @@ constexpr unsigned kMaxReaders = 6;
 
 constexpr const char* kCancelled = "Scan cancelled.";
 
-void throwIfCancelled(const Cancelled& cancelled) {
-  if (isCancelled(cancelled)) throw ZwilError(kCancelled);
+void throwIfCancelled(const Stop& cancelled) {
+  if (stopped(cancelled)) throw ZwilError(kCancelled);
 }
 
 // A folder being walked: its scan, and the next entry to take.
@@ -73,7 +73,7 @@ struct Frame {
 
 class Walker {
  public:
-  Walker(const ScanOptions& options, const Cancelled& cancelled, const platform::MountTable& mounts,
+  Walker(const ScanOptions& options, const Stop& cancelled, const platform::MountTable& mounts,
          unsigned readers)
       : options_(options),
         cancelled_(cancelled),
@@ -84,7 +84,7 @@ class Walker {
       wantedKinds_.fill(false);
       for (FileEntry::Kind k : *options.kinds) wantedKinds_[static_cast<std::size_t>(k)] = true;
     }
-    stopping_ = [this] { return isCancelled(cancelled_); };
+    stopping_ = [this] { return stopped(cancelled_); };
   }
 
   WalkResult run(const std::vector<std::string>& roots) {
@@ -374,9 +374,14 @@ class Walker {
     entry.path.append(frame.path).append(1, '/').append(name);
     entry.size = size;
     entry.inode = facts.inode;
-    entry.device = static_cast<int32_t>(static_cast<uint32_t>(facts.device));
+    entry.device = platform::recordedDevice(facts.device);
     entry.created = facts.createdMillis ? dateFromMillis(*facts.createdMillis) : kDistantPast;
     entry.modified = facts.modifiedMillis ? dateFromMillis(*facts.modifiedMillis) : kDistantPast;
+    if (facts.modifiedNanos && facts.changedNanos) {
+      entry.modifiedNanos = *facts.modifiedNanos;
+      entry.changedNanos = *facts.changedNanos;
+      entry.exactTimes = true;
+    }
     entry.kind = kind;
     entry.cloudSync = cloudProvider(entry.path, asciiName && frame.ascii);
     entry.localVolume = !(mounts_.hasNetworkMounts() &&
@@ -408,7 +413,7 @@ class Walker {
   }
 
   const ScanOptions& options_;
-  const Cancelled& cancelled_;
+  const Stop& cancelled_;
   const platform::MountTable& mounts_;
   const FolderRules rules_;
   const unsigned readers_;
@@ -430,13 +435,13 @@ unsigned defaultWalkReaders() {
 }
 
 WalkResult walkWithMounts(const std::vector<std::string>& roots, const ScanOptions& options,
-                          const Cancelled& cancelled, const platform::MountTable& mounts,
+                          const Stop& cancelled, const platform::MountTable& mounts,
                           unsigned readers) {
   return Walker(options, cancelled, mounts, readers).run(roots);
 }
 
 WalkResult Scanner::walk(const std::vector<std::string>& roots, const ScanOptions& options,
-                         const Cancelled& cancelled) {
+                         const Stop& cancelled) {
   return walkWithMounts(roots, options, cancelled, platform::MountTable::current(),
                         defaultWalkReaders());
 }

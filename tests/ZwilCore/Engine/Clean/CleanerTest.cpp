@@ -73,10 +73,11 @@ TEST_F(CleanerTest, MovesTheOthersOfExactGroupsAndRecordsTheJournal) {
     const auto nanos = [](const struct timespec& t) {
       return platform::timestampNanos(t.tv_sec, static_cast<uint32_t>(t.tv_nsec));
     };
-    return ZwilStore::Move{f.path, (files / name).string(), f.size,           f.device, f.inode,
+    return CleanupMove{f.path, (files / name).string(), f.size,           f.device, f.inode,
                            false,  nanos(st.st_mtim),       nanos(st.st_ctim)};
   };
-  const std::vector<ZwilStore::Move> expected = {moved(0, 0, "o1"), moved(1, 0, "o2"), moved(1, 1, "o3")};
+  const std::vector<CleanupMove> expected = {moved(0, 0, "o1"), moved(1, 0, "o2"),
+                                             moved(1, 1, "o3")};
   EXPECT_EQ(outcome.journal->moves, expected);
   EXPECT_FALSE(outcome.journal->undone);
   for (const auto& m : expected) {

@@ -36,7 +36,7 @@ namespace {
 class UndoTest : public ::testing::Test, protected testing_support::CleanHome {
  protected:
   // Cleans one group: keeper "k", others as named (relative to work), content by name length.
-  ZwilStore::Journal clean(const std::vector<std::string>& others) {
+  CleanupJournal clean(const std::vector<std::string>& others) {
     std::vector<FileEntry> entries;
     for (const auto& rel : others) entries.push_back(makeFile(home.work() / rel, rel));
     const auto outcome =
@@ -144,13 +144,13 @@ TEST_F(UndoTest, TrashItemOfTheRecordedSizeButAnotherIdentityStays) {
 TEST_F(UndoTest, AnItemWhoseTrashInfoWasTakenComesBackOnlyAsTheVeryFileMoved) {
   struct Case {
     const char* name;
-    std::function<void(const fs::path& trashed, ZwilStore::Journal& journal)> arrange;
+    std::function<void(const fs::path& trashed, CleanupJournal& journal)> arrange;
     bool back;
   };
   const Case cases[] = {
-      {"the file as moved", [](const fs::path&, ZwilStore::Journal&) {}, true},
+      {"the file as moved", [](const fs::path&, CleanupJournal&) {}, true},
       {"rewritten with its time put back",
-       [](const fs::path& trashed, ZwilStore::Journal&) {
+       [](const fs::path& trashed, CleanupJournal&) {
          struct stat st {};
          ASSERT_EQ(::stat(trashed.c_str(), &st), 0);
          testing_support::writeFile(trashed, "A");  // the same size
@@ -159,7 +159,7 @@ TEST_F(UndoTest, AnItemWhoseTrashInfoWasTakenComesBackOnlyAsTheVeryFileMoved) {
        },
        false},
       {"a journal without the times",
-       [](const fs::path&, ZwilStore::Journal& journal) {
+       [](const fs::path&, CleanupJournal& journal) {
          journal.moves[0].modified = journal.moves[0].changed = std::nullopt;
        },
        false},
@@ -167,7 +167,7 @@ TEST_F(UndoTest, AnItemWhoseTrashInfoWasTakenComesBackOnlyAsTheVeryFileMoved) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing_support::CleanHome fresh;
-    ZwilStore::Journal journal = [&] {
+    CleanupJournal journal = [&] {
       const FileEntry a = makeFile(fresh.home.work() / "a", "a");
       const FileEntry b = makeFile(fresh.home.work() / "b", "b");
       return *Cleaner::trash(scanOf({group(1, makeFile(fresh.home.work() / "k", "x"), {a, b})}), {},
@@ -221,7 +221,7 @@ TEST_F(UndoTest, ATrashWhoseCheckFailsKeepsItsMovesUndoable) {
                 ""}));
   const auto stored = store.journal(journal.id);
   ASSERT_TRUE(stored);
-  for (const ZwilStore::Move& move : stored->second.moves) EXPECT_FALSE(move.done);
+  for (const CleanupMove& move : stored->second.moves) EXPECT_FALSE(move.done);
 
   fs::remove(trash / "info");
   fs::rename(trash.parent_path() / "info-aside", trash / "info");
@@ -272,7 +272,7 @@ TEST_F(UndoTest, ATrashRenamedAwayDuringACleanupStopsItAndItsMovesWait) {
 }
 
 TEST_F(UndoTest, JournalWithoutMovesIsMarkedUndone) {
-  ZwilStore::Journal empty;
+  CleanupJournal empty;
   empty.created = now();
   store.record(empty);
   EXPECT_EQ(Cleaner::undoDetailed(empty.id, store), (Cleaner::UndoOutcome{0, 0, {}, 0, ""}));
@@ -325,7 +325,7 @@ TEST_F(UndoTest, TidyUpOfAKilledCleanupKeepsTrashInfoItDoesNotOwn) {
     testing_support::writeFile(info, "[Trash Info]\nPath=" + (c.namesOriginal ? file.path : at("elsewhere")) +
                                          "\nDeletionDate=2026-01-01T00:00:00\n");
     if (c.itemInFiles) testing_support::writeFile(trash / "files" / name, "another item");
-    ZwilStore::Journal journal;
+    CleanupJournal journal;
     journal.moves = {{file.path, (trash / "files" / name).string(), file.size, file.device, file.inode}};
     store.record(journal);
     const Cleaner::UndoOutcome out = Cleaner::undoDetailed(journal.id, store);

@@ -203,7 +203,7 @@ TEST(FolderScanPool, AWalkWaitingForAReaderStopsWhenCancelled) {
         reader.changed.wait_for(lock, kDeadline, [] { return reader.released; });
   };
   int calls = 0;
-  const Cancelled cancelled = [&] {
+  const Stop cancelled = [&] {
     if (++calls == 1) return false;
     std::unique_lock lock(reader.mutex);
     if (!reader.changed.wait_for(lock, kDeadline, [] { return reader.reading; }) || calls == 2)

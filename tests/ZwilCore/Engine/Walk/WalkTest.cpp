@@ -45,7 +45,7 @@ std::vector<std::string> relative(const WalkResult& r, const fs::path& base) {
 }
 
 std::string walkError(const std::vector<std::string>& roots, const ScanOptions& options = {},
-                      const Cancelled& cancelled = {}) {
+                      const Stop& cancelled = {}) {
   try {
     Scanner::walk(roots, options, cancelled);
     return "";
@@ -288,6 +288,10 @@ TEST_F(WalkTest, EntriesCarryTheFileFacts) {
   EXPECT_EQ(f.kind, FileEntry::Kind::image);
   EXPECT_EQ(f.cloudSync, std::nullopt);
   EXPECT_TRUE(f.localVolume);
+  // The exact times tell a rewrite with its time put back from the file seen.
+  EXPECT_TRUE(f.exactTimes);
+  EXPECT_EQ(f.modifiedNanos, st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec);
+  EXPECT_EQ(f.changedNanos, st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec);
 }
 
 TEST_F(WalkTest, FilesOnANetworkMountAreNotOnALocalVolume) {
