@@ -92,6 +92,7 @@ std::string CleanupController::damagedNote() const {
 
 void CleanupController::setToast(std::optional<std::string> value) {
   toast_ = std::move(value);
+  toastOffersUndo_ = false;
   emit toastChanged();
 }
 
@@ -228,6 +229,7 @@ void CleanupController::runCleanup() {
                                  "Bỏ qua %1$@ file (đã đổi sau khi quét hoặc không chuyển được).",
                                  outcome.skipped.size());
           setToast(std::move(text));
+          toastOffersUndo_ = true;
         } else {
           setToast(ostraL("Nothing was moved.", "Không có file nào được chuyển."));
         }
@@ -242,6 +244,9 @@ void CleanupController::runCleanup() {
 
 void CleanupController::undo(const std::optional<std::string>& id) {
   if (busy_) return;
+  // The cleanup's toast offers this very undo: it goes as the undo starts. Any other message
+  // stays until the undo has its own.
+  if (toastOffersUndo_) setToast(std::nullopt);
   setBusy(true);
   // The count of the cleanup as the history knows it; the engine decides which it undoes.
   const std::vector<CleanupJournal>& journals = history_.journals;

@@ -33,6 +33,8 @@ AppMenus::AppMenus(BrumoModel& model, ostra::UpdaterModel& updater, QMainWindow*
     : QObject(window), model_(model) {
   QMenuBar* bar = window->menuBar();
   QMenu* file = bar->addMenu(textL("&File", "&Tệp"));
+  // The way back from the results to the welcome screen, where "new" is on this desktop.
+  newScan_ = command(file, textL("New Scan", "Quét mới"), QKeySequence::New, "newScanCommand");
   addFolder_ = command(file, textL("Add Folder…", "Thêm thư mục…"), QKeySequence(Qt::CTRL | Qt::Key_O), "addFolder");
   scan_ = command(file, textL("Scan", "Quét"), QKeySequence(Qt::CTRL | Qt::Key_R), "scanCommand");
   file->addSeparator();
@@ -58,6 +60,7 @@ AppMenus::AppMenus(BrumoModel& model, ostra::UpdaterModel& updater, QMainWindow*
   // is the brand's colour, not the kit's.
   for (QMenu* menu : {file, edit, help}) ostra::velmRoot(menu, ostra::VelmBrands::zwilbrumo());
 
+  connect(newScan_, &QAction::triggered, this, [this] { model_.newScan(); });
   connect(addFolder_, &QAction::triggered, this, [this] { model_.addFolder(); });
   // Files only: the photo library is scanned from the welcome screen's Scan.
   connect(scan_, &QAction::triggered, this, [this] { model_.scan(); });
@@ -71,6 +74,7 @@ AppMenus::AppMenus(BrumoModel& model, ostra::UpdaterModel& updater, QMainWindow*
 
   connect(&model_.session(), &Session::foldersChanged, this, &AppMenus::refresh);
   connect(&model_.scanSession(), &ScanSession::scanningChanged, this, &AppMenus::refresh);
+  connect(&model_.scanSession(), &ScanSession::resultChanged, this, &AppMenus::refresh);
   connect(&model_.cleanup(), &CleanupController::historyChanged, this, &AppMenus::refresh);
   connect(&model_.cleanup(), &CleanupController::busyChanged, this, &AppMenus::refresh);
   refresh();
@@ -78,6 +82,8 @@ AppMenus::AppMenus(BrumoModel& model, ostra::UpdaterModel& updater, QMainWindow*
 
 void AppMenus::refresh() {
   const bool busy = model_.busy();
+  // As the toolbar's New Scan: while the results are on screen and nothing moves.
+  newScan_->setEnabled(model_.result() && !model_.scanning() && !busy);
   scan_->setEnabled(!model_.folders().empty() && !model_.scanning() && !busy);
   undo_->setEnabled(!busy && model_.lastCleanup());
 }

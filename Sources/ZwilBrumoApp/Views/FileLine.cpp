@@ -76,6 +76,9 @@ FileLine::FileLine(BrumoModel& model, const FileEntry& file, const DupGroup& gro
     refresh();
   });
   row->addWidget(tick_);
+  // A box read by name alone says what ticking it does to which file, and where that file is.
+  tick_->setAccessibleName(textL("Move %@ to the Trash", "Chuyển %1$@ vào Thùng rác",
+                                 lastComponent(file_.path).toStdString()));
 
   picture_ = new FileLinePicture(fileTypeIcon(file_.path, file_.kind), kPicture, this);
   row->addWidget(picture_);
@@ -102,6 +105,7 @@ FileLine::FileLine(BrumoModel& model, const FileEntry& file, const DupGroup& gro
   name_ = new FileLineText(lastComponent(file_.path), Qt::ElideMiddle, names);
   name_->setFont(ostra::velmFont(ostra::VelmTextStyle::body, QFont::Medium));
   folder_ = new FileLineText(folderText(file_.path), Qt::ElideLeft, names);
+  tick_->setAccessibleDescription(folder_->fullText());
   folder_->setFont(ostra::velmFont(ostra::VelmTextStyle::callout));
   nameColumn->addWidget(name_);
   nameColumn->addWidget(folder_);
@@ -183,6 +187,8 @@ QString FileLine::accessibleLabel() const {
                                 : qs(ostra::ostraL("Keep", "Giữ"));
   return state + QStringLiteral(": ") + name_->fullText() + QStringLiteral(", ") + size_->text();
 }
+
+QString FileLine::accessibleDescription() const { return folder_->fullText(); }
 
 QList<QWidget*> FileLine::accessibleChildren() const { return {tick_, keepOnly_, open_, reveal_}; }
 

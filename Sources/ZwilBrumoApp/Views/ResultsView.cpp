@@ -22,6 +22,7 @@
 #include "ZwilBrumoApp/Views/BusyLine.h"
 #include "ZwilBrumoApp/Views/CleanupDate.h"
 #include "ZwilBrumoApp/Views/DamagedJournalsLine.h"
+#include "ZwilBrumoApp/Views/FocusOrder.h"
 #include "ZwilBrumoApp/Views/PhotosCard.h"
 #include "ZwilBrumoApp/Views/ResultsFilter.h"
 #include "ZwilBrumoApp/Views/ResultsGroupList.h"
@@ -118,6 +119,10 @@ ResultsView::ResultsView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget
   refreshStatus();
   refreshPhotos();
   refreshUndo();
+}
+
+bool ResultsView::focusNextPrevChild(bool next) {
+  return FocusOrder::move(window(), next) || QWidget::focusNextPrevChild(next);
 }
 
 void ResultsView::rebuild() {

@@ -31,6 +31,7 @@
 #include "ZwilBrumoApp/Model/FolderFacts.h"
 #include "ZwilBrumoApp/Views/BusyLine.h"
 #include "ZwilBrumoApp/Views/DamagedJournalsLine.h"
+#include "ZwilBrumoApp/Views/FocusOrder.h"
 #include "ZwilBrumoApp/Views/PhotosCard.h"
 #include "ZwilBrumoApp/Views/SecondaryLabel.h"
 #include "ZwilBrumoApp/Views/ViewText.h"
@@ -187,9 +188,13 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   });
   optionsLayout->addWidget(similar_);
   auto* sizeRow = new QHBoxLayout;
-  sizeRow->addWidget(new QLabel(textL("Ignore files under", "Bỏ qua file dưới"), options_));
+  auto* sizeLabel = new QLabel(textL("Ignore files under", "Bỏ qua file dưới"), options_);
+  sizeRow->addWidget(sizeLabel);
   minSize_ = new QLineEdit(options_);
   minSize_->setObjectName(QStringLiteral("minSize"));
+  // The label is its relation for a screen reader; the name carries the unit shown after it.
+  sizeLabel->setBuddy(minSize_);
+  minSize_->setAccessibleName(textL("Ignore files under (MB)", "Bỏ qua file dưới (MB)"));
   minSize_->setFixedWidth(60);
   // Text that does not read as a number in the user's format keeps the stored value.
   connect(minSize_, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -207,9 +212,14 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   sizeRow->addStretch(1);
   optionsLayout->addLayout(sizeRow);
   auto* yearRow = new QHBoxLayout;
-  yearRow->addWidget(new QLabel(textL("Photos from year", "Ảnh của năm"), options_));
+  auto* yearLabel = new QLabel(textL("Photos from year", "Ảnh của năm"), options_);
+  yearRow->addWidget(yearLabel);
   year_ = new QLineEdit(qs(model_.photoYear()), options_);
   year_->setObjectName(QStringLiteral("photoYear"));
+  yearLabel->setBuddy(year_);
+  year_->setAccessibleName(yearLabel->text());
+  // Read when the field is empty: what an empty year means.
+  year_->setAccessibleDescription(textL("Empty for all years", "Để trống cho mọi năm"));
   year_->setFixedWidth(70);
   year_->setPlaceholderText(textL("all", "tất cả"));
   connect(year_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.setPhotoYear(text.toStdString()); });
@@ -326,6 +336,10 @@ void WelcomeView::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   // Back in the window after working elsewhere: the folders may have changed meanwhile.
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) model_.refreshQuickFolders();
+}
+
+bool WelcomeView::focusNextPrevChild(bool next) {
+  return FocusOrder::move(window(), next) || QWidget::focusNextPrevChild(next);
 }
 
 void WelcomeView::refreshCards() {

@@ -438,7 +438,12 @@ TEST_F(CleanupControllerTest, TheFieldsAreWrittenInOrderOnceTheFilesHaveMoved) {
     }
     status();
   });
-  QObject::connect(&model->cleanup(), &zwil::CleanupController::toastChanged, note("toast"));
+  // The cleanup's toast, which offers the undo, goes as the undo starts.
+  QObject::connect(&model->cleanup(), &zwil::CleanupController::toastChanged,
+                   [&, toast = note("toast")] {
+                     if (!model->toast() && !model->busy()) return written.push_back("toast cleared");
+                     toast();
+                   });
   QObject::connect(&model->scanSession(), &zwil::ScanSession::resultChanged, note("result"));
   QObject::connect(&model->scanSession(), &zwil::ScanSession::removeChanged, note("remove"));
   QObject::connect(&model->cleanup(), &zwil::CleanupController::historyChanged, note("history"));
@@ -454,8 +459,9 @@ TEST_F(CleanupControllerTest, TheFieldsAreWrittenInOrderOnceTheFilesHaveMoved) {
   moved = false;
   model->undo(std::nullopt);
   finish(*model);
-  EXPECT_EQ(written, (std::vector<std::string>{"busy", "progress: Restoring 1 files…", "toast",
-                                               "status", "history", "idle"}));
+  EXPECT_EQ(written, (std::vector<std::string>{"toast cleared", "busy",
+                                               "progress: Restoring 1 files…", "toast", "status",
+                                               "history", "idle"}));
 }
 
 // The window starts as it was left: right after a cleanup that is the welcome screen, not the

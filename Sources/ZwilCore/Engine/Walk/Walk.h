@@ -14,7 +14,8 @@ class MountTable;
 
 namespace zwil {
 
-// Threads that read folders ahead of the walk: one fewer than the CPUs, up to a limit.
+// Threads that read folders ahead of the walk: one fewer than the CPUs the process may use, up
+// to a limit.
 unsigned defaultWalkReaders();
 
 // `readers` threads read folders ahead of the walk; with none it reads every folder itself.
