@@ -215,8 +215,7 @@ void CleanupController::runCleanup() {
       thenHistory(
           [shown = &*scan_.result(), ticked = &scan_.remove()](const ZwilStore& store,
                                                                const Stop& stop) {
-            return Cleaner::trash(*shown, cleanOptions(*shown, *ticked), store,
-                                  Cleaner::systemTrash(), stop);
+            return Cleaner::trash(*shown, cleanOptions(*shown, *ticked), store, {}, stop);
           },
           store_, history),
       [this](Finished<Cleaner::Outcome> finished) {
@@ -273,6 +272,12 @@ void CleanupController::undo(const std::optional<std::string>& id) {
         if (outcome.alreadyBack > 0)
           toast += " " + ostraL("%@ files were already in place.", "%1$@ file đã ở sẵn chỗ cũ.",
                                 outcome.alreadyBack);
+        if (outcome.withoutInfo > 0)
+          toast +=
+              " " +
+              ostraL("%@ of them had lost their Trash entry and were still the files moved.",
+                     "%1$@ file trong số đó đã mất mục Thùng rác nhưng vẫn đúng là file đã chuyển.",
+                     outcome.withoutInfo);
         setToast(std::move(toast));
         std::string status =
             outcome.problems.empty()

@@ -193,7 +193,7 @@ TEST_F(CleanupControllerTest, UndoFailuresAndProblemsGoToTheStatusLine) {
 
   // The file manager restored one file already and the Trash was emptied of the other.
   fs::rename(trashFiles() / "x", x.path);
-  fs::remove_all(trashFiles());
+  testing_support::emptyTrash();
   model->cleanup().undo(std::nullopt);
   finish(*model);
   EXPECT_EQ(model->cleanup().toast(), "Restored 0 files. 1 files were already in place.");
@@ -258,18 +258,27 @@ TEST_F(CleanupControllerTest, TheLastCleanupIsTheNewestNotUndone) {
   auto k = file("k", "data"), x = file("x", "data"), y = file("y", "data");
   zwil::ScanResult shown = scanOf({group(1, k, {x, y})});
   shown.created = zwil::dateFromMillis(1500.0);
-  const auto journal = [&](const std::string& id, double created, bool undone, std::size_t moves) {
+  // `done` of the moves were put back by an earlier undo.
+  const auto journal = [&](const std::string& id, double created, bool undone, std::size_t moves,
+                           std::size_t done = 0) {
     zwil::CleanupJournal j;
     j.id = id;
     j.created = zwil::dateFromMillis(created);
     j.undone = undone;
     for (std::size_t i = 0; i < moves; ++i)
       j.moves.push_back({"/elsewhere/" + id + std::to_string(i),
-                         (trashFiles() / (id + std::to_string(i))).string(), 1});
+                         (trashFiles() / (id + std::to_string(i))).string(),
+                         1,
+                         {},
+                         {},
+                         i < done});
     store().record(j);
   };
+  // The Trash is there, without their files.
+  for (const char* folder : {"files", "info"})
+    fs::create_directories(trashFiles().parent_path() / folder);
   journal("newest", 3000.0, true, 3);
-  journal("middle", 2000.0, false, 2);
+  journal("middle", 2000.0, false, 4, 2);
   journal("oldest", 1000.0, false, 1);
   auto model = showing(shown);
   ASSERT_TRUE(model->cleanup().lastCleanup());
@@ -278,7 +287,7 @@ TEST_F(CleanupControllerTest, TheLastCleanupIsTheNewestNotUndone) {
   EXPECT_FALSE(model->scanSession().result());
 
   model->cleanup().undo(std::nullopt);
-  EXPECT_EQ(model->scanSession().status(), "Restoring 2 files…");
+  EXPECT_EQ(model->scanSession().status(), "Restoring 2 files…");  // the moves left, not all four
   finish(*model);
   ASSERT_TRUE(model->cleanup().lastCleanup());
   EXPECT_EQ(model->cleanup().lastCleanup()->id, "oldest");

@@ -4,6 +4,7 @@
 
 #include "AppFixtures.h"
 #include "OstraCore/OstraL.h"
+#include "support/TrashFiles.h"
 
 namespace testing_support {
 namespace {
@@ -31,7 +32,7 @@ TEST_F(VietnameseTextsTest, CleanupAndUndoSpeakVietnamese) {
   EXPECT_EQ(model->cleanup().toast(),
             "Đã chuyển 2 file vào Thùng rác (14 byte). Hoàn tác bằng Ctrl+Z.");
 
-  std::filesystem::remove_all(std::filesystem::path(home.root() / "home/.local/share/Trash/files"));
+  testing_support::emptyTrash();
   model->cleanup().undo(std::nullopt);
   EXPECT_EQ(model->scanSession().status(), "Đang khôi phục 2 file…");
   finish(*model);
