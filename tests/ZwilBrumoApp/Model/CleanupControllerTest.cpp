@@ -318,7 +318,7 @@ TEST_F(CleanupControllerTest, WhileFilesMoveTheSelectionAndEveryOtherFileOperati
   const std::set<std::string> confirmed = model->remove();
   QSignalSpy busy(&model->cleanup(), &zwil::CleanupController::busyChanged);
 
-  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Cancelled{});
   model->trashSelected();
   settle();
   ASSERT_TRUE(model->busy());
@@ -357,7 +357,7 @@ TEST_F(CleanupControllerTest, WhileFilesMoveTheSelectionAndEveryOtherFileOperati
 TEST_F(CleanupControllerTest, ClosingTheModelWhileACleanupWaitsForTheDataFolderEndsTheWait) {
   auto k = file("k", "close"), x = file("x", "close");
   auto model = showing(scanOf({group(1, k, {x})}));
-  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Cancelled{});
   model->trashSelected();
   settle();
   ASSERT_TRUE(model->busy());
@@ -514,7 +514,7 @@ TEST_F(CleanupControllerTest, AQuitWhileFilesMoveWaitsForThemAndSaysWhatIsBeingF
   };
   int quits = 0;
   for (const Step& step : steps) {
-    auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+    auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Cancelled{});
     step.start();
     settle();
     ASSERT_TRUE(model->busy());

@@ -39,9 +39,7 @@ Outcome trash(const ScanResult& result, const CleanOptions& options, const ZwilS
 
 Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher,
               const Cancelled& stop) {
-  const std::optional<DataFolder::ChangeLock> lock =
-      DataFolder::ChangeLock::unlessStopped(store.base, stop);
-  if (!lock) throw ZwilError(DataFolder::stoppedWaiting(store.base));
+  const DataFolder::ChangeLock lock(store.base, stop);
   Outcome outcome;
   JournalWriter journal(store);
   FolderCache folders;

@@ -44,9 +44,7 @@ bool isMovedFile(const platform::FileFacts& facts, const CleanupMove& move) {
 
 UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& store,
                          const Cancelled& stop) {
-  const std::optional<DataFolder::ChangeLock> lock =
-      DataFolder::ChangeLock::unlessStopped(store.base, stop);
-  if (!lock) throw ZwilError(DataFolder::stoppedWaiting(store.base));
+  const DataFolder::ChangeLock lock(store.base, stop);
   auto entry = id ? store.journal(*id) : store.lastJournal();
   if (!entry) {
     if (id) throw ZwilError("Cleanup " + *id + " not found. Use list_cleanups.");
