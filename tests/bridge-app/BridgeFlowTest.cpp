@@ -417,6 +417,11 @@ TEST_F(BridgeFlow, AnInterruptedToolTakesBackItsRequestSoItNeverRuns) {
   };
   const Case cases[] = {
       {"Ctrl+C of a command line", {kPairedTool, "find_photo_duplicates"}, "", SIGINT, false},
+      {"the terminal of a command line closed",
+       {kPairedTool, "find_photo_duplicates"},
+       "",
+       SIGHUP,
+       false},
       {"an AI client stopping its server", {kPairedTool, "mcp"}, mcpCall, SIGTERM, true},
       {"a command line ended while its request is claimed",
        {kPairedTool, "album_photo_duplicates", "--scan_id", "latest"},
