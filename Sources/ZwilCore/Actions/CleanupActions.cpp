@@ -60,9 +60,10 @@ ostra::ActionResult runTrash(const ZwilStore& store, const ostra::Arguments& arg
 ostra::ActionResult undoWith(const ZwilStore& store, const std::optional<std::string>& id,
                              const ostra::Stop& stop) {
   auto result = Cleaner::undoDetailed(id, store, stop);
-  return ostra::ActionResult{ZwilActions::undoText(result.restored, result.problems,
-                                                   result.alreadyBack, result.unrecorded),
-                             std::nullopt};
+  return ostra::ActionResult{
+      ZwilActions::undoText(result.restored, result.problems, result.alreadyBack, result.unrecorded,
+                            result.endedEarly),
+      std::nullopt};
 }
 
 }  // namespace
@@ -148,10 +149,14 @@ JSONValue trashData(int64_t moved, int64_t bytes, const std::vector<std::string>
 }
 
 std::string undoText(int64_t restored, const std::vector<std::string>& problems,
-                     int64_t alreadyInPlace, const std::string& unrecorded) {
+                     int64_t alreadyInPlace, const std::string& unrecorded, bool endedEarly) {
   std::string text = "Restored " + std::to_string(restored) + " file(s).";
   if (alreadyInPlace > 0)
     text += " " + std::to_string(alreadyInPlace) + " file(s) were already in place.";
+  if (endedEarly)
+    text +=
+        "\nThe cleanup's journal ends early: any files it does not list are still in the "
+        "Trash; restore them from there.";
   if (!problems.empty())
     text += "\nCould not restore " + std::to_string(problems.size()) + ":\n" + listLines(problems);
   if (!unrecorded.empty()) {

@@ -83,6 +83,8 @@ std::string cleanupsText(const std::vector<ZwilStore::JournalEntry>& journals,
     if (journal.undone) text += " · undone";
     else if (const std::size_t left = journal.movesLeft(); left < journal.moves.size())
       text += " · partly undone (" + std::to_string(left) + " left)";
+    if (journal.endedEarly)
+      text += " · journal ends early \u2014 any files it does not list are still in the Trash";
   }
   for (std::size_t i = 0; i < damaged.size() && i < kListedCleanups; ++i) {
     if (!text.empty()) text += "\n";

@@ -308,6 +308,35 @@ TEST_F(CleanupControllerTest, ADamagedJournalIsNamedWithWhatTheUserCanDo) {
   EXPECT_EQ(model->cleanup().damagedNote(), "");
 }
 
+// A journal cut short (a torn disk, a bad copy) is named with the last cleanup, with what the
+// user can do, and its undo brings back what it lists and does not pass for the whole cleanup.
+TEST_F(CleanupControllerTest, AJournalThatEndsEarlyIsNamedWithTheLastCleanupAndAfterItsUndo) {
+  auto k = file("k", "data"), x = file("x", "data"), y = file("y", "data"), z = file("z", "data");
+  {
+    auto model = showing(scanOf({group(1, k, {x, y, z})}));
+    clean(*model);
+    ASSERT_EQ(inTrash(), 3u);
+    ASSERT_FALSE(model->lastCleanup()->endedEarly);
+  }
+  const auto journals = store().journals();
+  ASSERT_EQ(journals.size(), 1u);
+  const std::string whole = readFile(journals[0].first);
+  writeFile(journals[0].first, whole.substr(0, whole.size() * 2 / 3));
+
+  auto model = loaded(makeModel());
+  ASSERT_TRUE(model->lastCleanup());
+  EXPECT_TRUE(model->lastCleanup()->endedEarly);
+  const std::size_t listed = model->lastCleanup()->moves.size();
+  ASSERT_LT(listed, 3u);
+  model->undo(std::nullopt);
+  finish(*model);
+  EXPECT_EQ(model->toast(), "Restored " + std::to_string(listed) + " files.");
+  EXPECT_EQ(model->status(),
+            "The cleanup's journal ends early: any files it does not list are still in the Trash; "
+            "restore them from there.");
+  EXPECT_EQ(inTrash(), 3u - listed);
+}
+
 // Another cleanup of the same data folder holds its lock: this one waits on its worker while the
 // GUI thread goes on, and nothing the user does meanwhile reaches the files or the selection.
 TEST_F(CleanupControllerTest, WhileFilesMoveTheSelectionAndEveryOtherFileOperationWait) {

@@ -36,6 +36,9 @@ TEST_F(VietnameseTextsTest, CleanupAndUndoSpeakVietnamese) {
   finish(*model);
   EXPECT_EQ(model->toast(), "Đã khôi phục 0 file.");
   EXPECT_EQ(model->status(), "2 file không khôi phục được (đã đổ Thùng rác, hoặc chỗ cũ đã có file mới).");
+  EXPECT_EQ(zwil::CleanupController::endedEarlyNote(),
+            "Nhật ký của lần dọn kết thúc sớm: các file không có trong nhật ký vẫn nằm trong Thùng "
+            "rác; hãy khôi phục chúng từ đó.");
   ASSERT_FALSE(zwil::BrumoModel::quickFolders().empty());
   EXPECT_EQ(zwil::BrumoModel::quickFolders()[0].label, "Tải về");
 }

@@ -86,6 +86,9 @@ struct UndoOutcome {
   // Why the journal could not be rewritten after the files moved ("" when it was): the cleanup
   // then stays undoable, and the next undo finds its files back in place.
   std::string unrecorded;
+  // The cleanup's journal ends early (CleanupJournal::endedEarly): files it does not list may
+  // still be in the Trash, and only the user can bring them back from there.
+  bool endedEarly = false;
 
   bool operator==(const UndoOutcome&) const = default;
 };

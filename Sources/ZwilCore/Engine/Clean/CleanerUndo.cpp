@@ -54,6 +54,7 @@ UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& 
   if (!journal.undoable()) throw ZwilError("Cleanup " + journal.id + " was already undone.");
 
   UndoOutcome out;
+  out.endedEarly = journal.endedEarly;
   platform::Trash trash;
   FolderCache folders;
   bool changed = false;
