@@ -174,12 +174,13 @@ ostra::AgentAction trashDuplicatesAction(const ZwilStore& store) {
   return ostra::AgentAction{
       "trash_duplicates",
       "Move Duplicates to Trash",
-      "Move extra copies from a scan to the Trash. By default only identical copies; similar "
-      "photos only with "
-      "include_similar or when their groups are listed. At least one copy per group is always "
-      "kept. Each file "
-      "is re-checked first; network drives are never touched. Undo with undo. Ask the user before "
-      "calling.",
+      "Move extra copies from a scan to the Trash. "
+      "By default only identical copies; similar photos only with include_similar or when their "
+      "groups are listed. "
+      "At least one copy per group is always kept. "
+      "Each file is re-checked first; network drives are never touched. "
+      "Undo with undo. "
+      "Ask the user before calling.",
       Schema::object(
           {
               {"scan_id", Schema::string("Scan id from find_duplicates.")},
@@ -209,10 +210,8 @@ ostra::AgentAction undoAction(const ZwilStore& store) {
       "undo",
       "Undo a Cleanup",
       "Put files from a cleanup back from the Trash to their original folders (default: the most "
-      "recent "
-      "cleanup; or give cleanup_id from list_cleanups). Never overwrites a file that now exists at "
-      "the original "
-      "path.",
+      "recent cleanup; or give cleanup_id from list_cleanups). "
+      "Never overwrites a file that now exists at the original path.",
       Schema::object({{"cleanup_id", Schema::string("Cleanup id. Default: most recent.")}}, {}),
       false,
       false,

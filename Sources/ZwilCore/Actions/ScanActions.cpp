@@ -101,9 +101,9 @@ ostra::AgentAction getScanAction(const ZwilStore& store) {
   return ostra::AgentAction{
       "get_scan",
       "Show Scan",
-      "Show all groups of a previous scan (\"latest\" or a scan_id). Big scans come in parts — "
-      "pass offset to "
-      "read the next part. Read-only.",
+      "Show all groups of a previous scan (\"latest\" or a scan_id). "
+      "Big scans come in parts — pass offset to read the next part. "
+      "Read-only.",
       Schema::object(
           {{"scan_id", Schema::string("Scan id or \"latest\".")},
            {"offset", Schema::integer("Start at this character (for big scans). Default 0.")}},
