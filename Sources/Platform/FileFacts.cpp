@@ -32,11 +32,23 @@ int64_t timestampNanos(int64_t seconds, uint32_t nanoseconds) {
   return seconds * 1'000'000'000 + static_cast<int64_t>(nanoseconds);
 }
 
+double timestampMillis(const struct timespec& t) {
+  return timestampMillis(t.tv_sec, static_cast<uint32_t>(t.tv_nsec));
+}
+
+int64_t timestampNanos(const struct timespec& t) {
+  return timestampNanos(t.tv_sec, static_cast<uint32_t>(t.tv_nsec));
+}
+
+int32_t recordedDevice(uint64_t device) {
+  return static_cast<int32_t>(static_cast<uint32_t>(device));
+}
+
 int fileFacts(int dirFd, const char* name, FileFacts& out, bool followLinks) {
   struct statx sx {};
   const int flags = AT_STATX_SYNC_AS_STAT | (followLinks ? 0 : AT_SYMLINK_NOFOLLOW);
-  const unsigned mask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_NLINK | STATX_INO |
-                        STATX_SIZE | STATX_MTIME | STATX_BTIME;
+  const unsigned mask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_NLINK | STATX_INO | STATX_SIZE |
+                        STATX_MTIME | STATX_CTIME | STATX_BTIME;
   if (statx(dirFd, name, flags, mask, &sx) != 0) return errno;
   out.type = typeOf(sx.stx_mode);
   out.mode = sx.stx_mode;
@@ -48,7 +60,14 @@ int fileFacts(int dirFd, const char* name, FileFacts& out, bool followLinks) {
   out.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
   out.links = sx.stx_nlink;
   out.modifiedMillis.reset();
-  if (sx.stx_mask & STATX_MTIME) out.modifiedMillis = millis(sx.stx_mtime);
+  out.modifiedNanos.reset();
+  if (sx.stx_mask & STATX_MTIME) {
+    out.modifiedMillis = millis(sx.stx_mtime);
+    out.modifiedNanos = timestampNanos(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
+  }
+  out.changedNanos.reset();
+  if (sx.stx_mask & STATX_CTIME)
+    out.changedNanos = timestampNanos(sx.stx_ctime.tv_sec, sx.stx_ctime.tv_nsec);
   out.createdMillis.reset();
   if (sx.stx_mask & STATX_BTIME) out.createdMillis = millis(sx.stx_btime);
   return 0;

@@ -3,6 +3,7 @@
 // file system keeps one. Thread-safe.
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,9 @@ struct FileFacts {
   // Milliseconds since 1970; absent when the file system gives none (birth time often is).
   std::optional<double> modifiedMillis;
   std::optional<double> createdMillis;
+  // The exact modification and inode change times in nanoseconds since 1970; absent as above.
+  std::optional<int64_t> modifiedNanos;
+  std::optional<int64_t> changedNanos;
 };
 
 // A file time in milliseconds since 1970 with its fraction, computed one way everywhere, so a time
@@ -30,6 +34,13 @@ struct FileFacts {
 double timestampMillis(int64_t seconds, uint32_t nanoseconds);
 // The same time exactly, in nanoseconds since 1970: for telling two versions of one file apart.
 int64_t timestampNanos(int64_t seconds, uint32_t nanoseconds);
+// The same two of a stat time (st_mtim, st_ctim).
+double timestampMillis(const struct timespec& t);
+int64_t timestampNanos(const struct timespec& t);
+
+// A device number (st_dev) as saved scans and the photo catalogue keep it: its low 32 bits, so
+// every record of one file compares equal however the number was read.
+int32_t recordedDevice(uint64_t device);
 
 // Facts of `name` inside the open folder `dirFd` (or a path with AT_FDCWD). A final symbolic link
 // is followed only when `followLinks`. Returns 0, or the errno of the failure.

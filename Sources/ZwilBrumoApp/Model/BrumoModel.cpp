@@ -53,7 +53,7 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
   // So are the options file and the saved folders: a home on a slow network holds nothing up.
   connect(&session_, &Session::restoredChanged, this, &BrumoModel::loadedOnce);
   jobs_.run(
-      [store = *store_](const CancelFlag&) {
+      [store = *store_](const Stop&) {
         Restored restored;
         restored.options = AppOptions::readFile();
         restored.history = CleanupController::historyOf(store);

@@ -198,19 +198,17 @@ struct Finished {
 template <class Engine>
 auto thenHistory(Engine engine, ZwilStore store,
                  std::shared_ptr<CleanupController::History> afterFailure) {
-  return
-      [engine = std::move(engine), store = std::move(store), afterFailure](const CancelFlag& stop) {
-        const Cancelled stopped = [&stop] { return stop.cancelled(); };
-        Finished<decltype(engine(store, stopped))> finished;
-        try {
-          finished.outcome = engine(store, stopped);
-        } catch (const std::exception&) {
-          *afterFailure = CleanupController::historyOf(store);
-          throw;
-        }
-        finished.history = CleanupController::historyOf(store);
-        return finished;
-      };
+  return [engine = std::move(engine), store = std::move(store), afterFailure](const Stop& stop) {
+    Finished<decltype(engine(store, stop))> finished;
+    try {
+      finished.outcome = engine(store, stop);
+    } catch (const std::exception&) {
+      *afterFailure = CleanupController::historyOf(store);
+      throw;
+    }
+    finished.history = CleanupController::historyOf(store);
+    return finished;
+  };
 }
 
 }  // namespace
@@ -223,7 +221,7 @@ void CleanupController::runCleanup() {
   jobs_.run(
       thenHistory(
           [shown = &*scan_.result(), ticked = &scan_.remove()](const ZwilStore& store,
-                                                               const Cancelled& stop) {
+                                                               const Stop& stop) {
             return Cleaner::trash(*shown, cleanOptions(*shown, *ticked), store,
                                   Cleaner::systemTrash(), stop);
           },
@@ -269,7 +267,7 @@ void CleanupController::undo(const std::optional<std::string>& id) {
   auto history = std::make_shared<History>();
   jobs_.run(
       thenHistory([id](const ZwilStore& store,
-                       const Cancelled& stop) { return Cleaner::undoDetailed(id, store, stop); },
+                       const Stop& stop) { return Cleaner::undoDetailed(id, store, stop); },
                   store_, history),
       [this](Finished<Cleaner::UndoOutcome> finished) {
         const Cleaner::UndoOutcome& outcome = finished.outcome;

@@ -29,6 +29,11 @@ std::size_t FileEntryHash::operator()(const FileEntry& e) const {
   mix(std::hash<int32_t>{}(e.device));
   mix(std::hash<double>{}(millisOf(e.created)));
   mix(std::hash<double>{}(millisOf(e.modified)));
+  mix(e.exactTimes);
+  if (e.exactTimes) {
+    mix(std::hash<int64_t>{}(e.modifiedNanos));
+    mix(std::hash<int64_t>{}(e.changedNanos));
+  }
   mix(static_cast<std::size_t>(e.kind));
   mix(e.cloudSync.has_value());
   if (e.cloudSync) mix(std::hash<std::string>{}(*e.cloudSync));

@@ -24,6 +24,12 @@ struct FileEntry {
   Kind kind = Kind::other;
   std::optional<std::string> cloudSync;
   bool localVolume = true;
+  // The exact modification and inode change times, nanoseconds since 1970, valid only while
+  // `exactTimes`: what tells a file rewritten with its time put back from the one the walk saw.
+  // Scans saved before the walk recorded them have none.
+  bool exactTimes = false;
+  int64_t modifiedNanos = 0;
+  int64_t changedNanos = 0;
 
   // The file's location; on Linux the path itself.
   const std::string& url() const { return path; }

@@ -347,7 +347,7 @@ TEST_F(CleanupControllerTest, WhileFilesMoveTheSelectionAndEveryOtherFileOperati
   const std::set<std::string> confirmed = model->remove();
   QSignalSpy busy(&model->cleanup(), &zwil::CleanupController::busyChanged);
 
-  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Cancelled{});
+  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Stop{});
   model->trashSelected();
   settle();
   ASSERT_TRUE(model->busy());
@@ -386,7 +386,7 @@ TEST_F(CleanupControllerTest, WhileFilesMoveTheSelectionAndEveryOtherFileOperati
 TEST_F(CleanupControllerTest, ClosingTheModelWhileACleanupWaitsForTheDataFolderEndsTheWait) {
   auto k = file("k", "close"), x = file("x", "close");
   auto model = showing(scanOf({group(1, k, {x})}));
-  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Cancelled{});
+  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Stop{});
   model->trashSelected();
   settle();
   ASSERT_TRUE(model->busy());
@@ -543,7 +543,7 @@ TEST_F(CleanupControllerTest, AQuitWhileFilesMoveWaitsForThemAndSaysWhatIsBeingF
   };
   int quits = 0;
   for (const Step& step : steps) {
-    auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Cancelled{});
+    auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Stop{});
     step.start();
     settle();
     ASSERT_TRUE(model->busy());

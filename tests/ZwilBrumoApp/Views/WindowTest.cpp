@@ -257,7 +257,7 @@ TEST_F(WindowTest, ACleanupKeepsTheWindowBusyAndARestartShowsTheWelcomeScreen) {
   store().save(scanOf({group(1, a1, {a2})}));
   open();
   ASSERT_EQ(view().screen(), MainView::Screen::results);
-  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Cancelled{});
+  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Stop{});
   model->trashSelected();
   settle();
   ASSERT_TRUE(model->busy());
@@ -297,7 +297,7 @@ TEST_F(WindowTest, ACleanupKeepsTheWindowBusyAndARestartShowsTheWelcomeScreen) {
   EXPECT_FALSE(model->result());
 
   // Its undo, from the welcome screen, says so likewise.
-  other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Cancelled{});
+  other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Stop{});
   ctrl(Qt::Key_Z);
   settle();
   ASSERT_TRUE(model->busy());
@@ -318,7 +318,7 @@ TEST_F(WindowTest, AQuitWhileFilesMoveKeepsTheWindowUntilTheyAreDone) {
   auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
   store().save(scanOf({group(1, a1, {a2})}));
   open();
-  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Cancelled{});
+  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Stop{});
   model->trashSelected();
   settle();
   ASSERT_TRUE(model->busy());
@@ -341,7 +341,7 @@ TEST_F(WindowTest, AQuitWhileFilesMoveKeepsTheWindowUntilTheyAreDone) {
   window.reset();
   model.reset();
   open();
-  other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Cancelled{});
+  other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Stop{});
   ctrl(Qt::Key_Z);
   settle();
   ASSERT_TRUE(model->busy());
@@ -452,7 +452,7 @@ TEST_F(WindowTest, ScreensFollowScanningAndResult) {
     ASSERT_TRUE(scanning);
     EXPECT_FALSE(window->toolBar()->isVisible());
     QTest::keyClick(window.get(), Qt::Key_Escape);
-    EXPECT_TRUE(model->cancelFlag()->cancelled());
+    EXPECT_TRUE(model->stopFlag()->stopped());
     if (attempt == 0) writeGalleryPng(window.get(), "scanning", false);
     ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
     if (!model->result()) break;
@@ -491,10 +491,10 @@ TEST_F(WindowTest, StopTwiceCancelsOnceAndALongStatusIsCutAtTwoLines) {
   zwil::ScanningView scanning(model->scanSession());
   scanning.resize(700, 500);
   scanning.show();
-  const auto flag = model->cancelFlag();
+  const auto flag = model->stopFlag();
   scanning.stopButton()->click();
   scanning.stopButton()->click();
-  EXPECT_TRUE(flag->cancelled());
+  EXPECT_TRUE(flag->stopped());
 
   zwil::ClampedLabel* label = scanning.statusLabel();
   const QString longText = QString("Reading /a/very/long/path/segment ").repeated(20);
@@ -797,7 +797,7 @@ TEST_F(WindowTest, TheSmallestWindowCutsNoControl) {
   for (int i = 0; i < 500; ++i) file("many/f" + std::to_string(i), std::to_string(i % 50));
   model->setFolders({folder("many")});
   model->scan();
-  model->cancelFlag()->cancel();
+  model->stopFlag()->stop();
   ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
   ASSERT_TRUE(welcome()) << model->status();
   ASSERT_TRUE(welcome()->statusBanner()) << model->status();

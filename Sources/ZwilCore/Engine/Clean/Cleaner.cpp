@@ -33,12 +33,11 @@ bool unchanged(const FileEntry& entry) {
 }
 
 Outcome trash(const ScanResult& result, const CleanOptions& options, const ZwilStore& store,
-              const Trasher& trasher, const Cancelled& stop) {
+              const Trasher& trasher, const Stop& stop) {
   return trash(plan(result, options), store, trasher, stop);
 }
 
-Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher,
-              const Cancelled& stop) {
+Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher, const Stop& stop) {
   const DataFolder::ChangeLock lock(store.base, stop);
   Outcome outcome;
   JournalWriter journal(store);

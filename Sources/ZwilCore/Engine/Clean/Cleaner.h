@@ -71,10 +71,10 @@ bool unchanged(const FileEntry& entry);
 // `stop` ends the wait for the data folder's lock (with ZwilError, nothing moved); once the lock
 // is held the cleanup finishes its files.
 Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher = systemTrash(),
-              const Cancelled& stop = {});
+              const Stop& stop = {});
 // trash(plan(result, options), store, trasher, stop).
 Outcome trash(const ScanResult& result, const CleanOptions& options, const ZwilStore& store,
-              const Trasher& trasher = systemTrash(), const Cancelled& stop = {});
+              const Trasher& trasher = systemTrash(), const Stop& stop = {});
 
 struct UndoOutcome {
   int64_t restored = 0;
@@ -112,7 +112,7 @@ struct UndoBrief {
 // found. Use list_cleanups.", "Nothing to undo.", "Cleanup <id> was already undone.", or when the
 // data folder cannot be used. `stop` ends the wait for the data folder's lock, as for trash.
 UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& store,
-                         const Cancelled& stop = {});
+                         const Stop& stop = {});
 UndoBrief undo(const std::optional<std::string>& id, const ZwilStore& store);
 UndoBrief undoLast(const ZwilStore& store);
 

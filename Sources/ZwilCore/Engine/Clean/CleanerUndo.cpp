@@ -43,7 +43,7 @@ bool isMovedFile(const platform::FileFacts& facts, const CleanupMove& move) {
 }  // namespace
 
 UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& store,
-                         const Cancelled& stop) {
+                         const Stop& stop) {
   const DataFolder::ChangeLock lock(store.base, stop);
   auto entry = id ? store.journal(*id) : store.lastJournal();
   if (!entry) {

@@ -100,7 +100,7 @@ platform::Descriptor openForLock(const std::filesystem::path& base) {
 enum class LockWait { held, stopped };
 
 LockWait lockFolder(const platform::Descriptor& folder, const std::filesystem::path& base,
-                    const Cancelled& stop) {
+                    const Stop& stop) {
   // A caller that may stop (an application quitting) must not hang in the wait: it tries the lock
   // without blocking, looking at `stop` between tries.
   const int how = stop ? LOCK_EX | LOCK_NB : LOCK_EX;
@@ -122,7 +122,7 @@ LockWait lockFolder(const platform::Descriptor& folder, const std::filesystem::p
 StoppedWaiting::StoppedWaiting(const std::filesystem::path& base)
     : ZwilError("Stopped while waiting for the data folder " + base.string() + ".") {}
 
-ChangeLock::ChangeLock(const std::filesystem::path& base, const Cancelled& stop)
+ChangeLock::ChangeLock(const std::filesystem::path& base, const Stop& stop)
     : folder_(openForLock(base)) {
   if (lockFolder(folder_, base, stop) == LockWait::stopped) throw StoppedWaiting(base);
 }

@@ -48,7 +48,7 @@ class ChangeLock {
   // `stop` between tries so the wait never blocks for long (an empty `stop` waits as long as it
   // takes). Throws StoppedWaiting when `stop` answered true first, ZwilError when the folder
   // cannot be used or locked.
-  ChangeLock(const std::filesystem::path& base, const Cancelled& stop);
+  ChangeLock(const std::filesystem::path& base, const Stop& stop);
 
  private:
   platform::Descriptor folder_;  // the lock goes with the descriptor

@@ -15,6 +15,7 @@ using nlohmann::json;
 namespace {
 
 // The keys, in the sorted order the text form writes them.
+constexpr char kChangedNs[] = "changed_ns";
 constexpr char kCloudSync[] = "cloudSync";
 constexpr char kCreated[] = "created";
 constexpr char kDevice[] = "device";
@@ -22,8 +23,26 @@ constexpr char kInode[] = "inode";
 constexpr char kKind[] = "kind";
 constexpr char kLocalVolume[] = "localVolume";
 constexpr char kModified[] = "modified";
+constexpr char kModifiedNs[] = "modified_ns";
 constexpr char kPath[] = "path";
 constexpr char kSize[] = "size";
+
+// The exact times come as a pair, or not at all (scans saved before they were recorded).
+void setExactTimes(FileEntry& e, const std::optional<int64_t>& modified,
+                   const std::optional<int64_t>& changed) {
+  if (modified.has_value() != changed.has_value())
+    throw CodecError("modified_ns and changed_ns go together");
+  if (!modified) return;
+  e.modifiedNanos = *modified;
+  e.changedNanos = *changed;
+  e.exactTimes = true;
+}
+
+std::optional<int64_t> optionalInt(const json& j, const char* key) {
+  auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return std::nullopt;
+  return intValue(*it, key);
+}
 
 }  // namespace
 
@@ -37,6 +56,10 @@ json encode(const FileEntry& e) {
             {kKind, rawValue(e.kind)},
             {kLocalVolume, e.localVolume}};
   if (e.cloudSync) j[kCloudSync] = *e.cloudSync;
+  if (e.exactTimes) {
+    j[kModifiedNs] = e.modifiedNanos;
+    j[kChangedNs] = e.changedNanos;
+  }
   return j;
 }
 
@@ -59,16 +82,21 @@ FileEntry decodeFileEntry(const json& j) {
     e.cloudSync = cloud->get<std::string>();
   }
   e.localVolume = requiredBool(j, kLocalVolume);
+  setExactTimes(e, optionalInt(j, kModifiedNs), optionalInt(j, kChangedNs));
   return e;
 }
 
 void writeFileEntry(JsonWriter& w, const FileEntry& e) {
   w.raw("{");
+  if (e.exactTimes) {
+    w.key(kChangedNs, true);
+    w.integer(e.changedNanos);
+  }
   if (e.cloudSync) {
-    w.key(kCloudSync, true);
+    w.key(kCloudSync, !e.exactTimes);
     w.string(*e.cloudSync);
   }
-  w.key(kCreated, !e.cloudSync);
+  w.key(kCreated, !e.exactTimes && !e.cloudSync);
   w.date(e.created);
   w.key(kDevice);
   w.integer(e.device);
@@ -80,6 +108,10 @@ void writeFileEntry(JsonWriter& w, const FileEntry& e) {
   w.boolean(e.localVolume);
   w.key(kModified);
   w.date(e.modified);
+  if (e.exactTimes) {
+    w.key(kModifiedNs);
+    w.integer(e.modifiedNanos);
+  }
   w.key(kPath);
   w.string(e.path);
   w.key(kSize);
@@ -89,7 +121,7 @@ void writeFileEntry(JsonWriter& w, const FileEntry& e) {
 
 FileEntry readFileEntry(JsonReader& r) {
   std::optional<std::string> path, kind, cloud;
-  std::optional<int64_t> size, device;
+  std::optional<int64_t> size, device, modifiedNs, changedNs;
   std::optional<uint64_t> inode;
   std::optional<double> created, modified;
   std::optional<bool> local;
@@ -112,6 +144,10 @@ FileEntry readFileEntry(JsonReader& r) {
       cloud = optString(r);
     } else if (k == kLocalVolume) {
       local = optBool(r);
+    } else if (k == kModifiedNs) {
+      modifiedNs = optInt(r);
+    } else if (k == kChangedNs) {
+      changedNs = optInt(r);
     } else {
       r.skip();
     }
@@ -131,6 +167,9 @@ FileEntry readFileEntry(JsonReader& r) {
   e.kind = *k;
   e.cloudSync = std::move(cloud);
   e.localVolume = need(local, r, "missing key localVolume");
+  if (modifiedNs.has_value() != changedNs.has_value())
+    r.fail("modified_ns and changed_ns go together");
+  setExactTimes(e, modifiedNs, changedNs);
   return e;
 }
 

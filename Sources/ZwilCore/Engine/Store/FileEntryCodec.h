@@ -1,8 +1,10 @@
 #pragma once
-// The stored form of a FileEntry (internal to the engine). Keys, all required but the last:
+// The stored form of a FileEntry (internal to the engine). Keys, all required but the last two:
 // "path", "size", "inode", "device" (whole numbers, a float without fraction too), "created",
-// "modified" (dates), "kind" ("image", "video", "audio", "other"), "localVolume", and "cloudSync",
-// left out when absent. Adding a field touches this unit alone.
+// "modified" (dates), "kind" ("image", "video", "audio", "other"), "localVolume"; "cloudSync",
+// left out when absent; and "modified_ns" with "changed_ns" (exact times in nanoseconds, as a
+// photo scan records its files), both or neither: scans saved before them have neither. Adding a
+// field touches this unit alone.
 
 #include <nlohmann/json_fwd.hpp>
 

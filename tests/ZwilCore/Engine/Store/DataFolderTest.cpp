@@ -46,7 +46,7 @@ TEST_F(DataFolderTest, AStopEndsTheWaitOfEveryMoverByItsTypeAndNothingMoves) {
   const ScanResult scan = scanOf({group(1, keeper, {extra})});
   const Cleaner::Outcome first = Cleaner::trash(scan, CleanOptions{}, store);
   ASSERT_EQ(first.moved, 1);
-  const Cancelled stopNow = [] { return true; };
+  const Stop stopNow = [] { return true; };
 
   const DataFolder::ChangeLock other(store.base, {});
   struct Case {
@@ -77,7 +77,7 @@ TEST_F(DataFolderTest, AStopEndsTheWaitOfEveryMoverByItsTypeAndNothingMoves) {
 }
 
 TEST_F(DataFolderTest, AFolderThatCannotBeUsedIsAFailureNotAStop) {
-  const Cancelled stopNow = [] { return true; };
+  const Stop stopNow = [] { return true; };
   const fs::path open = home.root() / "open-data";
   fs::create_directories(open);
   ::chmod(open.c_str(), 0777);

@@ -38,6 +38,32 @@ TEST(FileEntryCodec, RoundTripsAndLeavesOutAbsentProvider) {
   EXPECT_EQ(codec::decodeFileEntry(codec::parse(codec::dump(j))), e);
 }
 
+// The exact times are saved as the photo scan saves its files', and a scan saved before them
+// still reads, as one without them.
+TEST(FileEntryCodec, ExactTimesRoundTripAndOlderScansReadWithout) {
+  FileEntry e = sample();
+  EXPECT_FALSE(codec::encode(e).contains("modified_ns"));
+  EXPECT_FALSE(codec::encode(e).contains("changed_ns"));
+  e.exactTimes = true;
+  e.modifiedNanos = 1700000000000123456;
+  e.changedNanos = 1700000000999999999;
+  for (bool cloud : {false, true}) {
+    e.cloudSync = cloud ? std::optional<std::string>("Dropbox") : std::nullopt;
+    const json j = codec::encode(e);
+    EXPECT_EQ(codec::dump(j["modified_ns"]), "1700000000000123456");
+    EXPECT_EQ(codec::dump(j["changed_ns"]), "1700000000999999999");
+    EXPECT_EQ(codec::decodeFileEntry(codec::parse(codec::dump(j))), e) << cloud;
+  }
+
+  json older = codec::encode(e);
+  older.erase("modified_ns");
+  older.erase("changed_ns");
+  const FileEntry read = codec::decodeFileEntry(older);
+  EXPECT_FALSE(read.exactTimes);
+  EXPECT_EQ(read.modifiedNanos, 0);
+  EXPECT_EQ(read.changedNanos, 0);
+}
+
 TEST(FileEntryCodec, ReadingRules) {
   using Case = testing_support::RecordEdit;
   const Case cases[] = {
@@ -49,9 +75,20 @@ TEST(FileEntryCodec, ReadingRules) {
       {"extra key", [](json& j) { j["colour"] = "red"; }, true},
       {"no path", [](json& j) { j.erase("path"); }, false},
       {"date as text", [](json& j) { j["modified"] = "yesterday"; }, false},
+      // The exact times are one record: half of it would let a changed file pass.
+      {"modified_ns alone", [](json& j) { j.erase("changed_ns"); }, false},
+      {"changed_ns alone", [](json& j) { j.erase("modified_ns"); }, false},
+      {"changed_ns null", [](json& j) { j["changed_ns"] = nullptr; }, false},
+      {"both null", [](json& j) { j["modified_ns"] = j["changed_ns"] = nullptr; }, true},
+      {"changed_ns as text", [](json& j) { j["changed_ns"] = "5"; }, false},
+      {"modified_ns with fraction", [](json& j) { j["modified_ns"] = 1.5; }, false},
   };
+  FileEntry exact = sample();
+  exact.exactTimes = true;
+  exact.modifiedNanos = 1700000000000123456;
+  exact.changedNanos = 1700000000000123457;
   for (const auto& c : cases) {
-    json j = codec::encode(sample());
+    json j = codec::encode(exact);
     c.edit(j);
     bool ok = testing_support::decodes([&] {
       FileEntry e = codec::decodeFileEntry(j);

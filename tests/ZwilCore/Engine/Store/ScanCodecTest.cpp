@@ -130,6 +130,11 @@ class Generator {
     e.kind = static_cast<FileEntry::Kind>(pick(0, 3));
     if (pick(0, 2) == 0) e.cloudSync = text();
     e.localVolume = pick(0, 1);
+    if (pick(0, 2) != 0) {
+      e.exactTimes = true;
+      e.modifiedNanos = pick(0, 1) ? 1'700'000'000'123'456'789LL + pick(0, 1000) : -pick(0, 1000);
+      e.changedNanos = pick(0, 1) ? std::numeric_limits<int64_t>::max() : pick(0, 1 << 30);
+    }
     return e;
   }
 };
@@ -214,6 +219,13 @@ TEST(ScanReader, EdgeTexts) {
       scanWith(fileWith("kind", "\"Image\"")),
       scanWith(fileWith("kind", "\"im\\u0061ge\"")),
       scanWith(fileWith("localVolume", "1")),
+      scanWith(fileWith("modified_ns", "5")),
+      scanWith(fileWith("changed_ns", "5")),
+      scanWith(fileWith("modified_ns", "5,\"changed_ns\":6")),
+      scanWith(fileWith("modified_ns", "null,\"changed_ns\":null")),
+      scanWith(fileWith("modified_ns", "5.0,\"changed_ns\":6e0")),
+      scanWith(fileWith("modified_ns", "5.5,\"changed_ns\":6")),
+      scanWith(fileWith("modified_ns", "\"5\",\"changed_ns\":6")),
       scanWith(fileWith("p\\u0061th", "\"/other\"")),
       scanWith("null"),
       scanWith("[]"),
