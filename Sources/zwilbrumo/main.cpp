@@ -10,6 +10,7 @@
 #include "OstraCore/ActionRegistry.h"
 #include "OstraCore/AgentCLI.h"
 #include "Platform/HeapTuning.h"
+#include "ZwilCore/Actions/Bridge/PendingCommands.h"
 #include "ZwilCore/Actions/ZwilActions.h"
 #include "ZwilCore/Engine/ZwilInfo.h"
 
@@ -18,12 +19,12 @@ int main(int argc, char** argv) {
   // Normally replaces the process with a copy of itself marked for English; the marked copy
   // returns here with the marker removed from argc/argv.
   ostra::AgentCLI::useEnglishForAgents(argc, argv);
-  zwilbrumo::withdrawOnInterrupt();
+  zwilbrumo::withdrawOnInterrupt(zwil::PendingCommands::withdrawAll);
 
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-  return ostra::AgentCLI::main(
+  return zwilbrumo::exitCode(ostra::AgentCLI::main(
       arguments, std::string(zwil::ZwilInfo::serverName), std::string(zwil::ZwilInfo::version),
       std::string(zwil::ZwilActions::instructions), zwil::ZwilActions::registry(),
-      [] { return zwilbrumo::interrupted(); });
+      [] { return zwilbrumo::interrupted(); }));
 }

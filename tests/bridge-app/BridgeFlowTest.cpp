@@ -93,13 +93,7 @@ pid_t heartbeatPid(const fs::path& data) {
 class BridgeFlow : public ::testing::Test {
  protected:
   BridgeFlow() : library_(home_.root()) {
-    // Two identical groups: a.jpg twice, b.png three times; c.jpg alone.
-    library_.picture("a.jpg", 1);
-    library_.copy("a.jpg", "a copy.jpg");
-    library_.picture("b.png", 2);
-    library_.copy("b.png", "b copy.png");
-    library_.copy("b.png", "b copy 2.png");
-    library_.picture("c.jpg", 3);
+    library_.twoGroups();
     fs::create_directories(runtime_);
     ::chmod(runtime_.c_str(), 0700);
   }
@@ -417,6 +411,11 @@ TEST_F(BridgeFlow, AnInterruptedToolTakesBackItsRequestSoItNeverRuns) {
   };
   const Case cases[] = {
       {"Ctrl+C of a command line", {kPairedTool, "find_photo_duplicates"}, "", SIGINT, false},
+      {"the terminal of a command line closed",
+       {kPairedTool, "find_photo_duplicates"},
+       "",
+       SIGHUP,
+       false},
       {"an AI client stopping its server", {kPairedTool, "mcp"}, mcpCall, SIGTERM, true},
       {"a command line ended while its request is claimed",
        {kPairedTool, "album_photo_duplicates", "--scan_id", "latest"},

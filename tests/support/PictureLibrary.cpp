@@ -42,4 +42,13 @@ std::string PictureLibrary::copy(const std::string& from, const std::string& to)
   return path.string();
 }
 
+void PictureLibrary::twoGroups() const {
+  picture("a.jpg", 1);
+  copy("a.jpg", "a copy.jpg");
+  picture("b.png", 2);
+  copy("b.png", "b copy.png");
+  copy("b.png", "b copy 2.png");
+  picture("c.jpg", 3);
+}
+
 }  // namespace testing_support

@@ -24,6 +24,8 @@ class PictureLibrary {
   std::string picture(const std::string& name, int seed, int width = 320, int height = 240) const;
   // A byte-for-byte copy of the picture `from` under the name `to`; returns its path.
   std::string copy(const std::string& from, const std::string& to) const;
+  // Two groups of identical pictures and one alone: a.jpg twice, b.png three times, c.jpg.
+  void twoGroups() const;
 
  private:
   std::filesystem::path folder_;

@@ -593,3 +593,28 @@ TEST_F(ToolFlow, FoldersItCouldNotReadAreNamed) {
   ::close(work);
   EXPECT_EQ(outcome, "");
 }
+
+// A journal cut to two thirds (a torn disk, a bad copy) is named as ending early wherever it is
+// listed or undone, with what the user can do; undo brings back what it lists and no more.
+TEST_F(ToolFlow, AJournalCutShortIsNamedWhereverItIsListedOrUndone) {
+  const fs::path root = home_.work() / "cut";
+  for (const char* name : {"a/keep.txt", "b/1.txt", "b/2.txt", "b/3.txt", "b/4.txt", "b/5.txt"})
+    writeFile(root / name, "the same bytes in every copy");
+  ok({"find_duplicates", "--folders", root.string()});
+  const std::string cleanup = cleanupIDOf(ok({"trash_duplicates", "--scan_id", "latest"}).out);
+  ASSERT_EQ(trashedNames().size(), 5u);
+  const fs::path journal = store() / "undo" / (cleanup + ".json");
+  const std::string whole = readFile(journal);
+  writeFile(journal, whole.substr(0, whole.size() * 2 / 3));
+  const std::size_t listed = zwil::ZwilStore(store()).journals().at(0).second.moves.size();
+  ASSERT_LT(listed, 5u);
+
+  const std::string note = "journal ends early — any files it does not list are still in the Trash";
+  EXPECT_NE(ok({"list_cleanups"}).out.find(" · " + note + "\n"), std::string::npos);
+  EXPECT_EQ(ok({"undo"}).out, "Restored " + std::to_string(listed) +
+                                  " file(s).\nThe cleanup's journal ends early: any files it does "
+                                  "not list are still in the Trash; restore them from there.\n");
+  EXPECT_EQ(trashedNames().size(), 5u - listed);
+  const std::string after = ok({"list_cleanups"}).out;
+  EXPECT_NE(after.find(" · undone · " + note + "\n"), std::string::npos) << after;
+}

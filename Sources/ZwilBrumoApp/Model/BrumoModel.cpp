@@ -59,6 +59,8 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
         restored.history = CleanupController::historyOf(store);
         std::optional<ScanResult> latest = store.load("latest");
         if (latest && cleanedSince(*latest, restored.history.journals)) latest.reset();
+        // A cleanup whose journal is damaged is not seen above: its files are not offered again.
+        if (latest) ScanSession::dropMissingFiles(*latest);
         if (latest) {
           std::set<std::string> ticked = ScanSession::defaultSelection(*latest);
           restored.latest = ScanSession::prepare(std::move(latest), std::move(ticked));

@@ -90,6 +90,14 @@ std::string CleanupController::damagedNote() const {
       platform::joined(history_.damaged, ", "));
 }
 
+std::string CleanupController::endedEarlyNote() {
+  return ostraL(
+      "The cleanup's journal ends early: any files it does not list are still in the Trash; "
+      "restore them from there.",
+      "Nhật ký của lần dọn kết thúc sớm: các file không có trong nhật ký vẫn nằm trong Thùng "
+      "rác; hãy khôi phục chúng từ đó.");
+}
+
 void CleanupController::setToast(std::optional<std::string> value) {
   toast_ = std::move(value);
   toastOffersUndo_ = false;
@@ -286,6 +294,8 @@ void CleanupController::undo(const std::optional<std::string>& id) {
                          "%1$@ file không khôi phục được (đã đổ Thùng rác, hoặc chỗ cũ đã có file "
                          "mới).",
                          outcome.problems.size());
+        // Not a full success: the user may have files of this cleanup to bring back by hand.
+        if (outcome.endedEarly) status += (status.empty() ? "" : " ") + endedEarlyNote();
         // The engine's reason is English, as its other messages in the status line.
         if (!outcome.unrecorded.empty())
           status += (status.empty() ? "" : " ") +

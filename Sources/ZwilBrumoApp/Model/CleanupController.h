@@ -50,6 +50,9 @@ class CleanupController : public QObject {
   // The line that names the damaged journals and what the user can do about them; empty when
   // every journal reads.
   std::string damagedNote() const;
+  // What the user can do about a cleanup whose journal ends early (CleanupJournal::endedEarly):
+  // said with the last cleanup and after its undo.
+  static std::string endedEarlyNote();
   // A cleanup or undo is moving files.
   bool busy() const { return busy_; }
   // The transient message at the bottom of the window; the view clears it when it has shown it.

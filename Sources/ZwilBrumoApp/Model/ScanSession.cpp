@@ -2,6 +2,9 @@
 
 #include <QMetaObject>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <exception>
 #include <utility>
 
@@ -162,6 +165,18 @@ std::set<std::string> ScanSession::defaultSelection(const ScanResult& result) {
     if (group.preselected())
       for (const FileEntry& other : group.others) ticked.insert(other.path);
   return ticked;
+}
+
+void ScanSession::dropMissingFiles(ScanResult& result) {
+  const auto gone = [](const FileEntry& file) {
+    struct stat st {};
+    return ::lstat(file.path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+  };
+  std::erase_if(result.groups, [&gone](DupGroup& group) {
+    if (gone(group.keeper)) return true;
+    std::erase_if(group.others, gone);
+    return group.others.empty();
+  });
 }
 
 void ScanSession::resetSelection(const ScanResult& result) {

@@ -87,6 +87,11 @@ class ScanSession : public QObject {
 
   // The others of every identical group of `result`; safe on any thread.
   static std::set<std::string> defaultSelection(const ScanResult& result);
+  // A saved scan shown again, without the files no longer at their paths (a cleanup whose
+  // journal cannot be read may have moved them): a group goes when its keeper or every other is
+  // gone. A file that cannot be looked at (a folder it may not read) stays. Reads the disk, so
+  // off the GUI thread.
+  static void dropMissingFiles(ScanResult& result);
 
   // A result made ready to be shown, on any thread: the size and the rows of each of its paths
   // and the ticks with their byte sum, so that showing it on the GUI thread only takes them in.

@@ -274,9 +274,11 @@ void ResultsView::refreshUndo() {
   const CleanupJournal* latest = model_.cleanup().lastCleanup();
   undoBar_->setVisible(latest != nullptr);
   if (!latest) return;
-  undoText_->setText(qs(ostra::ostraL("Last cleanup: %@ files, %@", "Lần dọn gần nhất: %1$@ file, %2$@",
-                                      static_cast<int64_t>(latest->moves.size()),
-                                      cleanupTime(latest->created).toStdString())));
+  std::string line = ostra::ostraL(
+      "Last cleanup: %@ files, %@", "Lần dọn gần nhất: %1$@ file, %2$@",
+      static_cast<int64_t>(latest->moves.size()), cleanupTime(latest->created).toStdString());
+  if (latest->endedEarly) line += ". " + CleanupController::endedEarlyNote();
+  undoText_->setText(qs(line));
   QPalette p = undoText_->palette();
   p.setColor(QPalette::WindowText, ostra::velmResolve(this).semantic().secondary);
   undoText_->setPalette(p);

@@ -61,7 +61,7 @@ ostra::ActionResult undoWith(const ZwilStore& store, const std::optional<std::st
   auto result = Cleaner::undoDetailed(id, store, stop);
   return ostra::ActionResult{
       ZwilActions::undoText(result.restored, result.problems, result.alreadyBack, result.unrecorded,
-                            result.withoutInfo),
+                            result.withoutInfo, result.endedEarly),
       std::nullopt};
 }
 
@@ -148,7 +148,8 @@ JSONValue trashData(int64_t moved, int64_t bytes, const std::vector<std::string>
 }
 
 std::string undoText(int64_t restored, const std::vector<std::string>& problems,
-                     int64_t alreadyInPlace, const std::string& unrecorded, int64_t withoutInfo) {
+                     int64_t alreadyInPlace, const std::string& unrecorded, int64_t withoutInfo,
+                     bool endedEarly) {
   std::string text = "Restored " + std::to_string(restored) + " file(s).";
   if (withoutInfo > 0)
     text +=
@@ -157,6 +158,10 @@ std::string undoText(int64_t restored, const std::vector<std::string>& problems,
         "still the very file moved.";
   if (alreadyInPlace > 0)
     text += " " + std::to_string(alreadyInPlace) + " file(s) were already in place.";
+  if (endedEarly)
+    text +=
+        "\nThe cleanup's journal ends early: any files it does not list are still in the "
+        "Trash; restore them from there.";
   if (!problems.empty())
     text += "\nCould not restore " + std::to_string(problems.size()) + ":\n" + listLines(problems);
   if (!unrecorded.empty()) {
@@ -174,12 +179,13 @@ ostra::AgentAction trashDuplicatesAction(const ZwilStore& store) {
   return ostra::AgentAction{
       "trash_duplicates",
       "Move Duplicates to Trash",
-      "Move extra copies from a scan to the Trash. By default only identical copies; similar "
-      "photos only with "
-      "include_similar or when their groups are listed. At least one copy per group is always "
-      "kept. Each file "
-      "is re-checked first; network drives are never touched. Undo with undo. Ask the user before "
-      "calling.",
+      "Move extra copies from a scan to the Trash. "
+      "By default only identical copies; similar photos only with include_similar or when their "
+      "groups are listed. "
+      "At least one copy per group is always kept. "
+      "Each file is re-checked first; network drives are never touched. "
+      "Undo with undo. "
+      "Ask the user before calling.",
       Schema::object(
           {
               {"scan_id", Schema::string("Scan id from find_duplicates.")},
@@ -209,10 +215,8 @@ ostra::AgentAction undoAction(const ZwilStore& store) {
       "undo",
       "Undo a Cleanup",
       "Put files from a cleanup back from the Trash to their original folders (default: the most "
-      "recent "
-      "cleanup; or give cleanup_id from list_cleanups). Never overwrites a file that now exists at "
-      "the original "
-      "path.",
+      "recent cleanup; or give cleanup_id from list_cleanups). "
+      "Never overwrites a file that now exists at the original path.",
       Schema::object({{"cleanup_id", Schema::string("Cleanup id. Default: most recent.")}}, {}),
       false,
       false,

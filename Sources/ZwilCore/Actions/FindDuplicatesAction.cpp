@@ -147,20 +147,18 @@ ostra::AgentAction findDuplicatesAction(const ZwilStore& store) {
                          "Prefer keeping copies inside these folders, e.g. [\"~/Documents\"].")},
           {"exclude", Schema::array("string", "Never look inside these folders.")},
           {"include_projects",
-           Schema::boolean("Also scan code projects (git repos, node_modules…). Default false — duplicates there "
-                           "are usually intentional.")},
+           Schema::boolean("Also scan code projects (git repos, node_modules…). "
+                           "Default false — duplicates there are usually intentional.")},
       },
       {"folders"});
   return ostra::AgentAction{
       "find_duplicates",
       "Find Duplicates",
       "Scan folders for identical files and (optionally) near-duplicate photos. Changes nothing. "
-      "Returns a "
-      "scan_id, space that can be freed (by kind), and each group with the copy to keep and why. "
-      "Skips "
-      "system/app-data folders, app bundles, photo libraries, code projects, hidden files, "
-      "symlinks and iCloud "
-      "files not downloaded.",
+      "Returns a scan_id, space that can be freed (by kind), and each group with the copy to keep "
+      "and why. "
+      "Skips system/app-data folders, app bundles, photo libraries, code projects, hidden files, "
+      "symlinks and iCloud files not downloaded.",
       std::move(schema),
       true,
       false,

@@ -83,6 +83,8 @@ std::string cleanupsText(const std::vector<ZwilStore::JournalEntry>& journals,
     if (journal.undone) text += " · undone";
     else if (const std::size_t left = journal.movesLeft(); left < journal.moves.size())
       text += " · partly undone (" + std::to_string(left) + " left)";
+    if (journal.endedEarly)
+      text += " · journal ends early \u2014 any files it does not list are still in the Trash";
   }
   for (std::size_t i = 0; i < damaged.size() && i < kListedCleanups; ++i) {
     if (!text.empty()) text += "\n";
@@ -99,9 +101,9 @@ ostra::AgentAction getScanAction(const ZwilStore& store) {
   return ostra::AgentAction{
       "get_scan",
       "Show Scan",
-      "Show all groups of a previous scan (\"latest\" or a scan_id). Big scans come in parts — "
-      "pass offset to "
-      "read the next part. Read-only.",
+      "Show all groups of a previous scan (\"latest\" or a scan_id). "
+      "Big scans come in parts — pass offset to read the next part. "
+      "Read-only.",
       Schema::object(
           {{"scan_id", Schema::string("Scan id or \"latest\".")},
            {"offset", Schema::integer("Start at this character (for big scans). Default 0.")}},

@@ -281,7 +281,7 @@ TEST_F(BridgeServiceTest, TheHeartbeatAndRequestsGoOnWhileACleanupWaitsForTheDat
   store().save(scanOf({group(1, k, {x})}));
   auto model = makeBridgeModel();
   model->setBridgeInterval(std::chrono::milliseconds(50));
-  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Stop{});
   model->cleanup().trashSelected();
   settle();
   ASSERT_TRUE(model->cleanup().busy());

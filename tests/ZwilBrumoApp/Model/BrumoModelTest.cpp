@@ -16,6 +16,7 @@
 
 #include "AppFixtures.h"
 #include "ZwilBrumoApp/Model/AppOptions.h"
+#include "ZwilCore/Engine/Clean/Cleaner.h"
 
 namespace testing_support {
 namespace {
@@ -135,6 +136,36 @@ TEST_F(BrumoModelTest, DamagedFilesInTheDataFolderAreSkipped) {
   EXPECT_EQ(model->scanSession().result()->id, older.id);
   ASSERT_EQ(model->cleanup().history().size(), 1u);
   EXPECT_EQ(model->cleanup().history()[0].id, journal.id);
+}
+
+// A cleanup whose journal was cut in its header is not in the history, so the window starts on
+// the scan it cleaned: a file that is no longer at its path is not offered again, and a group
+// left without a copy to move or without its keeper is not shown.
+TEST_F(BrumoModelTest, TheStartOffersNoFileThatIsNoLongerAtItsPath) {
+  auto k = file("k", "kk"), x = file("x", "kk"), y = file("y", "kk");
+  auto a = file("a", "aaa"), b = file("b", "aaa");
+  auto c = file("c", "cccc"), d = file("d", "cccc");
+  const zwil::ScanResult scan = scanOf({group(1, k, {x, y}), group(2, a, {b}), group(3, c, {d})});
+  store().save(scan);
+  zwil::CleanOptions options;
+  options.groupIDs = std::set<int64_t>{1, 2};
+  options.skipPaths = {y.path};
+  const zwil::Cleaner::Outcome cleaned = zwil::Cleaner::trash(scan, options, store());
+  ASSERT_EQ(cleaned.moved, 2);
+  const fs::path journal = store().undoFolder() / (cleaned.journal->id + ".json");
+  writeFile(journal, readFile(journal).substr(0, 12));
+  fs::remove(c.path);  // a keeper gone by other hands
+
+  auto model = loaded(makeModel());
+  EXPECT_TRUE(model->cleanup().history().empty());
+  ASSERT_TRUE(model->scanSession().result());
+  ASSERT_EQ(model->scanSession().result()->groups.size(), 1u);
+  const DupGroup& shown = model->scanSession().result()->groups[0];
+  EXPECT_EQ(shown.id, 1);
+  EXPECT_EQ(shown.keeper.path, k.path);
+  ASSERT_EQ(shown.others.size(), 1u);
+  EXPECT_EQ(shown.others[0].path, y.path);
+  EXPECT_EQ(model->scanSession().remove(), (std::set<std::string>{y.path}));
 }
 
 TEST_F(BrumoModelTest, OptionsLiveInTheSettingsFileUnderTheApplicationIdentifier) {

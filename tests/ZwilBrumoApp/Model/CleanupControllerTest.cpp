@@ -318,6 +318,35 @@ TEST_F(CleanupControllerTest, ADamagedJournalIsNamedWithWhatTheUserCanDo) {
   EXPECT_EQ(model->cleanup().damagedNote(), "");
 }
 
+// A journal cut short (a torn disk, a bad copy) is named with the last cleanup, with what the
+// user can do, and its undo brings back what it lists and does not pass for the whole cleanup.
+TEST_F(CleanupControllerTest, AJournalThatEndsEarlyIsNamedWithTheLastCleanupAndAfterItsUndo) {
+  auto k = file("k", "data"), x = file("x", "data"), y = file("y", "data"), z = file("z", "data");
+  {
+    auto model = showing(scanOf({group(1, k, {x, y, z})}));
+    clean(*model);
+    ASSERT_EQ(inTrash(), 3u);
+    ASSERT_FALSE(model->cleanup().lastCleanup()->endedEarly);
+  }
+  const auto journals = store().journals();
+  ASSERT_EQ(journals.size(), 1u);
+  const std::string whole = readFile(journals[0].first);
+  writeFile(journals[0].first, whole.substr(0, whole.size() * 2 / 3));
+
+  auto model = loaded(makeModel());
+  ASSERT_TRUE(model->cleanup().lastCleanup());
+  EXPECT_TRUE(model->cleanup().lastCleanup()->endedEarly);
+  const std::size_t listed = model->cleanup().lastCleanup()->moves.size();
+  ASSERT_LT(listed, 3u);
+  model->cleanup().undo(std::nullopt);
+  finish(*model);
+  EXPECT_EQ(model->cleanup().toast(), "Restored " + std::to_string(listed) + " files.");
+  EXPECT_EQ(model->scanSession().status(),
+            "The cleanup's journal ends early: any files it does not list are still in the Trash; "
+            "restore them from there.");
+  EXPECT_EQ(inTrash(), 3u - listed);
+}
+
 // Another cleanup of the same data folder holds its lock: this one waits on its worker while the
 // GUI thread goes on, and nothing the user does meanwhile reaches the files or the selection.
 TEST_F(CleanupControllerTest, WhileFilesMoveTheSelectionAndEveryOtherFileOperationWait) {
@@ -328,7 +357,7 @@ TEST_F(CleanupControllerTest, WhileFilesMoveTheSelectionAndEveryOtherFileOperati
   const std::set<std::string> confirmed = model->scanSession().remove();
   QSignalSpy busy(&model->cleanup(), &zwil::CleanupController::busyChanged);
 
-  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Stop{});
   model->cleanup().trashSelected();
   settle();
   ASSERT_TRUE(model->cleanup().busy());
@@ -367,7 +396,7 @@ TEST_F(CleanupControllerTest, WhileFilesMoveTheSelectionAndEveryOtherFileOperati
 TEST_F(CleanupControllerTest, ClosingTheModelWhileACleanupWaitsForTheDataFolderEndsTheWait) {
   auto k = file("k", "close"), x = file("x", "close");
   auto model = showing(scanOf({group(1, k, {x})}));
-  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Stop{});
   model->cleanup().trashSelected();
   settle();
   ASSERT_TRUE(model->cleanup().busy());
@@ -533,7 +562,7 @@ TEST_F(CleanupControllerTest, AQuitWhileFilesMoveWaitsForThemAndSaysWhatIsBeingF
   };
   int quits = 0;
   for (const Step& step : steps) {
-    auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+    auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Stop{});
     step.start();
     settle();
     ASSERT_TRUE(model->cleanup().busy());

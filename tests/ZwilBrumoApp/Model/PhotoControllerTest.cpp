@@ -291,7 +291,7 @@ TEST_F(PhotoControllerTest, ClosingTheModelWhileAPhotoDeletionWaitsForTheDataFol
     asked = true;
     return true;
   };
-  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Stop{});
   model->photos().photoAction("delete_photo_duplicates");
   ASSERT_TRUE(waitUntil([&] { return asked.load(); }));
 

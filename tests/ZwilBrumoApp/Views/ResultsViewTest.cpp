@@ -257,6 +257,7 @@ TEST_F(ResultsViewTest, MoveSelectedToTrashAsksThenMovesAndTheLastCleanupCanBeUn
   EXPECT_FALSE(model->scanSession().result());
   ASSERT_TRUE(view->undoBar()->isVisibleTo(view));
   EXPECT_TRUE(view->undoText()->text().startsWith("Last cleanup: 2 files, "));
+  EXPECT_FALSE(view->undoText()->text().contains("ends early"));
   view->undoButton()->click();
   finish(*model);
   EXPECT_TRUE(fs::exists(a2.path) && fs::exists(a3.path));
@@ -267,6 +268,7 @@ TEST_F(ResultsViewTest, TheUndoBarOffersTheNewestCleanupNotUndone) {
   zwil::CleanupJournal older, newer;
   older.created = zwil::dateFromMillis(1'700'000'000'000.0);
   older.moves = {{"/a", "/t/a", 1}, {"/b", "/t/b", 1}, {"/c", "/t/c", 1}};
+  older.endedEarly = true;  // read from a file cut short
   newer.created = zwil::dateFromMillis(1'800'000'000'000.0);
   newer.moves = {{"/d", "/t/d", 1}};
   newer.undone = true;
@@ -276,6 +278,9 @@ TEST_F(ResultsViewTest, TheUndoBarOffersTheNewestCleanupNotUndone) {
   open(scanOf({group(1, a1, {a2})}));
   ASSERT_TRUE(view->undoBar()->isVisibleTo(view));
   EXPECT_TRUE(view->undoText()->text().startsWith("Last cleanup: 3 files, "));
+  EXPECT_TRUE(view->undoText()->text().endsWith(
+      ". The cleanup's journal ends early: any files it does not list are still in the Trash; "
+      "restore them from there."));
 }
 
 TEST_F(ResultsViewTest, AScanOfNoFilesShowsTheEmptyStateWithTheNotesAndTheStatusBelow) {

@@ -37,8 +37,10 @@ TEST_F(VietnameseTextsTest, CleanupAndUndoSpeakVietnamese) {
   EXPECT_EQ(model->scanSession().status(), "Đang khôi phục 2 file…");
   finish(*model);
   EXPECT_EQ(model->cleanup().toast(), "Đã khôi phục 0 file.");
-  EXPECT_EQ(model->scanSession().status(),
-            "2 file không khôi phục được (đã đổ Thùng rác, hoặc chỗ cũ đã có file mới).");
+  EXPECT_EQ(model->scanSession().status(), "2 file không khôi phục được (đã đổ Thùng rác, hoặc chỗ cũ đã có file mới).");
+  EXPECT_EQ(zwil::CleanupController::endedEarlyNote(),
+            "Nhật ký của lần dọn kết thúc sớm: các file không có trong nhật ký vẫn nằm trong Thùng "
+            "rác; hãy khôi phục chúng từ đó.");
   ASSERT_FALSE(zwil::QuickFolders::list().empty());
   EXPECT_EQ(zwil::QuickFolders::list()[0].label, "Tải về");
 }

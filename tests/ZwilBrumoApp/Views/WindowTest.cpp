@@ -260,7 +260,7 @@ TEST_F(WindowTest, ACleanupKeepsTheWindowBusyAndARestartShowsTheWelcomeScreen) {
   store().save(scanOf({group(1, a1, {a2})}));
   open();
   ASSERT_EQ(view().screen(), MainView::Screen::results);
-  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Stop{});
   model->cleanup().trashSelected();
   settle();
   ASSERT_TRUE(model->cleanup().busy());
@@ -300,7 +300,7 @@ TEST_F(WindowTest, ACleanupKeepsTheWindowBusyAndARestartShowsTheWelcomeScreen) {
   EXPECT_FALSE(model->scanSession().result());
 
   // Its undo, from the welcome screen, says so likewise.
-  other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+  other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Stop{});
   ctrl(Qt::Key_Z);
   settle();
   ASSERT_TRUE(model->cleanup().busy());
@@ -321,7 +321,7 @@ TEST_F(WindowTest, AQuitWhileFilesMoveKeepsTheWindowUntilTheyAreDone) {
   auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
   store().save(scanOf({group(1, a1, {a2})}));
   open();
-  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+  auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Stop{});
   model->cleanup().trashSelected();
   settle();
   ASSERT_TRUE(model->cleanup().busy());
@@ -344,7 +344,7 @@ TEST_F(WindowTest, AQuitWhileFilesMoveKeepsTheWindowUntilTheyAreDone) {
   window.reset();
   model.reset();
   open();
-  other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
+  other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base, zwil::Stop{});
   ctrl(Qt::Key_Z);
   settle();
   ASSERT_TRUE(model->cleanup().busy());

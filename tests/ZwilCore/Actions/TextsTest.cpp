@@ -286,14 +286,19 @@ TEST_F(UtcZone, CleanupLinesNewestFirstAtMostThirty) {
     j.moves = {{"/a", "/t/a", 1500, {}, {}}, {"/b", "/t/b", 2500, {}, {}}};
     j.undone = i == 1;
     j.moves[0].done = i == 2;  // an undo brought one file back and could not bring the other
+    j.endedEarly = i == 2 || i == 3;
+    j.undone = j.undone || i == 3;
     journals.emplace_back("/store/undo/" + j.id + ".json", j);
   }
   std::string text = ZwilActions::cleanupsText(journals);
   EXPECT_EQ(countOf(text, "\n"), 29u);
-  EXPECT_EQ(text.substr(0, text.find("\n- cleanup-3")),
+  EXPECT_EQ(text.substr(0, text.find("\n- cleanup-4")),
             "- cleanup-0: Dec 16, 2026 at 3:04 PM · 2 file(s) · 4 KB\n"
             "- cleanup-1: Dec 15, 2026 at 3:04 PM · 2 file(s) · 4 KB · undone\n"
-            "- cleanup-2: Dec 14, 2026 at 3:04 PM · 2 file(s) · 4 KB · partly undone (1 left)");
+            "- cleanup-2: Dec 14, 2026 at 3:04 PM · 2 file(s) · 4 KB · partly undone (1 left) · "
+            "journal ends early — any files it does not list are still in the Trash\n"
+            "- cleanup-3: Dec 13, 2026 at 3:04 PM · 2 file(s) · 4 KB · undone · journal ends early "
+            "— any files it does not list are still in the Trash");
   EXPECT_NE(text.find("cleanup-29"), std::string::npos);
   EXPECT_EQ(text.find("cleanup-30"), std::string::npos);
   EXPECT_EQ(text.back(), 'B');
@@ -360,4 +365,8 @@ TEST(UndoText, AlreadyInPlaceAndNotRecorded) {
             "Restored 2 file(s). 1 file(s) were already in place.\nCould not restore 1:\n"
             "- /a: no longer in the Trash (emptied?)\nThe undo could not be recorded: Could not "
             "write /d/undo/c.json: No space left on device. Undo again to finish it.");
+  // A journal that ends early: the undo is not the whole cleanup, and the user reads what to do.
+  EXPECT_EQ(ZwilActions::undoText(2, {}, 0, "", 0, true),
+            "Restored 2 file(s).\nThe cleanup's journal ends early: any files it does not list "
+            "are still in the Trash; restore them from there.");
 }

@@ -118,11 +118,7 @@ TEST(ScanResultCodec, RoundTripsEveryField) {
 }
 
 TEST(ScanResultCodec, ReadingRules) {
-  struct Case {
-    const char* name;
-    void (*edit)(json&);
-    bool decodes;
-  };
+  using Case = testing_support::RecordEdit;
   const Case cases[] = {
       {"unchanged", [](json&) {}, true},
       {"extra keys ignored",

@@ -60,9 +60,7 @@ Outcome trash(const ScanResult& result, const CleanOptions& options, const ZwilS
 }
 
 Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher, const Stop& stop) {
-  const std::optional<DataFolder::ChangeLock> lock =
-      DataFolder::ChangeLock::unlessStopped(store.base, stop);
-  if (!lock) throw ZwilError(DataFolder::stoppedWaiting(store.base));
+  const DataFolder::ChangeLock lock(store.base, stop);
   std::optional<platform::Trash> own;  // the desktop Trash, when no mover is given
   Trasher ownMover;
   if (!trasher) ownMover = moverInto(own.emplace());

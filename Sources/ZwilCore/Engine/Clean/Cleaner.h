@@ -93,6 +93,9 @@ struct UndoOutcome {
   // .trashinfo: each was still the very file the cleanup moved (its device, inode, size and
   // both times as it lay in the Trash).
   int64_t withoutInfo = 0;
+  // The cleanup's journal ends early (CleanupJournal::endedEarly): files it does not list may
+  // still be in the Trash, and only the user can bring them back from there.
+  bool endedEarly = false;
 
   bool operator==(const UndoOutcome&) const = default;
 };

@@ -53,9 +53,7 @@ bool isExactMovedFile(const platform::TrashedItem& item, const CleanupMove& move
 
 UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& store,
                          const Stop& stop) {
-  const std::optional<DataFolder::ChangeLock> lock =
-      DataFolder::ChangeLock::unlessStopped(store.base, stop);
-  if (!lock) throw ZwilError(DataFolder::stoppedWaiting(store.base));
+  const DataFolder::ChangeLock lock(store.base, stop);
   auto entry = id ? store.journal(*id) : store.lastJournal();
   if (!entry) {
     if (id) throw ZwilError("Cleanup " + *id + " not found. Use list_cleanups.");
@@ -65,6 +63,7 @@ UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& 
   if (!journal.undoable()) throw ZwilError("Cleanup " + journal.id + " was already undone.");
 
   UndoOutcome out;
+  out.endedEarly = journal.endedEarly;
   platform::Trash trash;
   FolderCache folders;
   bool changed = false;

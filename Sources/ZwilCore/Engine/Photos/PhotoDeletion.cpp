@@ -174,9 +174,7 @@ DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
                         " changed while you were asked; nothing was moved.");
 
   // A cleanup may hold the data folder a while; an application that quits stops waiting for it.
-  const std::optional<DataFolder::ChangeLock> lock =
-      DataFolder::ChangeLock::unlessStopped(dataFolder, stop);
-  if (!lock) throw ZwilError(DataFolder::stoppedWaiting(dataFolder));
+  const DataFolder::ChangeLock lock(dataFolder, stop);
   platform::Trash trash(mounts);
   PhotoMoveRecord record(dataFolder, trash);
   HeldKeepers keepers;

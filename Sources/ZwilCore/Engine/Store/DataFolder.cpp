@@ -119,19 +119,12 @@ LockWait lockFolder(const platform::Descriptor& folder, const std::filesystem::p
 
 }  // namespace
 
-ChangeLock::ChangeLock(const std::filesystem::path& base) : folder_(openForLock(base)) {
-  lockFolder(folder_, base, {});
-}
+StoppedWaiting::StoppedWaiting(const std::filesystem::path& base)
+    : ZwilError("Stopped while waiting for the data folder " + base.string() + ".") {}
 
-std::optional<ChangeLock> ChangeLock::unlessStopped(const std::filesystem::path& base,
-                                                    const Stop& stop) {
-  ChangeLock lock(openForLock(base));
-  if (lockFolder(lock.folder_, base, stop) == LockWait::stopped) return std::nullopt;
-  return lock;
-}
-
-std::string stoppedWaiting(const std::filesystem::path& base) {
-  return "Stopped while waiting for the data folder " + base.string() + ".";
+ChangeLock::ChangeLock(const std::filesystem::path& base, const Stop& stop)
+    : folder_(openForLock(base)) {
+  if (lockFolder(folder_, base, stop) == LockWait::stopped) throw StoppedWaiting(base);
 }
 
 }  // namespace zwil::DataFolder

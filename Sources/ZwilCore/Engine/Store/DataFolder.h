@@ -11,6 +11,7 @@
 
 #include "Platform/Descriptor.h"
 #include "ZwilCore/Engine/Progress.h"
+#include "ZwilCore/Engine/ZwilError.h"
 
 namespace zwil::DataFolder {
 
@@ -31,25 +32,26 @@ void requireTrustedFile(const std::filesystem::path& file);
 // waited on.
 std::optional<std::string> readTrusted(const std::filesystem::path& file, std::size_t maxBytes);
 
-// Held for a whole cleanup or undo: an advisory lock on the data folder, so a second one waits
-// until the first has finished. Movable, not copyable.
-class ChangeLock {
+// The wait for the data folder's lock was ended by the caller's stop: no lock is held and nothing
+// changed. A ZwilError, so its message ("Stopped while waiting for the data folder <base>.")
+// reaches the user like any other failure; told apart from a failure by its type.
+class StoppedWaiting : public ZwilError {
  public:
-  // Creates the data folder (0700) when missing, checks it and waits for the lock as long as it
-  // takes. Throws ZwilError when the folder cannot be used or locked.
-  explicit ChangeLock(const std::filesystem::path& base);
-  // The same, but the wait polls `stop`, never blocking for long: nothing when it answered true
-  // first (then no lock is held, and nothing may change).
-  static std::optional<ChangeLock> unlessStopped(const std::filesystem::path& base,
-                                                 const Stop& stop);
-
- private:
-  explicit ChangeLock(platform::Descriptor folder) : folder_(std::move(folder)) {}
-
-  platform::Descriptor folder_;  // the lock goes with the descriptor
+  explicit StoppedWaiting(const std::filesystem::path& base);
 };
 
-// The failure of a change whose wait for the lock on `base` a stop ended.
-std::string stoppedWaiting(const std::filesystem::path& base);
+// Held for a whole cleanup, undo or photo deletion: an advisory lock on the data folder, so a
+// second one waits until the first has finished. Movable, not copyable.
+class ChangeLock {
+ public:
+  // Creates the data folder (0700) when missing, checks it and waits for the lock, looking at
+  // `stop` between tries so the wait never blocks for long (an empty `stop` waits as long as it
+  // takes). Throws StoppedWaiting when `stop` answered true first, ZwilError when the folder
+  // cannot be used or locked.
+  ChangeLock(const std::filesystem::path& base, const Stop& stop);
+
+ private:
+  platform::Descriptor folder_;  // the lock goes with the descriptor
+};
 
 }  // namespace zwil::DataFolder

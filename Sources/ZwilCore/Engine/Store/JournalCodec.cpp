@@ -16,6 +16,7 @@ namespace {
 
 // The keys of a journal, in sorted order.
 constexpr char kCreated[] = "created";
+constexpr char kEndedEarly[] = "endedEarly";
 constexpr char kId[] = "id";
 constexpr char kMoves[] = "moves";
 constexpr char kUndone[] = "undone";
@@ -63,10 +64,12 @@ CleanupMove decodeMove(const json& j) {
 json encode(const CleanupJournal& j) {
   json moves = json::array();
   for (const auto& m : j.moves) moves.push_back(encode(m));
-  return {{kId, j.id},
-          {kCreated, encodeDate(j.created)},
-          {kMoves, std::move(moves)},
-          {kUndone, j.undone}};
+  json out = {{kId, j.id},
+              {kCreated, encodeDate(j.created)},
+              {kMoves, std::move(moves)},
+              {kUndone, j.undone}};
+  if (j.endedEarly) out[kEndedEarly] = true;
+  return out;
 }
 
 CleanupJournal decodeJournal(const json& j) {
@@ -77,6 +80,8 @@ CleanupJournal decodeJournal(const json& j) {
   if (!moves.is_array()) throw CodecError("not an array: moves");
   for (const auto& m : moves) journal.moves.push_back(decodeMove(m));
   journal.undone = requiredBool(j, kUndone);
+  if (auto e = j.find(kEndedEarly); e != j.end() && !e->is_null())
+    journal.endedEarly = requiredBool(j, kEndedEarly);
   return journal;
 }
 
@@ -89,6 +94,10 @@ void journalHead(std::string& out, const CleanupJournal& journal) {
   out += "{\"";
   out += kCreated;
   out += "\":" + created + ",\"";
+  if (journal.endedEarly) {
+    out += kEndedEarly;
+    out += "\":true,\"";
+  }
   out += kId;
   out += "\":" + id + ",\"";
   out += kMoves;
@@ -127,6 +136,7 @@ CleanupJournal readJournal(std::string_view text, bool unfinished) {
   std::optional<double> created;
   std::optional<std::vector<CleanupMove>> moves;
   std::optional<bool> undone;
+  bool endedEarly = false;
   bool movesBegun = false;
   const auto readMoves = [&] {
     r.array([&] {
@@ -161,6 +171,8 @@ CleanupJournal readJournal(std::string_view text, bool unfinished) {
         created = optDate(r);
       } else if (k == kUndone) {
         undone = optBool(r);
+      } else if (k == kEndedEarly) {
+        endedEarly = optBool(r).value_or(false);
       } else if (k == kMoves) {
         if (r.isNull()) {
           moves.reset();
@@ -176,11 +188,12 @@ CleanupJournal readJournal(std::string_view text, bool unfinished) {
     r.finish();
   } catch (const CodecError&) {
     if (!unfinished || !movesBegun || !moves || !r.ended()) throw;
-    return CleanupJournal{std::move(*id), dateFromMillis(*created), std::move(*moves), false};
+    return CleanupJournal{std::move(*id), dateFromMillis(*created), std::move(*moves), false, true};
   }
   if (!id || !created || !moves || !undone) r.fail("incomplete journal");
-  // Built whole: a default Journal would make a fresh id only to replace it.
-  return CleanupJournal{std::move(*id), dateFromMillis(*created), std::move(*moves), *undone};
+  // Built whole: a default journal would make a fresh id only to replace it.
+  return CleanupJournal{std::move(*id), dateFromMillis(*created), std::move(*moves), *undone,
+                        endedEarly};
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The stored form of a cleanup journal (internal to the engine): the record of undo/<id>.json.
-// Keys of a journal, all required: "id", "created" (a date), "moves", "undone". Keys of a move:
+// Keys of a journal, required: "id", "created" (a date), "moves", "undone"; "endedEarly" is
+// written only when true (absent reads as false). Keys of a move:
 // "original", "trashed", "size" (required), "device", "inode" (left out when absent), "done"
 // (written only when true; absent reads as false, as in journals written before it). Adding a
 // field touches this unit alone.
@@ -39,8 +40,8 @@ CleanupJournal readJournalRecord(std::string_view text);
 
 // The same, except that a text that ends early (zero bytes after its end aside) anywhere after
 // its moves began, with "created" and "id" before them (a journal written move by move and
-// never completed, or cut short), is read as a journal of the moves it holds whole, not undone.
-// Throws CodecError for any other failure, damage before the end included.
+// never completed, or cut short), is read as a journal of the moves it holds whole, not undone,
+// with `endedEarly` set. Throws CodecError for any other failure, damage before the end included.
 CleanupJournal readUnfinishedJournalRecord(std::string_view text);
 
 }  // namespace zwil::codec

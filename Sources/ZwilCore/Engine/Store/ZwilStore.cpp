@@ -1,6 +1,7 @@
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,14 +68,25 @@ struct JournalRead {
   bool damaged = false;  // the file was read but does not decode
 };
 
+// Whether a cleanup is still writing `file`: it holds the file locked until it is complete
+// (createJournalFile).
+bool beingWritten(const fs::path& file) {
+  const platform::Descriptor fd(
+      ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  return fd.open() && ::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
 JournalRead readJournal(const fs::path& file) {
   try {
     auto text = readRecordText(file);
     if (!text) return {};
-    // A complete journal reads as it is; one that a cleanup still running, killed, or cut off
-    // by a full disk left ends early and reads with the moves it holds.
+    // A complete journal reads as it is; one that a cleanup killed, a torn disk or a bad copy
+    // cut short ends early and reads with the moves it holds. That of a cleanup still running
+    // reads the same way, but has not ended.
     try {
-      return {codec::readUnfinishedJournalRecord(*text), false};
+      CleanupJournal journal = codec::readUnfinishedJournalRecord(*text);
+      if (journal.endedEarly && beingWritten(file)) journal.endedEarly = false;
+      return {std::move(journal), false};
     } catch (const CodecError&) {
       return {std::nullopt, true};
     }
@@ -188,6 +200,10 @@ platform::Descriptor ZwilStore::createJournalFile(const std::string& id) const {
       ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!fd.open())
     throw ZwilError("Could not write " + file.string() + ": " + platform::systemReason(errno));
+  // Held until the descriptor closes, so a reader tells a journal still being written from one
+  // that ends early; a reader's own check holds it for a moment at most.
+  while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
+  }
   // The file's entry reaches the disk before anything it records happens.
   const platform::Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.open()) ::fsync(dir.get());
@@ -235,16 +251,6 @@ std::optional<ZwilStore::JournalEntry> ZwilStore::journal(std::string_view id) c
   if (namesFile(id))
     refuseIfTooBig(undoFolder() / (std::string(id) + ".json"), "Cleanup " + std::string(id));
   return std::nullopt;
-}
-
-void ZwilStore::markUndone(const JournalEntry& entry) const {
-  JournalEntry undone = entry;
-  undone.second.undone = true;
-  try {
-    rewrite(undone);
-  } catch (const std::exception&) {
-    // The undo has happened; a journal still marked open only offers an undo that finds nothing.
-  }
 }
 
 void ZwilStore::rewrite(const JournalEntry& entry) const {

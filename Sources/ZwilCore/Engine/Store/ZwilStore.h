@@ -66,13 +66,15 @@ struct ZwilStore {
                                    bool durable) const;
 
   // Creates undo/<id>.json empty (0600; folders created 0700) for a journal written move by
-  // move, flushes its folder entry to disk and returns it open for writing. Throws ZwilError like
-  // record, and when the file exists.
+  // move, flushes its folder entry to disk and returns it open for writing and locked (flock)
+  // until it is closed, so that readers do not take it for a journal that ends early. Throws
+  // ZwilError like record, and when the file exists.
   platform::Descriptor createJournalFile(const std::string& id) const;
 
   // The journals of the data folder: every decodable one, newest `created` first (ties keep the
   // listing order), and the files of those damaged before their end. A journal that ends early
-  // reads with the moves it holds, not undone.
+  // reads with the moves it holds, not undone, and `endedEarly` unless a cleanup is still
+  // writing it.
   struct JournalList {
     std::vector<JournalEntry> entries;
     std::vector<std::filesystem::path> damaged;
@@ -87,8 +89,6 @@ struct ZwilStore {
   // Throws ZwilError when none is found and undo/<id>.json is larger than kMaxRecordBytes.
   std::optional<JournalEntry> journal(std::string_view id) const;
 
-  // Rewrites the entry's file with `undone` set; failures are ignored.
-  void markUndone(const JournalEntry& entry) const;
   // Rewrites the entry's file with the entry's journal, atomically. Throws ZwilError.
   void rewrite(const JournalEntry& entry) const;
 

@@ -23,6 +23,7 @@
 #include "ZwilCore/Actions/Bridge/BridgeCodec.h"
 #include "ZwilCore/Actions/Bridge/BridgeFiles.h"
 #include "ZwilCore/Actions/Bridge/BridgeTexts.h"
+#include "ZwilCore/Actions/Bridge/PendingCommands.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "support/AsUser.h"
 #include "support/InChild.h"
@@ -553,6 +554,24 @@ TEST_F(Bridge, AStoppedSenderTakesBackACommandThatHasNotStarted) {
     EXPECT_EQ(entries(bridge_.inbox()), 0u);
     EXPECT_EQ(entries(bridge_.claimed()), 0u);
   }
+}
+
+// Once an ending process has begun to take its commands back, a command it would write now is
+// refused and never reaches the inbox (in a child: the withdrawal is for the whole process).
+TEST_F(Bridge, ACommandWrittenAfterTheWithdrawalBeganIsRefused) {
+  const std::string failure = runInChild([this]() -> std::string {
+    zwil::PendingCommands::withdrawAll();
+    std::string error = "<sent>";
+    try {
+      bridge_.send("find_photo_duplicates", {}, 1200);
+    } catch (const ostra::ActionError& e) {
+      error = e.what();
+    }
+    if (error != zwil::BridgeTexts::stoppedUnstarted) return "send ended with: " + error;
+    if (entries(bridge_.inbox()) != 0) return "a command reached the inbox";
+    return "";
+  });
+  EXPECT_EQ(failure, "");
 }
 
 TEST_F(Bridge, ACommandThatCannotBeTakenBackIsSaidToMayStillRun) {

@@ -297,14 +297,6 @@ class PhotoLocal : public ::testing::Test {
 
   PhotoLibrary::PhotoQuestions questions;  // the user's answers
 
-  void twoGroups() {
-    library_.picture("a.jpg", 1);
-    library_.copy("a.jpg", "a copy.jpg");
-    library_.picture("b.png", 2);
-    library_.copy("b.png", "b copy.png");
-    library_.copy("b.png", "b copy 2.png");
-    library_.picture("c.jpg", 3);
-  }
   ZwilStore store() const { return ZwilStore(ZwilStore::defaultBase()); }
   std::size_t inTrash() const {
     std::error_code ec;
@@ -320,7 +312,7 @@ class PhotoLocal : public ::testing::Test {
 };
 
 TEST_F(PhotoLocal, FindSavesTheScanAndWritesItsText) {
-  twoGroups();
+  library_.twoGroups();
   const std::string text = PhotoActions::findLocal(args({}), questions, store()).text;
   const auto scan = store().loadPhotos("latest");
   ASSERT_TRUE(scan);
@@ -362,7 +354,7 @@ TEST_F(PhotoLocal, FindSavesTheScanAndWritesItsText) {
 }
 
 TEST_F(PhotoLocal, AlbumCollectsEveryExtraAndDeleteAsksFirst) {
-  twoGroups();
+  library_.twoGroups();
   PhotoActions::findLocal(args({}), questions, store());
   const std::string id = store().loadPhotos("latest")->id;
 
@@ -385,7 +377,7 @@ TEST_F(PhotoLocal, AlbumCollectsEveryExtraAndDeleteAsksFirst) {
 
 // Two sets of the application's actions in one process each ask only their own questions.
 TEST_F(PhotoLocal, TheApplicationsActionsAskThroughTheQuestionsTheyWereBuiltWith) {
-  twoGroups();
+  library_.twoGroups();
   fs::remove(platform::photoGrantFile());  // not determined
   int accessAsked = 0;
   std::vector<std::size_t> deletionAsked;
@@ -425,7 +417,7 @@ TEST_F(PhotoLocal, TheApplicationsActionsAskThroughTheQuestionsTheyWereBuiltWith
 }
 
 TEST_F(PhotoLocal, AGroupWhosePhotoToKeepIsGoneIsSkippedAndTheReplySaysSo) {
-  twoGroups();
+  library_.twoGroups();
   PhotoActions::findLocal(args({}), questions, store());
   const PhotoScanResult scan = *store().loadPhotos("latest");
   fs::remove(library_.folder() / scan.groups[0].keeper.filename);
@@ -577,7 +569,7 @@ TEST_F(PhotoRescan, ALaterFindDoesNotMakeChangedPhotosPassForTheScans) {
 // A scan saved before scans recorded their files cannot say which files it saw: its deletion
 // moves nothing and says why, before asking anything of the library.
 TEST_F(PhotoLocal, AScanThatRecordsNoFilesDeletesNothingAndSaysWhy) {
-  twoGroups();
+  library_.twoGroups();
   PhotoActions::findLocal(args({}), questions, store());
   PhotoScanResult older = *store().loadPhotos("latest");
   older.id = "photos-older";
@@ -599,7 +591,7 @@ TEST_F(PhotoLocal, AScanThatRecordsNoFilesDeletesNothingAndSaysWhy) {
 
 // When no chosen extra is left to offer, the reply says why instead of blaming the user's answer.
 TEST_F(PhotoLocal, ExtrasAllGoneBeforeTheQuestionAreNamedNotTakenForADecline) {
-  twoGroups();
+  library_.twoGroups();
   PhotoActions::findLocal(args({}), questions, store());
   const PhotoScanResult scan = *store().loadPhotos("latest");
   const fs::path gone = library_.folder() / scan.groups[1].others[0].filename;
@@ -616,7 +608,7 @@ TEST_F(PhotoLocal, ExtrasAllGoneBeforeTheQuestionAreNamedNotTakenForADecline) {
 
 // A library on a read-only mount is read like any other; what would change it says why it cannot.
 TEST_F(PhotoLocal, AReadOnlyLibraryIsScannedAndTheAlbumAndDeletionSayWhyNot) {
-  twoGroups();
+  library_.twoGroups();
   // The catalogue made first: the find below then reads no pixels, which a forked child must not.
   PhotoActions::findLocal(args({}), questions, store());
   const fs::path folder = library_.folder();

@@ -168,19 +168,25 @@ TEST_F(JournalWriterTest, OnlyMoveGivenUpLeavesNoJournal) {
 }
 
 // The journal file as the cleanup leaves it after each move, and as it ends, cut at every byte
-// or torn in its last record: it loads with a leading part of the moves, or not at all, and undo
-// brings back exactly what it names.
+// or torn in its last record: it loads with a leading part of the moves and says it ends early,
+// or does not load at all, and undo brings back exactly what it names and says it ended early.
+// While the cleanup runs, its journal does not end early.
 TEST_F(JournalWriterTest, JournalCutShortLoadsWithTheMovesItHolds) {
   // The texts the file holds while the cleanup runs.
   std::vector<std::string> texts;
+  std::vector<bool> endedEarlyWhileRunning;
   const Cleaner::Trasher system = Cleaner::systemTrash();
   const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
                                      const platform::Trash::BeforeMove& before) {
     texts.push_back(journalText());
+    for (const auto& [file, journal] : store.journals())
+      endedEarlyWhileRunning.push_back(journal.endedEarly);
     return system(item, before).path;
   };
   const Cleaner::Outcome outcome = Cleaner::trash(scanWith(others(3)), {}, store, mover);
   ASSERT_EQ(outcome.moved, 3);
+  EXPECT_EQ(endedEarlyWhileRunning, (std::vector<bool>{false, false}));
+  EXPECT_FALSE(outcome.journal->endedEarly);
   const std::vector<CleanupMove>& moves = outcome.journal->moves;
   const fs::path file = store.undoFolder() / (outcome.journal->id + ".json");
   const std::string final = readFile(file);
@@ -206,6 +212,7 @@ TEST_F(JournalWriterTest, JournalCutShortLoadsWithTheMovesItHolds) {
         const CleanupJournal& read = journals[0].second;
         EXPECT_EQ(read.id, outcome.journal->id) << text;
         EXPECT_FALSE(read.undone) << text;
+        EXPECT_EQ(read.endedEarly, !text.starts_with(final)) << text;
         ASSERT_LE(read.moves.size(), moves.size()) << text;
         for (size_t i = 0; i < read.moves.size(); ++i) EXPECT_EQ(read.moves[i], moves[i]) << text;
         loaded += read.moves.size() == 2;
@@ -225,10 +232,16 @@ TEST_F(JournalWriterTest, JournalCutShortLoadsWithTheMovesItHolds) {
   const Cleaner::UndoOutcome undone = Cleaner::undoDetailed(std::nullopt, store);
   EXPECT_EQ(undone.restored, 2);
   EXPECT_TRUE(undone.problems.empty());
+  EXPECT_TRUE(undone.endedEarly);
   for (size_t i = 0; i < moves.size(); ++i) {
     EXPECT_EQ(there(moves[i].original), i < 2) << moves[i].original;
     EXPECT_EQ(there(moves[i].trashed), i >= 2) << moves[i].trashed;
   }
+  // Rewritten whole by the undo, the journal still says it ended early.
+  const auto after = store.journals();
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_TRUE(after[0].second.undone);
+  EXPECT_TRUE(after[0].second.endedEarly);
 }
 
 // A journal damaged before its end is never a cleanup left open, whatever moves it still names

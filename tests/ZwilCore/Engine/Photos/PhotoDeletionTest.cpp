@@ -148,7 +148,7 @@ TEST_F(PhotoMoveTest, AnEditSavedWhileThePhotosMoveStaysInPlace) {
 // application quits), and nothing moves however long the cleanup holds on.
 TEST_F(PhotoMoveTest, AStopWhileWaitingForTheDataFolderMovesNothing) {
   makePairs(3);
-  const DataFolder::ChangeLock cleanup(ZwilStore::defaultBase());
+  const DataFolder::ChangeLock cleanup(ZwilStore::defaultBase(), {});
   questions.deletion = [](const std::vector<std::string>&) { return true; };
   std::atomic<int> polls{0};
   const Stop stop = [&polls] { return ++polls > 3; };

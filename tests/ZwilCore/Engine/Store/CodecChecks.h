@@ -7,7 +7,16 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace testing_support {
+
+// One row of such a table: an edit of the encoded record, and whether the record still reads.
+struct RecordEdit {
+  const char* name;
+  void (*edit)(nlohmann::json&);
+  bool decodes;
+};
 
 // True when `decode` returns, false when it throws zwil::CodecError; other exceptions pass.
 bool decodes(const std::function<void()>& decode);

@@ -65,11 +65,7 @@ TEST(FileEntryCodec, ExactTimesRoundTripAndOlderScansReadWithout) {
 }
 
 TEST(FileEntryCodec, ReadingRules) {
-  struct Case {
-    const char* name;
-    void (*edit)(json&);
-    bool decodes;
-  };
+  using Case = testing_support::RecordEdit;
   const Case cases[] = {
       {"no localVolume", [](json& j) { j.erase("localVolume"); }, false},
       {"cloudSync null", [](json& j) { j["cloudSync"] = nullptr; }, true},

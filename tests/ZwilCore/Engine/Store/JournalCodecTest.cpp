@@ -45,6 +45,17 @@ TEST(JournalReader, AgreesWithTheDocumentDecoder) {
                        false};
   const std::string base = codec::dump(codec::encode(j));
   ASSERT_EQ(byReaderJournal(base), j);
+  // A journal read as ending early keeps saying so once rewritten whole; the text written move by
+  // move is the same.
+  CleanupJournal early = j;
+  early.endedEarly = true;
+  const std::string earlyText = codec::dump(codec::encode(early));
+  EXPECT_EQ(byReaderJournal(earlyText), early);
+  std::string streamed;
+  codec::journalRecord(streamed, early,
+                       codec::moveRecord(j.moves[0]) + "," + codec::moveRecord(j.moves[1]));
+  EXPECT_EQ(streamed, earlyText);
+  EXPECT_EQ(base.find("endedEarly"), std::string::npos);
   // A move not yet done carries no mark, as in journals written before the mark existed.
   EXPECT_EQ(codec::moveRecord(j.moves[0]).find("done"), std::string::npos);
   EXPECT_NE(codec::moveRecord(j.moves[1]).find(R"("done":true)"), std::string::npos);
@@ -68,6 +79,9 @@ TEST(JournalReader, AgreesWithTheDocumentDecoder) {
       R"({"id":"x","created":"1","moves":[],"undone":false})",
       R"({"id":"x","created":1,"moves":[],"undone":"false"})",
       R"({"id":"x","created":1,"moves":[],"undone":false} x)",
+      R"({"id":"x","created":1,"endedEarly":true,"moves":[],"undone":true})",
+      R"({"id":"x","created":1,"endedEarly":null,"moves":[],"undone":true})",
+      R"({"id":"x","created":1,"endedEarly":1,"moves":[],"undone":true})",
   };
   for (const auto& text : texts) {
     auto expected = byDocumentJournal(text);
@@ -129,6 +143,7 @@ TEST(JournalReader, UnfinishedReadsACutAnywhereAndNoDamage) {
   const CleanupJournal whole = codec::readUnfinishedJournalRecord(text);
   ASSERT_EQ(whole.moves.size(), 2u);
   EXPECT_TRUE(whole.undone);
+  EXPECT_FALSE(whole.endedEarly);
   const std::size_t movesBegin = text.find('[') + 1;
   for (std::size_t cut = movesBegin; cut < text.size(); ++cut) {
     for (const std::string& zeros : {std::string(), std::string(5, '\0')}) {
@@ -137,6 +152,7 @@ TEST(JournalReader, UnfinishedReadsACutAnywhereAndNoDamage) {
       ASSERT_NO_THROW(read = codec::readUnfinishedJournalRecord(cutText)) << cutText;
       EXPECT_EQ(read.id, "c-1");
       EXPECT_FALSE(read.undone) << cutText;
+      EXPECT_TRUE(read.endedEarly) << cutText;
       ASSERT_LE(read.moves.size(), 2u);
       for (std::size_t i = 0; i < read.moves.size(); ++i) EXPECT_EQ(read.moves[i], whole.moves[i]);
       // A move is read once its record is whole.

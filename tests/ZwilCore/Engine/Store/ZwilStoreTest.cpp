@@ -541,14 +541,18 @@ TEST(ZwilStoreJournals, RecordListFindAndMarkUndone) {
   EXPECT_EQ(store.journal("j-old")->second, journal("j-old", 1000));
   EXPECT_EQ(store.journal("j-old")->second.totalBytes(), 7);
 
-  store.markUndone(*store.journal("j-mid"));
+  // Undo rewrites a journal it has finished with `undone` set.
+  const auto markUndone = [&store](ZwilStore::JournalEntry entry) {
+    entry.second.undone = true;
+    store.rewrite(entry);
+  };
+  markUndone(*store.journal("j-mid"));
   EXPECT_TRUE(store.journal("j-mid")->second.undone);
-  store.markUndone(*store.lastJournal());
-  store.markUndone(*store.lastJournal());
+  markUndone(*store.lastJournal());
+  markUndone(*store.lastJournal());
   EXPECT_FALSE(store.lastJournal().has_value());  // every journal undone
 
-  // Errors are ignored.
-  store.markUndone({home.root() / "no/such/folder/x.json", journal("x", 1)});
+  EXPECT_THROW(store.rewrite({home.root() / "no/such/folder/x.json", journal("x", 1)}), ZwilError);
 }
 
 TEST(ZwilStoreJournals, EqualDatesKeepListingOrder) {
@@ -577,11 +581,7 @@ TEST(ZwilStoreJournals, RecordFailuresAndDefaults) {
 }
 
 TEST(ZwilStoreJournals, ReadingRules) {
-  struct Case {
-    const char* name;
-    void (*edit)(json&);
-    bool decodes;
-  };
+  using Case = testing_support::RecordEdit;
   const Case cases[] = {
       {"unchanged", [](json&) {}, true},
       {"extra keys", [](json& j) { j["note"] = "x"; j["moves"][0]["why"] = 1; }, true},
