@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 void writeHistory(const zwil::ZwilStore& store, long journals, long photoScans, long moves,
                   long photoGroups) {
   for (long j = 0; j < journals; ++j) {
-    zwil::ZwilStore::Journal journal;
+    zwil::CleanupJournal journal;
     journal.id = "cleanup-" + std::to_string(j);
     journal.created = zwil::dateFromMillis(1.7e12 + static_cast<double>(j) * 60000);
     journal.undone = j % 3 == 0;

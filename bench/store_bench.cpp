@@ -132,7 +132,7 @@ void BM_Journals(benchmark::State& state) {
   Folder folder;
   ZwilStore store(folder.path());
   for (int64_t i = 0; i < state.range(0); ++i) {
-    ZwilStore::Journal j;
+    CleanupJournal j;
     j.id = "journal-" + std::to_string(i);
     j.created = dateFromMillis(1.7e12 + static_cast<double>(i));
     for (int m = 0; m < 50; ++m)

@@ -1,6 +1,7 @@
 // The folder walk on a generated tree.
 //   walk_bench --make-tree DIR FILES   writes a tree of FILES small files (100 per folder)
-//   walk_bench --walk DIR              walks DIR once and prints the number of files listed
+//   walk_bench --walk DIR [READERS]    walks DIR once and prints the number of files listed;
+//                                      READERS pins the folder readers (0: the walk alone)
 //   walk_bench [benchmark flags]       Google Benchmark over a 20000-file tree in $TMPDIR
 // bench/walk_vs_find.sh times --walk against find(1) on the same tree.
 
@@ -16,7 +17,9 @@
 #include <benchmark/benchmark.h>
 
 #include "Platform/HeapTuning.h"
+#include "Platform/MountTable.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
+#include "ZwilCore/Engine/Walk/Walk.h"
 
 namespace fs = std::filesystem;
 
@@ -78,8 +81,11 @@ int main(int argc, char** argv) {
     makeTree(argv[2], std::atol(argv[3]));
     return 0;
   }
-  if (argc == 3 && std::strcmp(argv[1], "--walk") == 0) {
-    zwil::WalkResult r = zwil::Scanner::walk({argv[2]}, {});
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--walk") == 0) {
+    const unsigned readers =
+        argc == 4 ? static_cast<unsigned>(std::atol(argv[3])) : zwil::defaultWalkReaders();
+    zwil::WalkResult r = zwil::walkWithMounts({argv[2]}, {}, {},
+                                              platform::MountTable::current(), readers);
     std::printf("%zu\n", r.files.size());
     return 0;
   }

@@ -11,6 +11,7 @@
 
 #include "OstraCore/Arguments.h"
 #include "OstraCore/JSONValue.h"
+#include "Platform/Stop.h"
 
 namespace ostra {
 
@@ -33,9 +34,9 @@ struct ActionResult {
 };
 
 // Asked by long work between its steps: true once its caller no longer waits for the answer (the
-// application quits, the tool is interrupted). Called on the thread running the action; an empty
-// one never stops. Work that stops fails with its own message.
-using Stop = std::function<bool()>;
+// application quits, the tool is interrupted); the engine's stop, by the same name. Work that
+// stops fails with its own message.
+using platform::Stop;
 
 // Built whole by aggregate initialisation; every field is meant to be given.
 struct AgentAction {

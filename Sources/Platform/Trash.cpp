@@ -21,7 +21,6 @@
 #include "Platform/PathText.h"
 #include "Platform/PercentEncoding.h"
 #include "Platform/SystemError.h"
-#include "Platform/UserFolders.h"
 
 namespace platform {
 
@@ -51,32 +50,22 @@ std::string resolvedExisting(std::string path) {
 }
 
 // Opens the folder `name` inside `parent`, refusing symbolic links; with `create`, a missing
-// one is made 0700 first.
-Descriptor openSubfolder(int parent, const char* name, bool create, int& err) {
-  Descriptor fd(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd.open() && errno == ENOENT && create) {
-    if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST) {
-      err = errno;
-      return Descriptor();
-    }
-    fd = Descriptor(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  }
-  if (!fd.open()) err = errno == ENOTDIR ? ELOOP : errno;  // O_NOFOLLOW on a link gives ENOTDIR
-  return fd;
+// one is made 0700 first. A failure is kept as the descriptor's error().
+Descriptor openSubfolder(int parent, const char* name, bool create) {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::openat(parent, name, kFlags);
+  if (fd < 0 && errno == ENOENT && create &&
+      (::mkdirat(parent, name, 0700) == 0 || errno == EEXIST))
+    fd = ::openat(parent, name, kFlags);
+  if (fd < 0 && errno == ENOTDIR) errno = ELOOP;  // O_NOFOLLOW on a link gives ENOTDIR
+  return Descriptor::opened(fd);
 }
 
-// A per-user trash folder must be a real folder owned by the user.
-bool ownedFolder(int fd, int& err) {
+// A per-user trash folder must be a real folder owned by the user: 0, or the errno saying why not.
+int ownedFolder(int fd) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    err = errno;
-    return false;
-  }
-  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
-    err = EACCES;
-    return false;
-  }
-  return true;
+  if (::fstat(fd, &st) != 0) return errno;
+  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() ? 0 : EACCES;
 }
 
 std::string deletionDate() {
@@ -161,9 +150,33 @@ struct TrashFolder {
   }
 };
 
+// A Trash folder opened for use, or why not: `err` is the errno (ENOENT: there is no such Trash)
+// and `problem` the words for a move's failure.
+struct Opened {
+  Opened(std::shared_ptr<TrashFolder> opened) : trash(std::move(opened)) {}
+  Opened(std::nullptr_t, int failure, std::string words = {})
+      : err(failure), problem(std::move(words)) {}
+  std::shared_ptr<TrashFolder> trash;
+  int err = 0;
+  std::string problem;
+};
+
+// Where a move went: the item's name in files/; else `why` (it follows "Could not move NAME to the
+// Trash: ") and the errno.
+struct Moved {
+  std::string name;
+  std::string why;
+  int err = 0;
+};
+
+// The Trash that holds an item named in a files/ folder, and its name there.
+struct Holding {
+  Opened at;
+  std::string name;
+};
+
 struct Trash::Impl {
   MountTable mounts;
-  const std::string uid = std::to_string(::geteuid());
   std::optional<uint64_t> homeDev;        // the device of the home trash, once asked
   std::unique_ptr<TrashFolders> folders;  // once asked
   std::shared_ptr<TrashFolder> home;
@@ -193,93 +206,87 @@ struct Trash::Impl {
     return *folders;
   }
 
-  static bool openInside(TrashFolder& trash, int dirFd, bool create, int& err) {
-    trash.files = openSubfolder(dirFd, "files", create, err);
-    if (!trash.files.open()) return false;
-    trash.info = openSubfolder(dirFd, "info", create, err);
-    return trash.info.open();
+  // files/ and info/ of the open Trash folder `dirFd`: 0, or the errno of the failure.
+  static int openInside(TrashFolder& trash, int dirFd, bool create) {
+    trash.files = openSubfolder(dirFd, "files", create);
+    if (!trash.files.open()) return trash.files.error();
+    trash.info = openSubfolder(dirFd, "info", create);
+    return trash.info.error();
   }
 
-  std::shared_ptr<TrashFolder> openHome(bool create, std::string& problem, int& err) {
-    if (home) return home;
+  Opened openHome(bool create) {
+    if (home) return {home};
     auto trash = std::make_shared<TrashFolder>();
     trash->path = homeTrashDir();
     if (create) {
-      if (err = makeFolders(trash->path, 0700, FolderMode::lessUmask); err != 0) {
-        problem = "cannot create " + trash->path + " (" + systemReason(err) + ")";
-        return nullptr;
-      }
+      if (const int err = makeFolders(trash->path, 0700, FolderMode::lessUmask); err != 0)
+        return {nullptr, err, "cannot create " + trash->path + " (" + systemReason(err) + ")"};
     }
     // The home trash may be a link the user made on purpose; its files/ and info/ may not.
-    Descriptor dir(::open(trash->path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    err = errno;
-    if (!dir.open() || !openInside(*trash, dir.get(), create, err)) {
-      problem = "cannot use " + trash->path + " (" + systemReason(err) + ")";
-      return nullptr;
-    }
+    Descriptor dir =
+        Descriptor::opened(::open(trash->path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const int err = dir.open() ? openInside(*trash, dir.get(), create) : dir.error();
+    if (err != 0)
+      return {nullptr, err, "cannot use " + trash->path + " (" + systemReason(err) + ")"};
     home = trash;
-    return home;
+    return {home};
   }
 
   // $topdir/.Trash/$uid: counts only when .Trash is a real sticky folder owned by root, since
   // whoever may rename inside .Trash could send the user's files elsewhere.
-  std::shared_ptr<TrashFolder> openShared(const std::string& top, int topFd, bool create, int& err) {
-    const std::string path = joinPath(top, ".Trash/" + uid);
-    if (auto known = volumes.find(path); known != volumes.end()) return known->second;
+  Opened openShared(const std::string& top, int topFd, bool create) {
+    const std::string path = trashFolders().pathAt(top, TrashFolders::Kind::shared);
+    if (auto known = volumes.find(path); known != volumes.end()) return {known->second};
+    const std::string sharedName = parentFolder(path).substr(top == "/" ? 1 : top.size() + 1);
     struct stat shared {};
-    if (::fstatat(topFd, ".Trash", &shared, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(shared.st_mode) ||
-        !(shared.st_mode & S_ISVTX) || shared.st_uid != 0) {
-      err = ENOENT;
-      return nullptr;
-    }
-    Descriptor sharedFd(::openat(topFd, ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!sharedFd.open()) {
-      err = errno;
-      return nullptr;
-    }
-    auto trash =
-        std::make_shared<TrashFolder>(TrashFolder{path, top, Descriptor(), Descriptor(), {}});
-    Descriptor user = openSubfolder(sharedFd.get(), uid.c_str(), create, err);
-    if (!user.open() || !ownedFolder(user.get(), err) || !openInside(*trash, user.get(), create, err))
-      return nullptr;
-    volumes[path] = trash;
-    return trash;
+    if (::fstatat(topFd, sharedName.c_str(), &shared, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISDIR(shared.st_mode) || !(shared.st_mode & S_ISVTX) || shared.st_uid != 0)
+      return {nullptr, ENOENT};
+    Descriptor sharedFd = Descriptor::opened(
+        ::openat(topFd, sharedName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!sharedFd.open()) return {nullptr, sharedFd.error()};
+    return openUser(sharedFd.get(), trashFolders().uid(), path, top, create);
   }
 
   // $topdir/.Trash-$uid.
-  std::shared_ptr<TrashFolder> openOwn(const std::string& top, int topFd, bool create, int& err) {
-    const std::string path = joinPath(top, ".Trash-" + uid);
-    if (auto known = volumes.find(path); known != volumes.end()) return known->second;
-    auto trash =
-        std::make_shared<TrashFolder>(TrashFolder{path, top, Descriptor(), Descriptor(), {}});
-    Descriptor user = openSubfolder(topFd, (".Trash-" + uid).c_str(), create, err);
-    if (!user.open() || !ownedFolder(user.get(), err) || !openInside(*trash, user.get(), create, err))
-      return nullptr;
-    volumes[path] = trash;
-    return trash;
+  Opened openOwn(const std::string& top, int topFd, bool create) {
+    const std::string path = trashFolders().pathAt(top, TrashFolders::Kind::own);
+    if (auto known = volumes.find(path); known != volumes.end()) return {known->second};
+    return openUser(topFd, trashFolders().ownName(), path, top, create);
   }
 
-  std::shared_ptr<TrashFolder> openVolume(const std::string& top, std::string& problem) {
-    Descriptor topFd(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!topFd.open()) {
-      problem = "cannot open " + top + " (" + systemReason(errno) + ")";
-      return nullptr;
-    }
-    int err = 0;
-    if (auto shared = openShared(top, topFd.get(), true, err)) return shared;
-    if (auto own = openOwn(top, topFd.get(), true, err)) return own;
-    problem = "the volume at " + top + " has no usable Trash (" + joinPath(top, ".Trash-" + uid) + ": " +
-              systemReason(err) + ")";
-    return nullptr;
+  // The user's folder `name` of a volume Trash, inside `parentFd`, known as `path`.
+  Opened openUser(int parentFd, const std::string& name, const std::string& path,
+                  const std::string& top, bool create) {
+    auto trash =
+        std::make_shared<TrashFolder>(TrashFolder{path, top, Descriptor(), Descriptor(), {}});
+    Descriptor user = openSubfolder(parentFd, name.c_str(), create);
+    int err = user.open() ? ownedFolder(user.get()) : user.error();
+    if (err == 0) err = openInside(*trash, user.get(), create);
+    if (err != 0) return {nullptr, err};
+    volumes[path] = trash;
+    return {trash};
+  }
+
+  Opened openVolume(const std::string& top) {
+    Descriptor topFd = Descriptor::opened(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!topFd.open())
+      return {nullptr, topFd.error(),
+              "cannot open " + top + " (" + systemReason(topFd.error()) + ")"};
+    if (Opened shared = openShared(top, topFd.get(), true); shared.trash) return shared;
+    Opened own = openOwn(top, topFd.get(), true);
+    if (!own.trash)
+      own.problem = "the volume at " + top + " has no usable Trash (" +
+                    trashFolders().pathAt(top, TrashFolders::Kind::own) + ": " +
+                    systemReason(own.err) + ")";
+    return own;
   }
 
   // Reserves a name with an exclusive .trashinfo, then renames the item into files/. The caller
   // hears of each name before its .trashinfo exists, so a process killed at any point leaves
   // no .trashinfo that its record does not name. Names already seen taken are not tried again:
-  // a run of items of one name costs one look each, not one per earlier item. On failure `why`
-  // says what went wrong (after "Could not move NAME to the Trash: ") and `err` is its errno.
-  bool moveInto(TrashFolder& trash, const TrashItem& item, const BeforeMove& beforeMove,
-                std::string& trashedName, std::string& why, int& err) {
+  // a run of items of one name costs one look each, not one per earlier item.
+  Moved moveInto(TrashFolder& trash, const TrashItem& item, const BeforeMove& beforeMove) {
     const std::string text = "[Trash Info]\nPath=" + percentEncoded(trash.shown(item.path), "/") +
                              "\nDeletionDate=" + deletionDate() + "\n";
     int& next = trash.nextTry[item.name];
@@ -296,37 +303,32 @@ struct Trash::Impl {
                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
       if (!info.open()) {
         if (errno == EEXIST) continue;  // taken since the look above
-        err = errno;
-        why = cannotWrite(trash, err);
-        return false;
+        const int err = errno;
+        return {{}, cannotWrite(trash, err), err};
       }
-      if ((err = writeAll(info.get(), text)) != 0) {
+      if (const int err = writeAll(info.get(), text); err != 0) {
         ::unlinkat(trash.info.get(), infoName.c_str(), 0);
-        why = cannotWrite(trash, err);
-        return false;
+        return {{}, cannotWrite(trash, err), err};
       }
       info.reset();
-      err = renameNoReplace(item.folder, item.name.c_str(), trash.files.get(), candidate.c_str());
+      const int err =
+          renameNoReplace(item.folder, item.name.c_str(), trash.files.get(), candidate.c_str());
       if (err == 0) {
-        trashedName = candidate;
-        if (!arrived(trash, item, candidate, infoName, err)) {
-          why = "it was replaced during the move.";
-          return false;
-        }
+        if (!arrived(trash, item, candidate, infoName))
+          return {{}, "it was replaced during the move.", ESTALE};
         arrivals.push_back({&trash, candidate, text, keepInfo(trash, candidate, text)});
-        return true;
+        return {candidate, {}, 0};
       }
       ::unlinkat(trash.info.get(), infoName.c_str(), 0);
       if (err == EEXIST || err == ENOTEMPTY) continue;  // taken since the look above
       next = n;                                         // not taken: a later item may still use it
-      why = err == EXDEV
-                ? trash.path + " is on another mount than the item (" + systemReason(err) + ")."
-                : systemReason(err) + ".";
-      return false;
+      return {{},
+              err == EXDEV
+                  ? trash.path + " is on another mount than the item (" + systemReason(err) + ")."
+                  : systemReason(err) + ".",
+              err};
     }
-    err = EEXIST;
-    why = systemReason(err) + ".";
-    return false;
+    return {{}, systemReason(EEXIST) + ".", EEXIST};
   }
 
   static std::string cannotWrite(const TrashFolder& trash, int err) {
@@ -392,89 +394,46 @@ struct Trash::Impl {
   // in between goes back where it came from. An arrival that cannot be looked at counts as
   // moved: the rename has happened, and a caller told otherwise would forget where the item went.
   static bool arrived(TrashFolder& trash, const TrashItem& item, const std::string& candidate,
-                      const std::string& infoName, int& err) {
+                      const std::string& infoName) {
     struct stat st {};
     if (::fstatat(trash.files.get(), candidate.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
     if (st.st_dev == item.device && st.st_ino == item.inode) return true;
     if (renameNoReplace(trash.files.get(), candidate.c_str(), item.folder, item.name.c_str()) == 0)
       ::unlinkat(trash.info.get(), infoName.c_str(), 0);
-    err = ESTALE;
     return false;
   }
 
-  // The Trash folder `folder` names, when it is one of this user's.
-  std::shared_ptr<TrashFolder> trashNamed(const std::string& folder, int& err) {
-    const std::string homePath = homeTrashDir();
-    if (folder == homePath || folder == resolvedExisting(homePath)) {
-      std::string problem;
-      auto trash = openHome(false, problem, err);
-      if (trash && (!ownedFolder(trash->files.get(), err) || !ownedFolder(trash->info.get(), err)))
-        return nullptr;
-      return trash;
+  // The Trash folder `folder` names, when it is one of this user's; EPERM when it is none.
+  Opened trashNamed(const std::string& folder) {
+    const TrashFolders::Named named = trashFolders().named(folder);
+    if (named.kind == TrashFolders::Kind::none) return {nullptr, EPERM};
+    if (named.kind == TrashFolders::Kind::home) {
+      Opened opened = openHome(false);
+      if (!opened.trash) return opened;
+      if (int err = ownedFolder(opened.trash->files.get()); err != 0) return {nullptr, err};
+      if (int err = ownedFolder(opened.trash->info.get()); err != 0) return {nullptr, err};
+      return opened;
     }
-    const std::string top = mounts.mountPointOf(folder);
-    const bool shared = folder == joinPath(top, ".Trash/" + uid);
-    if (!shared && folder != joinPath(top, ".Trash-" + uid)) {
-      err = EPERM;
-      return nullptr;
-    }
-    Descriptor topFd = openFolderWithoutLinks(top);
-    if (!topFd.open()) {
-      err = topFd.error();
-      return nullptr;
-    }
-    auto trash = shared ? openShared(top, topFd.get(), false, err) : openOwn(top, topFd.get(), false, err);
-    if (!trash && err != ENOENT) err = EPERM;  // a .Trash that does not qualify is no Trash of ours
-    return trash;
+    Descriptor topFd = openFolderWithoutLinks(named.top);
+    if (!topFd.open()) return {nullptr, topFd.error()};
+    Opened opened = named.kind == TrashFolders::Kind::shared
+                        ? openShared(named.top, topFd.get(), false)
+                        : openOwn(named.top, topFd.get(), false);
+    // A .Trash that does not qualify is no Trash of ours.
+    if (!opened.trash && opened.err != ENOENT) opened.err = EPERM;
+    return opened;
   }
 
-  // The Trash of this user whose files/ holds the item `trashed`, and the item's `name` there;
-  // nullptr with `err` set otherwise (EPERM for a path that names no item of a files/ folder).
-  std::shared_ptr<TrashFolder> holding(const std::string& trashed, std::string& name, int& err) {
-    name = lastName(trashed);
+  // The Trash of this user whose files/ holds the item `trashed`, and the item's name there; EPERM
+  // for a path that names no item of a files/ folder.
+  Holding holding(const std::string& trashed) {
+    std::string name = lastName(trashed);
     const std::string files = parentFolder(trashed);
-    if (lastName(files) != "files" || name.empty() || name == "." || name == ".." || name == "/") {
-      err = EPERM;
-      return nullptr;
-    }
-    return trashNamed(parentFolder(files), err);
+    if (lastName(files) != "files" || name.empty() || name == "." || name == ".." || name == "/")
+      return {{nullptr, EPERM}, {}};
+    return {trashNamed(parentFolder(files)), std::move(name)};
   }
 };
-
-std::string homeTrashDir() { return joinPath(dataHome(), "Trash"); }
-
-TrashFolders::TrashFolders(const MountTable& mounts)
-    : mounts_(&mounts),
-      home_(homeTrashDir()),
-      homeResolved_(realPath(home_).value_or(home_)),
-      uid_(std::to_string(::geteuid())),
-      own_(".Trash-" + uid_) {}
-
-bool TrashFolders::isTrash(const std::string& folder) const {
-  if (folder == home_ || folder == homeResolved_) return true;
-  // Asked of every folder a walk enters: the name is looked at in place.
-  const std::size_t slash = folder.find_last_of('/');
-  const std::string_view name = slash == std::string::npos
-                                    ? std::string_view(folder)
-                                    : std::string_view(folder).substr(slash + 1);
-  if (name != own_ && name != uid_) return false;
-  std::string top = parentFolder(folder);
-  if (name == uid_) {
-    if (lastName(top) != ".Trash") return false;
-    top = parentFolder(top);
-  }
-  return mounts_->mountPointOf(top) == top;
-}
-
-bool TrashFolders::holds(const std::string& path) const {
-  std::string at = path;
-  while (!at.empty() && at[0] == '/') {
-    if (isTrash(at)) return true;
-    if (at == "/") break;
-    at = parentFolder(at);
-  }
-  return false;
-}
 
 Trash::Trash(MountTable mounts) : impl_(std::make_unique<Impl>()) { impl_->mounts = std::move(mounts); }
 Trash::~Trash() { impl_->settle(); }
@@ -487,49 +446,41 @@ std::string Trash::put(const TrashItem& item, const BeforeMove& beforeMove) {
   // Moving it again would leave its .trashinfo without it.
   if (impl_->trashFolders().holds(item.path))
     throw TrashError(fail + "it is in the Trash already.", EPERM);
-  std::string problem;
-  int err = 0;
-  std::string trashedName;
   // By device, as GLib decides: the item's own volume Trash would be a second Trash of the home
   // file system, one that the file manager may not show.
-  if (item.device == impl_->homeDevice()) {
-    auto home = impl_->openHome(true, problem, err);
-    if (!home) throw TrashError(fail + problem + ".", EACCES);
-    if (impl_->moveInto(*home, item, beforeMove, trashedName, problem, err))
-      return joinPath(home->path, "files/" + trashedName);
-    throw TrashError(fail + problem, err);
-  }
-  auto volume = impl_->openVolume(impl_->mounts.mountPointOf(parentFolder(item.path)), problem);
-  if (!volume) throw TrashError(fail + problem + ".", EXDEV);
-  if (impl_->moveInto(*volume, item, beforeMove, trashedName, problem, err))
-    return joinPath(volume->path, "files/" + trashedName);
-  throw TrashError(fail + problem, err);
+  const bool home = item.device == impl_->homeDevice();
+  const Opened opened =
+      home ? impl_->openHome(true)
+           : impl_->openVolume(impl_->mounts.mountPointOf(parentFolder(item.path)));
+  if (!opened.trash) throw TrashError(fail + opened.problem + ".", home ? EACCES : EXDEV);
+  const Moved moved = impl_->moveInto(*opened.trash, item, beforeMove);
+  if (moved.name.empty()) throw TrashError(fail + moved.why, moved.err);
+  return joinPath(opened.trash->path, "files/" + moved.name);
 }
 
 std::optional<TrashedItem> Trash::find(const std::string& trashed, const std::string& original) {
-  std::string name;
-  int err = 0;
-  const std::shared_ptr<TrashFolder> trash = impl_->holding(trashed, name, err);
+  const Holding held = impl_->holding(trashed);
+  const std::shared_ptr<TrashFolder>& trash = held.at.trash;
   if (!trash) {
-    if (err == ENOENT) return std::nullopt;  // that Trash is gone: so is the item
+    if (held.at.err == ENOENT) return std::nullopt;  // that Trash is gone: so is the item
     throw TrashError(trashed + " is not in a Trash of this user.", EPERM);
   }
-  TrashedItem item{trashed, {}, trash, name};
-  if (fileFacts(trash->files.get(), name.c_str(), item.facts) != 0) return std::nullopt;
-  const auto named = infoPath(trash->info.get(), name + std::string(kInfoSuffix));
+  TrashedItem item{trashed, {}, trash, held.name};
+  if (fileFacts(trash->files.get(), held.name.c_str(), item.facts) != 0) return std::nullopt;
+  const auto named = infoPath(trash->info.get(), held.name + std::string(kInfoSuffix));
   if (!named || *named != trash->shown(original)) return std::nullopt;
   return item;
 }
 
 bool Trash::forgetUnmoved(const std::string& trashed, const std::string& original) {
-  std::string name;
-  int err = 0;
-  const std::shared_ptr<TrashFolder> trash = impl_->holding(trashed, name, err);
+  const Holding held = impl_->holding(trashed);
+  const std::shared_ptr<TrashFolder>& trash = held.at.trash;
   if (!trash) return false;
   struct stat st {};
-  if (::fstatat(trash->files.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+  if (::fstatat(trash->files.get(), held.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ||
+      errno != ENOENT)
     return false;
-  const std::string infoName = name + std::string(kInfoSuffix);
+  const std::string infoName = held.name + std::string(kInfoSuffix);
   // Empty: killed between creating it and writing it.
   if (::fstatat(trash->info.get(), infoName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
       !S_ISREG(st.st_mode))

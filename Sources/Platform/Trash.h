@@ -24,6 +24,7 @@
 
 #include "Platform/FileFacts.h"
 #include "Platform/MountTable.h"
+#include "Platform/TrashFolders.h"
 
 namespace platform {
 
@@ -36,29 +37,6 @@ class TrashError : public std::runtime_error {
 
  private:
   int code_;
-};
-
-// $XDG_DATA_HOME/Trash when XDG_DATA_HOME is an absolute path, else $HOME/.local/share/Trash.
-std::string homeTrashDir();
-
-// The Trash folders of this user, known by path: the home trash (as named and as resolved) and
-// $topdir/.Trash-$uid and $topdir/.Trash/$uid of every mount. Nothing in them is a file of the
-// user's to look at or to move again. Reads the environment once; `mounts` must outlive it.
-// Thread-safe to read.
-class TrashFolders {
- public:
-  explicit TrashFolders(const MountTable& mounts);
-  // The absolute path `folder` (without links) is a Trash folder of this user.
-  bool isTrash(const std::string& folder) const;
-  // The absolute path `path` (without links) is such a folder or lies inside one.
-  bool holds(const std::string& path) const;
-
- private:
-  const MountTable* mounts_;
-  std::string home_;
-  std::string homeResolved_;
-  std::string uid_;
-  std::string own_;  // ".Trash-$uid"
 };
 
 // An item to trash, named inside a folder the caller opened (so no link on its path can

@@ -32,7 +32,7 @@ void BridgeService::start(std::function<void()> started) {
     if (started) started();
   };
   jobs_.run(
-      [store = store_](const CancelFlag&) {
+      [store = store_](const Stop&) {
         const AppBridge here(store, AppBridge::Launch::never);
         here.heartbeat();
         here.sweep();
@@ -58,7 +58,7 @@ void BridgeService::pump() {
   if (pumping_) return;
   pumping_ = true;
   jobs_.run(
-      [store = store_, take = !serving_](const CancelFlag&) {
+      [store = store_, take = !serving_](const Stop&) {
         const AppBridge here(store, AppBridge::Launch::never);
         here.heartbeat();
         return take ? here.takeCommands() : std::vector<AppBridge::Command>{};
@@ -100,7 +100,7 @@ void BridgeService::serveNextCommand() {
     std::optional<std::string> unanswered;  // why the reply could not be written
   };
   jobs_.run(
-      [&registry = actions_, store = store_, command = std::move(command)](const CancelFlag& stop) {
+      [&registry = actions_, store = store_, command = std::move(command)](const Stop& stop) {
         Answer answer;
         const AppBridge here(store, AppBridge::Launch::never);
         const AppBridge::Start start = here.startCommand(command);
@@ -113,9 +113,7 @@ void BridgeService::serveNextCommand() {
         }
         try {
           // The job's stop (the application quits) reaches the action.
-          answer.text =
-              registry.run(command.name, command.arguments, [&stop] { return stop.cancelled(); })
-                  .text;
+          answer.text = registry.run(command.name, command.arguments, stop).text;
         } catch (const std::exception& e) {
           answer = {true, false, e.what(), std::nullopt};
         }

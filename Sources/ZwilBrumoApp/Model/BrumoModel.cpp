@@ -13,8 +13,8 @@ namespace {
 
 // A cleanup that has not been undone and finished after the scan was saved moved files of that
 // scan: the window then starts as it was left right after the cleanup, without the result.
-bool cleanedSince(const ScanResult& scan, const std::vector<ZwilStore::Journal>& history) {
-  const ZwilStore::Journal* last = CleanupController::lastUndoable(history);
+bool cleanedSince(const ScanResult& scan, const std::vector<CleanupJournal>& history) {
+  const CleanupJournal* last = CleanupController::lastUndoable(history);
   return last && last->created > scan.created;
 }
 
@@ -53,7 +53,7 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
   // So are the options file and the saved folders: a home on a slow network holds nothing up.
   connect(&session_, &Session::restoredChanged, this, &BrumoModel::loadedOnce);
   jobs_.run(
-      [store = *store_](const CancelFlag&) {
+      [store = *store_](const Stop&) {
         Restored restored;
         restored.options = AppOptions::readFile();
         restored.history = CleanupController::historyOf(store);

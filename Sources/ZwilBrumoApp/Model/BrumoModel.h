@@ -33,7 +33,6 @@
 #include <vector>
 
 #include "OstraCore/ActionRegistry.h"
-#include "ZwilBrumoApp/Model/CancelFlag.h"
 #include "ZwilBrumoApp/Model/CleanupController.h"
 #include "ZwilBrumoApp/Model/DefaultFolder.h"
 #include "ZwilBrumoApp/Model/Jobs.h"
@@ -44,6 +43,7 @@
 #include "ZwilBrumoApp/Model/ResultsModel.h"
 #include "ZwilBrumoApp/Model/ScanSession.h"
 #include "ZwilBrumoApp/Model/Session.h"
+#include "ZwilBrumoApp/Model/StopFlag.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/FileEntry.h"
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
@@ -136,7 +136,7 @@ class BrumoModel : public QObject {
   // A cleanup or undo is moving files.
   bool busy() const { return cleanup_.busy(); }
   // The flag of the current (or last) scan: the Scanning view's Stop cancels it.
-  const std::shared_ptr<CancelFlag>& cancelFlag() const { return scan_.cancelFlag(); }
+  const std::shared_ptr<StopFlag>& stopFlag() const { return scan_.stopFlag(); }
 
   // Ticks the others of every identical group of `result`, and nothing else.
   void resetSelection(const ScanResult& result) { scan_.resetSelection(result); }

@@ -73,10 +73,9 @@ CleanupController::History CleanupController::historyOf(const ZwilStore& store) 
   return history;
 }
 
-const ZwilStore::Journal* CleanupController::lastUndoable(
-    const std::vector<ZwilStore::Journal>& journals) {
+const CleanupJournal* CleanupController::lastUndoable(const std::vector<CleanupJournal>& journals) {
   // The engine's rule: the newest journal with moves left to undo.
-  for (const ZwilStore::Journal& journal : journals)
+  for (const CleanupJournal& journal : journals)
     if (journal.undoable()) return &journal;
   return nullptr;
 }
@@ -191,19 +190,17 @@ struct Finished {
 template <class Engine>
 auto thenHistory(Engine engine, ZwilStore store,
                  std::shared_ptr<CleanupController::History> afterFailure) {
-  return
-      [engine = std::move(engine), store = std::move(store), afterFailure](const CancelFlag& stop) {
-        const Cancelled stopped = [&stop] { return stop.cancelled(); };
-        Finished<decltype(engine(store, stopped))> finished;
-        try {
-          finished.outcome = engine(store, stopped);
-        } catch (const std::exception&) {
-          *afterFailure = CleanupController::historyOf(store);
-          throw;
-        }
-        finished.history = CleanupController::historyOf(store);
-        return finished;
-      };
+  return [engine = std::move(engine), store = std::move(store), afterFailure](const Stop& stop) {
+    Finished<decltype(engine(store, stop))> finished;
+    try {
+      finished.outcome = engine(store, stop);
+    } catch (const std::exception&) {
+      *afterFailure = CleanupController::historyOf(store);
+      throw;
+    }
+    finished.history = CleanupController::historyOf(store);
+    return finished;
+  };
 }
 
 }  // namespace
@@ -216,7 +213,7 @@ void CleanupController::runCleanup() {
   jobs_.run(
       thenHistory(
           [shown = &*scan_.result(), ticked = &scan_.remove()](const ZwilStore& store,
-                                                               const Cancelled& stop) {
+                                                               const Stop& stop) {
             return Cleaner::trash(*shown, cleanOptions(*shown, *ticked), store,
                                   Cleaner::systemTrash(), stop);
           },
@@ -248,8 +245,8 @@ void CleanupController::undo(const std::optional<std::string>& id) {
   if (busy_) return;
   setBusy(true);
   // The count of the cleanup as the history knows it; the engine decides which it undoes.
-  const std::vector<ZwilStore::Journal>& journals = history_.journals;
-  const ZwilStore::Journal* known = lastCleanup();
+  const std::vector<CleanupJournal>& journals = history_.journals;
+  const CleanupJournal* known = lastCleanup();
   if (id) {
     const auto named = std::find_if(journals.begin(), journals.end(),
                                     [&id](const auto& journal) { return journal.id == *id; });
@@ -262,7 +259,7 @@ void CleanupController::undo(const std::optional<std::string>& id) {
   auto history = std::make_shared<History>();
   jobs_.run(
       thenHistory([id](const ZwilStore& store,
-                       const Cancelled& stop) { return Cleaner::undoDetailed(id, store, stop); },
+                       const Stop& stop) { return Cleaner::undoDetailed(id, store, stop); },
                   store_, history),
       [this](Finished<Cleaner::UndoOutcome> finished) {
         const Cleaner::UndoOutcome& outcome = finished.outcome;

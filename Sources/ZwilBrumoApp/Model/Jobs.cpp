@@ -9,12 +9,12 @@ namespace zwil {
 Jobs::~Jobs() { stopAndWait(); }
 
 void Jobs::stopAndWait() {
-  for (Worker& worker : workers_) worker.stop->cancel();
+  for (Worker& worker : workers_) worker.stop->stop();
   for (Worker& worker : workers_) worker.thread.join();
   workers_.clear();
 }
 
-void Jobs::start(std::shared_ptr<CancelFlag> stop, std::function<std::function<void()>()> work) {
+void Jobs::start(std::shared_ptr<StopFlag> stop, std::function<std::function<void()>()> work) {
   // Reap the workers whose answers have arrived.
   std::erase_if(workers_, [](Worker& worker) {
     if (!*worker.ended) return false;

@@ -15,11 +15,14 @@
 #include <utility>
 #include <vector>
 
-#include "ZwilBrumoApp/Model/CancelFlag.h"
+#include "Platform/Stop.h"
+#include "ZwilBrumoApp/Model/StopFlag.h"
 
 class QObject;
 
 namespace zwil {
+
+using platform::Stop;
 
 class Jobs {
  public:
@@ -28,24 +31,24 @@ class Jobs {
   Jobs(const Jobs&) = delete;
   Jobs& operator=(const Jobs&) = delete;
 
-  // Runs `work(stop)` on a worker; `done` gets what it returns, `failed` the message of what it
-  // throws, both on the GUI thread. A new flag is made unless one is given (a scan's flag is the
-  // Stop button's).
+  // Runs `work(stop)` on a worker, `stop` asking the job's flag; `done` gets what it returns,
+  // `failed` the message of what it throws, both on the GUI thread. A new flag is made unless one
+  // is given (a scan's flag is the Stop button's).
   template <class Work, class Done, class Failed>
-  std::shared_ptr<CancelFlag> run(
-      Work work, Done done, Failed failed,
-      std::shared_ptr<CancelFlag> stop = std::make_shared<CancelFlag>()) {
-    using T = std::invoke_result_t<Work&, const CancelFlag&>;
-    start(stop,
+  std::shared_ptr<StopFlag> run(Work work, Done done, Failed failed,
+                                std::shared_ptr<StopFlag> flag = std::make_shared<StopFlag>()) {
+    using T = std::invoke_result_t<Work&, const Stop&>;
+    start(flag,
           [work = std::move(work), done = std::move(done), failed = std::move(failed),
-           stop]() mutable -> std::function<void()> {
+           flag]() mutable -> std::function<void()> {
+            const Stop stop = [&flag] { return flag->stopped(); };
             try {
               if constexpr (std::is_void_v<T>) {
-                work(*stop);
+                work(stop);
                 return std::move(done);
               } else {
                 // Shared, so the answer moves into `done` without a copy on the GUI thread.
-                auto answer = std::make_shared<T>(work(*stop));
+                auto answer = std::make_shared<T>(work(stop));
                 return [done = std::move(done), answer] { done(std::move(*answer)); };
               }
             } catch (const std::exception& e) {
@@ -54,12 +57,12 @@ class Jobs {
               };
             }
           });
-    return stop;
+    return flag;
   }
 
   // Drops `held` on a worker: a large result or history takes a while to free.
   void release(std::shared_ptr<void> held) {
-    run([held = std::move(held)](const CancelFlag&) mutable { held.reset(); }, [] {},
+    run([held = std::move(held)](const Stop&) mutable { held.reset(); }, [] {},
         [](const std::string&) {});
   }
 
@@ -73,12 +76,12 @@ class Jobs {
  private:
   struct Worker {
     std::thread thread;
-    std::shared_ptr<CancelFlag> stop;
+    std::shared_ptr<StopFlag> stop;
     std::shared_ptr<bool> ended;  // written on the GUI thread when the answer arrives
   };
 
   // `work` returns the call to make on the GUI thread.
-  void start(std::shared_ptr<CancelFlag> stop, std::function<std::function<void()>()> work);
+  void start(std::shared_ptr<StopFlag> stop, std::function<std::function<void()>()> work);
 
   QObject* context_;
   std::vector<Worker> workers_;

@@ -101,7 +101,7 @@ void PhotoController::showLatest() {
     std::optional<PhotoScanResult> scan;
   };
   jobs_.run(
-      [store = store_, last = readOnce_ ? readStamp_ : std::nullopt](const CancelFlag&) {
+      [store = store_, last = readOnce_ ? readStamp_ : std::nullopt](const Stop&) {
         Look look;
         look.stamp = folderStamp(store);
         if (last && look.stamp == last) return look;
@@ -131,10 +131,9 @@ void PhotoController::scanPhotos() {
   // is not the one to show.
   jobs_.run(
       [questions = questions_, store = store_,
-       arguments = ostra::Arguments{std::move(arguments)}](const CancelFlag& stop) {
+       arguments = ostra::Arguments{std::move(arguments)}](const Stop& stop) {
         // The job's stop ends the fetch too.
-        return PhotoActions::find(arguments, questions, store,
-                                  [&stop] { return stop.cancelled(); });
+        return PhotoActions::find(arguments, questions, store, stop);
       },
       [this](PhotoActions::Found found) {
         setScan(std::move(found.scan));
@@ -154,8 +153,7 @@ void PhotoController::photoAction(const std::string& name) {
   arguments["scan_id"] = ostra::JSONValue(scan_->id);
   const bool album = name == "album_photo_duplicates";
   jobs_.run([&registry = actions_, name, arguments = std::move(arguments)](
-                const CancelFlag&
-                    stop) { registry.run(name, arguments, [&stop] { return stop.cancelled(); }); },
+                const Stop& stop) { registry.run(name, arguments, stop); },
             [this, album, extras = scan_->duplicateCount()] {
               setStatus(album ? wording(platform::LinuxWording::kWindowPhotosCollected,
                                         {extras, std::string(PhotoLibrary::albumName)})

@@ -55,11 +55,10 @@ void ScanSession::scan(std::vector<std::string> roots, FindOptions options) {
     Prepared shown;
     std::string notSaved;  // the store's message when the result could not be saved
   };
-  cancelFlag_ = jobs_.run(
+  stopFlag_ = jobs_.run(
       [roots = std::move(roots), options = std::move(options), store = store_,
-       progress](const CancelFlag& stop) mutable {
-        const Cancelled cancelled = [&stop] { return stop.cancelled(); };
-        ScanResult result = DuplicateFinder::find(roots, options, progress, cancelled);
+       progress](const Stop& stop) mutable {
+        ScanResult result = DuplicateFinder::find(roots, options, progress, stop);
         Found found;
         try {
           store.save(result);

@@ -21,9 +21,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ZwilBrumoApp/Model/CancelFlag.h"
 #include "ZwilBrumoApp/Model/ResultsFilterModel.h"
 #include "ZwilBrumoApp/Model/ResultsModel.h"
+#include "ZwilBrumoApp/Model/StopFlag.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/FileEntry.h"
 #include "ZwilCore/Engine/FindOptions.h"
@@ -57,7 +57,7 @@ class ScanSession : public QObject {
   const std::set<std::string>& remove() const { return remove_; }
   int64_t selectedBytes() const;
   // The flag of the current (or last) scan: the Scanning view's Stop cancels it.
-  const std::shared_ptr<CancelFlag>& cancelFlag() const { return cancelFlag_; }
+  const std::shared_ptr<StopFlag>& stopFlag() const { return stopFlag_; }
 
   struct Prepared;
   // The latest scan read at start with its default selection, both prepared on the worker that
@@ -128,7 +128,7 @@ class ScanSession : public QObject {
   std::unordered_map<std::string_view, int64_t> sizeByPath_;
   mutable std::optional<int64_t> selectedBytes_;  // the sum of the ticked bytes, while known
   std::set<std::string> remove_;
-  std::shared_ptr<CancelFlag> cancelFlag_ = std::make_shared<CancelFlag>();
+  std::shared_ptr<StopFlag> stopFlag_ = std::make_shared<StopFlag>();
   bool locked_ = false;
   ResultsModel* results_;
   ResultsFilterModel* shownResults_;

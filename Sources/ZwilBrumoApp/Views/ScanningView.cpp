@@ -31,7 +31,7 @@ ScanningView::ScanningView(ScanSession& scan, QWidget* parent) : QWidget(parent)
   stop_ = new QPushButton(textL("Stop", "Dừng"), this);
   stop_->setObjectName(QStringLiteral("stop"));
   // Only the running scan's flag: each scan gets a new one.
-  connect(stop_, &QPushButton::clicked, this, [this] { scan_.cancelFlag()->cancel(); });
+  connect(stop_, &QPushButton::clicked, this, [this] { scan_.stopFlag()->stop(); });
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   escape->setContext(Qt::WindowShortcut);
   connect(escape, &QShortcut::activated, stop_, &QPushButton::click);

@@ -75,7 +75,7 @@ std::string cleanupsText(const std::vector<ZwilStore::JournalEntry>& journals,
   if (journals.empty() && damaged.empty()) return "No cleanups yet.";
   std::string text;
   for (std::size_t i = 0; i < journals.size() && i < kListedCleanups; ++i) {
-    const ZwilStore::Journal& journal = journals[i].second;
+    const CleanupJournal& journal = journals[i].second;
     if (i > 0) text += "\n";
     text += "- " + shownText(journal.id) + ": " + abbreviatedDateTime(journal.created) + " · " +
             std::to_string(journal.moves.size()) + " file(s) · " +

@@ -4,13 +4,14 @@
 #include <functional>
 #include <string>
 
+#include "Platform/Stop.h"
+
 namespace zwil {
 
 // Receives short status texts; may be empty, and then no text is built.
 using Progress = std::function<void(const std::string&)>;
-// Polled between items; empty means nothing cancels.
-using Cancelled = std::function<bool()>;
-
-inline bool isCancelled(const Cancelled& cancelled) { return cancelled && cancelled(); }
+// Polled between items: the one stop of the kit and the engine.
+using platform::Stop;
+using platform::stopped;
 
 }  // namespace zwil

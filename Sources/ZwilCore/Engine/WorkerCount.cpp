@@ -7,13 +7,15 @@
 
 namespace zwil {
 
-unsigned workerCount() {
+unsigned usableCpus() {
   unsigned cpus = 0;
   cpu_set_t set;
   CPU_ZERO(&set);
   if (::sched_getaffinity(0, sizeof set, &set) == 0) cpus = static_cast<unsigned>(CPU_COUNT(&set));
   if (cpus == 0) cpus = std::thread::hardware_concurrency();
-  return std::clamp(cpus, 2u, 8u);
+  return std::max(cpus, 1u);
 }
+
+unsigned workerCount() { return std::clamp(usableCpus(), 2u, 8u); }
 
 }  // namespace zwil

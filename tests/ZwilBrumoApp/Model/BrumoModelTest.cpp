@@ -121,9 +121,9 @@ TEST_F(BrumoModelTest, DamagedFilesInTheDataFolderAreSkipped) {
   writeFile(store().scansFolder() / "zzz-newest.json", "{\"id\": \"zzz\", \"created\": 9e12, \"gro");
   writeFile(store().undoFolder() / "broken.json", "not json");
   // A cleanup from before the scan, so the scan is still the one to show.
-  zwil::ZwilStore::Journal journal;
+  zwil::CleanupJournal journal;
   journal.created = zwil::dateFromMillis(500.0);
-  zwil::ZwilStore::Move move;
+  zwil::CleanupMove move;
   move.original = x2.path;
   move.trashed = x2.path + ".trashed";
   move.size = 2;
@@ -162,7 +162,7 @@ TEST_F(BrumoModelTest, TheHistoryArrivesAfterTheModelIsMadeAndAnEarlierScanKeeps
   zwil::ScanResult saved = scanOf({group(1, x1, {x2})});
   saved.created = zwil::dateFromMillis(1000.0);
   store().save(saved);
-  zwil::ZwilStore::Journal journal;
+  zwil::CleanupJournal journal;
   journal.created = zwil::dateFromMillis(500.0);
   store().record(journal);
 

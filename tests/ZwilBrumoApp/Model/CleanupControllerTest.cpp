@@ -237,9 +237,9 @@ TEST_F(CleanupControllerTest, APartlyUndoneCleanupStaysOfferedUntilTheNextUndoFi
 TEST_F(CleanupControllerTest, HistoryIncludesCleanupsRecordedByTheTool) {
   auto k = file("k", "data"), x = file("x", "data");
   auto model = showing(scanOf({group(1, k, {x})}));
-  zwil::ZwilStore::Journal fromTool;
+  zwil::CleanupJournal fromTool;
   fromTool.created = zwil::dateFromMillis(1000.0);
-  zwil::ZwilStore::Move move;
+  zwil::CleanupMove move;
   move.original = "/elsewhere/f";
   move.trashed = "/elsewhere/Trash/f";
   move.size = 1;
@@ -258,7 +258,7 @@ TEST_F(CleanupControllerTest, TheLastCleanupIsTheNewestNotUndone) {
   zwil::ScanResult shown = scanOf({group(1, k, {x, y})});
   shown.created = zwil::dateFromMillis(1500.0);
   const auto journal = [&](const std::string& id, double created, bool undone, std::size_t moves) {
-    zwil::ZwilStore::Journal j;
+    zwil::CleanupJournal j;
     j.id = id;
     j.created = zwil::dateFromMillis(created);
     j.undone = undone;

@@ -14,8 +14,8 @@
 namespace testing_support {
 namespace {
 
-using zwil::CancelFlag;
 using zwil::Jobs;
+using zwil::StopFlag;
 
 TEST(JobsTest, AnswersAndFailuresComeBackOnTheGuiThread) {
   QObject context;
@@ -26,7 +26,7 @@ TEST(JobsTest, AnswersAndFailuresComeBackOnTheGuiThread) {
   std::optional<std::string> answer, failure;
 
   jobs.run(
-      [&](const CancelFlag&) {
+      [&](const platform::Stop&) {
         workedOn = QThread::currentThread();
         return std::string("made");
       },
@@ -35,7 +35,7 @@ TEST(JobsTest, AnswersAndFailuresComeBackOnTheGuiThread) {
         answer = std::move(text);
       },
       [&](const std::string& message) { failure = message; });
-  jobs.run([](const CancelFlag&) -> int { throw std::runtime_error("It broke."); }, [](int) {},
+  jobs.run([](const platform::Stop&) -> int { throw std::runtime_error("It broke."); }, [](int) {},
            [&](const std::string& message) { failure = message; });
   EXPECT_EQ(jobs.running(), 2);
   ASSERT_TRUE(waitUntil([&] { return answer && failure; }));
@@ -51,22 +51,22 @@ TEST(JobsTest, AnswersAndFailuresComeBackOnTheGuiThread) {
 TEST(JobsTest, TheStopFlagReachesTheWork) {
   QObject context;
   Jobs jobs(&context);
-  auto stop = std::make_shared<CancelFlag>();
-  std::optional<int> polls;
+  auto stop = std::make_shared<StopFlag>();
+  std::atomic<bool> started{false};
+  std::optional<bool> sawStop;
   jobs.run(
-      [](const CancelFlag& flag) {
-        int n = 0;
-        while (!flag.cancelled()) {
-          ++n;
-          QThread::msleep(1);
-        }
-        return n;
+      [&started](const platform::Stop& stopped) {
+        started = true;
+        while (!stopped()) QThread::msleep(1);
+        return stopped();
       },
-      [&](int n) { polls = n; }, [](const std::string&) {}, stop);
-  QThread::msleep(20);
-  stop->cancel();
-  ASSERT_TRUE(waitUntil([&] { return polls.has_value(); }));
-  EXPECT_GT(*polls, 0);
+      [&](bool seen) { sawStop = seen; }, [](const std::string&) {}, stop);
+  // Stopped only once the work runs, so the answer comes from a work that saw the stop.
+  ASSERT_TRUE(waitUntil([&] { return started.load(); }));
+  EXPECT_FALSE(sawStop.has_value());
+  stop->stop();
+  ASSERT_TRUE(waitUntil([&] { return sawStop.has_value(); }));
+  EXPECT_TRUE(*sawStop);
 }
 
 // Going away with its owner, the jobs stop their workers and wait for them; no answer reaches
@@ -79,8 +79,8 @@ TEST(JobsTest, TheOwnerGoingAwayStopsAndWaitsForTheWorkers) {
       Jobs jobs{this};
     } owner;
     owner.jobs.run(
-        [&](const CancelFlag& flag) {
-          while (!flag.cancelled()) QThread::msleep(1);
+        [&](const platform::Stop& stopped) {
+          while (!stopped()) QThread::msleep(1);
           ended = true;
           return 0;
         },

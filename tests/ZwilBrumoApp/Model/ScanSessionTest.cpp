@@ -155,7 +155,7 @@ TEST_F(ScanSessionTest, StopEndsTheScanWithTheEnginesMessageAndShowsNothing) {
   model->setFolders({root});
   const auto savedBefore = fs::exists(store().scansFolder());
   model->scan();
-  model->cancelFlag()->cancel();
+  model->stopFlag()->stop();
   ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
   EXPECT_EQ(model->status(), "Scan cancelled.");
   EXPECT_FALSE(model->result());
@@ -163,9 +163,9 @@ TEST_F(ScanSessionTest, StopEndsTheScanWithTheEnginesMessageAndShowsNothing) {
   EXPECT_EQ(fs::exists(store().scansFolder()), savedBefore);
 
   // The next scan gets a fresh flag: the old Stop does not reach it.
-  auto oldFlag = model->cancelFlag();
+  auto oldFlag = model->stopFlag();
   scanToEnd(*model);
-  EXPECT_NE(model->cancelFlag(), oldFlag);
+  EXPECT_NE(model->stopFlag(), oldFlag);
   ASSERT_TRUE(model->result());
   EXPECT_EQ(model->result()->groups.size(), 1500u);
 }
@@ -204,9 +204,9 @@ TEST_F(ScanSessionTest, NoFoldersOrAScanAlreadyRunningStartsNothing) {
   for (int i = 0; i < 200; ++i) file("tree/f" + std::to_string(i), pattern(50, static_cast<unsigned>(i % 100)));
   model->setFolders({root});
   model->scan();
-  auto flag = model->cancelFlag();
+  auto flag = model->stopFlag();
   model->scan();  // ignored while the first runs
-  EXPECT_EQ(model->cancelFlag(), flag);
+  EXPECT_EQ(model->stopFlag(), flag);
   ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
   EXPECT_EQ(scanning.count(), 2);
 }

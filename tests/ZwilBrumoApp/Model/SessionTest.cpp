@@ -65,7 +65,7 @@ TEST_F(SessionTest, TheChooserShowsItsMessageAndItsFoldersAreAppended) {
             "Choose folders to check for duplicates. Nothing is changed until you confirm.");
   EXPECT_EQ(model->folders(), (std::vector<std::string>{b, a}));
 
-  // Cancelled: nothing changes.
+  // Stopped: nothing changes.
   answers.folders = {};
   saveFoldersText("untouched");
   model->addFolder();

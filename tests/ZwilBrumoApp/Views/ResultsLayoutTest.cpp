@@ -201,7 +201,7 @@ TEST_F(ResultsLayoutTest, TheChosenFilterSegmentStandsOutByFillAndBold) {
 // screen can show below its list (selection, skipped notes, last cleanup): nothing is drawn over
 // anything else and nothing is cut off, with groups and without.
 TEST_F(ResultsLayoutTest, TheWindowsOwnMinimumHoldsTheResultsScreen) {
-  zwil::ZwilStore::Journal journal;
+  zwil::CleanupJournal journal;
   journal.created = zwil::dateFromMillis(1'600'000'000'000.0);  // before the scan
   journal.moves = {{"/a", "/t/a", 1}};
   store().record(journal);
@@ -232,7 +232,7 @@ TEST_F(ResultsLayoutTest, TheWindowsOwnMinimumHoldsTheResultsScreen) {
 // bar scrolling in it, is the one part that scrolls and has the height the window leaves.
 TEST_F(ResultsLayoutTest, TheWindowNeverResizesItselfForTheFullestResultsScreen) {
   constexpr int kLaptopRoom = 700;
-  zwil::ZwilStore::Journal older, newer;
+  zwil::CleanupJournal older, newer;
   older.created = zwil::dateFromMillis(1'500'000'000'000.0);
   older.moves = {{"/a", "/t/a", 1}};
   newer.created = zwil::dateFromMillis(1'600'000'000'000.0);  // both before the scan

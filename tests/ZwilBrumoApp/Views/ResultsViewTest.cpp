@@ -264,7 +264,7 @@ TEST_F(ResultsViewTest, MoveSelectedToTrashAsksThenMovesAndTheLastCleanupCanBeUn
 }
 
 TEST_F(ResultsViewTest, TheUndoBarOffersTheNewestCleanupNotUndone) {
-  zwil::ZwilStore::Journal older, newer;
+  zwil::CleanupJournal older, newer;
   older.created = zwil::dateFromMillis(1'700'000'000'000.0);
   older.moves = {{"/a", "/t/a", 1}, {"/b", "/t/b", 1}, {"/c", "/t/c", 1}};
   newer.created = zwil::dateFromMillis(1'800'000'000'000.0);

@@ -452,7 +452,7 @@ TEST_F(WindowTest, ScreensFollowScanningAndResult) {
     ASSERT_TRUE(scanning);
     EXPECT_FALSE(window->toolBar()->isVisible());
     QTest::keyClick(window.get(), Qt::Key_Escape);
-    EXPECT_TRUE(model->cancelFlag()->cancelled());
+    EXPECT_TRUE(model->stopFlag()->stopped());
     if (attempt == 0) writeGalleryPng(window.get(), "scanning", false);
     ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
     if (!model->result()) break;
@@ -491,10 +491,10 @@ TEST_F(WindowTest, StopTwiceCancelsOnceAndALongStatusIsCutAtTwoLines) {
   zwil::ScanningView scanning(model->scanSession());
   scanning.resize(700, 500);
   scanning.show();
-  const auto flag = model->cancelFlag();
+  const auto flag = model->stopFlag();
   scanning.stopButton()->click();
   scanning.stopButton()->click();
-  EXPECT_TRUE(flag->cancelled());
+  EXPECT_TRUE(flag->stopped());
 
   zwil::ClampedLabel* label = scanning.statusLabel();
   const QString longText = QString("Reading /a/very/long/path/segment ").repeated(20);
@@ -797,7 +797,7 @@ TEST_F(WindowTest, TheSmallestWindowCutsNoControl) {
   for (int i = 0; i < 500; ++i) file("many/f" + std::to_string(i), std::to_string(i % 50));
   model->setFolders({folder("many")});
   model->scan();
-  model->cancelFlag()->cancel();
+  model->stopFlag()->stop();
   ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
   ASSERT_TRUE(welcome()) << model->status();
   ASSERT_TRUE(welcome()->statusBanner()) << model->status();

@@ -280,7 +280,7 @@ TEST_F(UtcZone, CleanupLinesNewestFirstAtMostThirty) {
 
   std::vector<ZwilStore::JournalEntry> journals;
   for (int i = 0; i < 31; ++i) {
-    ZwilStore::Journal j;
+    CleanupJournal j;
     j.id = "cleanup-" + std::to_string(i);
     j.created = dateFromMillis(1797433440000.0 - i * 86400000.0);
     j.moves = {{"/a", "/t/a", 1500, {}, {}}, {"/b", "/t/b", 2500, {}, {}}};

@@ -12,7 +12,7 @@ namespace zwil::PhotoActions {
 namespace {
 
 using Local = ostra::ActionResult (*)(const ostra::Arguments&, const PhotoLibrary::PhotoQuestions&,
-                                      const ZwilStore&, const Cancelled&);
+                                      const ZwilStore&, const Stop&);
 
 // What the tool can check without the application, so a bad request never reaches the bridge.
 void checkFind(const ostra::Arguments& arguments) {

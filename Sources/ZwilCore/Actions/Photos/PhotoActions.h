@@ -85,16 +85,16 @@ struct Found {
   std::string text;
 };
 Found find(const ostra::Arguments& arguments, const PhotoLibrary::PhotoQuestions& questions,
-           const ZwilStore& store, const Cancelled& stop = {});
+           const ZwilStore& store, const Stop& stop = {});
 ostra::ActionResult findLocal(const ostra::Arguments& arguments,
                               const PhotoLibrary::PhotoQuestions& questions, const ZwilStore& store,
-                              const Cancelled& stop = {});
+                              const Stop& stop = {});
 ostra::ActionResult albumLocal(const ostra::Arguments& arguments,
                                const PhotoLibrary::PhotoQuestions& questions,
-                               const ZwilStore& store, const Cancelled& stop = {});
+                               const ZwilStore& store, const Stop& stop = {});
 ostra::ActionResult deleteLocal(const ostra::Arguments& arguments,
                                 const PhotoLibrary::PhotoQuestions& questions,
-                                const ZwilStore& store, const Cancelled& stop = {});
+                                const ZwilStore& store, const Stop& stop = {});
 
 }  // namespace PhotoActions
 }  // namespace zwil

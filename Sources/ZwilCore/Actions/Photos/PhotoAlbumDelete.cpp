@@ -72,7 +72,7 @@ std::vector<PhotoGroup> pickGroups(const PhotoScanResult& scan, const ostra::Arg
 
 ostra::ActionResult albumLocal(const ostra::Arguments& arguments,
                                const PhotoLibrary::PhotoQuestions& questions,
-                               const ZwilStore& store, const Cancelled&) {
+                               const ZwilStore& store, const Stop&) {
   const PhotoScanResult scan = loadScan(store, arguments.string("scan_id"));
   const std::vector<PhotoGroup> groups =
       arguments.raw.count("groups") ? pickGroups(scan, arguments) : scan.groups;
@@ -91,7 +91,7 @@ ostra::ActionResult albumLocal(const ostra::Arguments& arguments,
 
 ostra::ActionResult deleteLocal(const ostra::Arguments& arguments,
                                 const PhotoLibrary::PhotoQuestions& questions,
-                                const ZwilStore& store, const Cancelled& stop) {
+                                const ZwilStore& store, const Stop& stop) {
   const PhotoScanResult scan = loadScan(store, arguments.string("scan_id"));
   std::vector<PhotoLibrary::DeletionGroup> groups;
   bool checkable = false;  // some group has its keeper and an extra recorded

@@ -114,7 +114,7 @@ std::string lines(const PhotoScanResult& scan, std::size_t limit) {
 }
 
 Found find(const ostra::Arguments& arguments, const PhotoLibrary::PhotoQuestions& questions,
-           const ZwilStore& store, const Cancelled& stop) {
+           const ZwilStore& store, const Stop& stop) {
   const std::optional<int64_t> y = year(arguments);
   const std::optional<std::string> since = arguments.optionalString("since");
   const Range r = range(y, since, zwil::now());
@@ -144,7 +144,7 @@ Found find(const ostra::Arguments& arguments, const PhotoLibrary::PhotoQuestions
 
 ostra::ActionResult findLocal(const ostra::Arguments& arguments,
                               const PhotoLibrary::PhotoQuestions& questions, const ZwilStore& store,
-                              const Cancelled& stop) {
+                              const Stop& stop) {
   return ostra::ActionResult{find(arguments, questions, store, stop).text, std::nullopt};
 }
 

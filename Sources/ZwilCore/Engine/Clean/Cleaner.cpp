@@ -3,8 +3,8 @@
 #include <exception>
 #include <memory>
 
-#include "ZwilCore/Engine/Clean/CleanJournal.h"
 #include "ZwilCore/Engine/Clean/FileHolds.h"
+#include "ZwilCore/Engine/Clean/JournalWriter.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/FileEntry.h"
 #include "ZwilCore/Engine/ScanResult.h"
@@ -33,17 +33,16 @@ bool unchanged(const FileEntry& entry) {
 }
 
 Outcome trash(const ScanResult& result, const CleanOptions& options, const ZwilStore& store,
-              const Trasher& trasher, const Cancelled& stop) {
+              const Trasher& trasher, const Stop& stop) {
   return trash(plan(result, options), store, trasher, stop);
 }
 
-Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher,
-              const Cancelled& stop) {
+Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher, const Stop& stop) {
   const std::optional<DataFolder::ChangeLock> lock =
       DataFolder::ChangeLock::unlessStopped(store.base, stop);
   if (!lock) throw ZwilError(DataFolder::stoppedWaiting(store.base));
   Outcome outcome;
-  CleanJournal journal(store);
+  JournalWriter journal(store);
   FolderCache folders;
   HeldKeepers keepers;
   std::vector<RecordedFile> recordedKeepers;
@@ -74,13 +73,13 @@ Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher,
         continue;
       }
       const FileLook& look = held.look;
-      ZwilStore::Move move{file.path, "", file.size, file.device, file.inode};
+      CleanupMove move{file.path, "", file.size, file.device, file.inode};
       const platform::TrashItem target{look.folder, look.name, file.path,
                                        static_cast<uint64_t>(look.st.st_dev),
                                        static_cast<uint64_t>(look.st.st_ino)};
       try {
         move.trashed = trasher(target, [&](const std::string& trashed) {
-          ZwilStore::Move intended = move;
+          CleanupMove intended = move;
           intended.trashed = trashed;
           journal.intend(std::move(intended));  // throws ZwilError when it cannot record
         });

@@ -43,7 +43,7 @@ struct Outcome {
   int64_t moved = 0;                     // number of files moved
   int64_t bytes = 0;                     // sum of their scan sizes
   std::vector<std::string> skipped;      // one line per group or file left alone, in order
-  std::optional<ZwilStore::Journal> journal;  // absent when nothing moved
+  std::optional<CleanupJournal> journal;  // absent when nothing moved
 
   bool operator==(const Outcome&) const = default;
 };
@@ -71,10 +71,10 @@ bool unchanged(const FileEntry& entry);
 // `stop` ends the wait for the data folder's lock (with ZwilError, nothing moved); once the lock
 // is held the cleanup finishes its files.
 Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher = systemTrash(),
-              const Cancelled& stop = {});
+              const Stop& stop = {});
 // trash(plan(result, options), store, trasher, stop).
 Outcome trash(const ScanResult& result, const CleanOptions& options, const ZwilStore& store,
-              const Trasher& trasher = systemTrash(), const Cancelled& stop = {});
+              const Trasher& trasher = systemTrash(), const Stop& stop = {});
 
 struct UndoOutcome {
   int64_t restored = 0;
@@ -98,7 +98,7 @@ struct UndoBrief {
 };
 
 // Undo, defined in CleanerUndo.cpp. Puts back the files of the cleanup `id` (absent: the newest
-// undoable one, see Journal::undoable), recreating missing folders and never replacing an
+// undoable one, see CleanupJournal::undoable), recreating missing folders and never replacing an
 // existing item. A move is taken back only from a Trash of this user, and only when the item there
 // is the one moved (its size, its identity where recorded, a .trashinfo naming the original); a
 // move whose file is already in place counts as done.
@@ -109,7 +109,7 @@ struct UndoBrief {
 // found. Use list_cleanups.", "Nothing to undo.", "Cleanup <id> was already undone.", or when the
 // data folder cannot be used. `stop` ends the wait for the data folder's lock, as for trash.
 UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& store,
-                         const Cancelled& stop = {});
+                         const Stop& stop = {});
 UndoBrief undo(const std::optional<std::string>& id, const ZwilStore& store);
 UndoBrief undoLast(const ZwilStore& store);
 

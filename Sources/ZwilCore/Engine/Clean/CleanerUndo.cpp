@@ -28,14 +28,14 @@ std::string linkOnTheWay(const std::string& original) {
   return original + ": a folder on its path is a symbolic link \u2014 left in Trash";
 }
 
-bool sameIdentity(const ZwilStore::Move& move, uint64_t device, uint64_t inode) {
+bool sameIdentity(const CleanupMove& move, uint64_t device, uint64_t inode) {
   return move.device && move.inode && *move.device == platform::recordedDevice(device) &&
          *move.inode == inode;
 }
 
 // The item in the Trash is the file the cleanup moved: a regular file of the recorded size,
 // with the recorded identity when the journal has one.
-bool isMovedFile(const platform::FileFacts& facts, const ZwilStore::Move& move) {
+bool isMovedFile(const platform::FileFacts& facts, const CleanupMove& move) {
   if (facts.type != platform::FileType::regular) return false;
   if (static_cast<int64_t>(facts.size) != move.size) return false;
   return !move.device || !move.inode || sameIdentity(move, facts.device, facts.inode);
@@ -44,7 +44,7 @@ bool isMovedFile(const platform::FileFacts& facts, const ZwilStore::Move& move) 
 }  // namespace
 
 UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& store,
-                         const Cancelled& stop) {
+                         const Stop& stop) {
   const std::optional<DataFolder::ChangeLock> lock =
       DataFolder::ChangeLock::unlessStopped(store.base, stop);
   if (!lock) throw ZwilError(DataFolder::stoppedWaiting(store.base));
@@ -53,7 +53,7 @@ UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& 
     if (id) throw ZwilError("Cleanup " + *id + " not found. Use list_cleanups.");
     throw ZwilError("Nothing to undo.");
   }
-  ZwilStore::Journal& journal = entry->second;
+  CleanupJournal& journal = entry->second;
   if (!journal.undoable()) throw ZwilError("Cleanup " + journal.id + " was already undone.");
 
   UndoOutcome out;
@@ -61,12 +61,12 @@ UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& 
   FolderCache folders;
   bool changed = false;
   // The move is through: its file is back in place, or the Trash no longer holds it.
-  const auto finish = [&changed](ZwilStore::Move& move) {
+  const auto finish = [&changed](CleanupMove& move) {
     move.done = true;
     changed = true;
   };
   // Whether the Trash still holds the file the move put there (so a later undo may bring it).
-  const auto inTrash = [&trash](const ZwilStore::Move& move) {
+  const auto inTrash = [&trash](const CleanupMove& move) {
     try {
       const auto item = trash.find(move.trashed, move.original);
       return item && isMovedFile(item->facts, move);
@@ -74,7 +74,7 @@ UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& 
       return true;  // not ours to judge: it stays to be tried again
     }
   };
-  for (ZwilStore::Move& move : journal.moves) {
+  for (CleanupMove& move : journal.moves) {
     if (move.done) continue;
     const std::string folderPath = platform::parentFolder(move.original);
     const std::string name = platform::lastName(move.original);
@@ -133,8 +133,8 @@ UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& 
   // Undone once every move is through, in the form journals always had (no mark on the moves);
   // until then the cleanup stays undoable for the moves not marked.
   if (std::all_of(journal.moves.begin(), journal.moves.end(),
-                  [](const ZwilStore::Move& m) { return m.done; })) {
-    for (ZwilStore::Move& move : journal.moves) move.done = false;
+                  [](const CleanupMove& m) { return m.done; })) {
+    for (CleanupMove& move : journal.moves) move.done = false;
     journal.undone = true;
     changed = true;
   }

@@ -186,7 +186,7 @@ void dropRemoved(std::vector<DupGroup>& groups, const std::vector<std::string>& 
 // asked while the readers work; once it returns true each reader stops within one read chunk.
 void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buckets,
                    const std::vector<std::string>& keepFolders, const Progress& progress,
-                   const Cancelled& cancelled, std::vector<size_t>& unread) {
+                   const Stop& cancelled, std::vector<size_t>& unread) {
   if (buckets.empty()) return;
   size_t toRead = 0;
   for (const Bucket& bucket : buckets) toRead += bucket.files.size();
@@ -244,7 +244,7 @@ void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buc
 
   while (finished < n) {
     while (next < n && (pool.outstanding() < ahead || bytesOut < bytesAhead)) {
-      if (isCancelled(cancelled)) throw ZwilError("Scan cancelled.");
+      if (stopped(cancelled)) throw ZwilError("Scan cancelled.");
       if (progress && (next + 1) % kProgressEvery == 0)
         progress("Comparing files\u2026 " + std::to_string(next + 1) + "/" + std::to_string(n));
       Bucket& bucket = buckets[next];
@@ -256,7 +256,7 @@ void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buc
       ++next;
     }
     std::vector<DigestPool::Done> collected = pool.collect(kCancelPoll);
-    if (isCancelled(cancelled)) throw ZwilError("Scan cancelled.");  // the pool abandons its reads
+    if (stopped(cancelled)) throw ZwilError("Scan cancelled.");  // the pool abandons its reads
     for (DigestPool::Done& done : collected) {
       const size_t b = static_cast<size_t>(done.tag >> 33);
       const bool whole = (done.tag >> 32) & 1;
@@ -288,7 +288,7 @@ void sortAndNumber(std::vector<DupGroup>& groups) {
 }
 
 ScanResult find(const std::vector<std::string>& roots, const FindOptions& options,
-                const Progress& progress, const Cancelled& cancelled) {
+                const Progress& progress, const Stop& cancelled) {
   if (progress) progress("Listing files\u2026");
   WalkResult walked = Scanner::walk(roots, options.scan, cancelled);
 

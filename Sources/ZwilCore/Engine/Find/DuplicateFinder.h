@@ -31,7 +31,7 @@ namespace zwil::DuplicateFinder {
 //
 // Groups come in the order of sortAndNumber.
 ScanResult find(const std::vector<std::string>& roots, const FindOptions& options = {},
-                const Progress& progress = {}, const Cancelled& cancelled = {});
+                const Progress& progress = {}, const Stop& cancelled = {});
 
 // The final order of a find's groups: exact before similar, then by bytes reclaimed, larger
 // first, ties in their given order; ids become 1...n in that order.

@@ -104,7 +104,7 @@ struct Planned {
 
 DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
                              const std::vector<DeletionGroup>& groups,
-                             const PhotoQuestions& questions, const Cancelled& stop,
+                             const PhotoQuestions& questions, const Stop& stop,
                              const platform::MountTable& mounts) {
   DeletionOutcome outcome;
   std::vector<std::string> ids;

@@ -59,7 +59,7 @@ PhotoAsset assetOf(platform::CataloguePhoto&& p) {
 
 std::vector<PhotoAsset> fetch(const std::filesystem::path& dataFolder, std::optional<Date> from,
                               std::optional<Date> to, const FetchProgress& progress,
-                              const Cancelled& cancelled) {
+                              const Stop& cancelled) {
   requireFolder();
   const std::string library = libraryFolder();
   Scanner::validateRoot(library);
@@ -79,7 +79,7 @@ std::vector<PhotoAsset> fetch(const std::filesystem::path& dataFolder, std::opti
   std::vector<PhotoAsset> out;
   out.reserve(inRange.size());
   for (int64_t i = 0; i < total; ++i) {
-    if (isCancelled(cancelled)) throw ZwilError("Scan cancelled.");
+    if (stopped(cancelled)) throw ZwilError("Scan cancelled.");
     out.push_back(assetOf(std::move(*inRange[static_cast<size_t>(i)])));
     if (progress && i % kProgressStep == 0) progress(i, total);
   }

@@ -77,7 +77,7 @@ struct Updated {
 };
 
 Updated update(platform::PhotoCatalogue& catalogue, const std::string& library,
-               const Cancelled& cancelled, bool keepRows) {
+               const Stop& cancelled, bool keepRows) {
   ScanOptions options;
   options.kinds = std::set<FileEntry::Kind>{FileEntry::Kind::image, FileEntry::Kind::other};
   const WalkResult walked = Scanner::walk({library}, options, cancelled);
@@ -179,7 +179,7 @@ Updated update(platform::PhotoCatalogue& catalogue, const std::string& library,
     try {
       // A batch written is followed by a look at the cancellation test, even after the last read.
       for (bool wrote = false;;) {
-        if ((taken < jobs.size() || wrote) && isCancelled(cancelled)) {
+        if ((taken < jobs.size() || wrote) && stopped(cancelled)) {
           wasCancelled = true;
           stop = true;
           break;
@@ -238,13 +238,13 @@ Updated update(platform::PhotoCatalogue& catalogue, const std::string& library,
 }  // namespace
 
 Counts refresh(platform::PhotoCatalogue& catalogue, const std::string& library,
-               const Cancelled& cancelled) {
+               const Stop& cancelled) {
   return update(catalogue, library, cancelled, /*keepRows=*/false).counts;
 }
 
 std::vector<platform::CataloguePhoto> refreshedPhotos(platform::PhotoCatalogue& catalogue,
                                                       const std::string& library,
-                                                      const Cancelled& cancelled) {
+                                                      const Stop& cancelled) {
   std::optional<std::vector<platform::CataloguePhoto>> unchanged =
       update(catalogue, library, cancelled, /*keepRows=*/true).unchanged;
   if (!unchanged) return catalogue.photos();

@@ -27,12 +27,12 @@ struct Counts {
 // `cancelled` answers true (the photos read by then are kept), and platform::CatalogueReset when
 // the catalogue had to be rebuilt part way.
 Counts refresh(platform::PhotoCatalogue& catalogue, const std::string& library,
-               const Cancelled& cancelled);
+               const Stop& cancelled);
 
 // refresh, then every photo of the catalogue as PhotoCatalogue::photos() gives them. When nothing
 // had to be written, the rows refresh read already are the catalogue and it is not read again.
 std::vector<platform::CataloguePhoto> refreshedPhotos(platform::PhotoCatalogue& catalogue,
                                                       const std::string& library,
-                                                      const Cancelled& cancelled);
+                                                      const Stop& cancelled);
 
 }  // namespace zwil::PhotoIndex

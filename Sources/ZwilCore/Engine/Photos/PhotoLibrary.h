@@ -73,7 +73,7 @@ using FetchProgress = std::function<void(int64_t index, int64_t total)>;
 // or a catalogue that cannot be opened.
 std::vector<PhotoAsset> fetch(const std::filesystem::path& dataFolder, std::optional<Date> from,
                               std::optional<Date> to, const FetchProgress& progress = {},
-                              const Cancelled& cancelled = {});
+                              const Stop& cancelled = {});
 
 // Adds the photos to the album, creating it when missing, and returns how many of them are
 // still in the library (photos already in the album count again). An empty list returns 0 and
@@ -123,7 +123,7 @@ struct DeletionOutcome {
 // still move. Throws ZwilError when the data folder cannot be used or locked.
 DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
                              const std::vector<DeletionGroup>& groups,
-                             const PhotoQuestions& questions, const Cancelled& stop = {},
+                             const PhotoQuestions& questions, const Stop& stop = {},
                              const platform::MountTable& mounts = platform::MountTable::current());
 
 }  // namespace zwil::PhotoLibrary

@@ -74,8 +74,8 @@ std::vector<const FileEntry*> candidates(const std::vector<FileEntry>& files,
 // Fingerprints every candidate. The calling thread walks the candidates in order: it polls
 // cancellation and sends the progress text for candidate k before handing k to the pool, and
 // takes the prints back in the same order. After cancellation nothing further is started.
-std::vector<Printed> printAll(const std::vector<const FileEntry*>& images,
-                              const Progress& progress, const Cancelled& cancelled) {
+std::vector<Printed> printAll(const std::vector<const FileEntry*>& images, const Progress& progress,
+                              const Stop& cancelled) {
   std::vector<Printed> printed;
   if (images.empty()) return printed;
   const size_t total = images.size();
@@ -92,7 +92,7 @@ std::vector<Printed> printAll(const std::vector<const FileEntry*>& images,
 
   for (size_t k = 0; k < total; ++k) {
     while (pending.size() >= lookahead) takeOldest();
-    if (isCancelled(cancelled)) throw ZwilError("Scan cancelled.");  // pool drops queued jobs
+    if (stopped(cancelled)) throw ZwilError("Scan cancelled.");  // pool drops queued jobs
     if (progress && k % kProgressEvery == 0)
       progress("Looking at photos\u2026 " + std::to_string(k) + "/" + std::to_string(total));
     pending.emplace_back(images[k], pool.submit(images[k]->path));
@@ -154,7 +154,7 @@ bool isRawPair(const FileEntry& a, const FileEntry& b) {
 std::vector<DupGroup> similarStage(const std::vector<FileEntry>& files,
                                    const std::vector<DupGroup>& exactGroups,
                                    const std::vector<std::string>& keepFolders, int similarity,
-                                   const Progress& progress, const Cancelled& cancelled) {
+                                   const Progress& progress, const Stop& cancelled) {
   const std::vector<const FileEntry*> images = candidates(files, exactGroups);
   // Without the image reader every picture would look unreadable and the scan would report no
   // similar photos as if there were none.

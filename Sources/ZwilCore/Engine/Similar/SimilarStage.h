@@ -29,7 +29,7 @@ namespace Similar {
 std::vector<DupGroup> similarStage(const std::vector<FileEntry>& files,
                                    const std::vector<DupGroup>& exactGroups,
                                    const std::vector<std::string>& keepFolders, int similarity,
-                                   const Progress& progress, const Cancelled& cancelled);
+                                   const Progress& progress, const Stop& cancelled);
 
 // Every pair (i, j), i < j, of `hashes` that differ in at most `maxDistance` bits, each once,
 // found through d + 1 bands of bits (two hashes that close agree on a whole band). Negative

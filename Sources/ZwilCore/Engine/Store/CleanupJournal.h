@@ -1,6 +1,6 @@
 #pragma once
 // The record of one cleanup: the files it moved to the Trash, each as it moved, and how far undo
-// has put them back. The store keeps one per cleanup (ZwilStore::Journal).
+// has put them back. The store keeps one per cleanup (ZwilStore.h).
 
 #include <cstddef>
 #include <cstdint>

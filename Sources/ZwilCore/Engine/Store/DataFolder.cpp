@@ -100,7 +100,7 @@ platform::Descriptor openForLock(const std::filesystem::path& base) {
 enum class LockWait { held, stopped };
 
 LockWait lockFolder(const platform::Descriptor& folder, const std::filesystem::path& base,
-                    const Cancelled& stop) {
+                    const Stop& stop) {
   // A caller that may stop (an application quitting) must not hang in the wait: it tries the lock
   // without blocking, looking at `stop` between tries.
   const int how = stop ? LOCK_EX | LOCK_NB : LOCK_EX;
@@ -124,7 +124,7 @@ ChangeLock::ChangeLock(const std::filesystem::path& base) : folder_(openForLock(
 }
 
 std::optional<ChangeLock> ChangeLock::unlessStopped(const std::filesystem::path& base,
-                                                    const Cancelled& stop) {
+                                                    const Stop& stop) {
   ChangeLock lock(openForLock(base));
   if (lockFolder(lock.folder_, base, stop) == LockWait::stopped) return std::nullopt;
   return lock;

@@ -41,7 +41,7 @@ class ChangeLock {
   // The same, but the wait polls `stop`, never blocking for long: nothing when it answered true
   // first (then no lock is held, and nothing may change).
   static std::optional<ChangeLock> unlessStopped(const std::filesystem::path& base,
-                                                 const Cancelled& stop);
+                                                 const Stop& stop);
 
  private:
   explicit ChangeLock(platform::Descriptor folder) : folder_(std::move(folder)) {}

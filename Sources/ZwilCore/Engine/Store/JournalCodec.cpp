@@ -29,7 +29,7 @@ constexpr char kTrashed[] = "trashed";
 
 }  // namespace
 
-json encode(const ZwilStore::Move& m) {
+json encode(const CleanupMove& m) {
   json j = {{kOriginal, m.original}, {kTrashed, m.trashed}, {kSize, m.size}};
   if (m.device) j[kDevice] = *m.device;
   if (m.inode) j[kInode] = *m.inode;
@@ -37,8 +37,8 @@ json encode(const ZwilStore::Move& m) {
   return j;
 }
 
-ZwilStore::Move decodeMove(const json& j) {
-  ZwilStore::Move m;
+CleanupMove decodeMove(const json& j) {
+  CleanupMove m;
   m.original = requiredString(j, kOriginal);
   m.trashed = requiredString(j, kTrashed);
   m.size = requiredInt(j, kSize);
@@ -52,7 +52,7 @@ ZwilStore::Move decodeMove(const json& j) {
   return m;
 }
 
-json encode(const ZwilStore::Journal& j) {
+json encode(const CleanupJournal& j) {
   json moves = json::array();
   for (const auto& m : j.moves) moves.push_back(encode(m));
   return {{kId, j.id},
@@ -61,8 +61,8 @@ json encode(const ZwilStore::Journal& j) {
           {kUndone, j.undone}};
 }
 
-ZwilStore::Journal decodeJournal(const json& j) {
-  ZwilStore::Journal journal;
+CleanupJournal decodeJournal(const json& j) {
+  CleanupJournal journal;
   journal.id = requiredString(j, kId);
   journal.created = decodeDate(required(j, kCreated));
   const json& moves = required(j, kMoves);
@@ -72,9 +72,9 @@ ZwilStore::Journal decodeJournal(const json& j) {
   return journal;
 }
 
-std::string moveRecord(const ZwilStore::Move& m) { return dump(encode(m)); }
+std::string moveRecord(const CleanupMove& m) { return dump(encode(m)); }
 
-void journalHead(std::string& out, const ZwilStore::Journal& journal) {
+void journalHead(std::string& out, const CleanupJournal& journal) {
   const std::string created = dump(encodeDate(journal.created));
   const std::string id = dump(json(journal.id));
   out.clear();
@@ -96,7 +96,7 @@ std::string journalTail(bool undone) {
   return out;
 }
 
-void journalRecord(std::string& out, const ZwilStore::Journal& journal, std::string_view moves) {
+void journalRecord(std::string& out, const CleanupJournal& journal, std::string_view moves) {
   journalHead(out, journal);
   out.reserve(out.size() + moves.size() + 20);
   out += moves;
@@ -109,7 +109,7 @@ namespace {
 // "created" before it) is a journal of the moves read whole before its end, not undone: a
 // cleanup still running, killed, or stopped by a full disk part way through the closing text.
 // Damage anywhere before the end fails as in a complete text.
-ZwilStore::Journal readJournal(std::string_view text, bool unfinished) {
+CleanupJournal readJournal(std::string_view text, bool unfinished) {
   if (unfinished) {
     // A power loss can leave the end of a file that was being appended to as zero bytes.
     while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
@@ -117,7 +117,7 @@ ZwilStore::Journal readJournal(std::string_view text, bool unfinished) {
   JsonReader r(text);
   std::optional<std::string> id;
   std::optional<double> created;
-  std::optional<std::vector<ZwilStore::Move>> moves;
+  std::optional<std::vector<CleanupMove>> moves;
   std::optional<bool> undone;
   bool movesBegun = false;
   const auto readMoves = [&] {
@@ -166,18 +166,18 @@ ZwilStore::Journal readJournal(std::string_view text, bool unfinished) {
     r.finish();
   } catch (const CodecError&) {
     if (!unfinished || !movesBegun || !moves || !r.ended()) throw;
-    return ZwilStore::Journal{std::move(*id), dateFromMillis(*created), std::move(*moves), false};
+    return CleanupJournal{std::move(*id), dateFromMillis(*created), std::move(*moves), false};
   }
   if (!id || !created || !moves || !undone) r.fail("incomplete journal");
   // Built whole: a default Journal would make a fresh id only to replace it.
-  return ZwilStore::Journal{std::move(*id), dateFromMillis(*created), std::move(*moves), *undone};
+  return CleanupJournal{std::move(*id), dateFromMillis(*created), std::move(*moves), *undone};
 }
 
 }  // namespace
 
-ZwilStore::Journal readJournalRecord(std::string_view text) { return readJournal(text, false); }
+CleanupJournal readJournalRecord(std::string_view text) { return readJournal(text, false); }
 
-ZwilStore::Journal readUnfinishedJournalRecord(std::string_view text) {
+CleanupJournal readUnfinishedJournalRecord(std::string_view text) {
   return readJournal(text, true);
 }
 

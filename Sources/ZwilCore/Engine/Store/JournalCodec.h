@@ -14,33 +14,33 @@
 
 namespace zwil::codec {
 
-nlohmann::json encode(const ZwilStore::Move& m);
-ZwilStore::Move decodeMove(const nlohmann::json& j);
-nlohmann::json encode(const ZwilStore::Journal& j);
-ZwilStore::Journal decodeJournal(const nlohmann::json& j);
+nlohmann::json encode(const CleanupMove& m);
+CleanupMove decodeMove(const nlohmann::json& j);
+nlohmann::json encode(const CleanupJournal& j);
+CleanupJournal decodeJournal(const nlohmann::json& j);
 
 // The stored text of one move: dump(encode(m)).
-std::string moveRecord(const ZwilStore::Move& m);
+std::string moveRecord(const CleanupMove& m);
 
 // Replaces `out` with the stored text of `journal`, its moves given as moveRecord texts joined
 // by "," (journal.moves is not read): dump(encode(journal)) for those moves. A journal rewritten
 // at every move costs a copy of the earlier moves, not their encoding.
-void journalRecord(std::string& out, const ZwilStore::Journal& journal, std::string_view moves);
+void journalRecord(std::string& out, const CleanupJournal& journal, std::string_view moves);
 
 // The stored text of a journal up to its first move: journalRecord's text is journalHead's,
 // the moves joined by ",", then journalTail(journal.undone). A journal written move by move is
 // the head followed by its moves as they happen, and gets its tail when it is complete.
-void journalHead(std::string& out, const ZwilStore::Journal& journal);
+void journalHead(std::string& out, const CleanupJournal& journal);
 std::string journalTail(bool undone);
 
 // The journal read straight from its stored text: decodeJournal(parse(text)) without the
 // document in between. Throws CodecError.
-ZwilStore::Journal readJournalRecord(std::string_view text);
+CleanupJournal readJournalRecord(std::string_view text);
 
 // The same, except that a text that ends early (zero bytes after its end aside) anywhere after
 // its moves began, with "created" and "id" before them (a journal written move by move and
 // never completed, or cut short), is read as a journal of the moves it holds whole, not undone.
 // Throws CodecError for any other failure, damage before the end included.
-ZwilStore::Journal readUnfinishedJournalRecord(std::string_view text);
+CleanupJournal readUnfinishedJournalRecord(std::string_view text);
 
 }  // namespace zwil::codec

@@ -63,7 +63,7 @@ std::optional<ScanResult> readScan(const fs::path& file) {
 
 // What reading one journal file found.
 struct JournalRead {
-  std::optional<ZwilStore::Journal> journal;
+  std::optional<CleanupJournal> journal;
   bool damaged = false;  // the file was read but does not decode
 };
 
@@ -171,7 +171,7 @@ std::optional<ScanResult> ZwilStore::load(std::string_view id) const {
   return scan;
 }
 
-fs::path ZwilStore::record(const Journal& journal) const {
+fs::path ZwilStore::record(const CleanupJournal& journal) const {
   std::string text = encodeText(journal, "the journal " + journal.id);
   return StoreFiles::writeRecord(undoFolder(), journal.id, text);
 }
@@ -225,7 +225,7 @@ std::optional<ZwilStore::JournalEntry> ZwilStore::journal(std::string_view id) c
     if (platform::isWriteTemporary(name)) continue;
     fs::path file = undoFolder() / name;
     if (StoreFiles::idOf(file) != id) continue;
-    std::optional<Journal> journal = readJournal(file).journal;
+    std::optional<CleanupJournal> journal = readJournal(file).journal;
     if (!journal || journal->id != id) continue;
     if (!found || journal->created > found->second.created)
       found.emplace(std::move(file), std::move(*journal));

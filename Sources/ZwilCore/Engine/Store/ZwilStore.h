@@ -26,12 +26,8 @@ struct ScanResult;
 struct PhotoScanResult;
 
 struct ZwilStore {
-  // The records of a cleanup (CleanupJournal.h).
-  using Move = CleanupMove;
-  using Journal = CleanupJournal;
-
   // A journal with the file it was read from.
-  using JournalEntry = std::pair<std::filesystem::path, Journal>;
+  using JournalEntry = std::pair<std::filesystem::path, CleanupJournal>;
 
   static constexpr std::size_t kKeptScans = 20;
   // Larger files of the store are never read (skipped like undecodable ones): a saved scan lists
@@ -63,7 +59,7 @@ struct ZwilStore {
   std::optional<ScanResult> load(std::string_view id) const;
 
   // Writes undo/<id>.json and returns its location. Throws ZwilError like save.
-  std::filesystem::path record(const Journal& journal) const;
+  std::filesystem::path record(const CleanupJournal& journal) const;
   // The same from a journal already encoded (the cleaner rewrites its journal after every move);
   // `durable` false skips the flush to disk (see platform::writeFileAtomically).
   std::filesystem::path recordText(const std::string& id, std::string_view text,

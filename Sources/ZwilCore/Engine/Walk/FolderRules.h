@@ -12,7 +12,7 @@
 
 #include "Platform/FileFacts.h"
 #include "Platform/FolderListing.h"
-#include "Platform/Trash.h"
+#include "Platform/TrashFolders.h"
 #include "ZwilCore/Engine/ScanOptions.h"
 
 namespace platform {

@@ -24,6 +24,19 @@ FolderListing::Type listingType(platform::FileType type) {
   return FolderListing::Type::other;
 }
 
+// The open folder `fd`, listed from `path`, is no longer there. Some file systems report no links
+// for any folder, so its path must also no longer lead to it.
+bool removed(int fd, const std::string& path) {
+  platform::FileFacts self;
+  const int gone = platform::fileFacts(fd, ".", self);
+  if (gone == ENOENT) return true;
+  if (gone != 0 || self.links != 0) return false;
+  platform::FileFacts now;
+  const int error = platform::fileFacts(path, now);
+  return error == ENOENT || error == ENOTDIR ||
+         (error == 0 && (now.inode != self.inode || now.device != self.device));
+}
+
 }  // namespace
 
 bool FolderScan::read(int fd, const std::string& path, const FolderRules& rules, bool statFiles,
@@ -36,7 +49,12 @@ bool FolderScan::read(int fd, const std::string& path, const FolderRules& rules,
   entries.clear();
   facts.clear();
   entries.reserve(listed.size());
-  std::string child;
+  // A folder removed while (or before) it is listed: the kernel ends its listing with ENOENT,
+  // and entries looked up after it went fail the same way.
+  vanished = readError == ENOENT;
+  bool told = false;     // a lookup inside the folder said whether it may be searched
+  bool missing = false;  // an entry listed was gone when looked up
+  searchable = true;
   std::size_t done = 0;
   for (const FolderListing::Entry& l : listed) {
     if (stopping && ++done % kStopCheck == 0 && stopping()) return false;
@@ -47,10 +65,16 @@ bool FolderScan::read(int fd, const std::string& path, const FolderRules& rules,
       continue;
     }
     const char* name = names.data() + e.offset;
-    if (e.type == FolderListing::Type::unknown ||
-        (e.type == FolderListing::Type::regular && statFiles)) {
+    if (searchable && (e.type == FolderListing::Type::unknown ||
+                       (e.type == FolderListing::Type::regular && statFiles))) {
       platform::FileFacts f;
-      if (platform::fileFacts(fd, name, f) == 0) {
+      const int error = platform::fileFacts(fd, name, f);
+      // Refused: the folder may be listed but not searched (then no entry has facts), or a
+      // security module refuses this one entry.
+      if (error == EACCES && !told) searchable = faccessat(fd, ".", X_OK, 0) == 0;
+      told = true;
+      missing = missing || error == ENOENT;
+      if (error == 0) {
         e.hasFacts = true;
         e.factsAt = static_cast<uint32_t>(facts.size());
         if (e.type == FolderListing::Type::unknown) e.type = listingType(f.type);
@@ -61,27 +85,17 @@ bool FolderScan::read(int fd, const std::string& path, const FolderRules& rules,
       }
     }
     if (e.type == FolderListing::Type::directory) {
-      child.assign(path).append(1, '/').append(l.name);
-      e.rule = rules.folder(child, l.name);
-      if (e.rule == FolderRules::Folder::enter || e.rule == FolderRules::Folder::unreadable)
-        e.accessible = faccessat(fd, name, R_OK | X_OK, 0) == 0;
+      childPath.assign(path).append(1, '/').append(l.name);
+      e.rule = rules.folder(childPath, l.name);
       // The walk does not go where no path can be opened (see Walker::item).
-      e.enters = e.rule == FolderRules::Folder::enter && e.accessible && child.size() < PATH_MAX;
+      e.enters = e.rule == FolderRules::Folder::enter && childPath.size() < PATH_MAX;
     }
     entries.push_back(e);
   }
-  // A folder removed while (or before) it was listed keeps its open descriptor with no links;
-  // what it listed is partly gone, and the rest may be. Some file systems report no links for any
-  // folder, so its path must also no longer lead to it.
-  platform::FileFacts self;
-  const int gone = platform::fileFacts(fd, ".", self);
-  vanished = gone == ENOENT;
-  if (gone == 0 && self.links == 0) {
-    platform::FileFacts now;
-    const int error = platform::fileFacts(path, now);
-    vanished = error == ENOENT || error == ENOTDIR ||
-               (error == 0 && (now.inode != self.inode || now.device != self.device));
-  }
+  // Opening the folder asked for the right to list it; the right to search it is asked here
+  // only where no lookup inside it did.
+  if (!told && searchable && !vanished) searchable = faccessat(fd, ".", X_OK, 0) == 0;
+  if (missing && !vanished) vanished = removed(fd, path);
   return true;
 }
 

@@ -23,7 +23,7 @@ struct FolderScan {
     platform::FolderListing::Type type;
     FolderRules::Folder rule = FolderRules::Folder::enter;  // a folder's, by name and path
     bool hasFacts = false;                                  // and given: facts[factsAt]
-    bool accessible = false;  // a file the user can read; a folder they can list and search
+    bool accessible = false;                                // a file the user can read
     bool enters = false;      // a folder the walk enters, if this folder is not a project
     uint32_t factsAt = 0;
   };
@@ -32,23 +32,26 @@ struct FolderScan {
   int readError = 0;      // of the listing, which keeps the entries read before it
   bool vanished = false;  // removed by the time it was read: its entries are not all there
   bool project = false;   // looked for only when projects are skipped
-  std::string names;      // every entry's name, each followed by a NUL
+  bool searchable = false;  // the facts of its entries can be read: a folder to go into
+  std::string names;        // every entry's name, each followed by a NUL
   std::vector<Entry> entries;
   std::vector<platform::FileFacts> facts;
+  std::string childPath;  // scratch, kept so each read does not allocate it again
 
   std::string_view nameOf(const Entry& e) const {
     return std::string_view(names).substr(e.offset, e.length);
   }
   // The walk goes below this folder at all.
   bool entersBelow(const FolderRules& rules) const {
-    return opened && (rules.includeProjects() || !project);
+    return opened && searchable && !vanished && (rules.includeProjects() || !project);
   }
 
   // Reads the open folder `fd` at `path`: lists it, takes the facts of its files (not of its
   // own regular files when `statFiles` is false) and of entries of unknown type, and judges its
-  // subfolders, then whether the folder was removed meanwhile. `listing` is the calling thread's
-  // buffer. Gives up early, with the scan incomplete, once `stopping` returns true (it is asked
-  // every few dozen entries): false then.
+  // subfolders. Whether it may be searched and whether it was removed meanwhile come from those
+  // calls themselves; only a folder where none of them tells is asked. `listing` is the calling
+  // thread's buffer. Gives up early, with the scan incomplete, once `stopping` returns true (it is
+  // asked every few dozen entries): false then.
   bool read(int fd, const std::string& path, const FolderRules& rules, bool statFiles,
             platform::FolderListing& listing, const std::function<bool()>& stopping);
 };

@@ -1,8 +1,10 @@
 #include "ZwilCore/Engine/Walk/FolderScanPool.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <system_error>
 
@@ -20,36 +22,60 @@ constexpr std::size_t kMaxReadAhead = 2048;
 constexpr auto kCancelPoll = std::chrono::milliseconds(20);
 // Folders a worker takes from the queue at a time: most folders of a tree of small files are
 // read in microseconds, and taking the queue's lock for each of them costs about as much.
-constexpr std::size_t kBatch = 4;
+constexpr std::size_t kBatch = 8;
+// Folders the workers keep open for the folders below them: at most this many, and a quarter of
+// the descriptors the process may open. Past that, a folder is opened from an ancestor still
+// open, so a broad tree never runs the process out of descriptors.
+constexpr rlim_t kMaxKeptDirs = 256;
+// Records a thread takes from the pool's spares at a time, and the walk gives back at a time.
+constexpr std::size_t kRecordBatch = 64;
+// A waiting walk first looks again this many times: a folder is mostly read in microseconds,
+// less than a sleep and a wake cost.
+constexpr int kSpins = 2000;
+// A record whose scan held more entries than this gives its buffers back when it is reused.
+constexpr std::size_t kKeptEntries = 4096;
 
 enum State : int { queued, claimed, reading, done };
 
+void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+int keptDirsAllowed() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    return static_cast<int>(kMaxKeptDirs);
+  return static_cast<int>(std::min(kMaxKeptDirs, limit.rlim_cur / 4));
+}
+
 }  // namespace
 
-// The walk finds a folder through its parent's list and moves its scan out once `state` says
-// done, without the pool's lock; the worker writes the scan before it says so.
-struct FolderScanPool::Folder {
-  std::atomic<int> state = queued;  // a worker or the walk claims it; done once read
-  std::string key;
-  Place place;
-  Base base;
-  std::optional<FolderScan> scan;  // absent when it could not be opened
-  Folders below;
-};
+FolderScanPool::Dir::Dir(platform::Descriptor fd, std::atomic<int>* held)
+    : fd_(std::move(fd)), held_(held) {}
 
-platform::Descriptor FolderScanPool::Base::open(const std::string& key) const {
-  return platform::openFolderBeneath(fd->get(), key.c_str() + keyLength);
+FolderScanPool::Dir::~Dir() {
+  if (held_) held_->fetch_sub(1, std::memory_order_relaxed);
 }
 
-bool FolderScanPool::Later::operator()(const std::shared_ptr<Folder>& a,
-                                       const std::shared_ptr<Folder>& b) const {
-  return a->place > b->place;
+std::pair<uint64_t, int> FolderScanPool::orderBelow(uint64_t order, int bits, uint32_t index) {
+  // Index i as v = i + 1 of n bits: n - 1 ones, a zero, then v's low n - 1 bits. A shorter
+  // code compares lower, and codes of one length compare as their values.
+  const uint64_t v = std::min<uint64_t>(index, (1u << 20) - 2) + 1;
+  const int n = static_cast<int>(std::bit_width(v));
+  const int length = 2 * n - 1;
+  const uint64_t low = (uint64_t{1} << (n - 1)) - 1;
+  const uint64_t code = (low << n) | (v & low);
+  if (bits >= 64) return {order, 64};
+  if (bits + length <= 64) return {order | (code << (64 - bits - length)), bits + length};
+  return {order | (code >> (bits + length - 64)), 64};
 }
 
-FolderScanPool::FolderScanPool(const std::string& root, const FolderRules& rules, unsigned threads)
-    : root_(root), rules_(rules) {
-  rootBase_.fd =
-      std::make_shared<const platform::Descriptor>(platform::openFolder(AT_FDCWD, root.c_str()));
+FolderScanPool::FolderScanPool(const FolderRules& rules, unsigned threads)
+    : rules_(rules), maxKeptDirs_(keptDirsAllowed()) {
   try {
     for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
   } catch (const std::system_error&) {
@@ -66,117 +92,185 @@ FolderScanPool::~FolderScanPool() {
   threads_.clear();  // joins
 }
 
-std::string FolderScanPool::keyOf(std::string_view path) const {
-  return path.size() > root_.size() ? std::string(path.substr(root_.size() + 1)) : std::string();
+FolderScanPool::DirRef FolderScanPool::keep(platform::Descriptor fd, bool always) {
+  if (!always && heldDirs_.load(std::memory_order_relaxed) >= maxKeptDirs_) return nullptr;
+  heldDirs_.fetch_add(1, std::memory_order_relaxed);
+  return std::make_shared<const Dir>(std::move(fd), &heldDirs_);
 }
 
-FolderScanPool::Folders FolderScanPool::offer(const std::string& key, const Place& place,
-                                              const Base& base, const FolderScan& scan) {
-  if (threads_.empty() || !scan.entersBelow(rules_)) return {};
-  Folders folders = children(key, place, base, scan);
+platform::Descriptor FolderScanPool::open(const Folder& folder) {
+  return platform::openFolderBeneath(folder.base->get(), folder.rel.c_str());
+}
+
+FolderScanPool::Folder* FolderScanPool::make() {
+  if (!free_.empty()) {
+    Folder* f = free_.back();
+    free_.pop_back();
+    return f;
+  }
+  return &records_.emplace_back();
+}
+
+void FolderScanPool::recycle(Folder* folder) {
+  folder->base.reset();
+  folder->self.reset();
+  folder->below.clear();
+  folder->opened = false;
+  if (folder->scan.entries.capacity() > kKeptEntries) folder->scan = FolderScan();
+  folder->state.store(queued, std::memory_order_relaxed);
+  free_.push_back(folder);
+}
+
+void FolderScanPool::offer(const std::string& path, uint64_t order, int depthBits,
+                           const DirRef& dir, const FolderScan& scan, Folders& into) {
+  if (threads_.empty() || !scan.entersBelow(rules_)) return;
+  std::vector<Folder*> fresh;
+  children(path, order, depthBits, dir, std::string(), scan, into, walkSpare_, fresh);
+  if (fresh.empty()) return;
   std::lock_guard lock(mutex_);
-  queue(folders, 0);
-  return folders;
+  queue(fresh, 0);
 }
 
-FolderScanPool::Folders FolderScanPool::children(const std::string& key, const Place& place,
-                                                 const Base& base, const FolderScan& scan) {
-  Folders folders;
+void FolderScanPool::children(const std::string& path, uint64_t order, int bits, const DirRef& base,
+                              const std::string& rel, const FolderScan& scan, Folders& into,
+                              std::vector<Folder*>& spare, std::vector<Folder*>& fresh) {
+  std::size_t count = 0;
+  for (const FolderScan::Entry& e : scan.entries) count += e.enters;
+  if (spare.size() < count) {
+    std::lock_guard lock(mutex_);
+    while (spare.size() < count + kRecordBatch) spare.push_back(make());
+  }
   for (std::size_t i = 0; i < scan.entries.size(); ++i) {
     const FolderScan::Entry& e = scan.entries[i];
     if (!e.enters) continue;
-    auto folder = std::make_shared<Folder>();
-    folder->place.reserve(place.size() + 1);
-    folder->place = place;
-    folder->place.push_back(static_cast<uint32_t>(i));
-    if (key.empty()) folder->key = scan.nameOf(e);
-    else folder->key.append(key).append(1, '/').append(scan.nameOf(e));
+    Folder* folder = spare.back();
+    spare.pop_back();
+    fresh.push_back(folder);
+    std::tie(folder->order, folder->bits) = orderBelow(order, bits, static_cast<uint32_t>(i));
+    folder->refs.store(2, std::memory_order_relaxed);  // the queue and the walk
     folder->base = base;
-    folders.push_back(std::move(folder));
+    const std::string_view name = scan.nameOf(e);
+    if (rel.empty()) folder->rel.assign(name);
+    else folder->rel.assign(rel).append(1, '/').append(name);
+    folder->path.assign(path).append(1, '/').append(name);
+    into.push_back(folder);
   }
-  return folders;
 }
 
-void FolderScanPool::queue(const Folders& folders, std::size_t keep) {
-  for (const auto& f : folders) queue_.push(f);
+void FolderScanPool::queue(const std::vector<Folder*>& folders, std::size_t keep) {
+  for (Folder* f : folders) {
+    queue_.emplace_back(f->order, f);
+    std::push_heap(queue_.begin(), queue_.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  }
   const std::size_t wake =
       std::min<std::size_t>(folders.size() - std::min(keep, folders.size()), idle_);
   for (std::size_t i = 0; i < wake; ++i) wake_.notify_one();
 }
 
-FolderScanPool::Taken FolderScanPool::take(Folder& folder, const Cancelled& cancelled) {
-  Taken taken;
+FolderScanPool::Taken FolderScanPool::take(Folder& folder, const Stop& cancelled) {
   int state = folder.state.load(std::memory_order_acquire);
-  if (state == queued && folder.state.compare_exchange_strong(state, claimed)) return taken;
+  if (state == queued && folder.state.compare_exchange_strong(state, claimed))
+    return Taken::notRead;
+  for (int i = 0; i < kSpins && state == reading; ++i) {
+    relax();
+    state = folder.state.load(std::memory_order_acquire);
+  }
   if (state == reading) {
     std::unique_lock lock(mutex_);
     walkWaits_ = true;  // before the state is looked at again: a worker then sees it
     while (folder.state.load() == reading) {
       done_.wait_for(lock, kCancelPoll);
-      if (isCancelled(cancelled)) {
+      if (stopped(cancelled)) {
         walkWaits_ = false;
-        taken.cancelled = true;
-        return taken;
+        return Taken::cancelled;
       }
     }
     walkWaits_ = false;
   }
-  taken.below = std::move(folder.below);
-  taken.scan = std::move(folder.scan);
   if (readAhead_.fetch_sub(1) - 1 == kMaxReadAhead / 2) {
     std::lock_guard lock(mutex_);
     for (std::size_t i = 0; i < std::min<std::size_t>(idle_, queue_.size()); ++i)
       wake_.notify_one();
   }
-  return taken;
+  return folder.opened ? Taken::read : Taken::notRead;
+}
+
+void FolderScanPool::release(Folder* folder) {
+  if (folder->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  released_.push_back(folder);
+  if (released_.size() < kRecordBatch) return;
+  std::lock_guard lock(mutex_);
+  for (Folder* f : released_) recycle(f);
+  released_.clear();
 }
 
 void FolderScanPool::work() {
   platform::FolderListing listing;
   const auto stopping = [this] { return stop_.load(std::memory_order_relaxed); };
-  std::vector<std::shared_ptr<Folder>> batch;
+  std::vector<Folder*> batch;
+  std::vector<Folder*> fresh;     // made while reading the batch, queued after it
+  std::vector<Folder*> finished;  // read, to give back
+  std::vector<Folder*> spare;     // records to make the folders below of
+  const auto later = [](const auto& a, const auto& b) { return a.first > b.first; };
   std::unique_lock lock(mutex_);
   for (;;) {
+    if (!fresh.empty()) {
+      queue(fresh, 1);  // this worker goes on to the first of them itself
+      fresh.clear();
+    }
+    for (Folder* f : finished)
+      if (f->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) recycle(f);
+    finished.clear();
     ++idle_;
     wake_.wait(lock, [this] { return stop_ || (!queue_.empty() && readAhead_ < kMaxReadAhead); });
     --idle_;
     if (stop_) return;
     batch.clear();
     while (batch.size() < kBatch && !queue_.empty()) {
-      std::shared_ptr<Folder> folder = queue_.top();
-      queue_.pop();
+      std::pop_heap(queue_.begin(), queue_.end(), later);
+      Folder* folder = queue_.back().second;
+      queue_.pop_back();
       int state = queued;
-      if (folder->state.compare_exchange_strong(state, reading)) batch.push_back(std::move(folder));
+      if (folder->state.compare_exchange_strong(state, reading)) batch.push_back(folder);
+      else if (folder->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) recycle(folder);
     }
     readAhead_ += batch.size();
     lock.unlock();
 
-    for (const std::shared_ptr<Folder>& folder : batch) {
-      if (beforeWorkerReadsForTests) beforeWorkerReadsForTests(folder->key);
-      read(*folder, listing, stopping);
-      if (!folder->below.empty()) {
-        std::lock_guard relock(mutex_);
-        queue(folder->below, 1);  // this worker goes on to the first of them itself
-      }
+    for (Folder* folder : batch) {
+      if (beforeWorkerReadsForTests) beforeWorkerReadsForTests(folder->path);
+      read(*folder, listing, stopping, spare, fresh);
       folder->state.store(done);
       if (walkWaits_) {
         std::lock_guard relock(mutex_);
         done_.notify_one();
       }
+      finished.push_back(folder);
     }
     lock.lock();
   }
 }
 
 void FolderScanPool::read(Folder& folder, platform::FolderListing& listing,
-                          const std::function<bool()>& stopping) const {
-  const platform::Descriptor fd = folder.base.open(folder.key);
+                          const std::function<bool()>& stopping, std::vector<Folder*>& spare,
+                          std::vector<Folder*>& fresh) {
+  platform::Descriptor fd = open(folder);
   if (!fd.open()) return;
-  folder.scan.emplace();
-  folder.scan->read(fd.get(), root_ + "/" + folder.key, rules_, /*statFiles=*/true, listing,
-                    stopping);
-  if (folder.scan->entersBelow(rules_))
-    folder.below = children(folder.key, folder.place, folder.base, *folder.scan);
+  folder.opened = true;
+  folder.scan.read(fd.get(), folder.path, rules_, /*statFiles=*/true, listing, stopping);
+  const auto& entries = folder.scan.entries;
+  if (!folder.scan.entersBelow(rules_) ||
+      std::none_of(entries.begin(), entries.end(), [](const auto& e) { return e.enters; }))
+    return;
+  // The folders below are opened from this one while the budget allows, else from its base.
+  folder.self = keep(std::move(fd), false);
+  if (folder.self)
+    children(folder.path, folder.order, folder.bits, folder.self, std::string(), folder.scan,
+             folder.below, spare, fresh);
+  else
+    children(folder.path, folder.order, folder.bits, folder.base, folder.rel, folder.scan,
+             folder.below, spare, fresh);
 }
 
 }  // namespace zwil

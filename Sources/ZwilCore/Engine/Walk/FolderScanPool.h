@@ -2,9 +2,13 @@
 // Reads the folders of one root ahead of the walk, on worker threads (internal). The workers take
 // folders in the walk's own order (the nearest ahead first); the walk takes each folder's scan as
 // it gets there, and a folder no worker has started yet it reads itself, so it never waits for a
-// folder that is only queued, and its results do not depend on the workers. Workers reach
-// folders only through a descriptor the walk opened, never through a symbolic link, and never
-// across a mount point: the walk reads such a folder itself and hands it in as a new base.
+// folder that is only queued, and its results do not depend on the workers. Workers open a folder
+// from its parent's descriptor (or, past a budget of descriptors kept open, from the nearest
+// ancestor still open), never through a symbolic link and never across a mount point: the walk
+// reads such a folder itself and hands it in as a new base.
+//
+// Folders are records the pool keeps and gives out again, with the buffers of their scans, so a
+// folder read costs no allocation once the pool has warmed up.
 //
 // Thread-safety: every member function is called from the walking thread only.
 
@@ -12,14 +16,13 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
-#include <queue>
 #include <string>
-#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Platform/Descriptor.h"
@@ -32,75 +35,90 @@ namespace zwil {
 
 class FolderScanPool {
  public:
-  // A folder the workers open relative paths from: the root, or a folder the walk reached
-  // across a mount point.
-  struct Base {
-    std::shared_ptr<const platform::Descriptor> fd;
-    std::size_t keyLength = 0;  // of the folder's key plus its "/", 0 for the root
+  // An open folder that folders below it are opened from; closed when the last holder lets go.
+  class Dir {
+   public:
+    Dir(platform::Descriptor fd, std::atomic<int>* held);
+    ~Dir();
+    Dir(const Dir&) = delete;
+    Dir& operator=(const Dir&) = delete;
+    int get() const { return fd_.get(); }
 
-    // Opens the folder `key` below this base.
-    platform::Descriptor open(const std::string& key) const;
+   private:
+    platform::Descriptor fd_;
+    std::atomic<int>* held_;  // the pool's count of open Dirs, or none
   };
-  // Where a folder comes in the walk: the index of its entry in each folder from the root down.
-  // Compared as sequences, they order folders as the walk reaches them.
-  using Place = std::vector<uint32_t>;
+  using DirRef = std::shared_ptr<const Dir>;
 
-  // One folder handed to the workers, shared by the walk and the worker that reads it.
+  // One folder handed to the workers; the walk reaches it through its parent's list.
   struct Folder;
   // The folders below one folder that the walk will enter, in its order.
-  using Folders = std::vector<std::shared_ptr<Folder>>;
+  using Folders = std::vector<Folder*>;
 
-  // `root` as the walk uses it; `threads` workers (none: the walk reads every folder itself).
-  FolderScanPool(const std::string& root, const FolderRules& rules, unsigned threads);
+  // `threads` workers (none: the walk reads every folder itself).
+  FolderScanPool(const FolderRules& rules, unsigned threads);
   ~FolderScanPool();
   FolderScanPool(const FolderScanPool&) = delete;
   FolderScanPool& operator=(const FolderScanPool&) = delete;
 
-  // The folder's key: its path relative to the root ("" for the root).
-  std::string keyOf(std::string_view path) const;
+  // Keeps the open folder `fd` for the folders below it. A worker's is counted against the
+  // pool's budget of descriptors, and none when the budget is spent (the descriptor is then
+  // closed); the walk's own are always kept, as it holds few (see Walker).
+  DirRef keep(platform::Descriptor fd, bool always);
 
-  // Hands the workers the subfolders the walk will enter of the folder `key` at `place`, whose
-  // scan this is, reached from `base`. None without workers.
-  Folders offer(const std::string& key, const Place& place, const Base& base,
-                const FolderScan& scan);
+  // Hands the workers the subfolders the walk will enter of the folder at `path`, whose scan
+  // this is, which the walk read itself from `dir` (open). `order` is where the folder comes in
+  // the walk (see `orderBelow`). None without workers; else `into` receives them.
+  void offer(const std::string& path, uint64_t order, int depthBits, const DirRef& dir,
+             const FolderScan& scan, Folders& into);
 
   // What the walk gets for a folder it reaches.
-  struct Taken {
-    // The folder's scan when a worker read it; nothing when no worker has started it or it could
-    // not be opened from its base: the walk then reads it itself.
-    std::optional<FolderScan> scan;
-    Folders below;           // the folders below it, with its scan
-    bool cancelled = false;  // `cancelled` answered true while the walk waited for a worker
+  enum class Taken {
+    read,      // a worker read it: its scan and the folders below are in the Folder
+    notRead,   // the walk reads it itself (no worker started it, or it could not be opened)
+    cancelled  // `cancelled` answered true while the walk waited for a worker
   };
-  // The scan of `folder`, waiting for a worker that is reading it and asking `cancelled`
-  // meanwhile.
-  Taken take(Folder& folder, const Cancelled& cancelled);
+  // Waits for a worker that is reading `folder`, asking `cancelled` meanwhile.
+  Taken take(Folder& folder, const Stop& cancelled);
+  // The walk is done with `folder` (taken or not); no access to it afterwards.
+  void release(Folder* folder);
 
-  // The root, opened by the pool.
-  const Base& rootBase() const { return rootBase_; }
+  // Opens `folder` from its base, as the workers do. Not open when that fails.
+  static platform::Descriptor open(const Folder& folder);
+
+  // The walk's order of the folder at `index` below one at `order`, which used `bits` of it:
+  // order-preserving codes of each level's index, one after the other; past 64 bits, folders
+  // tie, which costs nothing but read-ahead that is a little less near.
+  static std::pair<uint64_t, int> orderBelow(uint64_t order, int bits, uint32_t index);
 
  private:
-  struct Later {
-    bool operator()(const std::shared_ptr<Folder>& a, const std::shared_ptr<Folder>& b) const;
-  };
-
   void work();
   // Reads `folder` and lists the folders below it, on a worker.
-  void read(Folder& folder, platform::FolderListing& listing,
-            const std::function<bool()>& stopping) const;
-  // The folders below `key` the walk enters.
-  static Folders children(const std::string& key, const Place& place, const Base& base,
-                          const FolderScan& scan);
-  // With the mutex held: queues `folders`; wakes workers for all but `keep` of them.
-  void queue(const Folders& folders, std::size_t keep);
+  void read(Folder& folder, platform::FolderListing& listing, const std::function<bool()>& stopping,
+            std::vector<Folder*>& spare, std::vector<Folder*>& fresh);
+  // The folders the walk enters below the folder at `path` whose scan this is, each opened from
+  // `base` by `rel`/its name, made of the calling thread's `spare` records, appended to `into`
+  // and to `fresh` (to queue).
+  void children(const std::string& path, uint64_t order, int bits, const DirRef& base,
+                const std::string& rel, const FolderScan& scan, Folders& into,
+                std::vector<Folder*>& spare, std::vector<Folder*>& fresh);
+  // With the mutex held.
+  Folder* make();
+  void recycle(Folder* folder);
+  void queue(const std::vector<Folder*>& folders, std::size_t keep);
 
-  const std::string root_;
   const FolderRules& rules_;
-  Base rootBase_;
-  std::mutex mutex_;              // guards the queue and idle_, and the wake-ups
+  const int maxKeptDirs_;
+  std::atomic<int> heldDirs_ = 0;
+  std::mutex mutex_;              // guards the queue, the records and idle_, and the wake-ups
   std::condition_variable wake_;  // for the workers: work, room or the end
   std::condition_variable done_;  // for the walk: a folder read
-  std::priority_queue<std::shared_ptr<Folder>, Folders, Later> queue_;  // the nearest first
+  // The queue: a heap of (order, folder), the nearest first.
+  std::vector<std::pair<uint64_t, Folder*>> queue_;
+  std::deque<Folder> records_;      // every Folder made; addresses stay put
+  std::vector<Folder*> free_;       // records given back
+  std::vector<Folder*> released_;   // given back by the walk, handed to `free_` in batches
+  std::vector<Folder*> walkSpare_;  // records the walk makes folders of
   // Waking a thread costs more than reading a small folder: only the waiting are woken.
   unsigned idle_ = 0;                       // workers waiting
   std::atomic<bool> walkWaits_ = false;     // the walk waits for a scan
@@ -109,8 +127,23 @@ class FolderScanPool {
   std::vector<std::jthread> threads_;
 };
 
-// Tests only: called on a worker with a folder's key before the worker reads it, where the walk
+// The fields the walk reads once `take` says so.
+struct FolderScanPool::Folder {
+  std::atomic<int> state{0};
+  std::atomic<int> refs{0};  // the queue and the walk
+  uint64_t order = 0;
+  int bits = 0;      // of `order` used
+  DirRef base;       // what it is opened from
+  std::string rel;   // its path from `base`
+  std::string path;  // as the walk names it
+  bool opened = false;
+  FolderScan scan;
+  DirRef self;    // the folder itself, kept open for the folders below it, or none
+  Folders below;  // the folders below it the walk enters
+};
+
+// Tests only: called on a worker with a folder's path before the worker reads it, where the walk
 // may come to wait for it.
-inline void (*beforeWorkerReadsForTests)(const std::string& key) = nullptr;
+inline void (*beforeWorkerReadsForTests)(const std::string& path) = nullptr;
 
 }  // namespace zwil

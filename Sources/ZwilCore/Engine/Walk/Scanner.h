@@ -72,7 +72,7 @@ bool isHiddenName(std::string_view name);
 // the calling thread. Several threads read folders ahead of the walk; the result does not depend on
 // them.
 WalkResult walk(const std::vector<std::string>& roots, const ScanOptions& options,
-                const Cancelled& cancelled = {});
+                const Stop& cancelled = {});
 
 }  // namespace Scanner
 }  // namespace zwil

@@ -1,11 +1,11 @@
 #pragma once
 // The (device, inode) pairs one walk has listed, so a file reached again through another hard
-// link is listed once (internal). Open addressing: the walk inserts every file it lists, and a
-// node-based set would cost an allocation each. Not thread-safe.
+// link is listed once (internal). One open-addressing table of inodes per device (a walk meets
+// few devices), eight bytes a slot: a node-based set would cost an allocation per file, and
+// slots of whole pairs three times the memory. Not thread-safe.
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace zwil {
@@ -18,44 +18,24 @@ struct DeviceInode {
 
 class SeenFiles {
  public:
-  SeenFiles() : slots_(1 << 14) {}
   // False when the pair was already there.
-  bool insert(DeviceInode key) {
-    if ((count_ + 1) * 2 > slots_.size()) grow();
-    if (place(slots_, key)) {
-      ++count_;
-      return true;
-    }
-    return false;
-  }
+  bool insert(DeviceInode key);
 
  private:
-  struct Slot {
-    DeviceInode key{};
-    bool used = false;
+  // Inode 0 marks an empty slot, so that one inode is kept apart.
+  struct Table {
+    uint64_t device = 0;
+    std::vector<uint64_t> slots;
+    std::size_t count = 0;
+    int shift = 0;  // 64 - log2(slots.size())
+    bool zero = false;
   };
-  static std::size_t hash(const DeviceInode& k) {
-    uint64_t h = (k.inode ^ (k.device << 40) ^ (k.device >> 24)) * 0x9E3779B97F4A7C15ULL;
-    return static_cast<std::size_t>(h ^ (h >> 31));
-  }
-  static bool place(std::vector<Slot>& slots, const DeviceInode& key) {
-    const std::size_t mask = slots.size() - 1;
-    for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
-      if (!slots[i].used) {
-        slots[i] = {key, true};
-        return true;
-      }
-      if (slots[i].key == key) return false;
-    }
-  }
-  void grow() {
-    std::vector<Slot> bigger(slots_.size() * 2);
-    for (const Slot& s : slots_)
-      if (s.used) place(bigger, s.key);
-    slots_ = std::move(bigger);
-  }
-  std::vector<Slot> slots_;
-  std::size_t count_ = 0;
+  static bool place(std::vector<uint64_t>& slots, int shift, uint64_t inode);
+  static void grow(Table& table);
+  Table& tableOf(uint64_t device);
+
+  std::vector<Table> tables_;
+  std::size_t last_ = 0;  // the table the last pair went to
 };
 
 }  // namespace zwil

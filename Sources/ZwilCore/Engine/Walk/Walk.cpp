@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -18,12 +19,14 @@
 #include "Platform/FileFacts.h"
 #include "Platform/FolderListing.h"
 #include "Platform/MountTable.h"
+#include "Platform/PageAllocator.h"
 #include "Platform/Unicode.h"
 #include "ZwilCore/Engine/Walk/FileKinds.h"
 #include "ZwilCore/Engine/Walk/FolderRules.h"
 #include "ZwilCore/Engine/Walk/FolderScan.h"
 #include "ZwilCore/Engine/Walk/FolderScanPool.h"
 #include "ZwilCore/Engine/Walk/SeenFiles.h"
+#include "ZwilCore/Engine/WorkerCount.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
 namespace zwil {
@@ -31,7 +34,7 @@ namespace zwil {
 namespace {
 
 using platform::FolderListing;
-using Base = FolderScanPool::Base;
+using Folder = FolderScanPool::Folder;
 using Reason = UncheckedFolder::Reason;
 
 constexpr std::pair<std::string_view, std::string_view> kCloudMarkers[] = {
@@ -47,24 +50,26 @@ constexpr std::pair<std::string_view, std::string_view> kCloudMarkers[] = {
 // Deep trees would otherwise hold one descriptor per level; past this many, the shallowest are
 // closed and opened again (through their nearest open ancestor) when they are needed.
 constexpr std::size_t kMaxOpenFolders = 64;
+// Files listed per chunk, until the walk ends and they go into one list.
+constexpr std::size_t kChunkFiles = 4096;
 // Workers reading folders beside the walk; more stop paying off once the walk's own thread is
 // what the others wait for.
 constexpr unsigned kMaxReaders = 6;
 
 constexpr const char* kCancelled = "Scan cancelled.";
 
-void throwIfCancelled(const Cancelled& cancelled) {
-  if (isCancelled(cancelled)) throw ZwilError(kCancelled);
+void throwIfCancelled(const Stop& cancelled) {
+  if (stopped(cancelled)) throw ZwilError(kCancelled);
 }
 
 // A folder being walked: its scan, and the next entry to take.
 struct Frame {
   FolderScan scan;
-  Base base;                // what the pool's workers open the folders below it from
-  platform::Descriptor fd;  // open only while the walk needs the folder itself
+  FolderScanPool::DirRef dir;  // open while the walk or the folders below it need it
   std::string path;
   std::string name;  // its own name inside the parent, to open it again
-  FolderScanPool::Place place;
+  uint64_t order = 0;  // where it comes in the walk (FolderScanPool::orderBelow)
+  int orderBits = 0;
   FolderScanPool::Folders below;  // handed to the pool's workers, in the walk's order
   std::size_t nextBelow = 0;
   std::size_t next = 0;
@@ -73,7 +78,7 @@ struct Frame {
 
 class Walker {
  public:
-  Walker(const ScanOptions& options, const Cancelled& cancelled, const platform::MountTable& mounts,
+  Walker(const ScanOptions& options, const Stop& cancelled, const platform::MountTable& mounts,
          unsigned readers)
       : options_(options),
         cancelled_(cancelled),
@@ -84,7 +89,7 @@ class Walker {
       wantedKinds_.fill(false);
       for (FileEntry::Kind k : *options.kinds) wantedKinds_[static_cast<std::size_t>(k)] = true;
     }
-    stopping_ = [this] { return isCancelled(cancelled_); };
+    stopping_ = [this] { return stopped(cancelled_); };
   }
 
   WalkResult run(const std::vector<std::string>& roots) {
@@ -120,6 +125,7 @@ class Walker {
       taken.push_back(root);
       walkRoot(root);
     }
+    gather();
     return std::move(result_);
   }
 
@@ -143,21 +149,26 @@ class Walker {
     }
     rootExcluded_ = rules_.excludes(root);
 
-    FolderScanPool pool(root, rules_, readers_);
+    FolderScanPool pool(rules_, readers_);
     pool_ = &pool;
-    FolderScan scan;
+    // The frames hold the pool's folders and descriptors: they go before the pool does.
+    struct Leave {
+      Walker& walker;
+      ~Leave() { walker.leavePool(); }
+    } leave{*this};
     // An excluded root is still listed, so its subfolders count as excluded, but none of its own
     // files is taken.
-    if (!scan.read(fd.get(), root, rules_, /*statFiles=*/!rootExcluded_, listing_, stopping_))
+    if (!spare_.read(fd.get(), root, rules_, /*statFiles=*/!rootExcluded_, listing_, stopping_))
       throw ZwilError(kCancelled);
-    scan.project = false;  // a root is walked whatever it holds
-    if (scan.vanished) {
+    spare_.project = false;  // a root is walked whatever it holds
+    if (spare_.vanished) {
       unchecked(root, Reason::removed);
       return;
     }
-    if (scan.readError) unchecked(root, Reason::unreadable);
-    FolderScanPool::Folders below = pool.offer("", {}, pool.rootBase(), scan);
-    push(std::move(scan), std::move(fd), root, root, {}, pool.rootBase(), std::move(below));
+    if (spare_.readError) unchecked(root, Reason::unreadable);
+    FolderScanPool::DirRef dir = pool.keep(std::move(fd), true);
+    pool.offer(root, 0, 0, dir, spare_, spareBelow_);
+    push(std::move(dir), root, root, 0, 0);
 
     while (depth_ > 0) {
       const std::size_t top = depth_ - 1;
@@ -170,6 +181,28 @@ class Walker {
       if (!rules_.passesOver(frame.scan.nameOf(frame.scan.entries[at]))) item(top, at);
       throwIfCancelled(cancelled_);
     }
+  }
+
+  // The files into one list of the exact length, each chunk given back as soon as it is moved.
+  void gather() {
+    std::size_t count = 0;
+    for (const auto& chunk : chunks_) count += chunk.size();
+    result_.files.reserve(count);
+    for (auto& chunk : chunks_) {
+      std::move(chunk.begin(), chunk.end(), std::back_inserter(result_.files));
+      chunk = {};
+    }
+    chunks_.clear();
+  }
+
+  // Lets go of everything the frames hold of the pool, which is about to end.
+  void leavePool() {
+    for (Frame& frame : stack_) {
+      frame.dir.reset();
+      frame.below.clear();
+    }
+    spareBelow_.clear();
+    depth_ = 0;
     pool_ = nullptr;
   }
 
@@ -179,20 +212,20 @@ class Walker {
     result_.unchecked.note(result_.stats, path, why);
   }
 
-  // Makes the folder just read the walk's current one. Frames are kept for reuse as the walk
-  // goes up and down.
-  void push(FolderScan scan, platform::Descriptor fd, std::string path, std::string name,
-            FolderScanPool::Place place, Base base, FolderScanPool::Folders below) {
+  // Makes the folder just read (in spare_, the folders below it in spareBelow_) the walk's
+  // current one. Frames and their buffers are kept for reuse as the walk goes up and down.
+  void push(FolderScanPool::DirRef dir, const std::string& path, std::string_view name,
+            uint64_t order, int orderBits) {
     if (depth_ == stack_.size()) stack_.emplace_back();
     Frame& frame = stack_[depth_++];
-    frame.scan = std::move(scan);
-    frame.fd = std::move(fd);
+    std::swap(frame.scan, spare_);
+    std::swap(frame.below, spareBelow_);
+    frame.dir = std::move(dir);
     frame.ascii = platform::isAscii(path);
-    frame.path = std::move(path);
-    frame.name = std::move(name);
-    frame.place = std::move(place);
-    frame.base = std::move(base);
-    frame.below = std::move(below);
+    frame.path.assign(path);
+    frame.name.assign(name);
+    frame.order = order;
+    frame.orderBits = orderBits;
     frame.nextBelow = 0;
     frame.next = 0;
     limitOpenFolders();
@@ -200,110 +233,127 @@ class Walker {
 
   void pop() {
     Frame& frame = stack_[--depth_];
-    frame.fd.reset();
-    frame.base = {};
-    frame.place.clear();
+    frame.dir.reset();
+    for (std::size_t i = frame.nextBelow; i < frame.below.size(); ++i)
+      pool_->release(frame.below[i]);
     frame.below.clear();
   }
 
   // The open descriptor of stack_[i], opening it again through its nearest open ancestor when
   // it is not open. -1 when that fails.
   int descriptorOf(std::size_t i) {
-    if (stack_[i].fd.open()) return stack_[i].fd.get();
+    if (stack_[i].dir) return stack_[i].dir->get();
     std::size_t j = i;
-    while (j > 0 && !stack_[j - 1].fd.open()) --j;
+    while (j > 0 && !stack_[j - 1].dir) --j;
     platform::Descriptor at;
     if (j == 0) {
       at = platform::openFolder(AT_FDCWD, stack_[0].path.c_str());
       j = 1;
     } else {
-      at = platform::openFolder(stack_[j - 1].fd.get(), stack_[j].name.c_str());
+      at = platform::openFolder(stack_[j - 1].dir->get(), stack_[j].name.c_str());
       ++j;
     }
     for (; at.open() && j <= i; ++j)
       at = platform::openFolder(at.get(), stack_[j].name.c_str());
-    stack_[i].fd = std::move(at);
+    if (!at.open()) return -1;
+    stack_[i].dir = pool_->keep(std::move(at), true);
     limitOpenFolders();
-    return stack_[i].fd.get();
+    return stack_[i].dir->get();
   }
 
   void limitOpenFolders() {
     std::size_t open = 0;
-    for (std::size_t i = 0; i < depth_; ++i) open += stack_[i].fd.open();
+    for (std::size_t i = 0; i < depth_; ++i) open += stack_[i].dir != nullptr;
     for (std::size_t i = 0; open > kMaxOpenFolders && i + 1 < depth_; ++i) {
-      if (stack_[i].fd.open()) {
-        stack_[i].fd.reset();
+      if (stack_[i].dir) {
+        stack_[i].dir.reset();
         --open;
       }
     }
   }
 
-  // The rules that need the folder itself (project markers, whether it can be opened, searched
-  // and listed); a folder that passes becomes the current one. Its scan comes from the pool, or
-  // the walk reads it here: from the base the workers use, else (past a mount point, say) from
-  // the parent folder, which then becomes a base for the folders below it.
-  void enter(std::size_t at, std::size_t index, std::string name, std::string path) {
-    Frame& parent = stack_[at];
-    const FolderScan::Entry& e = parent.scan.entries[index];
-    const bool accessible = e.accessible;
-    FolderScanPool::Place place = parent.place;
-    place.push_back(static_cast<uint32_t>(index));
-    Base base = parent.base;
-    FolderScanPool::Folders below;
-    std::optional<FolderScan> scan;
-    if (e.enters && parent.nextBelow < parent.below.size()) {
-      std::shared_ptr<FolderScanPool::Folder> handed = std::move(parent.below[parent.nextBelow++]);
-      FolderScanPool::Taken taken = pool_->take(*handed, cancelled_);
-      if (taken.cancelled) throw ZwilError(kCancelled);
-      scan = std::move(taken.scan);
-      below = std::move(taken.below);
-    }
-    if (!scan) {
-      const std::string key = pool_->keyOf(path);
-      platform::Descriptor fd = base.open(key);
-      int parentFd = -1;
-      if (!fd.open()) {
-        parentFd = descriptorOf(at);
-        fd = parentFd >= 0 ? platform::openFolder(parentFd, name.c_str()) : platform::Descriptor();
-        if (!fd.open()) {
-          platform::FileFacts facts;
-          if (parentFd >= 0 && platform::fileFacts(parentFd, name.c_str(), facts) == ENOENT)
-            unchecked(path, Reason::removed);  // listed, then removed
-          else if (!options_.includeProjects && FolderRules::isProjectByName(parentFd, name))
-            skipProject(std::move(path));
-          else unchecked(path, Reason::unreadable);
-          return;
-        }
-      }
-      scan.emplace();
-      if (!scan->read(fd.get(), path, rules_, /*statFiles=*/true, listing_, stopping_))
+  // The scan of a folder the walk reached, in spare_ (the folders below it in spareBelow_):
+  // taken from the pool's worker that read it, or read here, opened as the workers open it, else
+  // (past a mount point, say) from the parent folder, from which the folders below it are then
+  // handed to the workers. Its descriptor, when kept, in `dir`. False when it could not be opened;
+  // then it is already noted.
+  bool scanOf(std::size_t at, Folder* handed, const std::string& name, const std::string& path,
+              uint64_t order, int orderBits, FolderScanPool::DirRef& dir) {
+    platform::Descriptor fd;
+    if (handed) {
+      const FolderScanPool::Taken taken = pool_->take(*handed, cancelled_);
+      if (taken == FolderScanPool::Taken::cancelled) {
+        pool_->release(handed);
         throw ZwilError(kCancelled);
-      if (parentFd >= 0)
-        base = Base{std::make_shared<const platform::Descriptor>(std::move(fd)), key.size() + 1};
-      below = pool_->offer(key, place, base, *scan);
+      }
+      if (taken == FolderScanPool::Taken::read) {
+        std::swap(spare_, handed->scan);
+        std::swap(spareBelow_, handed->below);
+        dir = std::move(handed->self);
+        pool_->release(handed);
+        return true;
+      }
+      fd = FolderScanPool::open(*handed);
+      pool_->release(handed);
     }
-    if (scan->vanished) {
-      unchecked(path, Reason::removed);
-      return;
+    if (!fd.open()) {
+      const int parentFd = descriptorOf(at);
+      fd = parentFd >= 0 ? platform::openFolder(parentFd, name.c_str()) : platform::Descriptor();
+      if (!fd.open()) {
+        platform::FileFacts facts;
+        if (parentFd >= 0 && platform::fileFacts(parentFd, name.c_str(), facts) == ENOENT)
+          unchecked(path, Reason::removed);  // listed, then removed
+        else if (!options_.includeProjects && FolderRules::isProjectByName(parentFd, name))
+          skipProject(path);
+        else unchecked(path, Reason::unreadable);
+        return false;
+      }
     }
-    if (!options_.includeProjects && scan->project) {
-      skipProject(std::move(path));
-      return;
-    }
-    if (!accessible) {
-      unchecked(path, Reason::unreadable);
-      return;
-    }
-    if (scan->readError) unchecked(path, Reason::unreadable);
-    if (scan->entries.empty()) return;
-    push(std::move(*scan), platform::Descriptor(), std::move(path), std::move(name),
-         std::move(place), std::move(base), std::move(below));
+    if (!spare_.read(fd.get(), path, rules_, /*statFiles=*/true, listing_, stopping_))
+      throw ZwilError(kCancelled);
+    dir = pool_->keep(std::move(fd), true);
+    pool_->offer(path, order, orderBits, dir, spare_, spareBelow_);
+    return true;
   }
 
-  void skipProject(std::string path) {
+  // The rules that need the folder itself (project markers, whether it can be opened, searched
+  // and listed); a folder that passes becomes the current one.
+  void enter(std::size_t at, std::size_t index, const std::string& name, const std::string& path) {
+    Frame& parent = stack_[at];
+    Folder* handed = nullptr;
+    if (parent.scan.entries[index].enters && parent.nextBelow < parent.below.size())
+      handed = parent.below[parent.nextBelow++];
+    const auto [order, orderBits] = handed
+                                        ? std::pair(handed->order, handed->bits)
+                                        : FolderScanPool::orderBelow(parent.order, parent.orderBits,
+                                                                     static_cast<uint32_t>(index));
+    FolderScanPool::DirRef dir;
+    if (!scanOf(at, handed, name, path, order, orderBits, dir)) return;
+    const auto dropBelow = [this] {
+      for (Folder* f : spareBelow_) pool_->release(f);
+      spareBelow_.clear();
+    };
+    if (spare_.vanished) {
+      unchecked(path, Reason::removed);
+      return dropBelow();
+    }
+    if (!options_.includeProjects && spare_.project) {
+      skipProject(path);
+      return dropBelow();
+    }
+    if (!spare_.searchable) {
+      unchecked(path, Reason::unreadable);
+      return dropBelow();
+    }
+    if (spare_.readError) unchecked(path, Reason::unreadable);
+    if (spare_.entries.empty()) return dropBelow();
+    push(std::move(dir), path, name, order, orderBits);
+  }
+
+  void skipProject(const std::string& path) {
     ++result_.stats.skippedProjects;
     if (result_.stats.projectFolders.size() < kMaxListedFolders)
-      result_.stats.projectFolders.push_back(std::move(path));
+      result_.stats.projectFolders.push_back(path);
   }
 
   // The item rules for entry `index` of stack_[at]; a folder that passes is entered.
@@ -327,8 +377,11 @@ class Walker {
   }
 
   void folder(std::size_t at, std::size_t index, const FolderScan::Entry& e) {
-    std::string name(stack_[at].scan.nameOf(e));
-    std::string path = stack_[at].path + "/" + name;
+    // Kept in the walk's own strings, which no folder needs to allocate again.
+    std::string& name = folderName_;
+    std::string& path = folderPath_;
+    name.assign(stack_[at].scan.nameOf(e));
+    path.assign(stack_[at].path).append(1, '/').append(name);
     switch (e.rule) {
       case FolderRules::Folder::unreadable:
         // Its name cannot be stored: named, with that reason, as a folder not checked.
@@ -336,10 +389,10 @@ class Walker {
         return;
       case FolderRules::Folder::package: ++result_.stats.skippedPackages; return;
       case FolderRules::Folder::excluded: ++result_.stats.skippedExcluded; return;
-      case FolderRules::Folder::dependency: skipProject(std::move(path)); return;
+      case FolderRules::Folder::dependency: skipProject(path); return;
       case FolderRules::Folder::enter: break;
     }
-    enter(at, index, std::move(name), std::move(path));
+    enter(at, index, name, path);
   }
 
   void file(const Frame& frame, const FolderScan::Entry& e) {
@@ -386,7 +439,11 @@ class Walker {
     entry.cloudSync = cloudProvider(entry.path, asciiName && frame.ascii);
     entry.localVolume = !(mounts_.hasNetworkMounts() &&
                           mounts_.isNetworkDevice(facts.deviceMajor, facts.deviceMinor));
-    result_.files.push_back(std::move(entry));
+    if (chunks_.empty() || chunks_.back().size() == kChunkFiles) {
+      chunks_.emplace_back();
+      chunks_.back().reserve(kChunkFiles);
+    }
+    chunks_.back().push_back(std::move(entry));
     ++result_.stats.files;
   }
 
@@ -413,15 +470,22 @@ class Walker {
   }
 
   const ScanOptions& options_;
-  const Cancelled& cancelled_;
+  const Stop& cancelled_;
   const platform::MountTable& mounts_;
   const FolderRules rules_;
   const unsigned readers_;
   std::function<bool()> stopping_;
   std::array<bool, 4> wantedKinds_{true, true, true, true};
   SeenFiles seen_;
+  // The files listed, in walk order: a list that doubled as it grew would hold three times
+  // its length at its last move. Chunks of pages the kernel takes back as each is moved out.
+  std::vector<std::vector<FileEntry, platform::PageAllocator<FileEntry>>> chunks_;
   FolderListing listing_;
   std::vector<Frame> stack_;  // [0, depth_) is the path from the root to the current folder
+  FolderScan spare_;          // the scan of the folder being entered, then a spent one
+  std::string folderName_;    // of the folder met
+  std::string folderPath_;
+  FolderScanPool::Folders spareBelow_;
   std::size_t depth_ = 0;
   FolderScanPool* pool_ = nullptr;
   bool rootExcluded_ = false;
@@ -430,18 +494,16 @@ class Walker {
 
 }  // namespace
 
-unsigned defaultWalkReaders() {
-  return std::min(kMaxReaders, std::max(std::thread::hardware_concurrency(), 1u) - 1);
-}
+unsigned defaultWalkReaders() { return std::min(kMaxReaders, usableCpus() - 1); }
 
 WalkResult walkWithMounts(const std::vector<std::string>& roots, const ScanOptions& options,
-                          const Cancelled& cancelled, const platform::MountTable& mounts,
+                          const Stop& cancelled, const platform::MountTable& mounts,
                           unsigned readers) {
   return Walker(options, cancelled, mounts, readers).run(roots);
 }
 
 WalkResult Scanner::walk(const std::vector<std::string>& roots, const ScanOptions& options,
-                         const Cancelled& cancelled) {
+                         const Stop& cancelled) {
   return walkWithMounts(roots, options, cancelled, platform::MountTable::current(),
                         defaultWalkReaders());
 }

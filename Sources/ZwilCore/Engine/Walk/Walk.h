@@ -14,13 +14,14 @@ class MountTable;
 
 namespace zwil {
 
-// Threads that read folders ahead of the walk: one fewer than the CPUs, up to a limit.
+// Threads that read folders ahead of the walk: one fewer than the CPUs the process may use, up
+// to a limit.
 unsigned defaultWalkReaders();
 
 // `readers` threads read folders ahead of the walk; with none it reads every folder itself.
 // The result does not depend on them.
 WalkResult walkWithMounts(const std::vector<std::string>& roots, const ScanOptions& options,
-                          const Cancelled& cancelled, const platform::MountTable& mounts,
+                          const Stop& cancelled, const platform::MountTable& mounts,
                           unsigned readers = defaultWalkReaders());
 
 }  // namespace zwil

@@ -616,7 +616,7 @@ TEST(CleanerFault, FullDiskStopsTheCleanupAndUndoBringsEveryMoveBack) {
     }
     const auto journals = store.journals();
     if (journals.size() != 1) return "journals: " + std::to_string(journals.size());
-    const ZwilStore::Journal& journal = journals[0].second;
+    const CleanupJournal& journal = journals[0].second;
     const std::string expected =
         "Could not write " + (store.undoFolder() / (journal.id + ".json")).string() +
         ": No space left on device. Cleanup stopped after " + std::to_string(journal.moves.size()) +
@@ -737,7 +737,7 @@ std::string fullDiskAtTheEnd(std::size_t before, bool asUser) {
       return trashed;
     };
     std::string stop;
-    std::optional<ZwilStore::Journal> made;
+    std::optional<CleanupJournal> made;
     try {
       made = Cleaner::trash(scan, {}, store, mover).journal;
     } catch (const ZwilError& e) {
@@ -752,7 +752,7 @@ std::string fullDiskAtTheEnd(std::size_t before, bool asUser) {
     if (journals.size() != 1) {
       result = "journals listed: " + std::to_string(journals.size()) + " (" + stop + ")";
     } else {
-      const ZwilStore::Journal& journal = journals[0].second;
+      const CleanupJournal& journal = journals[0].second;
       if (!stop.empty() &&
           stop.find("undo " + journal.id + " puts them back.") == std::string::npos)
         result = "stop: " + stop;

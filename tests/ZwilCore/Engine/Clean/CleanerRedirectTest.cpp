@@ -215,7 +215,7 @@ TEST(CleanerRedirect, UndoTakesBackOnlyTheItemItMoved) {
     const FileEntry other = makeFile(home.work() / "b/report.pdf", "report");
     const Cleaner::Outcome outcome = Cleaner::trash(scanOf({group(1, keeper, {other})}), {}, store);
     ASSERT_EQ(outcome.moved, 1);
-    ZwilStore::Journal journal = *outcome.journal;
+    CleanupJournal journal = *outcome.journal;
     if (c.oldJournal) {
       for (auto& m : journal.moves) m.device.reset(), m.inode.reset();
       store.record(journal);

@@ -67,9 +67,10 @@ TEST_F(CleanerTest, MovesTheOthersOfExactGroupsAndRecordsTheJournal) {
   const fs::path files = testing_support::trashFiles();
   const auto moved = [&](int group, int other, const char* name) {
     const FileEntry& f = scan.groups[static_cast<size_t>(group)].others[static_cast<size_t>(other)];
-    return ZwilStore::Move{f.path, (files / name).string(), f.size, f.device, f.inode};
+    return CleanupMove{f.path, (files / name).string(), f.size, f.device, f.inode};
   };
-  const std::vector<ZwilStore::Move> expected = {moved(0, 0, "o1"), moved(1, 0, "o2"), moved(1, 1, "o3")};
+  const std::vector<CleanupMove> expected = {moved(0, 0, "o1"), moved(1, 0, "o2"),
+                                             moved(1, 1, "o3")};
   EXPECT_EQ(outcome.journal->moves, expected);
   EXPECT_FALSE(outcome.journal->undone);
   for (const auto& m : expected) {

@@ -34,8 +34,9 @@ using testing_support::writeFile;
 namespace {
 
 // A journal of one move, as another user would plant it.
-ZwilStore::Journal plantedJournal(const std::string& original, const std::string& trashed, int64_t size) {
-  ZwilStore::Journal j;
+CleanupJournal plantedJournal(const std::string& original, const std::string& trashed,
+                              int64_t size) {
+  CleanupJournal j;
   j.created = now();
   j.moves.push_back({original, trashed, size, {}, {}});
   return j;
@@ -127,7 +128,7 @@ TEST(CleanerTrust, UndoTakesBackOnlyFromATrashOfTheUser) {
             "[Trash Info]\nPath=" + (home.work() / "doc.txt").string() + "\nDeletionDate=2026-12-16T10:00:00\n");
   writeFile(home.work() / "ordinary.trashinfo", "an ordinary file");
   const std::string original = (home.work() / "doc.txt").string();
-  ZwilStore::Journal j = plantedJournal(original, (fake / "files/doc.txt").string(), 7);
+  CleanupJournal j = plantedJournal(original, (fake / "files/doc.txt").string(), 7);
   j.moves.push_back({(home.work() / "ordinary").string(), (home.work() / "files/../ordinary").string(), 16, {}, {}});
   store.record(j);
 

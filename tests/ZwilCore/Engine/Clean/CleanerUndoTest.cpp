@@ -33,7 +33,7 @@ namespace {
 class UndoTest : public ::testing::Test, protected testing_support::CleanHome {
  protected:
   // Cleans one group: keeper "k", others as named (relative to work), content by name length.
-  ZwilStore::Journal clean(const std::vector<std::string>& others) {
+  CleanupJournal clean(const std::vector<std::string>& others) {
     std::vector<FileEntry> entries;
     for (const auto& rel : others) entries.push_back(makeFile(home.work() / rel, rel));
     const auto outcome =
@@ -126,7 +126,7 @@ TEST_F(UndoTest, TrashItemOfTheRecordedSizeButAnotherIdentityStays) {
 }
 
 TEST_F(UndoTest, JournalWithoutMovesIsMarkedUndone) {
-  ZwilStore::Journal empty;
+  CleanupJournal empty;
   empty.created = now();
   store.record(empty);
   EXPECT_EQ(Cleaner::undoDetailed(empty.id, store), (Cleaner::UndoOutcome{0, 0, {}, 0, ""}));
@@ -179,7 +179,7 @@ TEST_F(UndoTest, TidyUpOfAKilledCleanupKeepsTrashInfoItDoesNotOwn) {
     testing_support::writeFile(info, "[Trash Info]\nPath=" + (c.namesOriginal ? file.path : at("elsewhere")) +
                                          "\nDeletionDate=2026-01-01T00:00:00\n");
     if (c.itemInFiles) testing_support::writeFile(trash / "files" / name, "another item");
-    ZwilStore::Journal journal;
+    CleanupJournal journal;
     journal.moves = {{file.path, (trash / "files" / name).string(), file.size, file.device, file.inode}};
     store.record(journal);
     const Cleaner::UndoOutcome out = Cleaner::undoDetailed(journal.id, store);

@@ -250,7 +250,7 @@ TEST(DuplicateFinder, CancellationStopsBeforeBucketsAreRead) {
 
   for (int bucketsAllowed : {0, 1}) {
     int polls = 0;
-    const Cancelled cancelled = [&] { return ++polls > walkPolls + bucketsAllowed; };
+    const Stop cancelled = [&] { return ++polls > walkPolls + bucketsAllowed; };
     const long long before = *bytesRead();
     try {
       DuplicateFinder::find({dir.string()}, options, {}, cancelled);
@@ -290,7 +290,7 @@ TEST(DuplicateFinder, CancellationStopsTheReadersOfLargeFiles) {
   const long long before = *bytesRead();
   long long atStop = -1;
   // Stop once the readers are well into the files.
-  const Cancelled stop = [&] {
+  const Stop stop = [&] {
     if (atStop < 0 && *bytesRead() - before > 256LL << 20) atStop = *bytesRead();
     return atStop >= 0;
   };

@@ -151,7 +151,7 @@ TEST_F(PhotoMoveTest, AStopWhileWaitingForTheDataFolderMovesNothing) {
   const DataFolder::ChangeLock cleanup(ZwilStore::defaultBase());
   questions.deletion = [](const std::vector<std::string>&) { return true; };
   std::atomic<int> polls{0};
-  const Cancelled stop = [&polls] { return ++polls > 3; };
+  const Stop stop = [&polls] { return ++polls > 3; };
   EXPECT_THROW(PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), groups(), questions, stop),
                ZwilError);
   EXPECT_GT(polls, 3);

@@ -194,7 +194,7 @@ TEST_F(PhotoFetchTest, ProgressAfterEvery200thPhotoAndCancellationFirst) {
   } catch (const ZwilError& e) {
     EXPECT_STREQ(e.what(), "Scan cancelled.");
   }
-  // Cancelled before the first photo: nothing was read.
+  // Stopped before the first photo: nothing was read.
   platform::PhotoCatalogue catalogue(PhotoLibrary::catalogueFile(ZwilStore::defaultBase()));
   EXPECT_TRUE(catalogue.photos().empty());
 }

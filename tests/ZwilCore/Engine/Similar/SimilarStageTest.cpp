@@ -316,7 +316,7 @@ TEST(SimilarStage, ProgressTextsAndCancellation) {
     EXPECT_EQ(texts, c.texts) << c.name;
   }
 
-  // Cancelled when asked before candidate 250: polled 251 times, texts for 0 and 200 only.
+  // Stopped when asked before candidate 250: polled 251 times, texts for 0 and 200 only.
   std::vector<std::string> texts;
   int polls = 0;
   try {

@@ -18,7 +18,7 @@ using testing_support::hasRepeatedKey;
 
 namespace {
 
-std::optional<ZwilStore::Journal> byDocumentJournal(const std::string& text) {
+std::optional<CleanupJournal> byDocumentJournal(const std::string& text) {
   try {
     return codec::decodeJournal(codec::parse(text));
   } catch (const CodecError&) {
@@ -26,7 +26,7 @@ std::optional<ZwilStore::Journal> byDocumentJournal(const std::string& text) {
   }
 }
 
-std::optional<ZwilStore::Journal> byReaderJournal(const std::string& text) {
+std::optional<CleanupJournal> byReaderJournal(const std::string& text) {
   try {
     return codec::readJournalRecord(text);
   } catch (const CodecError&) {
@@ -37,7 +37,7 @@ std::optional<ZwilStore::Journal> byReaderJournal(const std::string& text) {
 }  // namespace
 
 TEST(JournalReader, AgreesWithTheDocumentDecoder) {
-  ZwilStore::Journal j{
+  CleanupJournal j{
       "20261216-150405-123-ab12",
       dateFromMillis(1781622245123.5),
       {{"/w/Ảnh \"1\".jpg", "/t/files/a.jpg", 3, 2049, 12345}, {"/w/b", "/t/b", 0, {}, {}, true}},
@@ -103,7 +103,7 @@ TEST(JournalReader, SizeInodeAndDeviceReadWholeNumbersAlike) {
       for (const auto& read : {byReaderJournal(text), byDocumentJournal(text)}) {
         ASSERT_EQ(read.has_value(), expected.has_value()) << name;
         if (!read) continue;
-        const ZwilStore::Move& m = read->moves.at(0);
+        const CleanupMove& m = read->moves.at(0);
         const int64_t got = key == std::string("size")    ? m.size
                             : key == std::string("inode") ? static_cast<int64_t>(m.inode.value())
                                                           : m.device.value();
@@ -125,14 +125,14 @@ TEST(JournalReader, UnfinishedReadsACutAnywhereAndNoDamage) {
       "{\"original\":\"/b\\\\x\\\"y\",\"trashed\":\"/t/files/"
       "b\",\"size\":0,\"device\":null,\"inode\":null}"
       "],\"undone\":true}";
-  const ZwilStore::Journal whole = codec::readUnfinishedJournalRecord(text);
+  const CleanupJournal whole = codec::readUnfinishedJournalRecord(text);
   ASSERT_EQ(whole.moves.size(), 2u);
   EXPECT_TRUE(whole.undone);
   const std::size_t movesBegin = text.find('[') + 1;
   for (std::size_t cut = movesBegin; cut < text.size(); ++cut) {
     for (const std::string& zeros : {std::string(), std::string(5, '\0')}) {
       const std::string cutText = text.substr(0, cut) + zeros;
-      ZwilStore::Journal read;
+      CleanupJournal read;
       ASSERT_NO_THROW(read = codec::readUnfinishedJournalRecord(cutText)) << cutText;
       EXPECT_EQ(read.id, "c-1");
       EXPECT_FALSE(read.undone) << cutText;

@@ -69,7 +69,7 @@ TEST(StoreFiles, EveryRecordIsRefusedAlikeByADataFolderThatCannotBeTrusted) {
       const ZwilStore store(base);
       ScanResult scan;
       scan.id = "scan-1";
-      ZwilStore::Journal journal;
+      CleanupJournal journal;
       PhotoScanResult photos;
       photos.id = "photos-1";
       const std::pair<const char*, std::function<void()>> writes[] = {

@@ -50,8 +50,8 @@ ScanResult scan(std::string id, double createdMillis) {
   return r;
 }
 
-ZwilStore::Journal journal(std::string id, double createdMillis, bool undone = false) {
-  ZwilStore::Journal j;
+CleanupJournal journal(std::string id, double createdMillis, bool undone = false) {
+  CleanupJournal j;
   j.id = std::move(id);
   j.created = dateFromMillis(createdMillis);
   j.moves = {{"/w/a", "/t/files/a", 3, {}, {}}, {"/w/b", "/t/files/b", 4, -5, 77}};
@@ -503,7 +503,7 @@ TEST(ZwilStoreJournals, RecordFailuresAndDefaults) {
   fs::remove(store.undoFolder());
   EXPECT_THROW(store.record(journal("a/b", 1)), ZwilError);
 
-  ZwilStore::Journal a;
+  CleanupJournal a;
   EXPECT_TRUE(std::regex_match(a.id, std::regex("\\d{8}-\\d{6}-\\d{3}-[0-9a-f]{4}"))) << a.id;
   EXPECT_FALSE(a.undone);
   EXPECT_EQ(a.totalBytes(), 0);
@@ -539,7 +539,7 @@ TEST(ZwilStoreJournals, LeftoverWriteTemporaryIsNotASecondJournal) {
   // A write killed between its flush and its rename leaves a complete hidden copy behind.
   TempHome home;
   const ZwilStore store(ZwilStore::defaultBase());
-  ZwilStore::Journal journal;
+  CleanupJournal journal;
   journal.created = dateFromMillis(1000);
   journal.moves.push_back({"/a", "/t/a", 3, {}, {}});
   const auto file = store.record(journal);

@@ -176,6 +176,51 @@ TEST(FolderScanPool, WalkWithoutThreadsToSpare) {
   EXPECT_EQ(result, "");
 }
 
+// Readers keep folders open for the folders below them only within a share of the descriptors the
+// process may open: a broad tree under a low limit is still listed whole, nothing counted as
+// unreadable for want of a descriptor. The walk is held, once the readers have started, until they
+// have been at every folder, so they hold as many open as they would keep.
+TEST(FolderScanPool, WalkWithFewDescriptorsToSpare) {
+  testing_support::TempHome home;
+  const fs::path root = home.work() / "broad";
+  constexpr int kTop = 120;
+  constexpr int kBelow = 4;
+  for (int i = 0; i < kTop; ++i)
+    for (int j = 0; j < kBelow; ++j)
+      writeFile(root / ("d" + std::to_string(i)) / ("e" + std::to_string(j)) / "f.txt",
+                std::to_string(i * kBelow + j));
+  const std::string result = testing_support::runInChild([&]() -> std::string {
+    static std::mutex mutex;
+    static std::condition_variable changed;
+    static int reads = 0;
+    beforeWorkerReadsForTests = [](const std::string&) {
+      std::lock_guard lock(mutex);
+      ++reads;
+      changed.notify_all();
+    };
+    bool held = false;
+    const Stop holdFirst = [&] {
+      std::unique_lock lock(mutex);
+      if (held || reads == 0) return false;  // not before the readers have started
+      held = true;
+      // Every folder but the first and those below it, which the walk may have read itself.
+      changed.wait_for(lock, std::chrono::seconds(60),
+                       [] { return reads >= (kTop - 1) * (kBelow + 1); });
+      return false;
+    };
+    const rlimit few{96, 96};
+    if (setrlimit(RLIMIT_NOFILE, &few) != 0) return "setrlimit failed";
+    const WalkResult r =
+        walkWithMounts({root.string()}, {}, holdFirst, platform::MountTable::current(), 4);
+    beforeWorkerReadsForTests = nullptr;
+    if (r.files.size() != kTop * kBelow || r.stats.skippedUnreadable != 0)
+      return "listed " + std::to_string(r.files.size()) + ", unreadable " +
+             std::to_string(r.stats.skippedUnreadable);
+    return readAheadChanges(root, {});
+  });
+  EXPECT_EQ(result, "");
+}
+
 // A walk cancelled while it waits for a reader stops there and then, without waiting for the
 // reader: the one reader is held in its first folder until the cancellation test answers true.
 // The test is asked once before the root is listed; the walk then either waits for the reader at
@@ -203,7 +248,7 @@ TEST(FolderScanPool, AWalkWaitingForAReaderStopsWhenCancelled) {
         reader.changed.wait_for(lock, kDeadline, [] { return reader.released; });
   };
   int calls = 0;
-  const Cancelled cancelled = [&] {
+  const Stop cancelled = [&] {
     if (++calls == 1) return false;
     std::unique_lock lock(reader.mutex);
     if (!reader.changed.wait_for(lock, kDeadline, [] { return reader.reading; }) || calls == 2)

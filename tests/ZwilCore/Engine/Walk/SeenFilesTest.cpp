@@ -16,4 +16,10 @@ TEST(SeenFiles, EachPairOnceAcrossGrowth) {
     EXPECT_FALSE(seen.insert({(i % 7) + 64, i}));
   }
   EXPECT_TRUE(seen.insert({1ull << 40, 5}));
+  // Inode 0 and the highest inodes, on a device met only now, each once.
+  for (uint64_t inode : {0ull, ~0ull, 1ull << 63, (1ull << 63) + 1}) {
+    EXPECT_TRUE(seen.insert({9, inode})) << inode;
+    EXPECT_FALSE(seen.insert({9, inode})) << inode;
+    EXPECT_TRUE(seen.insert({10, inode})) << inode;
+  }
 }

@@ -45,7 +45,7 @@ std::vector<std::string> relative(const WalkResult& r, const fs::path& base) {
 }
 
 std::string walkError(const std::vector<std::string>& roots, const ScanOptions& options = {},
-                      const Cancelled& cancelled = {}) {
+                      const Stop& cancelled = {}) {
   try {
     Scanner::walk(roots, options, cancelled);
     return "";
@@ -369,6 +369,46 @@ TEST_F(WalkTest, UnreadableItemsAsAnOrdinaryUser) {
     return problems;
   });
   EXPECT_EQ(outcome, "");
+}
+
+// A folder that can be listed but not searched is counted and named once and not entered, whether
+// a look at a file inside it tells or nothing inside would: a subfolder alone, or nothing at all.
+TEST_F(WalkTest, FoldersListedButNotSearchedAsAnOrdinaryUser) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> fill;
+  } cases[] = {
+      {"a file inside", [](const fs::path& p) { writeFile(p / "inside.txt", "x"); }},
+      {"a folder inside", [](const fs::path& p) { writeFile(p / "sub/inside.txt", "x"); }},
+      {"a link inside",
+       [](const fs::path& p) {
+         fs::create_directories(p);
+         fs::create_symlink("/", p / "link");
+       }},
+      {"nothing inside", [](const fs::path& p) { fs::create_directories(p); }},
+  };
+  for (const auto& c : cases) {
+    TempHome home;
+    const fs::path root = home.work() / "tree";
+    const fs::path shut = root / "shut";
+    c.fill(shut);
+    writeFile(root / "beside.txt", "y");
+    testing_support::handOver(root.string());
+    fs::permissions(shut, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string outcome = testing_support::runAsUnprivileged([&]() -> std::string {
+      for (unsigned readers : {0u, 3u}) {
+        const WalkResult r =
+            walkWithMounts({root.string()}, {}, {}, platform::MountTable::current(), readers);
+        if (r.files.size() != 1 || r.stats.skippedUnreadable != 1 || r.stats.skippedSymlinks != 0 ||
+            lines(r.stats) != Paths{shut.string()})
+          return std::to_string(readers) + " readers: files " + std::to_string(r.files.size()) +
+                 ", unreadable " + std::to_string(r.stats.skippedUnreadable) + ", links " +
+                 std::to_string(r.stats.skippedSymlinks);
+      }
+      return "";
+    });
+    EXPECT_EQ(outcome, "") << c.name;
+  }
 }
 
 // A root that cannot be listed is counted and named just as the same folder one level down.

@@ -1,4 +1,4 @@
-#include "ZwilCore/Engine/Clean/CleanJournal.h"
+#include "ZwilCore/Engine/Clean/JournalWriter.h"
 
 #include <unistd.h>
 
@@ -32,11 +32,11 @@ int writeAt(int fd, const std::string& text, std::size_t offset) {
 
 }  // namespace
 
-std::string CleanJournal::path() const {
+std::string JournalWriter::path() const {
   return (store_.undoFolder() / (journal_.id + ".json")).string();
 }
 
-void CleanJournal::intend(ZwilStore::Move move) {
+void JournalWriter::intend(CleanupMove move) {
   intended_ = std::move(move);
   if (std::string failure = append(*intended_); !failure.empty()) {
     intended_.reset();
@@ -44,13 +44,13 @@ void CleanJournal::intend(ZwilStore::Move move) {
   }
 }
 
-void CleanJournal::withdraw() {
+void JournalWriter::withdraw() {
   if (!intended_) return;
   intended_.reset();
   cutBack();
 }
 
-void CleanJournal::confirm(ZwilStore::Move move) {
+void JournalWriter::confirm(CleanupMove move) {
   const bool written = intended_ && *intended_ == move;
   intended_.reset();
   if (!written) {
@@ -72,7 +72,7 @@ void CleanJournal::confirm(ZwilStore::Move move) {
   journal_.moves.push_back(std::move(move));
 }
 
-void CleanJournal::finish() {
+void JournalWriter::finish() {
   if (!file_.open()) return;
   const Date started = journal_.created;
   journal_.created = now();
@@ -98,7 +98,7 @@ void CleanJournal::finish() {
   stop(failure, {});
 }
 
-std::optional<ZwilStore::Journal> CleanJournal::recorded() const {
+std::optional<CleanupJournal> JournalWriter::recorded() const {
   if (journal_.moves.empty()) return std::nullopt;
   return journal_;
 }
@@ -107,7 +107,7 @@ std::optional<ZwilStore::Journal> CleanJournal::recorded() const {
 // on power loss, follows each of the first moves and then whenever the unflushed moves reach a
 // 32nd of the flushed ones: an fsync per move made 3000 files take 15.7 s. A move that a power
 // loss takes out of the journal still has its .trashinfo.
-std::string CleanJournal::append(const ZwilStore::Move& move) {
+std::string JournalWriter::append(const CleanupMove& move) {
   lastRecord_ = codec::moveRecord(move);
   const bool fresh = !file_.open();
   std::size_t head = 0;
@@ -148,7 +148,7 @@ std::string CleanJournal::append(const ZwilStore::Move& move) {
   return "";
 }
 
-void CleanJournal::cutBack() {
+void JournalWriter::cutBack() {
   if (!file_.open()) return;
   if (journal_.moves.empty()) {
     // Nothing moved: no journal at all, as when nothing was tried.
@@ -162,7 +162,7 @@ void CleanJournal::cutBack() {
     end_ = confirmedEnd_;
 }
 
-void CleanJournal::stop(const std::string& reason, const std::vector<std::string>& stuck) {
+void JournalWriter::stop(const std::string& reason, const std::vector<std::string>& stuck) {
   stopped_ = true;
   std::string message = reason;
   if (message.empty() || message.back() != '.') message += ".";
@@ -175,7 +175,8 @@ void CleanJournal::stop(const std::string& reason, const std::vector<std::string
   } else {
     message += " Cleanup stopped.";
   }
-  for (const auto& path : stuck) message += " " + path + " stays in the Trash; restore it from there.";
+  for (const auto& path : stuck)
+    message += " " + path + " stays in the Trash; restore it from there.";
   throw ZwilError(message);
 }
 

@@ -29,7 +29,7 @@ using testing_support::there;
 
 namespace {
 
-class CleanJournalTest : public ::testing::Test, protected testing_support::CleanHome {
+class JournalWriterTest : public ::testing::Test, protected testing_support::CleanHome {
  protected:
   std::vector<FileEntry> others(int n) const {
     std::vector<FileEntry> out;
@@ -51,7 +51,7 @@ class CleanJournalTest : public ::testing::Test, protected testing_support::Clea
 
 // Movers that do not move as they announced: the journal names what happened, at the end and
 // at every step in between.
-TEST_F(CleanJournalTest, NamesEachMoveAsItHappened) {
+TEST_F(JournalWriterTest, NamesEachMoveAsItHappened) {
   struct Case {
     const char* name;
     // The mover for file `index` (0-based): announces, moves and answers as it likes.
@@ -118,12 +118,12 @@ TEST_F(CleanJournalTest, NamesEachMoveAsItHappened) {
     for (int i = 0; i < 3; ++i)
       files.push_back(makeFile(caseHome.work() / ("f" + std::to_string(i)), "same"));
     // What the journal on disk holds before each call of the mover.
-    std::vector<std::vector<ZwilStore::Move>> seen;
+    std::vector<std::vector<CleanupMove>> seen;
     int index = 0;
     const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
                                        const platform::Trash::BeforeMove& before) {
       const auto journals = caseStore.journals();
-      seen.push_back(journals.empty() ? std::vector<ZwilStore::Move>{} : journals[0].second.moves);
+      seen.push_back(journals.empty() ? std::vector<CleanupMove>{} : journals[0].second.moves);
       return c.move(index++, item, before);
     };
     const Cleaner::Outcome outcome = Cleaner::trash(
@@ -142,7 +142,7 @@ TEST_F(CleanJournalTest, NamesEachMoveAsItHappened) {
     EXPECT_EQ(journals[0].second, *outcome.journal);
     // Before each move the journal held exactly the moves made so far.
     for (size_t i = 0; i < seen.size(); ++i) {
-      std::vector<ZwilStore::Move> made;
+      std::vector<CleanupMove> made;
       for (const auto& m : outcome.journal->moves)
         for (size_t j = 0; j < i; ++j)
           if (m.original == files[j].path) made.push_back(m);
@@ -153,7 +153,7 @@ TEST_F(CleanJournalTest, NamesEachMoveAsItHappened) {
 }
 
 // A cleanup whose only move is given up after its announcement leaves no journal at all.
-TEST_F(CleanJournalTest, OnlyMoveGivenUpLeavesNoJournal) {
+TEST_F(JournalWriterTest, OnlyMoveGivenUpLeavesNoJournal) {
   const Cleaner::Trasher mover = [](const platform::TrashItem&,
                                     const platform::Trash::BeforeMove& before) {
     before((fs::path(platform::homeTrashDir()) / "files" / "announced").string());
@@ -170,7 +170,7 @@ TEST_F(CleanJournalTest, OnlyMoveGivenUpLeavesNoJournal) {
 // The journal file as the cleanup leaves it after each move, and as it ends, cut at every byte
 // or torn in its last record: it loads with a leading part of the moves, or not at all, and undo
 // brings back exactly what it names.
-TEST_F(CleanJournalTest, JournalCutShortLoadsWithTheMovesItHolds) {
+TEST_F(JournalWriterTest, JournalCutShortLoadsWithTheMovesItHolds) {
   // The texts the file holds while the cleanup runs.
   std::vector<std::string> texts;
   const Cleaner::Trasher system = Cleaner::systemTrash();
@@ -181,7 +181,7 @@ TEST_F(CleanJournalTest, JournalCutShortLoadsWithTheMovesItHolds) {
   };
   const Cleaner::Outcome outcome = Cleaner::trash(scanWith(others(3)), {}, store, mover);
   ASSERT_EQ(outcome.moved, 3);
-  const std::vector<ZwilStore::Move>& moves = outcome.journal->moves;
+  const std::vector<CleanupMove>& moves = outcome.journal->moves;
   const fs::path file = store.undoFolder() / (outcome.journal->id + ".json");
   const std::string final = readFile(file);
   EXPECT_EQ(final, codec::dump(codec::encode(*outcome.journal)));
@@ -203,7 +203,7 @@ TEST_F(CleanJournalTest, JournalCutShortLoadsWithTheMovesItHolds) {
         const auto journals = store.journals();
         if (journals.empty()) continue;
         ASSERT_EQ(journals.size(), 1u) << text;
-        const ZwilStore::Journal& read = journals[0].second;
+        const CleanupJournal& read = journals[0].second;
         EXPECT_EQ(read.id, outcome.journal->id) << text;
         EXPECT_FALSE(read.undone) << text;
         ASSERT_LE(read.moves.size(), moves.size()) << text;
@@ -234,11 +234,11 @@ TEST_F(CleanJournalTest, JournalCutShortLoadsWithTheMovesItHolds) {
 // A journal damaged before its end is never a cleanup left open, whatever moves it still names
 // whole: a finished and undone cleanup of three moves, damaged in its second, is listed as
 // damaged and nowhere else, undo finds nothing to do, and every file stays home.
-TEST_F(CleanJournalTest, JournalDamagedInTheMiddleIsNeverOpen) {
+TEST_F(JournalWriterTest, JournalDamagedInTheMiddleIsNeverOpen) {
   const Cleaner::Outcome outcome = Cleaner::trash(scanWith(others(3)), {}, store);
   ASSERT_EQ(outcome.moved, 3);
   ASSERT_EQ(Cleaner::undoLast(store).restored, 3);
-  const std::vector<ZwilStore::Move>& moves = outcome.journal->moves;
+  const std::vector<CleanupMove>& moves = outcome.journal->moves;
   const fs::path file = store.undoFolder() / (outcome.journal->id + ".json");
   const std::string undone = readFile(file);
   const std::string second = codec::moveRecord(moves[1]);
@@ -284,7 +284,7 @@ TEST_F(CleanJournalTest, JournalDamagedInTheMiddleIsNeverOpen) {
 
 // A first move that the journal cannot record and that cannot be put back either: the stop
 // says that the file stays in the Trash, never that nothing was moved.
-TEST_F(CleanJournalTest, FirstMoveNeitherRecordedNorPutBackIsNamed) {
+TEST_F(JournalWriterTest, FirstMoveNeitherRecordedNorPutBackIsNamed) {
   const std::vector<FileEntry> files = others(2);
   // The journal cannot be made: its folder's place holds a file.
   testing_support::writeFile(store.undoFolder(), "in the way");

@@ -21,41 +21,41 @@
 
 namespace zwil {
 
-class CleanJournal {
+class JournalWriter {
  public:
-  explicit CleanJournal(const ZwilStore& store) : store_(store) {}
-  CleanJournal(const CleanJournal&) = delete;
-  CleanJournal& operator=(const CleanJournal&) = delete;
+  explicit JournalWriter(const ZwilStore& store) : store_(store) {}
+  JournalWriter(const JournalWriter&) = delete;
+  JournalWriter& operator=(const JournalWriter&) = delete;
 
   // Records a move about to happen (replacing one intended before and not confirmed). Throws
   // ZwilError, after which stopped() is true and the move must not happen.
-  void intend(ZwilStore::Move move);
+  void intend(CleanupMove move);
   // The intended move did not happen.
   void withdraw();
   // The move has happened. Throws ZwilError when it was not intended as it happened and cannot
   // be recorded: the file is then put back.
-  void confirm(ZwilStore::Move move);
+  void confirm(CleanupMove move);
   // Writes the complete stored form. Throws ZwilError.
   void finish();
   bool stopped() const { return stopped_; }
 
   // The moves that happened.
-  const std::vector<ZwilStore::Move>& moves() const { return journal_.moves; }
+  const std::vector<CleanupMove>& moves() const { return journal_.moves; }
   // The journal as recorded; absent when nothing moved.
-  std::optional<ZwilStore::Journal> recorded() const;
+  std::optional<CleanupJournal> recorded() const;
 
  private:
   std::string path() const;
   // Puts `move` in the file after the confirmed moves, in place of any record after them;
   // returns the failure's message, or "".
-  std::string append(const ZwilStore::Move& move);
+  std::string append(const CleanupMove& move);
   // Cuts the file back to the confirmed moves; with none, removes it.
   void cutBack();
   [[noreturn]] void stop(const std::string& reason, const std::vector<std::string>& stuck);
 
   const ZwilStore& store_;
-  ZwilStore::Journal journal_;  // the confirmed moves
-  std::optional<ZwilStore::Move> intended_;
+  CleanupJournal journal_;  // the confirmed moves
+  std::optional<CleanupMove> intended_;
   std::string movesText_;         // the confirmed moves encoded, joined by ","
   std::string lastRecord_;        // the move last written, encoded
   std::string text_;              // what one write adds to the file, rebuilt in place
