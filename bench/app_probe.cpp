@@ -79,27 +79,29 @@ int main(int argc, char** argv) {
     const long files = argc > 2 ? std::atol(argv[2]) : 190000;
     makeTree(home / "tree", files);
     zwil::BrumoModel model;
-    model.setSimilar(false);
-    model.setFolders({(home / "tree").string()});
+    model.session().setSimilar(false);
+    model.session().setFolders({(home / "tree").string()});
     QElapsedTimer took;
     took.start();
     StallProbe probe;
     model.scan();
     QObject::connect(&model.scanSession(), &zwil::ScanSession::scanningChanged, [&] {
-      if (!model.scanning()) app.quit();
+      if (!model.scanSession().scanning()) app.quit();
     });
     QApplication::exec();
-    std::printf("scan of %ld files: %.0f ms, %zu groups, longest GUI stall %.1f ms (ended %.0f ms in)\n",
-                files, static_cast<double>(took.elapsed()),
-                model.result() ? model.result()->groups.size() : 0, probe.worstMs(), probe.worstEndMs());
+    std::printf(
+        "scan of %ld files: %.0f ms, %zu groups, longest GUI stall %.1f ms (ended %.0f ms in)\n",
+        files, static_cast<double>(took.elapsed()),
+        model.scanSession().result() ? model.scanSession().result()->groups.size() : 0,
+        probe.worstMs(), probe.worstEndMs());
   } else if (mode == "cleanup") {
     const long copies = argc > 2 ? std::atol(argv[2]) : 40000;
     makeTree(home / "tree", copies * 2, 2);
     zwil::Prompts yes;
     yes.confirm = [](const zwil::Confirmation&) { return true; };
     zwil::BrumoModel model(yes);
-    model.setSimilar(false);
-    model.setFolders({(home / "tree").string()});
+    model.session().setSimilar(false);
+    model.session().setFolders({(home / "tree").string()});
     // Runs `start` and turns the event loop until the model says the work is over.
     const auto measure = [&](auto start) {
       QElapsedTimer took;
@@ -111,21 +113,21 @@ int main(int argc, char** argv) {
       return std::pair{static_cast<double>(took.elapsed()), probe.worstMs()};
     };
     QObject::connect(&model.scanSession(), &zwil::ScanSession::scanningChanged, [&] {
-      if (!model.scanning()) app.quit();
+      if (!model.scanSession().scanning()) app.quit();
     });
     QObject::connect(&model.cleanup(), &zwil::CleanupController::busyChanged, [&] {
-      if (!model.busy()) app.quit();
+      if (!model.cleanup().busy()) app.quit();
     });
     const auto [scanMs, scanStall] = measure([&] { model.scan(); });
-    const std::size_t ticked = model.remove().size();
+    const std::size_t ticked = model.scanSession().remove().size();
     std::printf("scan of %ld files: %.0f ms, longest GUI stall %.1f ms\n", copies * 2, scanMs,
                 scanStall);
-    const auto [cleanMs, cleanStall] = measure([&] { model.trashSelected(); });
+    const auto [cleanMs, cleanStall] = measure([&] { model.cleanup().trashSelected(); });
     std::printf("cleanup of %zu files: %.0f ms, longest GUI stall %.1f ms (%s)\n", ticked, cleanMs,
-                cleanStall, model.toast().value_or("").c_str());
-    const auto [undoMs, undoStall] = measure([&] { model.undo(std::nullopt); });
+                cleanStall, model.cleanup().toast().value_or("").c_str());
+    const auto [undoMs, undoStall] = measure([&] { model.cleanup().undo(std::nullopt); });
     std::printf("undo of %zu files: %.0f ms, longest GUI stall %.1f ms (%s)\n", ticked, undoMs,
-                undoStall, model.toast().value_or("").c_str());
+                undoStall, model.cleanup().toast().value_or("").c_str());
   } else if (mode == "bridge") {
     const long count = argc > 2 ? std::atol(argv[2]) : 100;
     const fs::path inbox = home / "data/bridge/inbox";

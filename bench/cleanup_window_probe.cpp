@@ -121,30 +121,39 @@ int main(int argc, char** argv) {
     zwil::Prompts yes;
     yes.confirm = [](const zwil::Confirmation&) { return true; };
     zwil::BrumoModel model(yes);
-    model.setSimilar(false);
-    model.setFolders({(home / "tree").string()});
+    model.session().setSimilar(false);
+    model.session().setFolders({(home / "tree").string()});
     ostra::UpdaterModel updater;
     zwil::ThumbnailPool thumbnails;
     zwil::MainWindow window(model, updater, &thumbnails);
     window.show();
-    measure("start", [] {}, [&] { return model.historyLoaded() && !model.quickFoldersReading(); });
-    measure("scan and open the result", [&] { model.scan(); }, [&] { return !model.scanning(); });
+    measure(
+        "start", [] {}, [&] { return model.restored() && !model.quick().reading(); });
+    measure(
+        "scan and open the result", [&] { model.scan(); },
+        [&] { return !model.scanSession().scanning(); });
     std::printf("  %zu groups shown, %zu ticked\n",
-                model.result() ? model.result()->groups.size() : 0, model.remove().size());
-    if (clickFirst && model.result()) {
+                model.scanSession().result() ? model.scanSession().result()->groups.size() : 0,
+                model.scanSession().remove().size());
+    if (clickFirst && model.scanSession().result()) {
       // A user's look before the cleanup: one copy unticked and ticked again.
-      const zwil::DupGroup& group = model.result()->groups.front();
-      measure("one copy unticked and ticked again",
-              [&] {
-                model.toggle(group.others.front(), group);
-                model.toggle(group.others.front(), group);
-              },
-              [] { return true; });
+      const zwil::DupGroup& group = model.scanSession().result()->groups.front();
+      measure(
+          "one copy unticked and ticked again",
+          [&] {
+            model.scanSession().toggle(group.others.front(), group);
+            model.scanSession().toggle(group.others.front(), group);
+          },
+          [] { return true; });
     }
-    measure("cleanup", [&] { model.trashSelected(); }, [&] { return !model.busy(); });
-    std::printf("  %s\n", model.toast().value_or("").c_str());
-    measure("undo", [&] { model.undo(std::nullopt); }, [&] { return !model.busy(); });
-    std::printf("  %s\n", model.toast().value_or("").c_str());
+    measure(
+        "cleanup", [&] { model.cleanup().trashSelected(); },
+        [&] { return !model.cleanup().busy(); });
+    std::printf("  %s\n", model.cleanup().toast().value_or("").c_str());
+    measure(
+        "undo", [&] { model.cleanup().undo(std::nullopt); },
+        [&] { return !model.cleanup().busy(); });
+    std::printf("  %s\n", model.cleanup().toast().value_or("").c_str());
   }
   fs::remove_all(home);
   return 0;

@@ -4,8 +4,12 @@
 // coloured fractal surface, rolled and lightened differently per photo. Files already there are
 // kept.
 //
-// usage: make_photo_library DIR [COUNT] [THREADS]
+// usage: make_photo_library DIR [COUNT] [THREADS] [SHRINK]
+//
+// SHRINK divides every side (default 1): small pictures make a large library quickly, for
+// measures where the number of photos counts and not their pixels.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -58,16 +62,19 @@ VipsImage* makeBase(Size s, int seed) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: make_photo_library DIR [COUNT] [THREADS]\n");
+    std::fprintf(stderr, "usage: make_photo_library DIR [COUNT] [THREADS] [SHRINK]\n");
     return 2;
   }
   const fs::path out = argv[1];
   const int count = argc > 2 ? std::atoi(argv[2]) : 5000;
   const unsigned threads = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 4;
+  const int shrink = argc > 4 ? std::max(1, std::atoi(argv[4])) : 1;
   if (vips_init(argv[0]) != 0) return 1;
   vips_concurrency_set(1);
 
-  const Size sizes[] = {{1632, 1224}, {4000, 3000}, {6000, 4000}};  // 2, 12 and 24 MP
+  const Size sizes[] = {{1632 / shrink, 1224 / shrink},
+                        {4000 / shrink, 3000 / shrink},
+                        {6000 / shrink, 4000 / shrink}};  // 2, 12 and 24 MP unshrunk
   std::vector<VipsImage*> bases;
   for (int k = 0; k < 3; ++k) bases.push_back(makeBase(sizes[k], k + 1));
 

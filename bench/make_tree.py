@@ -7,10 +7,13 @@ symbolic links (to files, to folders, a loop), hidden files and folders, code pr
 traps (equal first 64 KiB, different later bytes; different first bytes), files of 65,535, 65,536
 and 65,537 bytes, composed/decomposed twins of one name, and a deep chain of folders.
 
-usage: make_tree.py DEST [--seed N] [--scale F] [--small-files N]   (scale 1.0 is about 3 GB)
+usage: make_tree.py DEST [--seed N] [--scale F] [--small-files N [--folders N]]
+       (scale 1.0 is about 3 GB)
 
 --small-files N adds N small files (a few KB each, in folders of about 100, a third of them
 with copies), the many-small-files shape where per-file costs decide the time.
+--folders N spreads those small files over N folders in a deep and wide tree (eight subfolders
+each) instead, some of them empty: the many-folders shape where per-folder costs decide.
 """
 import argparse
 import os
@@ -99,6 +102,29 @@ def small_files(m, count):
                 m.write(copy, data)
                 made += 1
         folder += 1
+
+
+def spread_files(m, count, folders):
+    r = m.rng
+
+    # Folder k sits in folder (k - 1) // 8, so the tree is about log8(N) deep and eight wide.
+    def folder_path(k):
+        parts = []
+        while k > 0:
+            parts.append("n%d" % (k % 8))
+            k = (k - 1) // 8
+        return "Spread/" + "/".join(reversed(parts)) if parts else "Spread"
+
+    for k in range(folders):
+        os.makedirs(os.path.join(m.dest, folder_path(k)), exist_ok=True)
+    made = 0
+    while made < count:
+        data = m.content(m.size(4_000, 1.0, 40, 200_000))
+        m.write("%s/f%06d.dat" % (folder_path(r.randrange(folders)), made), data)
+        made += 1
+        if r.random() < 0.33 and made < count:
+            m.write("%s/f%06d_copy.dat" % (folder_path(r.randrange(folders)), made), data)
+            made += 1
 
 
 def code_projects(m, scale):
@@ -190,13 +216,16 @@ def main():
     ap.add_argument("--seed", type=int, default=20261216)
     ap.add_argument("--scale", type=float, default=1.0)
     ap.add_argument("--small-files", type=int, default=0)
+    ap.add_argument("--folders", type=int, default=0)
     a = ap.parse_args()
     if os.path.exists(a.dest) and os.listdir(a.dest):
         raise SystemExit(a.dest + " is not empty")
     os.makedirs(a.dest, exist_ok=True)
     m = Maker(a.dest, a.seed)
     bulk(m, a.scale)
-    if a.small_files:
+    if a.small_files and a.folders:
+        spread_files(m, a.small_files, a.folders)
+    elif a.small_files:
         small_files(m, a.small_files)
     code_projects(m, a.scale)
     traps(m)

@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   clock.start();
   zwil::BrumoModel model;
   // The saved result is read on a worker and arrives with the rest of the history.
-  while (!model.historyLoaded()) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (!model.restored()) QApplication::processEvents(QEventLoop::AllEvents, 5);
   const double loadMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
   clock.restart();
   zwil::ThumbnailPool thumbnails;
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   const double allMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
   clock.restart();
-  (void)model.selectedBytes();
+  (void)model.scanSession().selectedBytes();
   const double bytesMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
   std::printf("one untick at this scale: %.1f ms until the model and the views have taken it (of which "
               "summing the ticked bytes %.1f ms), %.1f ms with the frame painted\n",
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
   for (const auto& [filter, name] : {std::pair{zwil::GroupFilter::identical, "identical"},
                                      std::pair{zwil::GroupFilter::all, "all"}}) {
     clock.restart();
-    model.setFilter(filter);
+    model.scanSession().setFilter(filter);
     QApplication::processEvents();
     window.repaint();
     std::printf("filter to %s: %.1f ms with the frame painted\n", name,

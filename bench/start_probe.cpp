@@ -130,9 +130,9 @@ int main(int argc, char** argv) {
     });
     tick.start();
     const auto shown = [&] {
-      return static_cast<long>(model.history().size()) == journals &&
-             (photoScans == 0 || model.photoScan().has_value()) &&
-             (latestGroups == 0 || model.result().has_value());
+      return static_cast<long>(model.cleanup().history().size()) == journals &&
+             (photoScans == 0 || model.photos().scan().has_value()) &&
+             (latestGroups == 0 || model.scanSession().result().has_value());
     };
     while (!shown() && clock.elapsed() < 30000)
       QApplication::processEvents(QEventLoop::AllEvents, 5);

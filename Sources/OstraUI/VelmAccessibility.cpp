@@ -21,6 +21,9 @@ class ElementInterface : public QAccessibleWidget {
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
     if (element_->accessibleHidden()) s.invisible = true;
+    // Made but scrolled out of its area (a list's rows made ahead): not showing to a reader.
+    if (!s.invisible && widget()->isVisible() && widget()->visibleRegion().isEmpty())
+      s.offscreen = true;
     if (element_->accessibleSelected()) {
       s.selectable = true;
       s.selected = true;
@@ -81,11 +84,16 @@ class ElementInterface : public QAccessibleWidget {
   VelmAccessibleElement* element_;
 };
 
-QAccessibleInterface* factory(const QString&, QObject* object) {
+QAccessibleInterface* factory(const QString& className, QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
   if (!widget) return nullptr;
   if (auto* element = dynamic_cast<VelmAccessibleElement*>(object))
     return new ElementInterface(widget, element);
+  // A plain widget shown as a window (a settings window) is a window to a screen reader, not
+  // the filler Qt reads it as.
+  if (className == QLatin1String("QWidget") && widget->isWindow() &&
+      widget->windowType() == Qt::Window)
+    return new QAccessibleWidget(widget, QAccessible::Window);
   return nullptr;
 }
 

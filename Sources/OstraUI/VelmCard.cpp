@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include "OstraUI/VelmFocusRing.h"
 #include "OstraUI/VelmFonts.h"
 #include "OstraUI/VelmLabel.h"
 #include "OstraUI/VelmResolved.h"
@@ -59,6 +60,8 @@ VelmCard::VelmCard(const QString& title, std::optional<QString> subtitle, std::s
   velmInstallAccessibility();
   setText(title);
   setCursor(Qt::PointingHandCursor);
+  // Reached by Tab, not taken by a click: the ring then shows only for the keyboard.
+  setFocusPolicy(Qt::TabFocus);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   if (subtitleText_) {
     subtitle_ = new VelmLabel(*subtitleText_, velmFont(VelmTextStyle::callout), this);
@@ -172,10 +175,11 @@ void VelmCard::paintEvent(QPaintEvent*) {
   const VelmResolved r = velmResolve(this);
   const VelmSemanticColors c = r.semantic();
   const QColor tint = r.tint();
-  const QRectF bounds(rect());
+  QRectF bounds(rect());
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
 
+  if (hasFocus()) bounds = velmPaintFocusRing(painter, bounds, kCornerRadius, r);
   velmFillSurface(painter, bounds, kCornerRadius, r);
   if (selected_) painter.fillPath(roundedShape(bounds), velmWithOpacity(tint, kWashOpacity));
 

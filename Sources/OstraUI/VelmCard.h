@@ -2,7 +2,8 @@
 // A selectable card: a symbol, a title and an optional subtitle on the kit surface, laid out
 // across or stacked. Selected, it shows a tinted wash, a 2.5-point border in the brand tint and
 // a filled check mark; unselected, a hairline border and an empty circle (both stronger in high
-// contrast). A card starts unselected and keeps no state of its own: a press anywhere in the
+// contrast). With the keyboard focus, the kit's focus ring runs along its edge and the card is
+// drawn inside it. A card starts unselected and keeps no state of its own: a press anywhere in the
 // rounded shape emits `clicked`, and the caller decides whether to call `setSelected`. Main
 // thread.
 

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include "OstraUI/VelmAccessibility.h"
+#include "OstraUI/VelmFocusRing.h"
 #include "OstraUI/VelmFonts.h"
 #include "OstraUI/VelmResolved.h"
 #include "OstraUI/VelmSymbols.h"
@@ -29,6 +30,8 @@ VelmPrimaryPushButton::VelmPrimaryPushButton(const QString& title, QWidget* pare
   velmInstallAccessibility();
   setFont(velmFont(VelmTextStyle::body, QFont::DemiBold));
   setCursor(Qt::PointingHandCursor);
+  // Reached by Tab, not taken by a click: the ring then shows only for the keyboard.
+  setFocusPolicy(Qt::TabFocus);
   setFullWidth(false);
 }
 
@@ -67,10 +70,12 @@ void VelmPrimaryPushButton::paintEvent(QPaintEvent*) {
   const VelmResolved r = velmResolve(this);
   const VelmSemanticColors c = r.semantic();
   const bool enabled = isEnabled();
-  const QRectF bounds(rect());
+  QRectF bounds(rect());
 
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
+  // The ring keeps a gap of the window's colour from the fill, which is in the tint's family.
+  if (hasFocus()) bounds = velmPaintFocusRing(painter, bounds, kCornerRadius, r);
   if (isDown()) painter.setOpacity(kPressedOpacity);
 
   painter.setPen(Qt::NoPen);

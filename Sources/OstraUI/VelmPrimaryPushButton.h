@@ -3,8 +3,9 @@
 // a border in high contrast), 20 points of space at the sides and 9 above and below, at least
 // 34 high, as wide as its label or, with full width, as wide as offered; a pale secondary fill
 // when disabled (also inside a disabled container); dimmed to 0.85 while pressed; the whole
-// rounded shape takes the press. Applications use it wherever a button wants the primary look.
-// Main thread.
+// rounded shape takes the press; with the keyboard focus, the kit's focus ring runs along the
+// edge and the fill is drawn inside it. Taken by Tab, not by a click. Applications use it wherever
+// a button wants the primary look. Main thread.
 
 #include <optional>
 #include <string>

@@ -10,7 +10,9 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <QToolButton>
 
+#include "OstraUI/VelmFocusRing.h"
 #include "OstraUI/VelmResolved.h"
 
 namespace ostra {
@@ -20,14 +22,18 @@ namespace {
 // Space between the handle and the sides of the bar, across it and along it.
 constexpr double kAcross = 3;
 constexpr double kAlong = 1;
+constexpr double kDisabledEdgeOpacity = 0.35;
+constexpr double kToolButtonRadius = 4;
 
-// Gives each scroll bar and check box the kit's style when it is polished.
+// Gives each scroll bar, check box and tool button the kit's style when it is polished.
 class ControlStyler : public QObject {
  public:
   explicit ControlStyler(QObject* parent) : QObject(parent) {}
 
   void style(QWidget* widget) {
-    if (!qobject_cast<QScrollBar*>(widget) && !qobject_cast<QCheckBox*>(widget)) return;
+    if (!qobject_cast<QScrollBar*>(widget) && !qobject_cast<QCheckBox*>(widget) &&
+        !qobject_cast<QToolButton*>(widget))
+      return;
     if (qobject_cast<VelmStyle*>(widget->style())) return;
     // One style for all of them, over the application's style of the moment.
     if (!style_ || style_->baseStyle()->name() != QApplication::style()->name()) {
@@ -69,7 +75,7 @@ QColor VelmStyle::scrollHandleColor(const QWidget* widget) {
   return velmWithOpacity(r.semantic().secondary, opacity);
 }
 
-QColor VelmStyle::checkBoxEdgeColor(const QWidget* widget) {
+QColor VelmStyle::controlEdgeColor(const QWidget* widget) {
   const VelmResolved r = velmResolve(widget);
   return r.highContrast ? r.semantic().primary : r.semantic().secondary;
 }
@@ -80,10 +86,15 @@ void VelmStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
   // The keyboard focus keeps the style's own highlighted edge.
   const bool focusShown = (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange);
   if (element != PE_IndicatorCheckBox || focusShown || option->rect.width() < 3) return;
-  // Over the style's edge, on the same pixels: the box's outermost ring.
+  // Over the style's edge, on the same pixels: the box's outermost ring; faint when the box
+  // cannot be changed, so it does not look as if it could.
+  const QColor edge =
+      option->state & State_Enabled
+          ? controlEdgeColor(widget)
+          : velmWithOpacity(velmResolve(widget).semantic().secondary, kDisabledEdgeOpacity);
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing, false);
-  painter->setPen(QPen(checkBoxEdgeColor(widget), 1));
+  painter->setPen(QPen(edge, 1));
   painter->setBrush(Qt::NoBrush);
   painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
   painter->restore();
@@ -91,6 +102,13 @@ void VelmStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
 
 void VelmStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                    QPainter* painter, const QWidget* widget) const {
+  if (control == CC_ToolButton) {
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    // The style's own focus on a flat tool button is a pale wash: the kit's ring instead.
+    if ((option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange))
+      velmPaintFocusRing(*painter, QRectF(option->rect), kToolButtonRadius, velmResolve(widget));
+    return;
+  }
   const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
   if (control != CC_ScrollBar || !bar || !(bar->subControls & SC_ScrollBarSlider)) {
     QProxyStyle::drawComplexControl(control, option, painter, widget);

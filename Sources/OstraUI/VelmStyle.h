@@ -1,10 +1,11 @@
 #pragma once
-// The kit's scroll bars and check boxes: the application's style draws them, the kit draws what
-// must stand out in every appearance, at least 3:1 against what lies around it (the stock
-// colours are shades of the window's own): a scroll bar's handle, in the secondary colour, and a
-// check box's edge, in the secondary colour (the primary where contrast is raised).
-// VelmEnvironment gives every scroll bar and check box this style as it is polished, whatever
-// style the application sets. Main thread.
+// The kit's scroll bars, check boxes and tool buttons: the application's style draws them, the
+// kit draws what must stand out in every appearance, at least 3:1 against what lies around it
+// (the stock colours are shades of the window's own): a scroll bar's handle, in the secondary
+// colour; a check box's edge, in the secondary colour (the primary where contrast is raised),
+// faint while the box is disabled; the kit's focus ring on a tool button Tab moved to.
+// VelmEnvironment gives every scroll bar, check box and tool button this style as it is
+// polished, whatever style the application sets. Main thread.
 
 #include <QProxyStyle>
 
@@ -24,8 +25,9 @@ class VelmStyle : public QProxyStyle {
 
   // The handle's colour for a widget's appearance.
   static QColor scrollHandleColor(const QWidget* widget);
-  // A check box's edge colour for a widget's appearance.
-  static QColor checkBoxEdgeColor(const QWidget* widget);
+  // The edge of a control that must stand out at 3:1 (a check box, a segment) in a widget's
+  // appearance.
+  static QColor controlEdgeColor(const QWidget* widget);
 };
 
 // From now on every scroll bar and check box of the application, existing or new, is drawn in a

@@ -22,6 +22,13 @@ bool isWriteTemporary(std::string_view name) {
 
 void writeFileAtomically(const std::string& path, std::string_view content,
                          std::optional<mode_t> mode, bool durable) {
+  writeFileAtomicallyFrom(
+      path, [&](const WritePiece& write) { write(content); }, mode, durable);
+}
+
+void writeFileAtomicallyFrom(const std::string& path,
+                             const std::function<void(const WritePiece&)>& produce,
+                             std::optional<mode_t> mode, bool durable) {
   const std::string failure = "Could not write " + path;
   if (path.empty() || path.back() == '/') throwSystemError(EISDIR, failure);
   const std::string folder = parentFolder(path);
@@ -38,7 +45,9 @@ void writeFileAtomically(const std::string& path, std::string_view content,
   Descriptor fd = Descriptor::opened(::mkostemp(temp.data(), O_CLOEXEC));
   if (!fd.open()) throwSystemError(fd.error(), failure);
   try {
-    if (const int error = writeAll(fd.get(), content); error != 0) throwSystemError(error, failure);
+    produce([&](std::string_view piece) {
+      if (const int error = writeAll(fd.get(), piece); error != 0) throwSystemError(error, failure);
+    });
     if (::fchmod(fd.get(), finalMode) != 0) throwSystemError(errno, failure);
     if (durable && ::fsync(fd.get()) != 0) throwSystemError(errno, failure);
     if (const int error = fd.close(); error != 0) throwSystemError(error, failure);

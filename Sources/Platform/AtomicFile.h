@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,16 @@ namespace platform {
 // only a power loss can take back the latest replacement.
 void writeFileAtomically(const std::string& path, std::string_view content,
                          std::optional<mode_t> mode = std::nullopt, bool durable = true);
+
+// Writes one piece of a file's content in order; throws std::system_error when the write fails.
+using WritePiece = std::function<void(std::string_view)>;
+
+// As writeFileAtomically, the content being the pieces `produce` hands, in order, to the function
+// it is given: a large text reaches the file without being whole in memory. Whatever `produce`
+// throws is thrown on, with the target unchanged and no temporary file left.
+void writeFileAtomicallyFrom(const std::string& path,
+                             const std::function<void(const WritePiece&)>& produce,
+                             std::optional<mode_t> mode = std::nullopt, bool durable = true);
 
 // True for the name of a temporary file that a write killed before its rename left behind; such
 // a file holds a complete copy and must not be read as a record of its own.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
@@ -61,11 +62,31 @@ Descriptor openSubfolder(int parent, const char* name, bool create) {
   return Descriptor::opened(fd);
 }
 
-// A per-user trash folder must be a real folder owned by the user: 0, or the errno saying why not.
+// A Trash folder and its files/ and info/ must be real folders owned by the user, for moving in as
+// for taking back: another user who owns one could read, replace or redirect what lies there.
+// 0, or the errno saying why not (EPERM: not the user's).
 int ownedFolder(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return errno;
-  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() ? 0 : EACCES;
+  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() ? 0 : EPERM;
+}
+
+// The words for a Trash folder that cannot be used.
+std::string unusable(const std::string& path, int err) {
+  if (err == EPERM) return path + " is not a folder of this user";
+  return "cannot use " + path + " (" + systemReason(err) + ")";
+}
+
+// Where the open folder `fd` is now, as the kernel names it; "" when it has no path any more.
+std::string pathNow(int fd) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  std::string target(4096, '\0');
+  const ssize_t n = ::readlink(link, target.data(), target.size());
+  if (n <= 0) return {};
+  target.resize(static_cast<std::size_t>(n));
+  if (target.ends_with(" (deleted)")) return {};
+  return target;
 }
 
 std::string deletionDate() {
@@ -140,6 +161,8 @@ struct TrashFolder {
   std::string top;  // what Path= is relative to; empty for the home trash (absolute Path=)
   Descriptor files;
   Descriptor info;
+  struct stat filesAt {};  // files/ and info/ as opened, to notice when another takes their place
+  struct stat infoAt {};
   std::unordered_map<std::string, int>
       nextTry;  // by item name: the first candidate not yet seen taken
 
@@ -167,6 +190,8 @@ struct Moved {
   std::string name;
   std::string why;
   int err = 0;
+  std::optional<int64_t> modified;  // the item's times in files/, when it could be looked at
+  std::optional<int64_t> changed;
 };
 
 // The Trash that holds an item named in a files/ folder, and its name there.
@@ -206,12 +231,19 @@ struct Trash::Impl {
     return *folders;
   }
 
-  // files/ and info/ of the open Trash folder `dirFd`: 0, or the errno of the failure.
+  // files/ and info/ of the open Trash folder `dirFd`, each checked as the user's own: 0, or the
+  // errno of the failure.
   static int openInside(TrashFolder& trash, int dirFd, bool create) {
+    if (const int err = ownedFolder(dirFd); err != 0) return err;
     trash.files = openSubfolder(dirFd, "files", create);
     if (!trash.files.open()) return trash.files.error();
     trash.info = openSubfolder(dirFd, "info", create);
-    return trash.info.error();
+    if (!trash.info.open()) return trash.info.error();
+    if (::fstat(trash.files.get(), &trash.filesAt) != 0 ||
+        ::fstat(trash.info.get(), &trash.infoAt) != 0)
+      return errno;
+    if (trash.filesAt.st_uid != ::geteuid() || trash.infoAt.st_uid != ::geteuid()) return EPERM;
+    return 0;
   }
 
   Opened openHome(bool create) {
@@ -226,8 +258,7 @@ struct Trash::Impl {
     Descriptor dir =
         Descriptor::opened(::open(trash->path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const int err = dir.open() ? openInside(*trash, dir.get(), create) : dir.error();
-    if (err != 0)
-      return {nullptr, err, "cannot use " + trash->path + " (" + systemReason(err) + ")"};
+    if (err != 0) return {nullptr, err, unusable(trash->path, err)};
     home = trash;
     return {home};
   }
@@ -258,11 +289,11 @@ struct Trash::Impl {
   // The user's folder `name` of a volume Trash, inside `parentFd`, known as `path`.
   Opened openUser(int parentFd, const std::string& name, const std::string& path,
                   const std::string& top, bool create) {
-    auto trash =
-        std::make_shared<TrashFolder>(TrashFolder{path, top, Descriptor(), Descriptor(), {}});
+    auto trash = std::make_shared<TrashFolder>();
+    trash->path = path;
+    trash->top = top;
     Descriptor user = openSubfolder(parentFd, name.c_str(), create);
-    int err = user.open() ? ownedFolder(user.get()) : user.error();
-    if (err == 0) err = openInside(*trash, user.get(), create);
+    const int err = user.open() ? openInside(*trash, user.get(), create) : user.error();
     if (err != 0) return {nullptr, err};
     volumes[path] = trash;
     return {trash};
@@ -276,9 +307,12 @@ struct Trash::Impl {
     if (Opened shared = openShared(top, topFd.get(), true); shared.trash) return shared;
     Opened own = openOwn(top, topFd.get(), true);
     if (!own.trash)
-      own.problem = "the volume at " + top + " has no usable Trash (" +
-                    trashFolders().pathAt(top, TrashFolders::Kind::own) + ": " +
-                    systemReason(own.err) + ")";
+      own.problem =
+          "the volume at " + top + " has no usable Trash (" +
+          (own.err == EPERM ? unusable(trashFolders().pathAt(top, TrashFolders::Kind::own), EPERM)
+                            : trashFolders().pathAt(top, TrashFolders::Kind::own) + ": " +
+                                  systemReason(own.err)) +
+          ")";
     return own;
   }
 
@@ -304,20 +338,26 @@ struct Trash::Impl {
       if (!info.open()) {
         if (errno == EEXIST) continue;  // taken since the look above
         const int err = errno;
-        return {{}, cannotWrite(trash, err), err};
+        return {{}, cannotWrite(trash, err), err, {}, {}};
       }
       if (const int err = writeAll(info.get(), text); err != 0) {
         ::unlinkat(trash.info.get(), infoName.c_str(), 0);
-        return {{}, cannotWrite(trash, err), err};
+        return {{}, cannotWrite(trash, err), err, {}, {}};
       }
       info.reset();
       const int err =
           renameNoReplace(item.folder, item.name.c_str(), trash.files.get(), candidate.c_str());
       if (err == 0) {
-        if (!arrived(trash, item, candidate, infoName))
-          return {{}, "it was replaced during the move.", ESTALE};
+        struct stat st {};
+        if (!arrived(trash, item, candidate, infoName, st))
+          return {{}, "it was replaced during the move.", ESTALE, {}, {}};
         arrivals.push_back({&trash, candidate, text, keepInfo(trash, candidate, text)});
-        return {candidate, {}, 0};
+        if (st.st_ino == 0) return {candidate, {}, 0, {}, {}};
+        return {candidate,
+                {},
+                0,
+                timestampNanos(st.st_mtim.tv_sec, static_cast<uint32_t>(st.st_mtim.tv_nsec)),
+                timestampNanos(st.st_ctim.tv_sec, static_cast<uint32_t>(st.st_ctim.tv_nsec))};
       }
       ::unlinkat(trash.info.get(), infoName.c_str(), 0);
       if (err == EEXIST || err == ENOTEMPTY) continue;  // taken since the look above
@@ -326,9 +366,23 @@ struct Trash::Impl {
               err == EXDEV
                   ? trash.path + " is on another mount than the item (" + systemReason(err) + ")."
                   : systemReason(err) + ".",
-              err};
+              err,
+              {},
+              {}};
     }
-    return {{}, systemReason(EEXIST) + ".", EEXIST};
+    return {{}, systemReason(EEXIST) + ".", EEXIST, {}, {}};
+  }
+
+  // The Trash folder is still the one at its path: files/ and info/ there are the folders opened.
+  // A Trash renamed or moved away while in use would go on receiving items where neither the
+  // file manager nor undo looks for them.
+  static bool stillAtItsPath(const TrashFolder& trash) {
+    struct stat st {};
+    const auto same = [&st](const struct stat& at) {
+      return st.st_dev == at.st_dev && st.st_ino == at.st_ino;
+    };
+    return ::stat(joinPath(trash.path, "files").c_str(), &st) == 0 && same(trash.filesAt) &&
+           ::stat(joinPath(trash.path, "info").c_str(), &st) == 0 && same(trash.infoAt);
   }
 
   static std::string cannotWrite(const TrashFolder& trash, int err) {
@@ -388,15 +442,19 @@ struct Trash::Impl {
       });
       quiet = watched.size() == before ? quiet + 1 : 0;
     }
+    arrivals.clear();
   }
 
   // Whether what reached files/ is the item that was checked; another one that took its name
   // in between goes back where it came from. An arrival that cannot be looked at counts as
-  // moved: the rename has happened, and a caller told otherwise would forget where the item went.
+  // moved (`st` then left zero): the rename has happened, and a caller told otherwise would forget
+  // where the item went.
   static bool arrived(TrashFolder& trash, const TrashItem& item, const std::string& candidate,
-                      const std::string& infoName) {
-    struct stat st {};
-    if (::fstatat(trash.files.get(), candidate.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
+                      const std::string& infoName, struct stat& st) {
+    if (::fstatat(trash.files.get(), candidate.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      st = {};
+      return true;
+    }
     if (st.st_dev == item.device && st.st_ino == item.inode) return true;
     if (renameNoReplace(trash.files.get(), candidate.c_str(), item.folder, item.name.c_str()) == 0)
       ::unlinkat(trash.info.get(), infoName.c_str(), 0);
@@ -407,13 +465,7 @@ struct Trash::Impl {
   Opened trashNamed(const std::string& folder) {
     const TrashFolders::Named named = trashFolders().named(folder);
     if (named.kind == TrashFolders::Kind::none) return {nullptr, EPERM};
-    if (named.kind == TrashFolders::Kind::home) {
-      Opened opened = openHome(false);
-      if (!opened.trash) return opened;
-      if (int err = ownedFolder(opened.trash->files.get()); err != 0) return {nullptr, err};
-      if (int err = ownedFolder(opened.trash->info.get()); err != 0) return {nullptr, err};
-      return opened;
-    }
+    if (named.kind == TrashFolders::Kind::home) return openHome(false);
     Descriptor topFd = openFolderWithoutLinks(named.top);
     if (!topFd.open()) return {nullptr, topFd.error()};
     Opened opened = named.kind == TrashFolders::Kind::shared
@@ -438,7 +490,7 @@ struct Trash::Impl {
 Trash::Trash(MountTable mounts) : impl_(std::make_unique<Impl>()) { impl_->mounts = std::move(mounts); }
 Trash::~Trash() { impl_->settle(); }
 
-std::string Trash::put(const TrashItem& item, const BeforeMove& beforeMove) {
+Trashed Trash::put(const TrashItem& item, const BeforeMove& beforeMove) {
   const std::string fail = "Could not move " + item.name + " to the Trash: ";
   if (item.name.empty() || item.name == "." || item.name == ".." ||
       item.name.find('/') != std::string::npos || item.path.empty() || item.path[0] != '/')
@@ -453,21 +505,44 @@ std::string Trash::put(const TrashItem& item, const BeforeMove& beforeMove) {
       home ? impl_->openHome(true)
            : impl_->openVolume(impl_->mounts.mountPointOf(parentFolder(item.path)));
   if (!opened.trash) throw TrashError(fail + opened.problem + ".", home ? EACCES : EXDEV);
+  const TrashFolder& trash = *opened.trash;
+  if (!Impl::stillAtItsPath(trash)) {
+    std::string now = pathNow(trash.files.get());
+    if (!now.empty()) now = parentFolder(now);
+    throw TrashMovedAway(fail + trash.path + " is no longer the Trash folder it was (" +
+                             (now.empty() ? "deleted" : "moved to " + now) + ").",
+                         trash.path, now);
+  }
   const Moved moved = impl_->moveInto(*opened.trash, item, beforeMove);
   if (moved.name.empty()) throw TrashError(fail + moved.why, moved.err);
-  return joinPath(opened.trash->path, "files/" + moved.name);
+  return {joinPath(trash.path, "files/" + moved.name), moved.modified, moved.changed};
 }
+
+void Trash::settle() { impl_->settle(); }
 
 std::optional<TrashedItem> Trash::find(const std::string& trashed, const std::string& original) {
   const Holding held = impl_->holding(trashed);
   const std::shared_ptr<TrashFolder>& trash = held.at.trash;
   if (!trash) {
-    if (held.at.err == ENOENT) return std::nullopt;  // that Trash is gone: so is the item
+    // A Trash gone from its path may have been moved with what it holds.
+    if (held.at.err == ENOENT)
+      throw TrashError(parentFolder(parentFolder(trashed)) + " is gone from its place.", ENOENT);
     throw TrashError(trashed + " is not in a Trash of this user.", EPERM);
   }
   TrashedItem item{trashed, {}, trash, held.name};
   if (fileFacts(trash->files.get(), held.name.c_str(), item.facts) != 0) return std::nullopt;
-  const auto named = infoPath(trash->info.get(), held.name + std::string(kInfoSuffix));
+  const std::string infoName = held.name + std::string(kInfoSuffix);
+  struct stat st {};
+  if (::fstatat(trash->info.get(), infoName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+      errno == ENOENT) {
+    item.withoutInfo = true;
+    if (::fstatat(trash->files.get(), held.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      item.modified = timestampNanos(st.st_mtim.tv_sec, static_cast<uint32_t>(st.st_mtim.tv_nsec));
+      item.changed = timestampNanos(st.st_ctim.tv_sec, static_cast<uint32_t>(st.st_ctim.tv_nsec));
+    }
+    return item;
+  }
+  const auto named = infoPath(trash->info.get(), infoName);
   if (!named || *named != trash->shown(original)) return std::nullopt;
   return item;
 }
@@ -519,7 +594,7 @@ std::string trashItem(const std::string& given) {
   if (::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
     throw TrashError(fail + systemReason(errno) + ".", errno);
   Trash trash;
-  return trash.put({folder.get(), name, joinPath(*parent, name), st.st_dev, st.st_ino});
+  return trash.put({folder.get(), name, joinPath(*parent, name), st.st_dev, st.st_ino}).path;
 }
 
 void restoreItem(const std::string& trashed, const std::string& original) {

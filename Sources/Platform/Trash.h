@@ -39,6 +39,32 @@ class TrashError : public std::runtime_error {
   int code_;
 };
 
+// The Trash folder a Trash object moves into is no longer the one at its path (renamed, moved or
+// deleted while in use): nothing more goes there. `now` is where it lies now ("" when it has no
+// path any more).
+class TrashMovedAway : public TrashError {
+ public:
+  TrashMovedAway(const std::string& message, std::string folder, std::string now)
+      : TrashError(message, ESTALE), folder_(std::move(folder)), now_(std::move(now)) {}
+  const std::string& folder() const { return folder_; }
+  const std::string& now() const { return now_; }
+
+ private:
+  std::string folder_;
+  std::string now_;
+};
+
+// Where put sent an item: its path in files/, and the item's times as it lies there (nanoseconds
+// since 1970; the move itself set the inode-change time), absent when it could not be looked at.
+struct Trashed {
+  Trashed(std::string at) : path(std::move(at)) {}  // a place alone, without the times
+  Trashed(std::string at, std::optional<int64_t> modifiedNs, std::optional<int64_t> changedNs)
+      : path(std::move(at)), modified(modifiedNs), changed(changedNs) {}
+  std::string path;
+  std::optional<int64_t> modified;
+  std::optional<int64_t> changed;
+};
+
 // An item to trash, named inside a folder the caller opened (so no link on its path can
 // redirect the move), with the identity it must have.
 struct TrashItem {
@@ -57,6 +83,12 @@ struct TrashedItem {
   FileFacts facts;   // of the item itself (a final link is not followed)
   std::shared_ptr<const TrashFolder> trash;
   std::string name;  // in files/
+  // Its .trashinfo is gone (an emptying of the Trash took it): whether the item is still the one
+  // moved must be decided by the item alone.
+  bool withoutInfo = false;
+  // Its modification and inode-change times in nanoseconds, looked at only when `withoutInfo`.
+  std::optional<int64_t> modified = std::nullopt;
+  std::optional<int64_t> changed = std::nullopt;
 };
 
 // The Trash folders of one operation (a cleanup, an undo): the mount table is read once and
@@ -64,8 +96,7 @@ struct TrashedItem {
 class Trash {
  public:
   explicit Trash(MountTable mounts = MountTable::current());
-  // Writes again the .trashinfo of any item it moved in that an emptying of the Trash took
-  // while the item was on its way (the item stays in files/ with it).
+  // Calls settle() when it was not called.
   ~Trash();
   Trash(const Trash&) = delete;
   Trash& operator=(const Trash&) = delete;
@@ -77,13 +108,22 @@ class Trash {
   using BeforeMove = std::function<void(const std::string& trashed)>;
 
   // Moves the item into the Trash of its file system and returns its new path,
-  // ".../files/NAME". Throws TrashError; the item is then where it was.
-  std::string put(const TrashItem& item, const BeforeMove& beforeMove = nullptr);
+  // ".../files/NAME". Moves in only where the Trash folder, files/ and info/ are the user's own.
+  // Throws TrashError; the item is then where it was. Throws TrashMovedAway when the Trash folder
+  // this object moved into before is no longer the one at its path.
+  Trashed put(const TrashItem& item, const BeforeMove& beforeMove = nullptr);
+
+  // The last look at what this object moved in: writes again the .trashinfo of any item that an
+  // emptying of the Trash took while the item was on its way, and watches those while the
+  // emptier is at work (up to 2 s). Call it before the operation lets go of the data folder's
+  // lock; later calls do nothing until more items move.
+  void settle();
 
   // The item at `trashed` when it lies in files/ of a Trash of this user (the home trash or a
-  // valid one of a mount) and its .trashinfo names `original`. Absent when nothing is there or
-  // the .trashinfo names another path; throws TrashError (code EPERM) when `trashed` lies in no
-  // Trash of this user.
+  // valid one of a mount) and its .trashinfo names `original`, or has no .trashinfo at all
+  // (`withoutInfo`). Absent when files/ holds nothing of that name or its .trashinfo names
+  // another path. Throws TrashError: code ENOENT when that Trash folder is gone from its path
+  // (whatever it held may lie elsewhere), EPERM when `trashed` lies in no Trash of this user.
   std::optional<TrashedItem> find(const std::string& trashed, const std::string& original);
 
   // Removes the .trashinfo that a move to `trashed` left without moving (a process killed

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "Platform/PathText.h"
+
 namespace platform {
 
 namespace {
@@ -43,6 +45,16 @@ std::string homeFolder() {
     return getpwuid_r(getuid(), e, b, n, r);
   });
   return fromPasswd.value_or("/");
+}
+
+std::string homeAsTilde(std::string_view path) {
+  std::string home = homeFolder();
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  // "/" would turn every absolute path into "~/...".
+  if (home == "/" || !path.starts_with(home)) return std::string(path);
+  if (path.size() == home.size()) return "~";
+  if (!isInside(path, home)) return std::string(path);
+  return "~" + std::string(path.substr(home.size()));
 }
 
 std::optional<std::string> homeFolderOf(const std::string& user) {

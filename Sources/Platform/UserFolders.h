@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -11,6 +12,11 @@ namespace platform {
 // $HOME when set and not empty, else the password database entry of the real user id; "/" when
 // neither gives one.
 std::string homeFolder();
+
+// `path` with a leading home folder written "~": only where the home folder (homeFolder(), its
+// trailing slashes dropped) is followed by "/" or ends the path, so "/home/anabel" and
+// "/backup/home/ana" stay as they are. Unchanged when the home is "/".
+std::string homeAsTilde(std::string_view path);
 
 // The home folder of the named user from the password database; nothing when unknown.
 std::optional<std::string> homeFolderOf(const std::string& user);

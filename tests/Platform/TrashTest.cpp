@@ -130,13 +130,15 @@ TEST(Trash, ItemsOfOneNameTakeTheNextFreeNames) {
     ASSERT_EQ(::fstatat(fd, "a.txt", &st, AT_SYMLINK_NOFOLLOW), 0);
     std::vector<std::string> heard;
     const std::string trashed =
-        trash.put({fd, "a.txt", (folder / "a.txt").string(), st.st_dev, st.st_ino},
-                  [&](const std::string& at) {
-                    EXPECT_FALSE(fs::exists(homeTrash() / "info" /
-                                            (fs::path(at).filename().string() + ".trashinfo")))
-                        << at;
-                    heard.push_back(at);
-                  });
+        trash
+            .put({fd, "a.txt", (folder / "a.txt").string(), st.st_dev, st.st_ino},
+                 [&](const std::string& at) {
+                   EXPECT_FALSE(fs::exists(homeTrash() / "info" /
+                                           (fs::path(at).filename().string() + ".trashinfo")))
+                       << at;
+                   heard.push_back(at);
+                 })
+            .path;
     ::close(fd);
     ASSERT_FALSE(heard.empty());
     EXPECT_EQ(heard.back(), trashed);
@@ -306,7 +308,8 @@ TrashAt throughTable(platform::MountTable table) {
     if (folder < 0 || ::fstatat(folder, file.filename().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
       throw platform::TrashError("cannot look at " + file.string(), errno);
     try {
-      const fs::path out = trash->put({folder, file.filename(), file.string(), st.st_dev, st.st_ino});
+      const fs::path out =
+          trash->put({folder, file.filename(), file.string(), st.st_dev, st.st_ino}).path;
       ::close(folder);
       return out;
     } catch (...) {
@@ -495,7 +498,7 @@ TEST(Trash, NameFreedByAFailedMoveIsTakenAgain) {
     if (::fstatat(fd, "x.txt", &st, AT_SYMLINK_NOFOLLOW) != 0) ::fstat(fd, &st);
     std::string trashed;
     try {
-      trashed = trash.put({fd, "x.txt", (folder / "x.txt").string(), st.st_dev, st.st_ino});
+      trashed = trash.put({fd, "x.txt", (folder / "x.txt").string(), st.st_dev, st.st_ino}).path;
     } catch (const platform::TrashError&) {
       trashed = "<failed>";
     }
@@ -625,4 +628,35 @@ TEST(Trash, HomeTrashMountedOnItsOwnIsStillTheTrashOfItsDevice) {
     EXPECT_EQ(result, "");
   }
   if (!ran) GTEST_SKIP() << "no mount namespace can be made here";
+}
+
+// The last look of a Trash object at what it moved in writes again a .trashinfo that an emptier
+// took while leaving the item: called by name (before the mover lets go of its lock), or, when
+// nobody called it, when the object goes.
+TEST(Trash, SettleWritesAgainATrashInfoAnEmptierTook) {
+  for (const bool byName : {true, false}) {
+    SCOPED_TRACE(byName ? "settle called" : "the destructor");
+    TempHome home;
+    const fs::path file = home.work() / "a.txt";
+    writeFile(file, "a");
+    fs::path trashed;
+    {
+      platform::Trash trash;
+      const int fd = ::open(home.work().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      struct stat st {};
+      ASSERT_EQ(::fstatat(fd, "a.txt", &st, AT_SYMLINK_NOFOLLOW), 0);
+      trashed = trash.put({fd, "a.txt", file.string(), st.st_dev, st.st_ino}).path;
+      ::close(fd);
+      const std::string info = infoOf(trashed);
+      ASSERT_TRUE(fs::remove(homeTrash() / "info/a.txt.trashinfo"));
+      if (byName) {
+        trash.settle();
+        EXPECT_EQ(infoOf(trashed), info);
+        ASSERT_TRUE(fs::remove(homeTrash() / "info/a.txt.trashinfo"));  // taken once more
+      }
+    }
+    // Settled by name: the object's end adds nothing; else it settles there.
+    EXPECT_EQ(fs::exists(homeTrash() / "info/a.txt.trashinfo"), !byName);
+    EXPECT_EQ(readFile(trashed), "a");
+  }
 }

@@ -63,3 +63,32 @@ TEST(UserFolders, XdgFoldersTakeOnlyAbsoluteValues) {
     }
   }
 }
+
+// "~" stands for the home folder only at the start of a path and only as a whole folder: the
+// copies a duplicate finder puts side by side often live beside home or hold a copy of it.
+TEST(UserFolders, HomeAsTildeOnlyForALeadingWholeHomeFolder) {
+  struct Case {
+    const char* home;
+    const char* path;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"/home/ana", "/home/ana", "~"},                              // home itself
+      {"/home/ana", "/home/ana/Photos/a.jpg", "~/Photos/a.jpg"},    // under home
+      {"/home/ana", "/home/anabel/Photos", "/home/anabel/Photos"},  // a sibling sharing the prefix
+      {"/home/ana", "/media/backup/home/ana/x",
+       "/media/backup/home/ana/x"},                               // home inside another path
+      {"/home/ana", "/home/ana/x/home/ana/y", "~/x/home/ana/y"},  // only the leading one
+      {"/home/ana/", "/home/ana/Photos", "~/Photos"},             // a trailing slash in $HOME
+      {"/home/ana//", "/home/ana", "~"},
+      {"/home/ana/", "/home/anabel", "/home/anabel"},
+      {"/home/ana", "/home", "/home"},  // above home
+      {"/home/ana", "relative/home/ana", "relative/home/ana"},
+      {"/home/ana", "", ""},
+      {"/", "/etc/hosts", "/etc/hosts"},  // home "/" writes no "~"
+  };
+  for (const Case& c : cases) {
+    EnvVar home("HOME", c.home);
+    EXPECT_EQ(platform::homeAsTilde(c.path), c.shown) << c.home << " " << c.path;
+  }
+}

@@ -55,7 +55,7 @@ std::unique_ptr<zwil::BrumoModel> AppTest::makeModel() {
 
 std::unique_ptr<zwil::BrumoModel> loaded(std::unique_ptr<zwil::BrumoModel> model) {
   const zwil::BrumoModel& read = *model;
-  EXPECT_TRUE(waitUntil([&read] { return read.historyLoaded(); }));
+  EXPECT_TRUE(waitUntil([&read] { return read.restored(); }));
   return model;
 }
 
@@ -82,7 +82,7 @@ void settle() {
 
 void finish(zwil::BrumoModel& model) {
   settle();
-  EXPECT_TRUE(waitUntil([&] { return !model.busy(); }));
+  EXPECT_TRUE(waitUntil([&] { return !model.cleanup().busy(); }));
 }
 
 void saveFoldersText(const std::string& text) { zwil::AppOptions::setSavedFolders(text); }

@@ -257,6 +257,8 @@ SCREENS = (("welcome", welcome_home), ("results", results_home), ("empty", empty
            ("scanning", scanning_home))
 FILTER = {"en": ("All", "Identical", "Similar photos"),
           "vi": ("Tất cả", "Giống hệt", "Ảnh gần giống")}
+# How a file line that is kept begins, read by a screen reader.
+KEEP = {"en": "Keep: ", "vi": "Giữ: "}
 SCAN = {"en": "Scan", "vi": "Quét"}
 STOP = {"en": "Stop", "vi": "Dừng"}
 

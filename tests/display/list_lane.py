@@ -225,6 +225,21 @@ def groups_home(args, root, groups):
     return home
 
 
+def cycle_home(args, root):
+    """Three groups and, below them, the offer to undo a cleanup made before the scan."""
+    home = make_home(root, "ana")
+    gone = os.urandom(3000)
+    cleanup_of(args, home, os.path.join(home, "Music", "kept.bin"),
+               os.path.join(home, "Music", "copy.bin"), gone)
+    for n in range(1, 4):
+        content = os.urandom(1000 * (4 - n))
+        write(os.path.join(home, "Documents", "file %02d.txt" % n), content)
+        write(os.path.join(home, "Downloads", "file %02d (1).txt" % n), content)
+    tool(args, home, "find_duplicates", "--folders", os.path.join(home, "Downloads"),
+         os.path.join(home, "Documents"))
+    return home
+
+
 def walk_keys(display, pid, key_name, shift, until, limit):
     """Presses a key until the focus reaches `until` (role, name); returns every control the
     focus stood on, in order."""
@@ -295,16 +310,16 @@ def check_keyboard(args, display, home, groups):
         # Down from the second group's "Keep all" goes on to that group's first line.
         if groups > 1:
             walk_keys(display, pid, "Tab", False, ("push button", "Keep all", "#2 · Identical"), 20)
-            down = walk_keys(display, pid, "Down", False, ("check box", ""), 1)
+            down = walk_keys(display, pid, "Down", False, ("check box",), 1)
             if not down or down[-1][0] != "check box" or "file 02.txt" not in down[-1][2]:
                 faults.append("Down from the second group's \"Keep all\" went to %r" % down)
         # Space on the last group's copy unticks it; the bar counts one less.
         before = selected_count(find_app(pid), "en")
         last_copy = "file %02d (1).txt" % groups
-        walk_keys(display, pid, "Tab", False, ("check box", ""), 1)
+        walk_keys(display, pid, "Tab", False, ("check box",), 1)
         stops = [focused(find_app(pid))]
         while last_copy not in stops[-1][2] and len(stops) < 20 * groups:
-            stops += walk_keys(display, pid, "Tab", False, ("check box", ""), 8)
+            stops += walk_keys(display, pid, "Tab", False, ("check box",), 8)
         key(display, "space")
         try:
             wait_for("Space to untick the last copy",
@@ -331,6 +346,55 @@ def check_keyboard(args, display, home, groups):
             faults.append("after the undo no named control has the keyboard: %r" % (undone,))
         print("keyboard: %d groups, %d stops forward, %d back; focus after the cleanup %r, after "
               "the undo %r" % (groups, len(forward), len(backward), after, undone), flush=True)
+    finally:
+        output = app.stop()
+    return faults, output
+
+
+NEW_SCAN = "New Scan"
+
+
+def check_cycle(args, display, home, groups):
+    """From New Scan, Tab twice round every control of the screen: the second round is the
+    first again, every control is met once a round, the boxes in reading order, a line's own
+    buttons and the footer's included; Shift+Tab twice round meets them in the reverse order."""
+    faults = []
+    app = App(args, display, home, "en")
+    pid = app.process.pid
+    try:
+        window = wait_for("the window", lambda: display.app_window(pid))
+        settle(display, window, pid, display.geometry(window)[2:])
+        start = walk_keys(display, pid, "Tab", False, ("push button", NEW_SCAN), 200)
+        if not start or start[-1][:2] != ("push button", NEW_SCAN):
+            return ["Tab never reached New Scan: %r" % start[-3:]], app.stop()
+        first = start[-1]
+        # One round: until New Scan comes again; its length is the number of controls.
+        lap = walk_keys(display, pid, "Tab", False, first, 40 * groups)
+        count = len(lap)
+        second = walk_keys(display, pid, "Tab", False, first, count)
+        if second != lap:
+            faults.append("the second round of Tab differs from the first: %r against %r"
+                          % (second, lap))
+        if len(set(lap)) != count:
+            faults.append("a round of Tab meets a control twice: %r" % lap)
+        if boxes_of(lap) != expected_boxes(groups):
+            faults.append("a round of Tab met the boxes %r" % boxes_of(lap))
+        for wanted in (("push button", "Keep only this"), ("push button", "Open to check"),
+                       ("push button", "Show in Folder"), ("push button", "Undo"),
+                       ("push button", "Smart Clean"), ("push button", TRASH_BUTTON["en"])):
+            met = sum(1 for s in lap if s[:2] == wanted)
+            least = 2 * groups if wanted[1] in ("Keep only this", "Open to check",
+                                                "Show in Folder") else 1
+            if met < least:
+                faults.append("a round of Tab met %r %d times, not %d" % (wanted[1], met, least))
+        back = walk_keys(display, pid, "Tab", True, ("nothing",), 2 * count)
+        want_back = list(reversed(lap[:-1])) + [first]
+        if back != want_back * 2:
+            faults.append("Shift+Tab twice round met %r, not %r twice" % (back, want_back))
+        print("cycle: %d groups, %d controls a round, Tab and Shift+Tab %d presses each; one "
+              "round: %s" % (groups, count, 2 * count,
+                             " | ".join("%s %r%s" % (r, n, " in %r" % w if w else "")
+                                        for r, n, w in lap)), flush=True)
     finally:
         output = app.stop()
     return faults, output
@@ -444,7 +508,7 @@ def check_identity(args, display, home):
 
 def main():
     args = lane_arguments(lambda parser: parser.add_argument(
-        "--only", help="one check: untick, keyboard, height or identity"))
+        "--only", help="one check: untick, keyboard, cycle, height or identity"))
     wanted = lambda check: args.only in (None, check)
 
     def run(display):
@@ -458,6 +522,9 @@ def main():
                 for groups in (3, 9):
                     faults += reported("keyboard/%d" % groups, check_keyboard(
                         args, display, groups_home(args, at("keys%d" % groups), groups), groups))
+            if wanted("cycle"):
+                faults += reported("cycle/3", check_cycle(
+                    args, display, cycle_home(args, at("cycle")), 3))
             if wanted("height"):
                 faults += reported("height", check_height(
                     args, display, fullest_home(args, at("fullest"))))

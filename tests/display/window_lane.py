@@ -194,21 +194,27 @@ def check_filter(app, language):
         except Exception:
             return None  # the tree changed while it was read
 
-    if not any("Report 2025" in name for name in rows() or []):
-        return ["no file line of the identical report is shown before filtering"]
+    # The first group's copy of beach.jpg is in view, ticked; the report's lines lie far below.
+    ticked = ": beach.jpg,"
+    shown = rows() or []
+    if not any(ticked in name and not name.startswith(KEEP[language]) for name in shown):
+        return ["no ticked line of beach.jpg, the first group's copy, is shown before filtering"]
+    if any("Report 2025" in name for name in shown):
+        faults.append("lines far below the view are reported as showing: %r" % shown)
     press(app, "radio button", FILTER[language][2])
     try:
-        wait_for("only similar photos",
+        wait_for("only similar photos, none ticked",
                  lambda: (lambda r: r is not None and r and
-                          not any("Report 2025" in n or "song.mp3" in n for n in r))(rows()),
+                          all(n.startswith(KEEP[language]) for n in r))(rows()),
                  timeout=15)
     except TimeoutError:
         faults.append("after choosing %r, rows of identical groups are still reported as "
                       "showing: %r" % (FILTER[language][2], rows()))
     press(app, "radio button", FILTER[language][0])
     try:
-        wait_for("every group again", lambda: any("Report 2025" in n for n in rows() or []),
-                 timeout=15)
+        wait_for("every group again",
+                 lambda: any(ticked in n and not n.startswith(KEEP[language])
+                             for n in rows() or []), timeout=15)
     except TimeoutError:
         faults.append("choosing %r again does not bring the groups back" % FILTER[language][0])
     return faults

@@ -28,6 +28,15 @@ std::string percentDecoded(const std::string& text) {
 
 fs::path trashFiles() { return fs::path(platform::homeTrashDir()) / "files"; }
 
+void emptyTrash() {
+  const fs::path trash = platform::homeTrashDir();
+  for (const char* folder : {"info", "files"}) {
+    std::error_code ec;
+    for (const auto& item : fs::directory_iterator(trash / folder, ec))
+      fs::remove_all(item.path(), ec);
+  }
+}
+
 bool there(const fs::path& path) { return fs::exists(fs::symlink_status(path)); }
 
 std::map<std::string, std::string> trashInfoPaths(const fs::path& trash, const std::string& top) {

@@ -11,6 +11,10 @@ namespace testing_support {
 // The files folder of the home Trash.
 std::filesystem::path trashFiles();
 
+// What a file manager's "Empty Trash" does to the home Trash: deletes what files/ and info/ hold,
+// keeping the folders.
+void emptyTrash();
+
 // Whether anything is at `path`, a dangling link too.
 bool there(const std::filesystem::path& path);
 

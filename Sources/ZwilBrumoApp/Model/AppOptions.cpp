@@ -31,7 +31,7 @@ Snapshot& snapshot() {
   return kept;
 }
 
-QVariant read(const char* key, const QVariant& fallback) {
+const FileRead& current() {
   Snapshot& kept = snapshot();
   const std::string file = settingsFile();
   if (!kept.read || kept.last.file != file ||
@@ -39,7 +39,7 @@ QVariant read(const char* key, const QVariant& fallback) {
     kept.last = readFile();
     kept.read = true;
   }
-  return kept.last.values.value(QLatin1String(key), fallback);
+  return kept.last;
 }
 
 void write(const char* key, const QVariant& value) {
@@ -72,17 +72,30 @@ std::string settingsFile() {
          std::string(ZwilInfo::appName) + ".conf";
 }
 
-bool similar() { return read("similar", true).toBool(); }
+Values valuesOf(const FileRead& read) {
+  Values values;
+  const QVariantMap& kept = read.values;
+  if (const auto similar = kept.find(QStringLiteral("similar")); similar != kept.end())
+    values.similar = similar->toBool();
+  if (const auto minSize = kept.find(QStringLiteral("minSizeMB")); minSize != kept.end()) {
+    bool ok = false;
+    const double number = minSize->toDouble(&ok);
+    if (ok) values.minSizeMB = number;
+  }
+  if (const auto saved = kept.find(QStringLiteral("savedFolders")); saved != kept.end())
+    values.savedFolders = saved->toString().toStdString();
+  return values;
+}
+
+Values values() { return valuesOf(current()); }
+
+bool similar() { return values().similar; }
 void setSimilar(bool value) { write("similar", value); }
 
-double minSizeMB() {
-  bool ok = false;
-  const double value = read("minSizeMB", 0.0).toDouble(&ok);
-  return ok ? value : 0.0;
-}
+double minSizeMB() { return values().minSizeMB; }
 void setMinSizeMB(double value) { write("minSizeMB", value); }
 
-std::string savedFolders() { return read("savedFolders", QString()).toString().toStdString(); }
+std::string savedFolders() { return values().savedFolders; }
 void setSavedFolders(const std::string& value) { write("savedFolders", qs(value)); }
 
 std::string joinFolders(const std::vector<std::string>& folders) {

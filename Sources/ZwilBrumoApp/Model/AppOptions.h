@@ -20,19 +20,30 @@ struct FileRead {
 };
 // Reads the settings file now. Any thread.
 FileRead readFile();
+
+// The three values, each its default unless a read holds it.
+struct Values {
+  // "similar": whether a file scan also groups similar images.
+  bool similar = true;
+  // "minSizeMB": the smallest file size a scan considers, in MiB (fractions allowed).
+  double minSizeMB = 0;
+  // "savedFolders": the chosen folders' paths joined by one line feed.
+  std::string savedFolders;
+};
+// The values `read` holds. Any thread.
+Values valuesOf(const FileRead& read);
+// The values as last read (reading the file again once it has changed).
+Values values();
 // Keeps `read` (made on a worker) as the last read, so the getters read the file again only once
 // it has changed since.
 void adopt(FileRead read);
 
-// "similar": whether a file scan also groups similar images; default true.
 bool similar();
 void setSimilar(bool value);
 
-// "minSizeMB": the smallest file size a scan considers, in MiB (fractions allowed); default 0.
 double minSizeMB();
 void setMinSizeMB(double value);
 
-// "savedFolders": the chosen folders' paths joined by one line feed; default "".
 std::string savedFolders();
 void setSavedFolders(const std::string& value);
 

@@ -91,9 +91,9 @@ void BrumoModel::restore(Restored restored) {
 }
 
 void BrumoModel::loadedOnce() {
-  if (historyLoaded_ || !historyRead_ || !session_.restored() || !bridgeStarted_) return;
-  historyLoaded_ = true;
-  emit historyLoadedChanged();
+  if (restored_ || !historyRead_ || !session_.restored() || !bridgeStarted_) return;
+  restored_ = true;
+  emit restoredChanged();
 }
 
 BrumoModel::~BrumoModel() {

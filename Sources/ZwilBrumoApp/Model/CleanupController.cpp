@@ -92,6 +92,7 @@ std::string CleanupController::damagedNote() const {
 
 void CleanupController::setToast(std::optional<std::string> value) {
   toast_ = std::move(value);
+  toastOffersUndo_ = false;
   emit toastChanged();
 }
 
@@ -214,8 +215,7 @@ void CleanupController::runCleanup() {
       thenHistory(
           [shown = &*scan_.result(), ticked = &scan_.remove()](const ZwilStore& store,
                                                                const Stop& stop) {
-            return Cleaner::trash(*shown, cleanOptions(*shown, *ticked), store,
-                                  Cleaner::systemTrash(), stop);
+            return Cleaner::trash(*shown, cleanOptions(*shown, *ticked), store, {}, stop);
           },
           store_, history),
       [this](Finished<Cleaner::Outcome> finished) {
@@ -229,6 +229,7 @@ void CleanupController::runCleanup() {
                                  "Bỏ qua %1$@ file (đã đổi sau khi quét hoặc không chuyển được).",
                                  outcome.skipped.size());
           setToast(std::move(text));
+          toastOffersUndo_ = true;
         } else {
           setToast(ostraL("Nothing was moved.", "Không có file nào được chuyển."));
         }
@@ -243,6 +244,9 @@ void CleanupController::runCleanup() {
 
 void CleanupController::undo(const std::optional<std::string>& id) {
   if (busy_) return;
+  // The cleanup's toast offers this very undo: it goes as the undo starts. Any other message
+  // stays until the undo has its own.
+  if (toastOffersUndo_) setToast(std::nullopt);
   setBusy(true);
   // The count of the cleanup as the history knows it; the engine decides which it undoes.
   const std::vector<CleanupJournal>& journals = history_.journals;
@@ -268,6 +272,12 @@ void CleanupController::undo(const std::optional<std::string>& id) {
         if (outcome.alreadyBack > 0)
           toast += " " + ostraL("%@ files were already in place.", "%1$@ file đã ở sẵn chỗ cũ.",
                                 outcome.alreadyBack);
+        if (outcome.withoutInfo > 0)
+          toast +=
+              " " +
+              ostraL("%@ of them had lost their Trash entry and were still the files moved.",
+                     "%1$@ file trong số đó đã mất mục Thùng rác nhưng vẫn đúng là file đã chuyển.",
+                     outcome.withoutInfo);
         setToast(std::move(toast));
         std::string status =
             outcome.problems.empty()

@@ -99,6 +99,7 @@ class CleanupController : public QObject {
   bool quitting_ = false;
   bool historySet_ = false;
   std::optional<std::string> toast_;
+  bool toastOffersUndo_ = false;  // toast_ is the cleanup's, which offers the undo
 };
 
 }  // namespace zwil

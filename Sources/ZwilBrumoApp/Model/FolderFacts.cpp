@@ -22,16 +22,7 @@ std::string nearestFolder(const std::string& path) {
   return folder;
 }
 
-std::string homeAsTilde(const std::string& path) {
-  std::string home = platform::homeFolder();
-  while (home.size() > 1 && home.back() == '/') home.pop_back();
-  std::string shown = path;
-  if (!home.empty() && home != "/") {
-    for (std::size_t at = shown.find(home); at != std::string::npos; at = shown.find(home, at + 1))
-      shown.replace(at, home.size(), "~");
-  }
-  return shown;
-}
+std::string homeAsTilde(const std::string& path) { return platform::homeAsTilde(path); }
 
 std::optional<std::string> changeStamp(const std::string& path) {
   struct stat st {};

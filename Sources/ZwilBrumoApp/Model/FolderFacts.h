@@ -11,8 +11,8 @@ namespace zwil::FolderFacts {
 bool isFolder(const std::string& path);
 // `path` when it names a folder, else the nearest folder above it that does ("/" at the last).
 std::string nearestFolder(const std::string& path);
-// `path` with every occurrence of the user's home folder ($HOME, else the password database's
-// entry, without a trailing slash) written "~"; unchanged when the home is "/" or unknown.
+// `path` with a leading home folder written "~", by the one rule the engine's texts follow too
+// (platform::homeAsTilde): a folder beside home or a copy of it elsewhere keeps its own path.
 std::string homeAsTilde(const std::string& path);
 // Device, inode, size and the modification and change times of `path`: a rewrite in place or by
 // rename, or an entry added to or removed from a folder, changes it. None when it cannot be read.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Platform/Stop.h"
+#include "ZwilBrumoApp/Model/Disposer.h"
 #include "ZwilBrumoApp/Model/StopFlag.h"
 
 class QObject;
@@ -60,11 +61,8 @@ class Jobs {
     return flag;
   }
 
-  // Drops `held` on a worker: a large result or history takes a while to free.
-  void release(std::shared_ptr<void> held) {
-    run([held = std::move(held)](const Stop&) mutable { held.reset(); }, [] {},
-        [](const std::string&) {});
-  }
+  // Drops `held` on the one disposer thread: a large result or history takes a while to free.
+  void release(std::shared_ptr<void> held) { disposer_.release(std::move(held)); }
 
   // The jobs started and not yet answered (or dropped).
   int running() const { return running_; }
@@ -85,6 +83,7 @@ class Jobs {
 
   QObject* context_;
   std::vector<Worker> workers_;
+  Disposer disposer_;  // frees what is left once the workers have ended
   int running_ = 0;
 };
 

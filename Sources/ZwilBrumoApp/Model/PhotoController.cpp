@@ -1,6 +1,8 @@
 #include "ZwilBrumoApp/Model/PhotoController.h"
 
 #include <charconv>
+#include <exception>
+#include <variant>
 
 #include "OstraCore/ActionRegistry.h"
 #include "OstraCore/Arguments.h"
@@ -75,7 +77,7 @@ void PhotoController::setIncludePhotos(bool value) {
 
 void PhotoController::setScan(std::optional<PhotoScanResult> value) {
   // Shown from elsewhere: the next look at the latest reads it again.
-  readOnce_ = false;
+  readStamp_.reset();
   ++shown_;
   scan_ = std::move(value);
   emit scanChanged();
@@ -83,9 +85,9 @@ void PhotoController::setScan(std::optional<PhotoScanResult> value) {
 
 void PhotoController::restoreLatest(std::optional<PhotoScanResult> scan,
                                     std::optional<std::string> stamp) {
-  if (readOnce_ || scan_ || busy_) return;
+  // A scan shown (or cleared) meanwhile is newer than this read.
+  if (shown_ > 0 || busy_) return;
   if (scan) setScan(std::move(scan));
-  readOnce_ = true;
   readStamp_ = std::move(stamp);
 }
 
@@ -101,7 +103,7 @@ void PhotoController::showLatest() {
     std::optional<PhotoScanResult> scan;
   };
   jobs_.run(
-      [store = store_, last = readOnce_ ? readStamp_ : std::nullopt](const Stop&) {
+      [store = store_, last = readStamp_](const Stop&) {
         Look look;
         look.stamp = folderStamp(store);
         if (last && look.stamp == last) return look;
@@ -112,7 +114,6 @@ void PhotoController::showLatest() {
       [this, shown = shown_](Look look) {
         if (!look.read || shown != shown_) return;
         setScan(std::move(look.scan));
-        readOnce_ = true;
         readStamp_ = std::move(look.stamp);
       },
       [](const std::string&) {});
@@ -132,18 +133,21 @@ void PhotoController::scanPhotos() {
   jobs_.run(
       [questions = questions_, store = store_,
        arguments = ostra::Arguments{std::move(arguments)}](const Stop& stop) {
-        // The job's stop ends the fetch too.
-        return PhotoActions::find(arguments, questions, store, stop);
+        using Answer = std::variant<PhotoActions::Found, Failure>;
+        try {
+          // The job's stop ends the fetch too.
+          return Answer(PhotoActions::find(arguments, questions, store, stop));
+        } catch (const std::exception& e) {
+          return Answer(failureOf(e.what()));
+        }
       },
-      [this](PhotoActions::Found found) {
-        setScan(std::move(found.scan));
+      [this](std::variant<PhotoActions::Found, Failure> answer) {
+        if (auto* failure = std::get_if<Failure>(&answer)) return fail(std::move(*failure));
+        setScan(std::move(std::get<PhotoActions::Found>(answer).scan));
         setStatus(photoSummary(*scan_));
         setBusy(false);
       },
-      [this](const std::string& message) {
-        setStatus(photoError(message));
-        setBusy(false);
-      });
+      [this](const std::string& message) { fail({message}); });
 }
 
 void PhotoController::photoAction(const std::string& name) {
@@ -152,38 +156,48 @@ void PhotoController::photoAction(const std::string& name) {
   ostra::JSONValue::Object arguments;
   arguments["scan_id"] = ostra::JSONValue(scan_->id);
   const bool album = name == "album_photo_duplicates";
-  jobs_.run([&registry = actions_, name, arguments = std::move(arguments)](
-                const Stop& stop) { registry.run(name, arguments, stop); },
-            [this, album, extras = scan_->duplicateCount()] {
-              setStatus(album ? wording(platform::LinuxWording::kWindowPhotosCollected,
-                                        {extras, std::string(PhotoLibrary::albumName)})
-                              : wording(platform::LinuxWording::kWindowPhotosDeleted));
-              setBusy(false);
-            },
-            [this](const std::string& message) {
-              setStatus(photoError(message));
-              setBusy(false);
-            });
+  jobs_.run(
+      [&registry = actions_, name,
+       arguments = std::move(arguments)](const Stop& stop) -> std::optional<Failure> {
+        try {
+          registry.run(name, arguments, stop);
+          return std::nullopt;
+        } catch (const std::exception& e) {
+          return failureOf(e.what());
+        }
+      },
+      [this, album, extras = scan_->duplicateCount()](std::optional<Failure> failure) {
+        if (failure) return fail(std::move(*failure));
+        setStatus(album ? wording(platform::LinuxWording::kWindowPhotosCollected,
+                                  {extras, std::string(PhotoLibrary::albumName)})
+                        : wording(platform::LinuxWording::kWindowPhotosDeleted));
+        setBusy(false);
+      },
+      [this](const std::string& message) { fail({message}); });
 }
 
-std::string PhotoController::photoError(const std::string& message) {
+void PhotoController::fail(Failure failure) {
+  if (failure.needsAccess) setNeedsAccess(true);
+  setStatus(std::move(failure.line));
+  setBusy(false);
+}
+
+PhotoController::Failure PhotoController::failureOf(const std::string& message) {
   // A folder this user cannot change is named with its permissions, which the access dialog
   // cannot give: the dialog is not offered.
   if (PhotoLibrary::outOfReach())
-    return PhotoLibrary::withRealPlaces(wording(platform::LinuxWording::kWindowPhotosRestricted));
+    return {PhotoLibrary::withRealPlaces(wording(platform::LinuxWording::kWindowPhotosRestricted))};
   // The recorded access alone decides: while it is missing, every failure asks for it.
   switch (PhotoLibrary::accessStatus()) {
     case platform::PhotoAccess::denied:
     case platform::PhotoAccess::restricted:
-      setNeedsAccess(true);
-      return wording(platform::LinuxWording::kWindowPhotosDenied);
+      return {wording(platform::LinuxWording::kWindowPhotosDenied), true};
     case platform::PhotoAccess::limited:
-      setNeedsAccess(true);
-      return wording(platform::LinuxWording::kWindowPhotosLimited);
+      return {wording(platform::LinuxWording::kWindowPhotosLimited), true};
     case platform::PhotoAccess::authorized:
     case platform::PhotoAccess::notDetermined: break;
   }
-  return message;
+  return {message};
 }
 
 std::string PhotoController::photoSummary(const PhotoScanResult& scan) {

@@ -58,8 +58,14 @@ class PhotoController : public QObject {
   void photoAction(const std::string& name);
   // Asks for access to the photo library now, on this thread, and keeps the answer.
   void askAccess();
-  // The line to show for a failed photo operation's message, given the access recorded now.
-  std::string photoError(const std::string& message);
+  // What a failed photo operation shows: its line, and whether access is missing. Decided from
+  // the message and the library as it is now (a stat of the folder, a read of the grant file), so
+  // on the worker that failed. Any thread.
+  struct Failure {
+    std::string line;
+    bool needsAccess = false;
+  };
+  static Failure failureOf(const std::string& message);
   static std::string photoSummary(const PhotoScanResult& scan);
 
  signals:
@@ -74,6 +80,7 @@ class PhotoController : public QObject {
   void setNeedsAccess(bool value);
   void setBusy(bool value);
   void setScan(std::optional<PhotoScanResult> value);
+  void fail(Failure failure);
 
   Jobs& jobs_;
   const ZwilStore& store_;
@@ -85,10 +92,11 @@ class PhotoController : public QObject {
   bool busy_ = false;
   bool includePhotos_ = false;
   std::optional<PhotoScanResult> scan_;
-  // The folder's stamp at the last read of the latest scan; absent until one is read.
+  // The folder's stamp when the scan shown was read as the latest; absent when the scan shown
+  // came from elsewhere (or the folder could not be looked at), so the next look reads again.
   std::optional<std::string> readStamp_;
-  bool readOnce_ = false;
-  int shown_ = 0;  // counts the scans shown, so a late look at the latest knows it is late
+  int shown_ =
+      0;  // counts the scans shown, so a late look at the latest (or start) knows it is late
 };
 
 }  // namespace zwil

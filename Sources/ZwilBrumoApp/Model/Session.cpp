@@ -30,7 +30,11 @@ std::vector<std::string> Session::existing(const std::vector<std::string>& paths
 Session::Session(const Prompts& prompts, QObject* parent, Existing check)
     : QObject(parent), prompts_(prompts), check_(std::move(check)) {}
 
-bool Session::similar() const { return optionsRead_ ? AppOptions::similar() : true; }
+AppOptions::Values Session::options() const {
+  return optionsRead_ ? AppOptions::values() : AppOptions::Values{};
+}
+
+bool Session::similar() const { return options().similar; }
 
 void Session::setSimilar(bool value) {
   AppOptions::setSimilar(value);
@@ -38,7 +42,7 @@ void Session::setSimilar(bool value) {
   emit similarChanged();
 }
 
-double Session::minSizeMB() const { return optionsRead_ ? AppOptions::minSizeMB() : 0.0; }
+double Session::minSizeMB() const { return options().minSizeMB; }
 
 void Session::setMinSizeMB(double value) {
   AppOptions::setMinSizeMB(value);
@@ -46,13 +50,11 @@ void Session::setMinSizeMB(double value) {
   emit minSizeMBChanged();
 }
 
-std::string Session::savedFolders() const {
-  return optionsRead_ ? AppOptions::savedFolders() : std::string();
-}
+std::string Session::savedFolders() const { return options().savedFolders; }
 
 void Session::restore(AppOptions::FileRead options, std::vector<std::string> roots) {
-  std::vector<std::string> saved = AppOptions::splitFolders(
-      options.values.value(QStringLiteral("savedFolders")).toString().toStdString());
+  std::vector<std::string> saved =
+      AppOptions::splitFolders(AppOptions::valuesOf(options).savedFolders);
   AppOptions::adopt(std::move(options));
   optionsRead_ = true;
   emit similarChanged();

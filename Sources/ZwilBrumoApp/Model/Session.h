@@ -67,6 +67,8 @@ class Session : public QObject {
   void restoredChanged();
 
  private:
+  // The options file's values once read at start (or written here), else their defaults.
+  AppOptions::Values options() const;
   void setList(std::vector<std::string> folders);
   void arrived(std::vector<std::string> folders);
 

@@ -33,6 +33,8 @@ AppMenus::AppMenus(BrumoModel& model, ostra::UpdaterModel& updater, QMainWindow*
     : QObject(window), model_(model) {
   QMenuBar* bar = window->menuBar();
   QMenu* file = bar->addMenu(textL("&File", "&Tệp"));
+  // The way back from the results to the welcome screen, where "new" is on this desktop.
+  newScan_ = command(file, textL("New Scan", "Quét mới"), QKeySequence::New, "newScanCommand");
   addFolder_ = command(file, textL("Add Folder…", "Thêm thư mục…"), QKeySequence(Qt::CTRL | Qt::Key_O), "addFolder");
   scan_ = command(file, textL("Scan", "Quét"), QKeySequence(Qt::CTRL | Qt::Key_R), "scanCommand");
   file->addSeparator();
@@ -58,7 +60,8 @@ AppMenus::AppMenus(BrumoModel& model, ostra::UpdaterModel& updater, QMainWindow*
   // is the brand's colour, not the kit's.
   for (QMenu* menu : {file, edit, help}) ostra::velmRoot(menu, ostra::VelmBrands::zwilbrumo());
 
-  connect(addFolder_, &QAction::triggered, this, [this] { model_.addFolder(); });
+  connect(newScan_, &QAction::triggered, this, [this] { model_.scanSession().newScan(); });
+  connect(addFolder_, &QAction::triggered, this, [this] { model_.session().addFolder(); });
   // Files only: the photo library is scanned from the welcome screen's Scan.
   connect(scan_, &QAction::triggered, this, [this] { model_.scan(); });
   connect(settings_, &QAction::triggered, this, [&updater] { openSettings(updater); });
@@ -66,20 +69,24 @@ AppMenus::AppMenus(BrumoModel& model, ostra::UpdaterModel& updater, QMainWindow*
   connect(quit_, &QAction::triggered, window, [window] {
     if (window->close()) QApplication::quit();
   });
-  connect(undo_, &QAction::triggered, this, [this] { model_.undo(std::nullopt); });
+  connect(undo_, &QAction::triggered, this, [this] { model_.cleanup().undo(std::nullopt); });
   connect(about_, &QAction::triggered, this, [&updater] { openSettings(updater, true); });
 
   connect(&model_.session(), &Session::foldersChanged, this, &AppMenus::refresh);
   connect(&model_.scanSession(), &ScanSession::scanningChanged, this, &AppMenus::refresh);
+  connect(&model_.scanSession(), &ScanSession::resultChanged, this, &AppMenus::refresh);
   connect(&model_.cleanup(), &CleanupController::historyChanged, this, &AppMenus::refresh);
   connect(&model_.cleanup(), &CleanupController::busyChanged, this, &AppMenus::refresh);
   refresh();
 }
 
 void AppMenus::refresh() {
-  const bool busy = model_.busy();
-  scan_->setEnabled(!model_.folders().empty() && !model_.scanning() && !busy);
-  undo_->setEnabled(!busy && model_.lastCleanup());
+  const bool busy = model_.cleanup().busy();
+  // As the toolbar's New Scan: while the results are on screen and nothing moves.
+  newScan_->setEnabled(model_.scanSession().result() && !model_.scanSession().scanning() && !busy);
+  scan_->setEnabled(!model_.session().folders().empty() && !model_.scanSession().scanning() &&
+                    !busy);
+  undo_->setEnabled(!busy && model_.cleanup().lastCleanup());
 }
 
 }  // namespace zwil

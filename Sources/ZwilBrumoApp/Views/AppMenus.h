@@ -1,8 +1,8 @@
 #pragma once
-// The main window's menus for a Linux desktop: File (Add Folder… Ctrl+O, Scan Ctrl+R,
-// Settings… Ctrl+,, Quit Ctrl+Q), Edit (Undo Last Cleanup Ctrl+Z) and Help (About, and Check for
-// Updates… only where updating is available). Each command forwards to the model, the update
-// model or the settings window; enabled states follow them. Main thread.
+// The main window's menus for a Linux desktop: File (New Scan Ctrl+N, Add Folder… Ctrl+O, Scan
+// Ctrl+R, Settings… Ctrl+,, Quit Ctrl+Q), Edit (Undo Last Cleanup Ctrl+Z) and Help (About, and
+// Check for Updates… only where updating is available). Each command forwards to the model, the
+// update model or the settings window; enabled states follow them. Main thread.
 
 #include <QObject>
 
@@ -23,6 +23,7 @@ class AppMenus : public QObject {
  public:
   AppMenus(BrumoModel& model, ostra::UpdaterModel& updater, QMainWindow* window);
 
+  QAction* newScan() const { return newScan_; }
   QAction* addFolder() const { return addFolder_; }
   QAction* scan() const { return scan_; }
   QAction* settings() const { return settings_; }
@@ -36,6 +37,7 @@ class AppMenus : public QObject {
   void refresh();
 
   BrumoModel& model_;
+  QAction* newScan_;
   QAction* addFolder_;
   QAction* scan_;
   QAction* settings_;

@@ -11,14 +11,16 @@
 namespace zwil {
 
 BusySpinner::BusySpinner(int diameter, QWidget* parent) : QWidget(parent) {
+  ostra::velmInstallAccessibility();
   setFixedSize(diameter, diameter);
-  setAccessibleName(textL("In progress", "Đang xử lý"));
   timer_.setInterval(50);
   connect(&timer_, &QTimer::timeout, this, [this] {
     angle_ = (angle_ + 30) % 360;
     update();
   });
 }
+
+QString BusySpinner::accessibleLabel() const { return textL("In progress", "Đang xử lý"); }
 
 void BusySpinner::paintEvent(QPaintEvent*) {
   QPainter painter(this);

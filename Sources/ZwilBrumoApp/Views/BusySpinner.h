@@ -5,13 +5,19 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "OstraUI/VelmAccessibility.h"
+
 namespace zwil {
 
-class BusySpinner : public QWidget {
+// Read as a progress bar without a value: what a screen reader knows as a busy indicator.
+class BusySpinner : public QWidget, public ostra::VelmAccessibleElement {
   Q_OBJECT
 
  public:
   explicit BusySpinner(int diameter, QWidget* parent = nullptr);
+
+  QAccessible::Role accessibleRole() const override { return QAccessible::ProgressBar; }
+  QString accessibleLabel() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

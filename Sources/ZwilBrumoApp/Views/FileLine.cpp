@@ -72,10 +72,13 @@ FileLine::FileLine(BrumoModel& model, const FileEntry& file, const DupGroup& gro
   // the box shows the model again.
   connect(tick_, &QCheckBox::toggled, this, [this] {
     if (showing_) return;
-    model_.toggle(file_, group_);
+    model_.scanSession().toggle(file_, group_);
     refresh();
   });
   row->addWidget(tick_);
+  // A box read by name alone says what ticking it does to which file, and where that file is.
+  tick_->setAccessibleName(textL("Move %@ to the Trash", "Chuyển %1$@ vào Thùng rác",
+                                 lastComponent(file_.path).toStdString()));
 
   picture_ = new FileLinePicture(fileTypeIcon(file_.path, file_.kind), kPicture, this);
   row->addWidget(picture_);
@@ -102,6 +105,7 @@ FileLine::FileLine(BrumoModel& model, const FileEntry& file, const DupGroup& gro
   name_ = new FileLineText(lastComponent(file_.path), Qt::ElideMiddle, names);
   name_->setFont(ostra::velmFont(ostra::VelmTextStyle::body, QFont::Medium));
   folder_ = new FileLineText(folderText(file_.path), Qt::ElideLeft, names);
+  tick_->setAccessibleDescription(folder_->fullText());
   folder_->setFont(ostra::velmFont(ostra::VelmTextStyle::callout));
   nameColumn->addWidget(name_);
   nameColumn->addWidget(folder_);
@@ -116,7 +120,8 @@ FileLine::FileLine(BrumoModel& model, const FileEntry& file, const DupGroup& gro
   keepOnly_ = new QPushButton(qs(ostra::ostraL("Keep only this", "Chỉ giữ bản này")), this);
   keepOnly_->setFlat(true);
   keepOnly_->setFont(ostra::velmFont(ostra::VelmTextStyle::callout));
-  connect(keepOnly_, &QPushButton::clicked, this, [this] { model_.keepOnly(file_, group_); });
+  connect(keepOnly_, &QPushButton::clicked, this,
+          [this] { model_.scanSession().keepOnly(file_, group_); });
   row->addWidget(keepOnly_);
 
   open_ = symbolButton(qs(ostra::ostraL("Open to check", "Mở để xem")), this);
@@ -147,7 +152,7 @@ QString FileLine::folderText(const std::string& path) {
 }
 
 void FileLine::refresh() {
-  const bool ticked = model_.remove().contains(file_.path);
+  const bool ticked = model_.scanSession().remove().contains(file_.path);
   showing_ = true;
   tick_->setChecked(ticked);
   showing_ = false;
@@ -183,6 +188,8 @@ QString FileLine::accessibleLabel() const {
                                 : qs(ostra::ostraL("Keep", "Giữ"));
   return state + QStringLiteral(": ") + name_->fullText() + QStringLiteral(", ") + size_->text();
 }
+
+QString FileLine::accessibleDescription() const { return folder_->fullText(); }
 
 QList<QWidget*> FileLine::accessibleChildren() const { return {tick_, keepOnly_, open_, reveal_}; }
 

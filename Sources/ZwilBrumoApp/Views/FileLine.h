@@ -58,6 +58,8 @@ class FileLine : public QWidget, public ostra::VelmAccessibleElement {
 
   QAccessible::Role accessibleRole() const override { return QAccessible::ListItem; }
   QString accessibleLabel() const override;
+  // The folder, as shown: two lines of one name in different folders read apart.
+  QString accessibleDescription() const override;
   QList<QWidget*> accessibleChildren() const override;
 
   static constexpr int kHeight = 44;

@@ -85,8 +85,10 @@ GroupRow::GroupRow(BrumoModel& model, const DupGroup& group, QWidget* parent) : 
   selectExtras_ = smallButton(qs(ostra::ostraL("Select extras", "Chọn bản thừa")), header);
   keepAll_ = smallButton(qs(ostra::ostraL("Keep all", "Giữ tất cả")), header);
   // The row is rebuilt with every new result, so the group it points at stays put while it lives.
-  connect(selectExtras_, &QPushButton::clicked, this, [&model, &group] { model.selectAll(group); });
-  connect(keepAll_, &QPushButton::clicked, this, [&model, &group] { model.selectNone(group); });
+  connect(selectExtras_, &QPushButton::clicked, this,
+          [&model, &group] { model.scanSession().selectAll(group); });
+  connect(keepAll_, &QPushButton::clicked, this,
+          [&model, &group] { model.scanSession().selectNone(group); });
   line->addWidget(selectExtras_);
   line->addWidget(keepAll_);
   column->addWidget(header);

@@ -12,6 +12,8 @@
 #include "OstraUI/VelmSymbols.h"
 #include "OstraUI/VelmToast.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Views/FocusOrder.h"
+#include "ZwilBrumoApp/Views/ResultsGroupList.h"
 #include "ZwilBrumoApp/Views/ResultsView.h"
 #include "ZwilBrumoApp/Views/ScanningView.h"
 #include "ZwilBrumoApp/Views/ViewText.h"
@@ -59,12 +61,20 @@ MainView::MainView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget* pare
 
   newScan_ = new QAction(ostra::VelmSymbols::icon("arrow.counterclockwise", palette().color(QPalette::ButtonText)), textL("New Scan", "Quét mới"), this);
   newScan_->setObjectName(QStringLiteral("newScan"));
-  connect(newScan_, &QAction::triggered, this, [this] { model_.newScan(); });
+  connect(newScan_, &QAction::triggered, this, [this] { model_.scanSession().newScan(); });
 
   toast_ = new ostra::VelmToast(this);
-  connect(toast_, &ostra::VelmToast::cleared, this, [this] { model_.setToast(std::nullopt); });
+  connect(toast_, &ostra::VelmToast::cleared, this,
+          [this] { model_.cleanup().setToast(std::nullopt); });
   const auto showToast = [this] {
-    toast_->setMessage(model_.toast() ? std::optional<QString>(qs(*model_.toast())) : std::nullopt);
+    toast_->setMessage(model_.cleanup().toast()
+                           ? std::optional<QString>(qs(*model_.cleanup().toast()))
+                           : std::nullopt);
+    // The screen ends above the toast while it shows: a message never covers a banner's text.
+    const int room = model_.cleanup().toast()
+                         ? toast_->capsule()->height() + 2 * ostra::VelmToast::kBottomSpace
+                         : 0;
+    this->layout()->setContentsMargins(0, 0, 0, room);
   };
   connect(&model_.cleanup(), &CleanupController::toastChanged, this, showToast);
 
@@ -88,7 +98,9 @@ QSize MainView::minimumSizeHint() const {
 }
 
 void MainView::refreshScreen() {
-  const Screen next = model_.scanning() ? Screen::scanning : !model_.result() ? Screen::welcome : Screen::results;
+  const Screen next = model_.scanSession().scanning()  ? Screen::scanning
+                      : !model_.scanSession().result() ? Screen::welcome
+                                                       : Screen::results;
   // A new result replaces the results screen; the other screens stay while they are due.
   if (current_ && next == screen_ && next != Screen::results) return;
   screen_ = next;
@@ -115,8 +127,13 @@ void MainView::refreshScreen() {
 void MainView::showBusy() {
   // While files move the screen stays painted but takes no input, so nothing can change the
   // selection or start another scan, cleanup or undo; the busy pointer says why.
-  const bool busy = model_.busy();
-  if (busy && !busyShown_) beforeBusy_ = window()->focusWidget();
+  const bool busy = model_.cleanup().busy();
+  if (busy && !busyShown_) {
+    beforeBusy_ = window()->focusWidget();
+    beforeBusyList_ = nullptr;
+    for (QWidget* at = beforeBusy_; at && !beforeBusyList_; at = at->parentWidget())
+      beforeBusyList_ = qobject_cast<ResultsGroupList*>(at);
+  }
   current_->setEnabled(!busy);
   newScan_->setEnabled(!busy);
   if (busy) setCursor(Qt::BusyCursor);
@@ -126,19 +143,33 @@ void MainView::showBusy() {
 }
 
 void MainView::giveBackKeyboard() {
-  // Taking input away took the keyboard too: it goes back to the control that had it, or, when
-  // that one is gone (a new screen, a bar no longer due), to the first control on screen.
+  // Taking input away took the keyboard too: it goes back to the control that had it. When that
+  // one is gone (a bar no longer due, a row), to the list's last control in view, near it and
+  // without scrolling the user's place away; else (a new screen) to the first control on screen.
   // A control, not a scrolling area, which a screen reader would read as nothing.
   const auto usable = [](const QWidget* widget) {
     return widget && widget->isVisible() && widget->isEnabled() &&
            (widget->focusPolicy() & Qt::TabFocus) && !qobject_cast<const QAbstractScrollArea*>(widget);
   };
-  if (QWidget* has = window()->focusWidget(); has && has->isVisible() && has->isEnabled()) return;
-  QWidget* target = usable(beforeBusy_) && isAncestorOf(beforeBusy_) ? beforeBusy_.data() : nullptr;
-  for (QWidget* widget = current_->nextInFocusChain(); !target && widget != current_;
-       widget = widget->nextInFocusChain())
-    if (current_->isAncestorOf(widget) && usable(widget)) target = widget;
-  if (target) target->setFocus(Qt::OtherFocusReason);
+  if (QWidget* has = window()->focusWidget();
+      has && has->isVisible() && has->isEnabled() && !qobject_cast<const QAbstractScrollArea*>(has))
+    return;
+  if (usable(beforeBusy_) && isAncestorOf(beforeBusy_)) {
+    beforeBusy_->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (beforeBusyList_ && beforeBusyList_->isVisible() && isAncestorOf(beforeBusyList_) &&
+      beforeBusyList_->enterInView(false))
+    return;
+  for (QWidget* stop : FocusOrder::stops(window())) {
+    if (!current_->isAncestorOf(stop)) continue;
+    if (auto* list = qobject_cast<ResultsGroupList*>(stop)) {
+      if (list->enter(true)) return;
+      continue;
+    }
+    stop->setFocus(Qt::OtherFocusReason);
+    return;
+  }
 }
 
 void MainView::setDropTarget(bool value) {
@@ -176,7 +207,8 @@ void MainView::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData() ? event->mimeData()->urls() : QList<QUrl>{};
   for (const QUrl& url : urls) {
     if (!url.isLocalFile() || url.toLocalFile().isEmpty()) continue;
-    model_.setFolders({QFile::encodeName(QDir::cleanPath(url.toLocalFile())).toStdString()});
+    model_.session().setFolders(
+        {QFile::encodeName(QDir::cleanPath(url.toLocalFile())).toStdString()});
   }
 }
 

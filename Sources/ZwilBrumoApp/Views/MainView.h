@@ -4,7 +4,8 @@
 // screen; the model's toast over every screen; and drops of files and folders, each added to the
 // folders to check, with an accent frame while a drag with files hovers. Every change goes
 // through the model. While a cleanup or undo moves files, the screen shows a busy pointer and
-// takes no input; afterwards a control has the keyboard again. Main thread.
+// takes no input; afterwards a control has the keyboard again: the one that had it, else one in
+// view near it. The toast takes its own room at the bottom, so it never covers text. Main thread.
 
 #include <QPointer>
 #include <QWidget>
@@ -18,6 +19,7 @@ class VelmToast;
 namespace zwil {
 
 class BrumoModel;
+class ResultsGroupList;
 class ThumbnailLoader;
 
 class MainView : public QWidget {
@@ -68,6 +70,7 @@ class MainView : public QWidget {
   bool dropTarget_ = false;
   bool busyShown_ = false;
   QPointer<QWidget> beforeBusy_;  // the control that had the keyboard when files began to move
+  QPointer<ResultsGroupList> beforeBusyList_;  // the group list holding it, if any
 };
 
 }  // namespace zwil

@@ -9,6 +9,7 @@
 #include "OstraUI/VelmRoot.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
 #include "ZwilBrumoApp/Views/AppMenus.h"
+#include "ZwilBrumoApp/Views/FocusOrder.h"
 #include "ZwilBrumoApp/Views/MainView.h"
 #include "ZwilBrumoApp/Views/ViewText.h"
 #include "ZwilCore/Engine/ZwilInfo.h"
@@ -45,6 +46,8 @@ MainWindow::MainWindow(BrumoModel& model, ostra::UpdaterModel& updater, Thumbnai
   toolBar_->toggleViewAction()->setVisible(false);
   setContextMenuPolicy(Qt::NoContextMenu);
   toolBar_->addAction(view_->newScanAction());
+  // A toolbar's buttons take no focus by default; this one is the keyboard's way back too.
+  toolBar_->widgetForAction(view_->newScanAction())->setFocusPolicy(Qt::TabFocus);
   // The bar holds only New Scan, so it shows exactly while that does.
   const auto follow = [this] { toolBar_->setVisible(view_->newScanAction()->isVisible()); };
   connect(view_->newScanAction(), &QAction::changed, this, follow);
@@ -62,9 +65,14 @@ MainWindow::MainWindow(BrumoModel& model, ostra::UpdaterModel& updater, Thumbnai
   });
 }
 
+bool MainWindow::focusNextPrevChild(bool next) {
+  // The toolbar's New Scan and the screen's controls, in reading order.
+  return FocusOrder::move(this, next) || QMainWindow::focusNextPrevChild(next);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   // Files that are moving finish first, in sight: a second start then finds this window.
-  if (!model_.quitWhenDone()) {
+  if (!model_.cleanup().quitWhenDone()) {
     event->ignore();
     return;
   }

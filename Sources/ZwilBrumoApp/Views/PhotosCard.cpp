@@ -12,7 +12,7 @@
 #include "OstraUI/VelmPrimaryPushButton.h"
 #include "OstraUI/VelmResolved.h"
 #include "OstraUI/VelmSurface.h"
-#include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Model/PhotoController.h"
 #include "ZwilBrumoApp/Views/BusySpinner.h"
 #include "ZwilBrumoApp/Views/SecondaryLabel.h"
 #include "ZwilBrumoApp/Views/ViewText.h"
@@ -24,7 +24,8 @@ using ViewWording::kWindowPhotoAccessButton;
 using ViewWording::kWindowPhotoLibrary;
 using ViewWording::kWindowPhotosCardDescription;
 
-PhotosCard::PhotosCard(BrumoModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+PhotosCard::PhotosCard(PhotoController& photos, QWidget* parent)
+    : QWidget(parent), photos_(photos) {
   setObjectName(QStringLiteral("photosCard"));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   auto* layout = new QVBoxLayout(this);
@@ -50,7 +51,7 @@ PhotosCard::PhotosCard(BrumoModel& model, QWidget* parent) : QWidget(parent), mo
   access_ = new QPushButton(textW(kWindowPhotoAccessButton), this);
   access_->setObjectName(QStringLiteral("photoAccess"));
   // Answered like every other access question; the next photo work reads the answer.
-  connect(access_, &QPushButton::clicked, this, [this] { model_.askPhotoAccess(); });
+  connect(access_, &QPushButton::clicked, this, [this] { photos_.askAccess(); });
   layout->addWidget(access_, 0, Qt::AlignLeft);
 
   actions_ = new QWidget(this);
@@ -59,7 +60,8 @@ PhotosCard::PhotosCard(BrumoModel& model, QWidget* parent) : QWidget(parent), mo
   row->setSpacing(kSpacing);
   album_ = new ostra::VelmPrimaryPushButton({}, actions_);
   album_->setObjectName(QStringLiteral("photoAlbum"));
-  connect(album_, &QPushButton::clicked, this, [this] { model_.photoAction("album_photo_duplicates"); });
+  connect(album_, &QPushButton::clicked, this,
+          [this] { photos_.photoAction("album_photo_duplicates"); });
   row->addWidget(album_);
   delete_ = new QPushButton(textL("Delete Identical Extras…", "Xoá các bản giống hệt…"), actions_);
   delete_->setObjectName(QStringLiteral("photoDelete"));
@@ -67,28 +69,29 @@ PhotosCard::PhotosCard(BrumoModel& model, QWidget* parent) : QWidget(parent), mo
   // The large control size: as tall as the album button, with room at the sides.
   delete_->setMinimumHeight(ostra::VelmPrimaryPushButton::kMinimumHeight);
   delete_->setMinimumWidth(delete_->sizeHint().width() + 16);
-  connect(delete_, &QPushButton::clicked, this, [this] { model_.photoAction("delete_photo_duplicates"); });
+  connect(delete_, &QPushButton::clicked, this,
+          [this] { photos_.photoAction("delete_photo_duplicates"); });
   row->addWidget(delete_);
   row->addStretch(1);
   layout->addWidget(actions_);
 
   for (auto signal : {&PhotoController::statusChanged, &PhotoController::needsAccessChanged,
                       &PhotoController::busyChanged, &PhotoController::scanChanged})
-    connect(&model_.photos(), signal, this, &PhotosCard::refresh);
+    connect(&photos_, signal, this, &PhotosCard::refresh);
   refresh();
 }
 
-bool PhotosCard::due(const BrumoModel& model) {
-  return model.photoScan().has_value() || model.photoBusy() || !model.photoStatus().empty();
+bool PhotosCard::due(const PhotoController& photos) {
+  return photos.scan().has_value() || photos.busy() || !photos.status().empty();
 }
 
 void PhotosCard::refresh() {
-  const bool busy = model_.photoBusy();
+  const bool busy = photos_.busy();
   spinner_->setVisible(busy);
-  status_->setText(model_.photoStatus().empty() ? textW(kWindowPhotosCardDescription)
-                                                : qs(model_.photoStatus()));
-  access_->setVisible(model_.photoNeedsAccess());
-  const auto& scan = model_.photoScan();
+  status_->setText(photos_.status().empty() ? textW(kWindowPhotosCardDescription)
+                                            : qs(photos_.status()));
+  access_->setVisible(photos_.needsAccess());
+  const auto& scan = photos_.scan();
   const bool groups = scan && !scan->groups.empty();
   actions_->setVisible(groups);
   if (groups) {

@@ -3,7 +3,7 @@
 // the way to the application's photo access dialog while access is missing, and, for a shown
 // photo scan with groups, the two photo operations: collecting the extras in an album, and
 // moving the identical extras to the Trash after ZwilBrumo's own confirmation. It only reads the
-// model's photo fields and calls BrumoModel::photoAction; it follows every change of them.
+// photo controller's fields and calls its photoAction; it follows every change of them.
 // Main thread.
 
 #include <QWidget>
@@ -17,18 +17,18 @@ class VelmPrimaryPushButton;
 
 namespace zwil {
 
-class BrumoModel;
+class PhotoController;
 class BusySpinner;
 
 class PhotosCard : public QWidget {
   Q_OBJECT
 
  public:
-  explicit PhotosCard(BrumoModel& model, QWidget* parent = nullptr);
+  explicit PhotosCard(PhotoController& photos, QWidget* parent = nullptr);
 
   // Whether a screen shows the card: while photo work runs, a photo scan is shown, or the photo
   // line tells of the last photo work (a failure leaves no scan, and its reason must be seen).
-  static bool due(const BrumoModel& model);
+  static bool due(const PhotoController& photos);
 
   BusySpinner* spinner() const { return spinner_; }
   ostra::VelmLabel* statusLabel() const { return status_; }
@@ -46,7 +46,7 @@ class PhotosCard : public QWidget {
  private:
   void refresh();
 
-  BrumoModel& model_;
+  PhotoController& photos_;
   BusySpinner* spinner_;
   ostra::VelmLabel* status_;
   QPushButton* access_;

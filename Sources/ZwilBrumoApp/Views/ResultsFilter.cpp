@@ -3,13 +3,53 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 
 #include "OstraCore/OstraL.h"
+#include "OstraUI/VelmFocusRing.h"
 #include "OstraUI/VelmResolved.h"
+#include "OstraUI/VelmStyle.h"
 #include "ZwilBrumoApp/Model/ScanSession.h"
 
 namespace zwil {
+
+namespace {
+
+constexpr double kSegmentRadius = 3;
+
+// A segment drawn by the style, with an edge that stands out at 3:1 in every appearance (the
+// style's own is a shade of the window) and the kit's focus ring.
+class Segment : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPushButton::paintEvent(event);
+    const ostra::VelmResolved resolved = ostra::velmResolve(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    QRectF bounds(rect());
+    if (hasFocus()) {
+      // The gap in the window's colour keeps the ring apart from a chosen segment's fill.
+      const double gap = ostra::kVelmFocusRingGap;
+      const double ring = ostra::kVelmFocusRingWidth;
+      painter.setPen(QPen(resolved.semantic().window, gap));
+      const QRectF inner =
+          bounds.adjusted(ring + gap / 2, ring + gap / 2, -ring - gap / 2, -ring - gap / 2);
+      painter.drawRoundedRect(inner, kSegmentRadius, kSegmentRadius);
+      ostra::velmPaintFocusRing(painter, bounds, kSegmentRadius, resolved);
+      return;
+    }
+    painter.setPen(QPen(ostra::VelmStyle::controlEdgeColor(this), 1));
+    painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), kSegmentRadius, kSegmentRadius);
+  }
+};
+
+}  // namespace
 
 ResultsFilter::ResultsFilter(ScanSession& scan, QWidget* parent)
     : QWidget(parent), scan_(scan), group_(new QButtonGroup(this)) {
@@ -22,7 +62,7 @@ ResultsFilter::ResultsFilter(ScanSession& scan, QWidget* parent)
   // A segment's id in the button group is its filter's value.
   for (const GroupFilter value : {GroupFilter::all, GroupFilter::identical, GroupFilter::similar}) {
     const int id = static_cast<int>(value);
-    auto* button = new QPushButton(QString::fromStdString(titles[id]), this);
+    auto* button = new Segment(QString::fromStdString(titles[id]), this);
     button->setCheckable(true);
     // One choice of three: a screen reader meets radio buttons, whose toggle action chooses.
     button->setAutoExclusive(true);

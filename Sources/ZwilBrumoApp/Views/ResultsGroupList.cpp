@@ -28,7 +28,10 @@ constexpr int kSectionGap = 12;
 }  // namespace
 
 ResultsGroupList::ResultsGroupList(BrumoModel& model, ThumbnailLoader* loader, QWidget* parent)
-    : QAbstractScrollArea(parent), model_(model), shown_(model.shownResults()), loader_(loader) {
+    : QAbstractScrollArea(parent),
+      model_(model),
+      shown_(model.scanSession().shownResults()),
+      loader_(loader) {
   setMinimumHeight(kMinimumHeight);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -136,7 +139,8 @@ void ResultsGroupList::refill() {
 
 void ResultsGroupList::appendGroup(int row) {
   // The filter is applied in the filtered tree alone; its rows map to the result's groups.
-  const DupGroup* group = model_.results().group(shown_.mapToSource(shown_.index(row, 0)).row());
+  const DupGroup* group =
+      model_.scanSession().results().group(shown_.mapToSource(shown_.index(row, 0)).row());
   if (!group) return;
   groups_.push_back(group);
   items_.push_back({group, -1, 0, 0});

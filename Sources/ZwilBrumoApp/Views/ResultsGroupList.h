@@ -9,8 +9,10 @@
 // A header above the groups and a footer below them, when given, scroll with them: the list is
 // the screen's one scrolling part.
 // The keyboard goes through the rows in reading order: Tab and Shift+Tab move from control to
-// control across the rows, bringing each one into view (and so making it), and come into the
-// list at its first or last row in view; the row holding the focus is kept while it is away.
+// control across the header, the rows and the footer, bringing each one into view (and so making
+// it); past the first or last control the window's order goes on (the list's parents decide);
+// coming in, the keyboard lands on the list's very first or very last control. The row holding
+// the focus is kept while it is away.
 // GUI thread.
 
 #include <cstddef>
@@ -54,6 +56,12 @@ class ResultsGroupList : public QAbstractScrollArea {
   void setFooter(QWidget* footer);
 
   bool focusNextPrevChild(bool next) override;
+  // Gives the keyboard to the list's first control (the header's, else the first group's), or
+  // its last (the footer's), brought into view. False when the list has none.
+  bool enter(bool first);
+  // Gives the keyboard to the first control in view, or the last, without scrolling. False when
+  // none is in view.
+  bool enterInView(bool first);
 
   static constexpr int kMinimumHeight = 220;
   static constexpr int kInset = 10;
@@ -109,10 +117,6 @@ class ResultsGroupList : public QAbstractScrollArea {
   // Scrolls as little as needed to show a stop whole.
   void bringIntoView(size_t stop);
   void focusOn(QWidget* control, bool next);
-  // Gives the keyboard to the first control in view, or the last.
-  bool enterRows(bool first);
-  // The widget before or after the list that takes the keyboard from Tab.
-  QWidget* neighbour(bool next) const;
   void watchControls(QWidget* holder);
   void unwatch(QWidget* holder);
   // A control of the list took the keyboard.

@@ -70,7 +70,7 @@ void ResultsGroupList::focusOn(QWidget* control, bool next) {
   moving_ = false;
 }
 
-bool ResultsGroupList::enterRows(bool first) {
+bool ResultsGroupList::enterInView(bool first) {
   // The stops in view, top to bottom.
   const int scroll = verticalScrollBar()->value();
   const int bottom = scroll + viewport()->height();
@@ -96,23 +96,24 @@ bool ResultsGroupList::enterRows(bool first) {
   return false;
 }
 
-QWidget* ResultsGroupList::neighbour(bool next) const {
-  for (QWidget* widget = next ? nextInFocusChain() : previousInFocusChain(); widget != this;
-       widget = next ? widget->nextInFocusChain() : widget->previousInFocusChain()) {
-    if (isAncestorOf(widget) || widget->window() != window()) continue;
-    if (takesTab(widget) && widget->isVisible()) return widget;
+bool ResultsGroupList::enter(bool first) {
+  const size_t last = items_.size() + 1;
+  for (size_t i = 0; i <= last; ++i) {
+    const size_t stop = first ? i : last - i;
+    const std::vector<QWidget*> controls = controlsAt(stop);
+    if (controls.empty()) continue;
+    bringIntoView(stop);
+    focusOn(first ? controls.front() : controls.back(), first);
+    return true;
   }
-  return nullptr;
+  return false;
 }
 
 bool ResultsGroupList::focusNextPrevChild(bool next) {
   QWidget* focus = QApplication::focusWidget();
-  if (focus == this) {
-    if (next && enterRows(true)) return true;
-    QWidget* target = neighbour(next);
-    if (target) focusOn(target, next);
-    return target != nullptr;
-  }
+  // The row that had the keyboard went: on from the rows in view.
+  if (focus == this && enterInView(next)) return true;
+  if (focus == this) return QAbstractScrollArea::focusNextPrevChild(next);
   const size_t from = focus ? stopOf(focus) : kNowhere;
   if (from == kNowhere) return QAbstractScrollArea::focusNextPrevChild(next);
   // From control to control in reading order, stop after stop.
@@ -127,9 +128,8 @@ bool ResultsGroupList::focusNextPrevChild(bool next) {
     controls = controlsAt(stop);
     if (!controls.empty()) target = next ? controls.front() : controls.back();
   }
-  // Past the header or the footer: on to the controls before or after the list.
-  if (!target) target = neighbour(next);
-  if (!target) return false;
+  // Past the header or the footer: the window's order goes on, through the list's parents.
+  if (!target) return QAbstractScrollArea::focusNextPrevChild(next);
   focusOn(target, next);
   return true;
 }
@@ -137,13 +137,11 @@ bool ResultsGroupList::focusNextPrevChild(bool next) {
 void ResultsGroupList::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   if (moving_) return;
-  // The list passes the keyboard on: to the first control in view after the controls above it,
-  // to the last in view after those below.
+  // Reached by Tab itself, the list passes the keyboard to its first control, or by Shift+Tab to
+  // its last.
   const auto reason = event->reason();
   if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) return;
-  const bool next = reason == Qt::TabFocusReason;
-  if (!enterRows(next) && !next)
-    if (QWidget* before = neighbour(false)) focusOn(before, false);
+  enter(reason == Qt::TabFocusReason);
 }
 
 void ResultsGroupList::watchControls(QWidget* holder) {
@@ -162,8 +160,8 @@ void ResultsGroupList::controlFocused(QWidget* control, Qt::FocusReason reason) 
   const QWidget* before = lastFocus_;
   if (!moving_ && tab && (!before || (before != this && stopOf(before) == kNowhere))) {
     // A control reached from outside the list by the window's order of controls, which
-    // follows when widgets were made: the list chooses where the keyboard comes in instead.
-    enterRows(reason == Qt::TabFocusReason);
+    // follows when widgets were made: the list comes in at its start or its end instead.
+    enter(reason == Qt::TabFocusReason);
   } else if (tab || reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason) {
     // The row that takes the keyboard comes into view; not on a click, which would move the
     // row under the pointer, nor when the window comes back.

@@ -22,6 +22,7 @@
 #include "ZwilBrumoApp/Views/BusyLine.h"
 #include "ZwilBrumoApp/Views/CleanupDate.h"
 #include "ZwilBrumoApp/Views/DamagedJournalsLine.h"
+#include "ZwilBrumoApp/Views/FocusOrder.h"
 #include "ZwilBrumoApp/Views/PhotosCard.h"
 #include "ZwilBrumoApp/Views/ResultsFilter.h"
 #include "ZwilBrumoApp/Views/ResultsGroupList.h"
@@ -67,7 +68,7 @@ ResultsView::ResultsView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget
   statusHolder_ = new QWidget(pageContent_);
   statusSlot_ = new QVBoxLayout(statusHolder_);
   statusSlot_->setContentsMargins(0, 0, 0, 0);
-  photosCard_ = new PhotosCard(model_, pageContent_);
+  photosCard_ = new PhotosCard(model_.photos(), pageContent_);
 
   undoBar_ = new QWidget(pageContent_);
   auto* undoRow = new QHBoxLayout(undoBar_);
@@ -80,7 +81,8 @@ ResultsView::ResultsView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget
   undoRow->addWidget(undoButton_);
   // The cleanup the bar shows, by its id: another program may have cleaned since.
   connect(undoButton_, &QPushButton::clicked, this, [this] {
-    if (const CleanupJournal* last = model_.lastCleanup()) model_.undo(last->id);
+    if (const CleanupJournal* last = model_.cleanup().lastCleanup())
+      model_.cleanup().undo(last->id);
   });
 
   // What follows the findings and the status: the skipped notes (index 0, replaced with each
@@ -103,7 +105,7 @@ ResultsView::ResultsView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget
 
   auto* trashShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), this);
   connect(trashShortcut, &QShortcut::activated, this, [this] {
-    if (trashButton_ && trashButton_->isEnabled()) model_.trashSelected();
+    if (trashButton_ && trashButton_->isEnabled()) model_.cleanup().trashSelected();
   });
 
   connect(&model_.scanSession(), &ScanSession::resultChanged, this, &ResultsView::rebuild);
@@ -118,6 +120,10 @@ ResultsView::ResultsView(BrumoModel& model, ThumbnailLoader* thumbnails, QWidget
   refreshStatus();
   refreshPhotos();
   refreshUndo();
+}
+
+bool ResultsView::focusNextPrevChild(bool next) {
+  return FocusOrder::move(window(), next) || QWidget::focusNextPrevChild(next);
 }
 
 void ResultsView::rebuild() {
@@ -143,7 +149,7 @@ void ResultsView::rebuild() {
     delete item;
   }
   content_ = new QWidget(pageContent_);
-  const std::optional<ScanResult>& result = model_.result();
+  const std::optional<ScanResult>& result = model_.scanSession().result();
   skipped_ = new SkippedNotes(result ? result->stats : WalkStats{}, footer_);
   column_->insertWidget(0, content_);
   footerColumn_->insertWidget(0, skipped_);
@@ -163,7 +169,8 @@ void ResultsView::buildEmpty() {
   auto* column = new QVBoxLayout(content_);
   column->setContentsMargins(0, 30, 0, 0);
   column->setSpacing(16);
-  const int64_t files = model_.result() ? model_.result()->stats.files : 0;
+  const int64_t files =
+      model_.scanSession().result() ? model_.scanSession().result()->stats.files : 0;
   emptyHero_ = new ostra::VelmHero(
       qs(ostra::ostraL("No duplicates found", "Không có file trùng")),
       qs(ostra::ostraL("Checked %@ files. Your folders are tidy. 🎉",
@@ -171,7 +178,8 @@ void ResultsView::buildEmpty() {
       {.systemImage = "checkmark.seal.fill", .size = 72}, content_);
   scanOther_ = new ostra::VelmPrimaryButton(
       qs(ostra::ostraL("Scan Other Folders", "Quét thư mục khác")), {}, content_);
-  connect(scanOther_, &ostra::VelmPrimaryButton::clicked, this, [this] { model_.newScan(); });
+  connect(scanOther_, &ostra::VelmPrimaryButton::clicked, this,
+          [this] { model_.scanSession().newScan(); });
   // Centred by equal stretches: an aligned item would lose the subtitle's wrapped height.
   auto* heroLine = new QHBoxLayout;
   heroLine->addStretch(1);
@@ -182,7 +190,7 @@ void ResultsView::buildEmpty() {
 }
 
 void ResultsView::buildFindings() {
-  const ScanResult& result = *model_.result();
+  const ScanResult& result = *model_.scanSession().result();
   auto* column = new QVBoxLayout(content_);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(kSpacing);
@@ -222,7 +230,7 @@ void ResultsView::buildFindings() {
   selectionText_->setWordWrap(true);
   trashButton_ = new ostra::VelmPrimaryPushButton(
       qs(ostra::ostraL("Move Selected to Trash", "Chuyển file đã chọn vào Thùng rác")), content_);
-  connect(trashButton_, &QPushButton::clicked, this, [this] { model_.trashSelected(); });
+  connect(trashButton_, &QPushButton::clicked, this, [this] { model_.cleanup().trashSelected(); });
   bar->addWidget(selectionText_, 1);
   bar->addWidget(trashButton_);
   column->addLayout(bar);
@@ -231,10 +239,11 @@ void ResultsView::buildFindings() {
 
 void ResultsView::refreshSelection() {
   if (!selectionText_) return;
-  selectionText_->setText(qs(ostra::ostraL("Selected: %@ files · %@", "Đã chọn: %1$@ file · %2$@",
-                                           static_cast<int64_t>(model_.remove().size()),
-                                           ostra::ostraBytes(model_.selectedBytes()))));
-  trashButton_->setEnabled(!model_.remove().empty());
+  selectionText_->setText(
+      qs(ostra::ostraL("Selected: %@ files · %@", "Đã chọn: %1$@ file · %2$@",
+                       static_cast<int64_t>(model_.scanSession().remove().size()),
+                       ostra::ostraBytes(model_.scanSession().selectedBytes()))));
+  trashButton_->setEnabled(!model_.scanSession().remove().empty());
 }
 
 void ResultsView::refreshStatus() {
@@ -246,24 +255,23 @@ void ResultsView::refreshStatus() {
   statusBanner_ = nullptr;
   busyLine_ = nullptr;
   // An empty holder would still take its share of the spacing.
-  statusHolder_->setVisible(!model_.status().empty());
-  if (model_.status().empty()) return;
+  statusHolder_->setVisible(!model_.scanSession().status().empty());
+  if (model_.scanSession().status().empty()) return;
   // While files move the line tells what moves, with a turning spinner; otherwise it warns.
-  if (model_.busy()) {
-    busyLine_ = new BusyLine(qs(model_.status()));
+  if (model_.cleanup().busy()) {
+    busyLine_ = new BusyLine(qs(model_.scanSession().status()));
     statusSlot_->addWidget(busyLine_);
     return;
   }
-  statusBanner_ = new ostra::VelmBanner(ostra::VelmStatusKind::warning, qs(model_.status()));
+  statusBanner_ =
+      new ostra::VelmBanner(ostra::VelmStatusKind::warning, qs(model_.scanSession().status()));
   statusSlot_->addWidget(statusBanner_);
 }
 
-void ResultsView::refreshPhotos() {
-  photosCard_->setVisible(PhotosCard::due(model_));
-}
+void ResultsView::refreshPhotos() { photosCard_->setVisible(PhotosCard::due(model_.photos())); }
 
 void ResultsView::refreshUndo() {
-  const CleanupJournal* latest = model_.lastCleanup();
+  const CleanupJournal* latest = model_.cleanup().lastCleanup();
   undoBar_->setVisible(latest != nullptr);
   if (!latest) return;
   undoText_->setText(qs(ostra::ostraL("Last cleanup: %@ files, %@", "Lần dọn gần nhất: %1$@ file, %2$@",

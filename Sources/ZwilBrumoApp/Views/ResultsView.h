@@ -63,6 +63,10 @@ class ResultsView : public QWidget {
   // The least height the group list is given: a group's head and a file.
   static constexpr int kListGiveWay = 110;
 
+ protected:
+  // Tab and Shift+Tab go round the window in reading order (FocusOrder).
+  bool focusNextPrevChild(bool next) override;
+
  private:
   void rebuild();
   void buildEmpty();

@@ -133,7 +133,7 @@ SummaryCard::SummaryCard(BrumoModel& model, const ScanResult& result, QWidget* p
 }
 
 void SummaryCard::refresh() {
-  const int64_t selected = model_.selectedBytes();
+  const int64_t selected = model_.scanSession().selectedBytes();
   ring_->setProgress(progress(selected, reclaimBytes_));
   selected_->setText(qs(ostra::ostraBytes(selected)));
   // One line, shrunk down to 0.6 of the size when the bytes are wider than the ring's middle.
@@ -148,9 +148,9 @@ void SummaryCard::refresh() {
 }
 
 void SummaryCard::smartClean() {
-  if (!model_.result()) return;
-  model_.resetSelection(*model_.result());
-  model_.trashSelected();
+  if (!model_.scanSession().result()) return;
+  model_.scanSession().resetSelection(*model_.scanSession().result());
+  model_.cleanup().trashSelected();
 }
 
 void SummaryCard::refreshLook() {

@@ -31,6 +31,7 @@
 #include "ZwilBrumoApp/Model/FolderFacts.h"
 #include "ZwilBrumoApp/Views/BusyLine.h"
 #include "ZwilBrumoApp/Views/DamagedJournalsLine.h"
+#include "ZwilBrumoApp/Views/FocusOrder.h"
 #include "ZwilBrumoApp/Views/PhotosCard.h"
 #include "ZwilBrumoApp/Views/SecondaryLabel.h"
 #include "ZwilBrumoApp/Views/ViewText.h"
@@ -128,12 +129,12 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   grid_->setContentsMargins(0, 0, 0, 0);
   grid_->setSpacing(12);
   // The folders' paths and counts come from the model's count on a worker (refreshCards).
-  const std::vector<std::string> labels = BrumoModel::quickFolderLabels();
+  const std::vector<std::string> labels = zwil::QuickFolders::labels();
   for (std::size_t i = 0; i < 3 && i < labels.size(); ++i) {
     auto* card = new ostra::VelmCard(qs(labels[i]), QString(), kCardSymbols[i],
                                      ostra::VelmCardLayout::across, grid);
     connect(card, &ostra::VelmCard::clicked, this, [this, i] {
-      if (i < cardFolders_.size()) model_.toggleFolder(cardFolders_[i]);
+      if (i < cardFolders_.size()) model_.session().toggleFolder(cardFolders_[i]);
     });
     cards_.push_back(card);
   }
@@ -142,7 +143,7 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
                           textL("Identical and similar photos", "Ảnh giống hệt và gần giống"),
                           "photo.on.rectangle.angled", ostra::VelmCardLayout::across, grid);
   connect(photos, &ostra::VelmCard::clicked, this,
-          [this] { model_.setIncludePhotos(!model_.includePhotos()); });
+          [this] { model_.photos().setIncludePhotos(!model_.photos().includePhotos()); });
   cards_.push_back(photos);
   for (ostra::VelmCard* card : cards_)
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -163,7 +164,7 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   links->setSpacing(16);
   otherFolder_ = linkButton(textL("Other Folder…", "Thư mục khác…"), content);
   otherFolder_->setObjectName(QStringLiteral("otherFolder"));
-  connect(otherFolder_, &QPushButton::clicked, this, [this] { model_.addFolder(); });
+  connect(otherFolder_, &QPushButton::clicked, this, [this] { model_.session().addFolder(); });
   optionsLink_ = linkButton(textL("Options…", "Tuỳ chọn…"), content);
   optionsLink_->setObjectName(QStringLiteral("optionsLink"));
   links->addStretch(1);
@@ -178,24 +179,29 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   optionsLayout->setContentsMargins(14, 14, 14, 14);
   optionsLayout->setSpacing(8);
   similar_ = new QCheckBox(textL("Also find similar photos in folders", "Tìm cả ảnh gần giống trong thư mục"), options_);
-  similar_->setChecked(model_.similar());
-  connect(similar_, &QCheckBox::toggled, this, [this](bool on) { model_.setSimilar(on); });
+  similar_->setChecked(model_.session().similar());
+  connect(similar_, &QCheckBox::toggled, this,
+          [this](bool on) { model_.session().setSimilar(on); });
   // Shown as the model says, without writing it back.
   connect(&model_.session(), &Session::similarChanged, this, [this] {
     const QSignalBlocker quiet(similar_);
-    similar_->setChecked(model_.similar());
+    similar_->setChecked(model_.session().similar());
   });
   optionsLayout->addWidget(similar_);
   auto* sizeRow = new QHBoxLayout;
-  sizeRow->addWidget(new QLabel(textL("Ignore files under", "Bỏ qua file dưới"), options_));
+  auto* sizeLabel = new QLabel(textL("Ignore files under", "Bỏ qua file dưới"), options_);
+  sizeRow->addWidget(sizeLabel);
   minSize_ = new QLineEdit(options_);
   minSize_->setObjectName(QStringLiteral("minSize"));
+  // The label is its relation for a screen reader; the name carries the unit shown after it.
+  sizeLabel->setBuddy(minSize_);
+  minSize_->setAccessibleName(textL("Ignore files under (MB)", "Bỏ qua file dưới (MB)"));
   minSize_->setFixedWidth(60);
   // Text that does not read as a number in the user's format keeps the stored value.
   connect(minSize_, &QLineEdit::textEdited, this, [this](const QString& text) {
     bool ok = false;
     const double value = QLocale().toDouble(text, &ok);
-    if (ok) model_.setMinSizeMB(value);
+    if (ok) model_.session().setMinSizeMB(value);
   });
   connect(minSize_, &QLineEdit::editingFinished, this, &WelcomeView::refreshMinSize);
   connect(&model_.session(), &Session::minSizeMBChanged, this, [this] {
@@ -207,12 +213,18 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   sizeRow->addStretch(1);
   optionsLayout->addLayout(sizeRow);
   auto* yearRow = new QHBoxLayout;
-  yearRow->addWidget(new QLabel(textL("Photos from year", "Ảnh của năm"), options_));
-  year_ = new QLineEdit(qs(model_.photoYear()), options_);
+  auto* yearLabel = new QLabel(textL("Photos from year", "Ảnh của năm"), options_);
+  yearRow->addWidget(yearLabel);
+  year_ = new QLineEdit(qs(model_.photos().year()), options_);
   year_->setObjectName(QStringLiteral("photoYear"));
+  yearLabel->setBuddy(year_);
+  year_->setAccessibleName(yearLabel->text());
+  // Read when the field is empty: what an empty year means.
+  year_->setAccessibleDescription(textL("Empty for all years", "Để trống cho mọi năm"));
   year_->setFixedWidth(70);
   year_->setPlaceholderText(textL("all", "tất cả"));
-  connect(year_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.setPhotoYear(text.toStdString()); });
+  connect(year_, &QLineEdit::textEdited, this,
+          [this](const QString& text) { model_.photos().setYear(text.toStdString()); });
   yearRow->addWidget(year_);
   yearRow->addStretch(1);
   optionsLayout->addLayout(yearRow);
@@ -244,7 +256,7 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
     });
   }
 
-  photosCard_ = new PhotosCard(model_, content);
+  photosCard_ = new PhotosCard(model_.photos(), content);
   column_->addWidget(capped(photosCard_, kColumnWidth, content));
   bannerSlot_ = new QWidget(content);
   auto* bannerLayout = new QVBoxLayout(bannerSlot_);
@@ -302,7 +314,7 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   });
   // A cleanup or its undo moves files in and out of the folders the cards count.
   connect(&model_.cleanup(), &CleanupController::historyChanged, this,
-          [this] { model_.refreshQuickFolders(); });
+          [this] { model_.quick().refresh(); });
   refreshFolders();
   refreshPhotos();
   refreshStatus();
@@ -319,19 +331,23 @@ QList<QWidget*> WelcomeView::extraRows() const {
 void WelcomeView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (event->spontaneous()) return;
-  model_.offerDefaultFolder();
+  model_.defaultFolder().offer();
 }
 
 void WelcomeView::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   // Back in the window after working elsewhere: the folders may have changed meanwhile.
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) model_.refreshQuickFolders();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) model_.quick().refresh();
+}
+
+bool WelcomeView::focusNextPrevChild(bool next) {
+  return FocusOrder::move(window(), next) || QWidget::focusNextPrevChild(next);
 }
 
 void WelcomeView::refreshCards() {
   // The folders there when last read, filled row by row with the photo library card last. Until
   // the first read none is offered: a card is only offered for a folder known to be there.
-  const auto& facts = model_.quickFolderFacts();
+  const auto& facts = model_.quick().facts();
   cardFolders_.clear();
   for (std::size_t i = 0; i + 1 < cards_.size() && i < facts.size(); ++i)
     cardFolders_.push_back(facts[i].folder);
@@ -349,11 +365,11 @@ void WelcomeView::refreshCards() {
 }
 
 void WelcomeView::refreshFolders() {
-  const auto& chosen = model_.folders();
+  const auto& chosen = model_.session().folders();
   for (std::size_t i = 0; i < cardFolders_.size(); ++i) {
     cards_[i]->setSelected(std::find(chosen.begin(), chosen.end(), cardFolders_[i]) != chosen.end());
   }
-  cards_.back()->setSelected(model_.includePhotos());
+  cards_.back()->setSelected(model_.photos().includePhotos());
 
   for (QWidget* row : extraRows()) delete row;
   auto* layout = static_cast<QVBoxLayout*>(extras_->layout());
@@ -381,7 +397,8 @@ void WelcomeView::refreshFolders() {
     remove->setIcon(ostra::VelmSymbols::icon("xmark.circle.fill", secondary));
     remove->setToolTip(textL("Remove", "Bỏ"));
     remove->setAccessibleName(textL("Remove", "Bỏ"));
-    connect(remove, &QToolButton::clicked, this, [this, folder] { model_.removeFolder(folder); });
+    connect(remove, &QToolButton::clicked, this,
+            [this, folder] { model_.session().removeFolder(folder); });
     rowLayout->addWidget(remove);
     layout->addWidget(row);
   }
@@ -390,13 +407,13 @@ void WelcomeView::refreshFolders() {
 }
 
 void WelcomeView::refreshScanButton() {
-  scan_->setDisabledReason(model_.nothingChosen()
+  scan_->setDisabledReason(model_.defaultFolder().nothingChosen()
                                ? std::optional<QString>(textW(kWindowChooseSomething))
                                : std::nullopt);
 }
 
 void WelcomeView::refreshPhotos() {
-  photosCard_->parentWidget()->setVisible(PhotosCard::due(model_));
+  photosCard_->parentWidget()->setVisible(PhotosCard::due(model_.photos()));
 }
 
 void WelcomeView::refreshStatus() {
@@ -405,17 +422,20 @@ void WelcomeView::refreshStatus() {
   delete busyLine_;
   busyLine_ = nullptr;
   // While files move (an undo started here) the line tells what moves; otherwise it warns.
-  if (!model_.status().empty() && model_.busy()) {
-    busyLine_ = new BusyLine(qs(model_.status()), bannerSlot_);
+  if (!model_.scanSession().status().empty() && model_.cleanup().busy()) {
+    busyLine_ = new BusyLine(qs(model_.scanSession().status()), bannerSlot_);
     bannerSlot_->layout()->addWidget(busyLine_);
-  } else if (!model_.status().empty()) {
-    banner_ = new ostra::VelmBanner(ostra::VelmStatusKind::warning, qs(model_.status()),
-                                    std::nullopt, std::nullopt, bannerSlot_);
+  } else if (!model_.scanSession().status().empty()) {
+    banner_ =
+        new ostra::VelmBanner(ostra::VelmStatusKind::warning, qs(model_.scanSession().status()),
+                              std::nullopt, std::nullopt, bannerSlot_);
     bannerSlot_->layout()->addWidget(banner_);
   }
   bannerSlot_->parentWidget()->setVisible(banner_ || busyLine_);
 }
 
-void WelcomeView::refreshMinSize() { minSize_->setText(QLocale().toString(model_.minSizeMB())); }
+void WelcomeView::refreshMinSize() {
+  minSize_->setText(QLocale().toString(model_.session().minSizeMB()));
+}
 
 }  // namespace zwil

@@ -56,7 +56,7 @@ class WelcomeView : public QWidget {
   BusyLine* busyLine() const { return busyLine_; }
   QScrollArea* scrollArea() const { return scroll_; }
 
-  // The path as shown: every occurrence of the home folder replaced by "~".
+  // The path as shown: a leading home folder written "~".
   static QString shownPath(const std::string& folder);
 
   static constexpr int kColumnWidth = 560;
@@ -65,6 +65,8 @@ class WelcomeView : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // Tab and Shift+Tab go round the window in reading order (FocusOrder).
+  bool focusNextPrevChild(bool next) override;
 
  private:
   // Offers a card for each quick folder the model last found, with its count.

@@ -47,8 +47,7 @@ ostra::ActionResult runTrash(const ZwilStore& store, const ostra::Arguments& arg
   for (std::string& path : ZwilActions::paths(arguments, "keep")) options.keepPaths.insert(std::move(path));
   for (std::string& path : ZwilActions::paths(arguments, "skip")) options.skipPaths.insert(std::move(path));
 
-  Cleaner::Outcome outcome =
-      Cleaner::trash(Cleaner::plan(*scan, options), store, Cleaner::systemTrash(), stop);
+  Cleaner::Outcome outcome = Cleaner::trash(Cleaner::plan(*scan, options), store, {}, stop);
   std::optional<std::string> cleanupID;
   if (outcome.journal) cleanupID = outcome.journal->id;
   int64_t leftAlone = ZwilActions::similarLeftAlone(*scan, selection, options.includeSimilar);
@@ -60,9 +59,10 @@ ostra::ActionResult runTrash(const ZwilStore& store, const ostra::Arguments& arg
 ostra::ActionResult undoWith(const ZwilStore& store, const std::optional<std::string>& id,
                              const ostra::Stop& stop) {
   auto result = Cleaner::undoDetailed(id, store, stop);
-  return ostra::ActionResult{ZwilActions::undoText(result.restored, result.problems,
-                                                   result.alreadyBack, result.unrecorded),
-                             std::nullopt};
+  return ostra::ActionResult{
+      ZwilActions::undoText(result.restored, result.problems, result.alreadyBack, result.unrecorded,
+                            result.withoutInfo),
+      std::nullopt};
 }
 
 }  // namespace
@@ -148,8 +148,13 @@ JSONValue trashData(int64_t moved, int64_t bytes, const std::vector<std::string>
 }
 
 std::string undoText(int64_t restored, const std::vector<std::string>& problems,
-                     int64_t alreadyInPlace, const std::string& unrecorded) {
+                     int64_t alreadyInPlace, const std::string& unrecorded, int64_t withoutInfo) {
   std::string text = "Restored " + std::to_string(restored) + " file(s).";
+  if (withoutInfo > 0)
+    text +=
+        " " + std::to_string(withoutInfo) +
+        " of them had lost their Trash entry (.trashinfo) to an emptying of the Trash; each was "
+        "still the very file moved.";
   if (alreadyInPlace > 0)
     text += " " + std::to_string(alreadyInPlace) + " file(s) were already in place.";
   if (!problems.empty())

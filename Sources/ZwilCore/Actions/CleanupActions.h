@@ -45,10 +45,12 @@ std::string trashText(int64_t moved, int64_t bytes, const std::vector<std::strin
 ostra::JSONValue trashData(int64_t moved, int64_t bytes, const std::vector<std::string>& skipped,
                            const std::optional<std::string>& cleanupID);
 
-// The report of one undo: what came back, what was already in place, what could not come back,
-// and why the undo could not be recorded (`unrecorded`, "" when it was).
+// The report of one undo: what came back (`withoutInfo` of it though its .trashinfo was gone),
+// what was already in place, what could not come back, and why the undo could not be recorded
+// (`unrecorded`, "" when it was).
 std::string undoText(int64_t restored, const std::vector<std::string>& problems,
-                     int64_t alreadyInPlace = 0, const std::string& unrecorded = "");
+                     int64_t alreadyInPlace = 0, const std::string& unrecorded = "",
+                     int64_t withoutInfo = 0);
 
 }  // namespace ZwilActions
 

@@ -132,13 +132,13 @@ TEST_F(BridgeServiceTest, StartWritesTheHeartbeatAndServesWaitingCommandsInSentO
   auto model = makeBridgeModel();
   const std::string alive = readFile(bridge() / "alive");
   EXPECT_NE(alive.find(" " + std::to_string(::getpid()) + " v1.0.0"), std::string::npos) << alive;
-  EXPECT_EQ(model->photoStatus(), "Working on a request from your AI assistant…");
+  EXPECT_EQ(model->photos().status(), "Working on a request from your AI assistant…");
 
   ASSERT_TRUE(waitUntil([&] { return answered(first) && answered(second); }));
   EXPECT_EQ(recorder.log(), (std::vector<std::string>{"first", "second result\nwith a second line"}));
   EXPECT_EQ(reply(first), (json{{"id", first}, {"ok", true}, {"text", "first"}}));
   EXPECT_EQ(reply(second)["text"], "second result\nwith a second line");
-  ASSERT_TRUE(waitUntil([&] { return model->photoStatus() == "second result"; }));
+  ASSERT_TRUE(waitUntil([&] { return model->photos().status() == "second result"; }));
   EXPECT_TRUE(fs::is_empty(inbox()));
 }
 
@@ -148,11 +148,11 @@ TEST_F(BridgeServiceTest, StartWritesTheHeartbeatAndServesWaitingCommandsInSentO
 TEST_F(BridgeServiceTest, TheStartsBridgeFilesAreWrittenAndReadOnAWorker) {
   const std::string id = echo("waiting");
   auto model = std::make_unique<BrumoModel>(answers.prompts(), &actions);
-  EXPECT_EQ(model->photoStatus(), "");  // nothing was taken on this thread
+  EXPECT_EQ(model->photos().status(), "");  // nothing was taken on this thread
   model = loaded(std::move(model));
   EXPECT_TRUE(fs::exists(bridge() / "alive"));
   ASSERT_TRUE(waitUntil([&] { return answered(id); }));
-  ASSERT_TRUE(waitUntil([&] { return model->photoStatus() == "waiting"; }));
+  ASSERT_TRUE(waitUntil([&] { return model->photos().status() == "waiting"; }));
 }
 
 TEST_F(BridgeServiceTest, FailuresAreAnsweredWithTheirMessage) {
@@ -170,7 +170,8 @@ TEST_F(BridgeServiceTest, FailuresAreAnsweredWithTheirMessage) {
   for (const auto& c : cases) {
     const std::string id = command(c.action, c.arguments);
     model->pumpBridge();
-    ASSERT_TRUE(waitUntil([&] { return answered(id) && model->photoStatus() == c.message; })) << c.name;
+    ASSERT_TRUE(waitUntil([&] { return answered(id) && model->photos().status() == c.message; }))
+        << c.name;
     EXPECT_EQ(reply(id), (json{{"id", id}, {"ok", false}, {"text", c.message}})) << c.name;
   }
 }
@@ -208,7 +209,8 @@ TEST_F(BridgeServiceTest, ABurstOfCommandsIsServedInOrderEachOnce) {
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&] { ++ticks; });
   probe.start(1);
-  ASSERT_TRUE(waitUntil([&] { return replies() == 100u && model->photoStatus() == "command 99"; }));
+  ASSERT_TRUE(
+      waitUntil([&] { return replies() == 100u && model->photos().status() == "command 99"; }));
   EXPECT_EQ(recorder.log(), texts);
   for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(reply(ids[i])["text"], texts[i]);
   EXPECT_GT(ticks, 0);
@@ -250,7 +252,7 @@ TEST_F(BridgeServiceTest, ACommandIsServedWhileACleanupDialogIsOpen) {
                                   {},
                                   {},
                                   {}});
-  model->trashSelected();
+  model->cleanup().trashSelected();
   EXPECT_TRUE(servedMeanwhile);
   EXPECT_TRUE(fs::exists(x.path));
 }
@@ -264,12 +266,12 @@ TEST_F(BridgeServiceTest, AVanishedOutboxIsMadeAgainAndThePhotoScanReloaded) {
   fs::remove_all(outbox());
 
   savePhotoScan();
-  EXPECT_FALSE(model->photoScan());
+  EXPECT_FALSE(model->photos().scan());
 
   const std::string two = echo("two");
   model->pumpBridge();
-  ASSERT_TRUE(waitUntil([&] { return answered(two) && model->photoScan().has_value(); }));
-  EXPECT_EQ(model->photoScan()->id, "photos-test");
+  ASSERT_TRUE(waitUntil([&] { return answered(two) && model->photos().scan().has_value(); }));
+  EXPECT_EQ(model->photos().scan()->id, "photos-test");
 }
 
 // A cleanup waiting for the data folder, which another process's cleanup holds, waits on its
@@ -280,9 +282,9 @@ TEST_F(BridgeServiceTest, TheHeartbeatAndRequestsGoOnWhileACleanupWaitsForTheDat
   auto model = makeBridgeModel();
   model->setBridgeInterval(std::chrono::milliseconds(50));
   auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
-  model->trashSelected();
+  model->cleanup().trashSelected();
   settle();
-  ASSERT_TRUE(model->busy());
+  ASSERT_TRUE(model->cleanup().busy());
 
   const zwil::AppBridge bridge(store(), zwil::AppBridge::Launch::never);
   const zwil::Date waiting = zwil::now();
@@ -291,7 +293,7 @@ TEST_F(BridgeServiceTest, TheHeartbeatAndRequestsGoOnWhileACleanupWaitsForTheDat
   const std::string id = echo("while waiting");
   EXPECT_TRUE(waitUntil([&] { return answered(id); }, 10000));
   EXPECT_TRUE(fs::exists(x.path));
-  EXPECT_TRUE(model->busy());
+  EXPECT_TRUE(model->cleanup().busy());
 
   other.reset();
   finish(*model);
@@ -377,16 +379,16 @@ TEST_F(BridgeServiceTest, AnUnseenApplicationStaysWhileItsOwnPhotoWorkRunsThenQu
   // A quiet period set before the application learns that nobody sees it still holds.
   model->setBridgeQuietPeriod(std::chrono::milliseconds(100));
   model->quitWhenUnseenAndIdle(false, {});
-  model->photoAction("album_photo_duplicates");
-  ASSERT_TRUE(model->photoBusy());
+  model->photos().photoAction("album_photo_duplicates");
+  ASSERT_TRUE(model->photos().busy());
   // Many quiet periods pass while the album is being made: it stays.
   EXPECT_FALSE(quitsWithin(1500));
-  EXPECT_TRUE(model->photoBusy());
+  EXPECT_TRUE(model->photos().busy());
 
   recorder.release = true;
   // Done, and quiet for the short period (not the default five minutes): it quits.
   EXPECT_TRUE(quitsWithin(30000));
-  EXPECT_FALSE(model->photoBusy());
+  EXPECT_FALSE(model->photos().busy());
 }
 
 }  // namespace

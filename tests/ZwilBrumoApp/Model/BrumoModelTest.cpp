@@ -27,15 +27,15 @@ class BrumoModelTest : public AppTest {};
 
 TEST_F(BrumoModelTest, NothingSavedStartsEmptyWithDefaultOptions) {
   auto model = makeModel();
-  EXPECT_TRUE(model->folders().empty());
-  EXPECT_FALSE(model->result());
-  EXPECT_TRUE(model->remove().empty());
-  EXPECT_TRUE(model->history().empty());
-  EXPECT_TRUE(model->similar());
-  EXPECT_EQ(model->minSizeMB(), 0.0);
-  EXPECT_EQ(model->savedFolders(), "");
-  EXPECT_FALSE(model->toast());
-  EXPECT_FALSE(model->scanning());
+  EXPECT_TRUE(model->session().folders().empty());
+  EXPECT_FALSE(model->scanSession().result());
+  EXPECT_TRUE(model->scanSession().remove().empty());
+  EXPECT_TRUE(model->cleanup().history().empty());
+  EXPECT_TRUE(model->session().similar());
+  EXPECT_EQ(model->session().minSizeMB(), 0.0);
+  EXPECT_EQ(model->session().savedFolders(), "");
+  EXPECT_FALSE(model->cleanup().toast());
+  EXPECT_FALSE(model->scanSession().scanning());
 }
 
 TEST_F(BrumoModelTest, SavedFoldersAreRestoredWithoutTheMissingAndTheEmptyPieces) {
@@ -54,9 +54,9 @@ TEST_F(BrumoModelTest, SavedFoldersAreRestoredWithoutTheMissingAndTheEmptyPieces
   for (const auto& c : cases) {
     saveFoldersText(c.saved);
     auto model = makeModel();
-    EXPECT_EQ(model->folders(), c.folders) << c.name;
+    EXPECT_EQ(model->session().folders(), c.folders) << c.name;
     // Restoring never rewrites the saved list.
-    EXPECT_EQ(model->savedFolders(), c.saved) << c.name;
+    EXPECT_EQ(model->session().savedFolders(), c.saved) << c.name;
   }
 }
 
@@ -65,10 +65,10 @@ TEST_F(BrumoModelTest, DeletedSavedFolderStaysSavedUntilTheListChanges) {
   saveFoldersText(a + "\n" + gone);
   fs::remove(gone);
   auto model = makeModel();
-  EXPECT_EQ(model->folders(), (std::vector<std::string>{a}));
-  EXPECT_EQ(model->savedFolders(), a + "\n" + gone);
-  model->setFolders({c});
-  EXPECT_EQ(model->savedFolders(), a + "\n" + c);
+  EXPECT_EQ(model->session().folders(), (std::vector<std::string>{a}));
+  EXPECT_EQ(model->session().savedFolders(), a + "\n" + gone);
+  model->session().setFolders({c});
+  EXPECT_EQ(model->session().savedFolders(), a + "\n" + c);
 }
 
 TEST_F(BrumoModelTest, LatestScanIsShownWithTheExtrasOfIdenticalGroupsTicked) {
@@ -80,12 +80,12 @@ TEST_F(BrumoModelTest, LatestScanIsShownWithTheExtrasOfIdenticalGroupsTicked) {
                        group(3, s1, {s2, s3}, DupGroup::Kind::similar)},
                       {root}));
   auto model = makeModel();
-  ASSERT_TRUE(model->result());
-  EXPECT_EQ(model->result()->groups.size(), 3u);
-  EXPECT_EQ(model->remove(), (std::set<std::string>{a2.path, b2.path, b3.path}));
+  ASSERT_TRUE(model->scanSession().result());
+  EXPECT_EQ(model->scanSession().result()->groups.size(), 3u);
+  EXPECT_EQ(model->scanSession().remove(), (std::set<std::string>{a2.path, b2.path, b3.path}));
   // No saved folders: the scan's roots that still exist become the folders, unsaved.
-  EXPECT_EQ(model->folders(), (std::vector<std::string>{root}));
-  EXPECT_EQ(model->savedFolders(), "");
+  EXPECT_EQ(model->session().folders(), (std::vector<std::string>{root}));
+  EXPECT_EQ(model->session().savedFolders(), "");
 }
 
 TEST_F(BrumoModelTest, FoldersOfTheLatestScanOnlyFillAnEmptyList) {
@@ -106,9 +106,9 @@ TEST_F(BrumoModelTest, FoldersOfTheLatestScanOnlyFillAnEmptyList) {
     saveFoldersText(c.savedText);
     store().save(scanOf({group(1, x1, {x2})}, c.roots));
     auto model = makeModel();
-    EXPECT_TRUE(model->result()) << c.name;
-    EXPECT_EQ(model->folders(), c.folders) << c.name;
-    EXPECT_EQ(model->savedFolders(), c.savedText) << c.name;
+    EXPECT_TRUE(model->scanSession().result()) << c.name;
+    EXPECT_EQ(model->session().folders(), c.folders) << c.name;
+    EXPECT_EQ(model->session().savedFolders(), c.savedText) << c.name;
   }
 }
 
@@ -131,18 +131,18 @@ TEST_F(BrumoModelTest, DamagedFilesInTheDataFolderAreSkipped) {
   store().record(journal);
 
   auto model = makeModel();
-  ASSERT_TRUE(model->result());
-  EXPECT_EQ(model->result()->id, older.id);
-  ASSERT_EQ(model->history().size(), 1u);
-  EXPECT_EQ(model->history()[0].id, journal.id);
+  ASSERT_TRUE(model->scanSession().result());
+  EXPECT_EQ(model->scanSession().result()->id, older.id);
+  ASSERT_EQ(model->cleanup().history().size(), 1u);
+  EXPECT_EQ(model->cleanup().history()[0].id, journal.id);
 }
 
 TEST_F(BrumoModelTest, OptionsLiveInTheSettingsFileUnderTheApplicationIdentifier) {
   {
     auto model = makeModel();
-    model->setSimilar(false);
-    model->setMinSizeMB(0.5);
-    model->setFolders({folder("kept")});
+    model->session().setSimilar(false);
+    model->session().setMinSizeMB(0.5);
+    model->session().setFolders({folder("kept")});
   }
   const fs::path file = home.root() / "home/.config/app.velmora.zwilbrumo/ZwilBrumo.conf";
   ASSERT_TRUE(fs::exists(file));
@@ -152,9 +152,9 @@ TEST_F(BrumoModelTest, OptionsLiveInTheSettingsFileUnderTheApplicationIdentifier
   EXPECT_EQ(settings.value("savedFolders").toString().toStdString(), folder("kept"));
 
   auto again = makeModel();
-  EXPECT_FALSE(again->similar());
-  EXPECT_EQ(again->minSizeMB(), 0.5);
-  EXPECT_EQ(again->folders(), (std::vector<std::string>{folder("kept")}));
+  EXPECT_FALSE(again->session().similar());
+  EXPECT_EQ(again->session().minSizeMB(), 0.5);
+  EXPECT_EQ(again->session().folders(), (std::vector<std::string>{folder("kept")}));
 }
 
 TEST_F(BrumoModelTest, TheHistoryArrivesAfterTheModelIsMadeAndAnEarlierScanKeepsItsPlace) {
@@ -168,44 +168,44 @@ TEST_F(BrumoModelTest, TheHistoryArrivesAfterTheModelIsMadeAndAnEarlierScanKeeps
 
   // The read runs on a worker and answers through the event loop, which has not turned yet.
   auto model = std::make_unique<zwil::BrumoModel>(answers.prompts());
-  EXPECT_FALSE(model->historyLoaded());
-  EXPECT_TRUE(model->history().empty());
-  EXPECT_FALSE(model->result());
+  EXPECT_FALSE(model->restored());
+  EXPECT_TRUE(model->cleanup().history().empty());
+  EXPECT_FALSE(model->scanSession().result());
   int historyChanges = 0, resultChanges = 0;
   QObject::connect(&model->cleanup(), &zwil::CleanupController::historyChanged, [&] { ++historyChanges; });
   QObject::connect(&model->scanSession(), &zwil::ScanSession::resultChanged, [&] { ++resultChanges; });
   model = loaded(std::move(model));
-  ASSERT_EQ(model->history().size(), 1u);
-  EXPECT_EQ(model->history()[0].id, journal.id);
-  ASSERT_TRUE(model->result());
-  EXPECT_EQ(model->result()->id, saved.id);
+  ASSERT_EQ(model->cleanup().history().size(), 1u);
+  EXPECT_EQ(model->cleanup().history()[0].id, journal.id);
+  ASSERT_TRUE(model->scanSession().result());
+  EXPECT_EQ(model->scanSession().result()->id, saved.id);
   EXPECT_EQ(historyChanges, 1);
   EXPECT_EQ(resultChanges, 1);
 
   // A scan started before the read arrives is not replaced by the saved one.
   auto scanning = std::make_unique<zwil::BrumoModel>(answers.prompts());
-  scanning->setFolders({folder("picked")});
+  scanning->session().setFolders({folder("picked")});
   bool savedShown = false;
   // By its address: `loaded` holds the model while it waits, and the scan may end meanwhile.
-  const zwil::BrumoModel* watched = scanning.get();
+  const zwil::ScanSession* watched = &scanning->scanSession();
   QObject::connect(&scanning->scanSession(), &zwil::ScanSession::resultChanged,
                    [&savedShown, &saved, watched] {
                      savedShown = savedShown ||
                                   (watched->result() && watched->result()->id == saved.id);
   });
   scanning->scan();
-  ASSERT_TRUE(scanning->scanning());
+  ASSERT_TRUE(scanning->scanSession().scanning());
   scanning = loaded(std::move(scanning));
-  ASSERT_TRUE(waitUntil([&] { return !scanning->scanning(); }));
-  ASSERT_TRUE(scanning->result());
+  ASSERT_TRUE(waitUntil([&] { return !scanning->scanSession().scanning(); }));
+  ASSERT_TRUE(scanning->scanSession().result());
   EXPECT_FALSE(savedShown);
-  EXPECT_EQ(scanning->result()->roots, (std::vector<std::string>{folder("picked")}));
+  EXPECT_EQ(scanning->scanSession().result()->roots, (std::vector<std::string>{folder("picked")}));
 }
 
 TEST_F(BrumoModelTest, OptionsWrittenByAnotherProgramAreSeenAtTheNextRead) {
   auto model = makeModel();
-  EXPECT_TRUE(model->similar());
-  EXPECT_EQ(model->minSizeMB(), 0.0);
+  EXPECT_TRUE(model->session().similar());
+  EXPECT_EQ(model->session().minSizeMB(), 0.0);
   // Another program (the tool, or a second window) writes the file.
   {
     QSettings other(QString::fromStdString(zwil::AppOptions::settingsFile()),
@@ -215,13 +215,13 @@ TEST_F(BrumoModelTest, OptionsWrittenByAnotherProgramAreSeenAtTheNextRead) {
     other.setValue("savedFolders", QString::fromStdString(folder("elsewhere")));
     other.sync();
   }
-  EXPECT_FALSE(model->similar());
-  EXPECT_EQ(model->minSizeMB(), 2.5);
-  EXPECT_EQ(model->savedFolders(), folder("elsewhere"));
+  EXPECT_FALSE(model->session().similar());
+  EXPECT_EQ(model->session().minSizeMB(), 2.5);
+  EXPECT_EQ(model->session().savedFolders(), folder("elsewhere"));
   // And the model's own writes are read back at once.
-  model->setMinSizeMB(1.0);
-  EXPECT_EQ(model->minSizeMB(), 1.0);
-  EXPECT_FALSE(model->similar());
+  model->session().setMinSizeMB(1.0);
+  EXPECT_EQ(model->session().minSizeMB(), 1.0);
+  EXPECT_FALSE(model->session().similar());
 }
 
 // On a home that answers slowly the start does not wait for the options file: it is read on a
@@ -256,7 +256,7 @@ TEST_F(BrumoModelTest, TheOptionsFileIsReadOffTheGuiThread) {
   });
   auto model = std::make_unique<zwil::BrumoModel>(answers.prompts());
   const bool madeBeforeTheRead = !opened;
-  const bool similarMeanwhile = model->similar();
+  const bool similarMeanwhile = model->session().similar();
   {
     const std::lock_guard lock(mutex);
     made = true;
@@ -269,8 +269,8 @@ TEST_F(BrumoModelTest, TheOptionsFileIsReadOffTheGuiThread) {
   // A FIFO reads once: a plain file of the same text stands in for the next reads.
   fs::remove(file);
   writeFile(file, "[General]\nsimilar=false\nminSizeMB=2.5\n");
-  EXPECT_FALSE(model->similar());
-  EXPECT_EQ(model->minSizeMB(), 2.5);
+  EXPECT_FALSE(model->session().similar());
+  EXPECT_EQ(model->session().minSizeMB(), 2.5);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class CleanupControllerTest : public AppTest {
  protected:
   // Asks, and lets the cleanup that follows a yes run.
   static void clean(BrumoModel& model) {
-    model.trashSelected();
+    model.cleanup().trashSelected();
     finish(model);
   }
   static bool there(const FileEntry& f, const std::string& content) {
@@ -49,53 +49,53 @@ TEST_F(CleanupControllerTest, ConfirmedCleanupMovesTheTickedCopiesAndUndoPutsThe
   ASSERT_EQ(answers.asked.size(), 1u);
   EXPECT_EQ(answers.asked[0], (zwil::Confirmation{"Move 3 files (16 bytes) to the Trash?", kInformative,
                                                   "Move to Trash", "Cancel"}));
-  EXPECT_EQ(model->toast(), "Moved 3 files to the Trash (16 bytes). Undo with Ctrl+Z.");
-  EXPECT_EQ(model->status(), "");
-  EXPECT_FALSE(model->result());
-  EXPECT_TRUE(model->remove().empty());
+  EXPECT_EQ(model->cleanup().toast(), "Moved 3 files to the Trash (16 bytes). Undo with Ctrl+Z.");
+  EXPECT_EQ(model->scanSession().status(), "");
+  EXPECT_FALSE(model->scanSession().result());
+  EXPECT_TRUE(model->scanSession().remove().empty());
   EXPECT_TRUE(there(a1, "alpha") && there(b1, "bravo!"));
   EXPECT_FALSE(fs::exists(a2.path) || fs::exists(a3.path) || fs::exists(b2.path));
   EXPECT_EQ(inTrash(), 3u);
-  ASSERT_EQ(model->history().size(), 1u);
+  ASSERT_EQ(model->cleanup().history().size(), 1u);
   EXPECT_EQ(history.count(), 1);
-  EXPECT_FALSE(model->history()[0].undone);
+  EXPECT_FALSE(model->cleanup().history()[0].undone);
 
-  model->undo(std::nullopt);
+  model->cleanup().undo(std::nullopt);
 
   finish(*model);
-  EXPECT_EQ(model->toast(), "Restored 3 files.");
-  EXPECT_EQ(model->status(), "");
+  EXPECT_EQ(model->cleanup().toast(), "Restored 3 files.");
+  EXPECT_EQ(model->scanSession().status(), "");
   EXPECT_TRUE(there(a2, "alpha") && there(a3, "alpha") && there(b2, "bravo!"));
   EXPECT_EQ(inTrash(), 0u);
-  ASSERT_EQ(model->history().size(), 1u);
-  EXPECT_TRUE(model->history()[0].undone);
+  ASSERT_EQ(model->cleanup().history().size(), 1u);
+  EXPECT_TRUE(model->cleanup().history()[0].undone);
   // Undo leaves the shown result alone.
-  EXPECT_FALSE(model->result());
+  EXPECT_FALSE(model->scanSession().result());
 }
 
 TEST_F(CleanupControllerTest, NothingTickedOrCancelledChangesNothing) {
   auto k = file("k", "pair"), x = file("x", "pair");
   auto model = showing(scanOf({group(1, k, {x})}));
-  ASSERT_TRUE(model->result());
-  ASSERT_EQ(model->result()->groups.size(), 1u);
-  const auto& g = model->result()->groups[0];
-  model->selectNone(g);
+  ASSERT_TRUE(model->scanSession().result());
+  ASSERT_EQ(model->scanSession().result()->groups.size(), 1u);
+  const auto& g = model->scanSession().result()->groups[0];
+  model->scanSession().selectNone(g);
   clean(*model);
   EXPECT_TRUE(answers.asked.empty());
 
-  model->selectAll(model->result()->groups[0]);
-  model->setToast("earlier");
+  model->scanSession().selectAll(model->scanSession().result()->groups[0]);
+  model->cleanup().setToast("earlier");
   answers.confirm = false;
   clean(*model);
   EXPECT_EQ(answers.asked.size(), 1u);
-  EXPECT_EQ(model->remove(), (std::set<std::string>{x.path}));
-  EXPECT_TRUE(model->result());
-  EXPECT_EQ(model->toast(), "earlier");
-  EXPECT_EQ(model->status(), "");
+  EXPECT_EQ(model->scanSession().remove(), (std::set<std::string>{x.path}));
+  EXPECT_TRUE(model->scanSession().result());
+  EXPECT_EQ(model->cleanup().toast(), "earlier");
+  EXPECT_EQ(model->scanSession().status(), "");
   EXPECT_TRUE(there(x, "pair"));
-  EXPECT_TRUE(model->history().empty());
+  EXPECT_TRUE(model->cleanup().history().empty());
 
-  model->newScan();
+  model->scanSession().newScan();
   clean(*model);
   EXPECT_EQ(answers.asked.size(), 1u);
 }
@@ -120,8 +120,8 @@ TEST_F(CleanupControllerTest, CloudProvidersOfTheTickedFilesAreNamedOnceEach) {
                            "also removes them from your other devices.");
 
   // Only the files without a provider ticked: the plain two sentences.
-  model->selectNone(model->result()->groups[0]);
-  model->selectNone(model->result()->groups[1]);
+  model->scanSession().selectNone(model->scanSession().result()->groups[0]);
+  model->scanSession().selectNone(model->scanSession().result()->groups[1]);
   clean(*model);
   ASSERT_EQ(answers.asked.size(), 2u);
   EXPECT_EQ(answers.asked[1].informative, kInformative);
@@ -134,7 +134,7 @@ TEST_F(CleanupControllerTest, FilesChangedSinceTheScanAreSkippedAndCounted) {
   writeFile(a3.path, "changed after the scan");
   writeFile(b3.path, "changed too");
   clean(*model);
-  EXPECT_EQ(model->toast(),
+  EXPECT_EQ(model->cleanup().toast(),
             "Moved 2 files to the Trash (10 bytes). Undo with Ctrl+Z. "
             "Skipped 2 (changed since the scan or not movable).");
   EXPECT_TRUE(there(a3, "changed after the scan") && there(b3, "changed too"));
@@ -147,10 +147,10 @@ TEST_F(CleanupControllerTest, EveryTickedFileChangedMovesNothingAndRecordsNothin
   writeFile(x.path, "edited");
   writeFile(y.path, "edited as well");
   clean(*model);
-  EXPECT_EQ(model->toast(), "Nothing was moved.");
-  EXPECT_FALSE(model->result());
-  EXPECT_TRUE(model->remove().empty());
-  EXPECT_TRUE(model->history().empty());
+  EXPECT_EQ(model->cleanup().toast(), "Nothing was moved.");
+  EXPECT_FALSE(model->scanSession().result());
+  EXPECT_TRUE(model->scanSession().remove().empty());
+  EXPECT_TRUE(model->cleanup().history().empty());
   EXPECT_FALSE(fs::exists(store().undoFolder()));
   EXPECT_EQ(inTrash(), 0u);
 }
@@ -159,14 +159,14 @@ TEST_F(CleanupControllerTest, AJournalThatCannotBeWrittenShowsTheErrorAndLosesNo
   auto k = file("k", "kept"), x = file("x", "kept"), y = file("y", "kept");
   auto model = showing(scanOf({group(1, k, {x, y})}));
   writeFile(store().undoFolder(), "a file where the undo folder should be");
-  model->setToast("earlier");
-  const auto ticked = model->remove();
+  model->cleanup().setToast("earlier");
+  const auto ticked = model->scanSession().remove();
   clean(*model);
-  EXPECT_FALSE(model->status().empty());
-  EXPECT_TRUE(model->result());
-  EXPECT_EQ(model->remove(), ticked);
-  EXPECT_EQ(model->toast(), "earlier");
-  EXPECT_TRUE(model->history().empty());
+  EXPECT_FALSE(model->scanSession().status().empty());
+  EXPECT_TRUE(model->scanSession().result());
+  EXPECT_EQ(model->scanSession().remove(), ticked);
+  EXPECT_EQ(model->cleanup().toast(), "earlier");
+  EXPECT_TRUE(model->cleanup().history().empty());
   // Every file is in its place or in the Trash with its .trashinfo: none is gone.
   std::size_t inPlace = 0;
   for (const auto& f : {k, x, y}) inPlace += there(f, "kept") ? 1 : 0;
@@ -178,34 +178,35 @@ TEST_F(CleanupControllerTest, UndoFailuresAndProblemsGoToTheStatusLine) {
   auto k = file("k", "data"), x = file("x", "data"), y = file("y", "data");
   auto model = showing(scanOf({group(1, k, {x, y})}));
 
-  model->setToast("earlier");
-  model->undo(std::nullopt);
+  model->cleanup().setToast("earlier");
+  model->cleanup().undo(std::nullopt);
   finish(*model);
-  EXPECT_EQ(model->status(), "Nothing to undo.");
-  EXPECT_EQ(model->toast(), "earlier");
-  model->undo("no-such-cleanup");
+  EXPECT_EQ(model->scanSession().status(), "Nothing to undo.");
+  EXPECT_EQ(model->cleanup().toast(), "earlier");
+  model->cleanup().undo("no-such-cleanup");
   finish(*model);
-  EXPECT_EQ(model->status(), "Cleanup no-such-cleanup not found. Use list_cleanups.");
+  EXPECT_EQ(model->scanSession().status(), "Cleanup no-such-cleanup not found. Use list_cleanups.");
 
   clean(*model);
-  ASSERT_EQ(model->history().size(), 1u);
-  const std::string id = model->history()[0].id;
+  ASSERT_EQ(model->cleanup().history().size(), 1u);
+  const std::string id = model->cleanup().history()[0].id;
 
   // The file manager restored one file already and the Trash was emptied of the other.
   fs::rename(trashFiles() / "x", x.path);
-  fs::remove_all(trashFiles());
-  model->undo(std::nullopt);
+  testing_support::emptyTrash();
+  model->cleanup().undo(std::nullopt);
   finish(*model);
-  EXPECT_EQ(model->toast(), "Restored 0 files. 1 files were already in place.");
+  EXPECT_EQ(model->cleanup().toast(), "Restored 0 files. 1 files were already in place.");
   // The file the file manager put back is recognised as that very file: only the emptied one counts.
-  EXPECT_EQ(model->status(), "1 could not be restored (Trash emptied, or a new file is in the way).");
+  EXPECT_EQ(model->scanSession().status(),
+            "1 could not be restored (Trash emptied, or a new file is in the way).");
   EXPECT_TRUE(there(x, "data"));
-  EXPECT_TRUE(model->history()[0].undone);
+  EXPECT_TRUE(model->cleanup().history()[0].undone);
 
   // Undone already (by this window or by the tool): the engine's message.
-  model->undo(id);
+  model->cleanup().undo(id);
   finish(*model);
-  EXPECT_EQ(model->status(), "Cleanup " + id + " was already undone.");
+  EXPECT_EQ(model->scanSession().status(), "Cleanup " + id + " was already undone.");
 }
 
 // An undo that leaves a file in the Trash (its place taken) leaves its cleanup offered: the history
@@ -216,22 +217,22 @@ TEST_F(CleanupControllerTest, APartlyUndoneCleanupStaysOfferedUntilTheNextUndoFi
   auto model = showing(scanOf({group(1, k, {x, y})}));
   clean(*model);
   writeFile(y.path, "new");
-  model->undo(std::nullopt);
+  model->cleanup().undo(std::nullopt);
   finish(*model);
-  EXPECT_EQ(model->toast(), "Restored 1 files.");
-  EXPECT_EQ(model->status(),
+  EXPECT_EQ(model->cleanup().toast(), "Restored 1 files.");
+  EXPECT_EQ(model->scanSession().status(),
             "1 could not be restored (Trash emptied, or a new file is in the way).");
-  ASSERT_EQ(model->history().size(), 1u);
-  EXPECT_TRUE(model->history()[0].undoable());
-  EXPECT_EQ(model->history()[0].movesLeft(), 1u);
+  ASSERT_EQ(model->cleanup().history().size(), 1u);
+  EXPECT_TRUE(model->cleanup().history()[0].undoable());
+  EXPECT_EQ(model->cleanup().history()[0].movesLeft(), 1u);
 
   fs::remove(y.path);
-  model->undo(std::nullopt);
+  model->cleanup().undo(std::nullopt);
   finish(*model);
-  EXPECT_EQ(model->toast(), "Restored 1 files.");
-  EXPECT_EQ(model->status(), "");
+  EXPECT_EQ(model->cleanup().toast(), "Restored 1 files.");
+  EXPECT_EQ(model->scanSession().status(), "");
   EXPECT_TRUE(there(y, "data"));
-  EXPECT_FALSE(model->history()[0].undoable());
+  EXPECT_FALSE(model->cleanup().history()[0].undoable());
 }
 
 TEST_F(CleanupControllerTest, HistoryIncludesCleanupsRecordedByTheTool) {
@@ -246,9 +247,9 @@ TEST_F(CleanupControllerTest, HistoryIncludesCleanupsRecordedByTheTool) {
   fromTool.moves.push_back(move);
   store().record(fromTool);
   clean(*model);
-  ASSERT_EQ(model->history().size(), 2u);
-  EXPECT_NE(model->history()[0].id, fromTool.id);  // newest first
-  EXPECT_EQ(model->history()[1].id, fromTool.id);
+  ASSERT_EQ(model->cleanup().history().size(), 2u);
+  EXPECT_NE(model->cleanup().history()[0].id, fromTool.id);  // newest first
+  EXPECT_EQ(model->cleanup().history()[1].id, fromTool.id);
 }
 
 // One rule says which cleanup Undo puts back, for the undo bar, the menu, the count while files
@@ -257,35 +258,44 @@ TEST_F(CleanupControllerTest, TheLastCleanupIsTheNewestNotUndone) {
   auto k = file("k", "data"), x = file("x", "data"), y = file("y", "data");
   zwil::ScanResult shown = scanOf({group(1, k, {x, y})});
   shown.created = zwil::dateFromMillis(1500.0);
-  const auto journal = [&](const std::string& id, double created, bool undone, std::size_t moves) {
+  // `done` of the moves were put back by an earlier undo.
+  const auto journal = [&](const std::string& id, double created, bool undone, std::size_t moves,
+                           std::size_t done = 0) {
     zwil::CleanupJournal j;
     j.id = id;
     j.created = zwil::dateFromMillis(created);
     j.undone = undone;
     for (std::size_t i = 0; i < moves; ++i)
       j.moves.push_back({"/elsewhere/" + id + std::to_string(i),
-                         (trashFiles() / (id + std::to_string(i))).string(), 1});
+                         (trashFiles() / (id + std::to_string(i))).string(),
+                         1,
+                         {},
+                         {},
+                         i < done});
     store().record(j);
   };
+  // The Trash is there, without their files.
+  for (const char* folder : {"files", "info"})
+    fs::create_directories(trashFiles().parent_path() / folder);
   journal("newest", 3000.0, true, 3);
-  journal("middle", 2000.0, false, 2);
+  journal("middle", 2000.0, false, 4, 2);
   journal("oldest", 1000.0, false, 1);
   auto model = showing(shown);
-  ASSERT_TRUE(model->lastCleanup());
-  EXPECT_EQ(model->lastCleanup()->id, "middle");
+  ASSERT_TRUE(model->cleanup().lastCleanup());
+  EXPECT_EQ(model->cleanup().lastCleanup()->id, "middle");
   // Files of the shown scan moved after it was saved: the window starts without it.
-  EXPECT_FALSE(model->result());
+  EXPECT_FALSE(model->scanSession().result());
 
-  model->undo(std::nullopt);
-  EXPECT_EQ(model->status(), "Restoring 2 files…");
+  model->cleanup().undo(std::nullopt);
+  EXPECT_EQ(model->scanSession().status(), "Restoring 2 files…");  // the moves left, not all four
   finish(*model);
-  ASSERT_TRUE(model->lastCleanup());
-  EXPECT_EQ(model->lastCleanup()->id, "oldest");
+  ASSERT_TRUE(model->cleanup().lastCleanup());
+  EXPECT_EQ(model->cleanup().lastCleanup()->id, "oldest");
 
   journal("oldest", 1000.0, true, 1);  // undone by the tool
-  model->undo("middle");
+  model->cleanup().undo("middle");
   finish(*model);
-  EXPECT_FALSE(model->lastCleanup());
+  EXPECT_FALSE(model->cleanup().lastCleanup());
 }
 
 // A journal too damaged to read cannot be undone; the window names it with what the user can do
@@ -294,16 +304,16 @@ TEST_F(CleanupControllerTest, ADamagedJournalIsNamedWithWhatTheUserCanDo) {
   auto k = file("k", "data"), x = file("x", "data");
   writeFile(store().undoFolder() / "1700000000000-broken.json", "not json");
   auto model = showing(scanOf({group(1, k, {x})}));
-  EXPECT_TRUE(model->history().empty());
+  EXPECT_TRUE(model->cleanup().history().empty());
   EXPECT_EQ(model->cleanup().damagedNote(),
             "1700000000000-broken.json: damaged cleanup journal — it cannot be undone; its files "
             "can be restored from the Trash.");
   clean(*model);
-  EXPECT_EQ(model->history().size(), 1u);
+  EXPECT_EQ(model->cleanup().history().size(), 1u);
   EXPECT_EQ(model->cleanup().damagedNote().rfind("1700000000000-broken.json: damaged", 0), 0u);
 
   fs::remove(store().undoFolder() / "1700000000000-broken.json");
-  model->undo(std::nullopt);
+  model->cleanup().undo(std::nullopt);
   finish(*model);
   EXPECT_EQ(model->cleanup().damagedNote(), "");
 }
@@ -314,40 +324,40 @@ TEST_F(CleanupControllerTest, WhileFilesMoveTheSelectionAndEveryOtherFileOperati
   auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
   auto b1 = file("keep/b", "bravo!"), b2 = file("copies/b", "bravo!");
   auto model = showing(scanOf({group(1, a1, {a2}), group(2, b1, {b2})}));
-  model->setFolders({folder("keep")});
-  const std::set<std::string> confirmed = model->remove();
+  model->session().setFolders({folder("keep")});
+  const std::set<std::string> confirmed = model->scanSession().remove();
   QSignalSpy busy(&model->cleanup(), &zwil::CleanupController::busyChanged);
 
   auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
-  model->trashSelected();
+  model->cleanup().trashSelected();
   settle();
-  ASSERT_TRUE(model->busy());
+  ASSERT_TRUE(model->cleanup().busy());
   ASSERT_EQ(answers.asked.size(), 1u);
 
-  const DupGroup shown = model->result()->groups[0];
-  model->toggle(shown.keeper, shown);
-  model->keepOnly(shown.keeper, shown);
-  model->selectAll(shown);
-  model->selectNone(model->result()->groups[1]);
-  model->resetSelection(*model->result());
-  model->trashSelected();
-  model->undo(std::nullopt);
+  const DupGroup shown = model->scanSession().result()->groups[0];
+  model->scanSession().toggle(shown.keeper, shown);
+  model->scanSession().keepOnly(shown.keeper, shown);
+  model->scanSession().selectAll(shown);
+  model->scanSession().selectNone(model->scanSession().result()->groups[1]);
+  model->scanSession().resetSelection(*model->scanSession().result());
+  model->cleanup().trashSelected();
+  model->cleanup().undo(std::nullopt);
   model->scan();
-  model->newScan();
+  model->scanSession().newScan();
   settle();
-  EXPECT_EQ(model->remove(), confirmed);
+  EXPECT_EQ(model->scanSession().remove(), confirmed);
   EXPECT_EQ(answers.asked.size(), 1u);
-  EXPECT_FALSE(model->scanning());
-  EXPECT_TRUE(model->result());
+  EXPECT_FALSE(model->scanSession().scanning());
+  EXPECT_TRUE(model->scanSession().result());
   EXPECT_TRUE(fs::exists(a2.path) && fs::exists(b2.path));
-  EXPECT_TRUE(model->busy());
+  EXPECT_TRUE(model->cleanup().busy());
 
   other.reset();
   finish(*model);
-  EXPECT_EQ(model->toast(), "Moved 2 files to the Trash (11 bytes). Undo with Ctrl+Z.");
+  EXPECT_EQ(model->cleanup().toast(), "Moved 2 files to the Trash (11 bytes). Undo with Ctrl+Z.");
   EXPECT_FALSE(fs::exists(a2.path) || fs::exists(b2.path));
   EXPECT_EQ(inTrash(), 2u);
-  EXPECT_EQ(model->history().size(), 1u);
+  EXPECT_EQ(model->cleanup().history().size(), 1u);
   EXPECT_EQ(busy.count(), 2);
 }
 
@@ -358,9 +368,9 @@ TEST_F(CleanupControllerTest, ClosingTheModelWhileACleanupWaitsForTheDataFolderE
   auto k = file("k", "close"), x = file("x", "close");
   auto model = showing(scanOf({group(1, k, {x})}));
   auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
-  model->trashSelected();
+  model->cleanup().trashSelected();
   settle();
-  ASSERT_TRUE(model->busy());
+  ASSERT_TRUE(model->cleanup().busy());
 
   // The other holder lets go only later: a model that waited for it would then move the file.
   std::thread letGo([&other] {
@@ -374,8 +384,8 @@ TEST_F(CleanupControllerTest, ClosingTheModelWhileACleanupWaitsForTheDataFolderE
   EXPECT_TRUE(fs::exists(x.path));
   EXPECT_EQ(inTrash(), 0u);
   auto again = makeModel();
-  EXPECT_TRUE(again->history().empty());
-  EXPECT_TRUE(again->result());
+  EXPECT_TRUE(again->cleanup().history().empty());
+  EXPECT_TRUE(again->scanSession().result());
 }
 
 // An undo started from inside the cleanup's confirmation runs alone: the cleanup confirmed
@@ -386,26 +396,27 @@ TEST_F(CleanupControllerTest, AnUndoStartedDuringTheConfirmationRunsAloneAndKeep
   ASSERT_FALSE(fs::exists(a2.path));
   auto b1 = file("keep/b", "bravo!"), b2 = file("copies/b", "bravo!");
   auto model = showing(scanOf({group(2, b1, {b2})}));
-  ASSERT_EQ(model->remove().size(), 1u);
+  ASSERT_EQ(model->scanSession().remove().size(), 1u);
   std::vector<bool> busy;  // the busy state at each change
-  QObject::connect(&model->cleanup(), &zwil::CleanupController::busyChanged, [&] { busy.push_back(model->busy()); });
+  QObject::connect(&model->cleanup(), &zwil::CleanupController::busyChanged,
+                   [&] { busy.push_back(model->cleanup().busy()); });
   bool undoneWhenIdle = false;  // the undo had ended when the busy state first ended
   QObject::connect(&model->cleanup(), &zwil::CleanupController::busyChanged, [&] {
-    if (!model->busy() && busy.size() <= 2)
-      undoneWhenIdle = fs::exists(a2.path) && model->history()[0].undone;
+    if (!model->cleanup().busy() && busy.size() <= 2)
+      undoneWhenIdle = fs::exists(a2.path) && model->cleanup().history()[0].undone;
   });
-  answers.duringConfirm = [&] { model->undo(std::nullopt); };
+  answers.duringConfirm = [&] { model->cleanup().undo(std::nullopt); };
 
-  model->trashSelected();
+  model->cleanup().trashSelected();
   finish(*model);
   settle();
   EXPECT_EQ(busy, (std::vector<bool>{true, false}));
   EXPECT_TRUE(undoneWhenIdle);
   EXPECT_TRUE(fs::exists(a2.path));
   EXPECT_TRUE(fs::exists(b2.path));
-  ASSERT_EQ(model->history().size(), 1u);
-  EXPECT_TRUE(model->history()[0].undone);
-  EXPECT_EQ(model->toast(), "Restored 1 files.");
+  ASSERT_EQ(model->cleanup().history().size(), 1u);
+  EXPECT_TRUE(model->cleanup().history()[0].undone);
+  EXPECT_EQ(model->cleanup().toast(), "Restored 1 files.");
 }
 
 // The fields are written once the engine has returned, in order: status, toast, result,
@@ -422,19 +433,26 @@ TEST_F(CleanupControllerTest, TheFieldsAreWrittenInOrderOnceTheFilesHaveMoved) {
     };
   };
   // The line that tells what moves is written before the move; every other field after it.
-  QObject::connect(&model->scanSession(), &zwil::ScanSession::statusChanged, [&, status = note("status")] {
-    if (model->busy() && !written.empty() && written.back() == "busy") {
-      written.push_back("progress: " + model->status());
-      return;
-    }
-    status();
-  });
-  QObject::connect(&model->cleanup(), &zwil::CleanupController::toastChanged, note("toast"));
+  QObject::connect(&model->scanSession(), &zwil::ScanSession::statusChanged,
+                   [&, status = note("status")] {
+                     if (model->cleanup().busy() && !written.empty() && written.back() == "busy") {
+                       written.push_back("progress: " + model->scanSession().status());
+                       return;
+                     }
+                     status();
+                   });
+  // The cleanup's toast, which offers the undo, goes as the undo starts.
+  QObject::connect(&model->cleanup(), &zwil::CleanupController::toastChanged,
+                   [&, toast = note("toast")] {
+                     if (!model->cleanup().toast() && !model->cleanup().busy())
+                       return written.push_back("toast cleared");
+                     toast();
+                   });
   QObject::connect(&model->scanSession(), &zwil::ScanSession::resultChanged, note("result"));
   QObject::connect(&model->scanSession(), &zwil::ScanSession::removeChanged, note("remove"));
   QObject::connect(&model->cleanup(), &zwil::CleanupController::historyChanged, note("history"));
   QObject::connect(&model->cleanup(), &zwil::CleanupController::busyChanged,
-                   [&] { written.push_back(model->busy() ? "busy" : "idle"); });
+                   [&] { written.push_back(model->cleanup().busy() ? "busy" : "idle"); });
   moved = true;
   clean(*model);
   EXPECT_EQ(written, (std::vector<std::string>{"busy", "progress: Moving 1 files to the Trash…",
@@ -443,10 +461,11 @@ TEST_F(CleanupControllerTest, TheFieldsAreWrittenInOrderOnceTheFilesHaveMoved) {
 
   written.clear();
   moved = false;
-  model->undo(std::nullopt);
+  model->cleanup().undo(std::nullopt);
   finish(*model);
-  EXPECT_EQ(written, (std::vector<std::string>{"busy", "progress: Restoring 1 files…", "toast",
-                                               "status", "history", "idle"}));
+  EXPECT_EQ(written, (std::vector<std::string>{"toast cleared", "busy",
+                                               "progress: Restoring 1 files…", "toast", "status",
+                                               "history", "idle"}));
 }
 
 // The window starts as it was left: right after a cleanup that is the welcome screen, not the
@@ -459,21 +478,21 @@ TEST_F(CleanupControllerTest, ARestartAfterACleanupStartsWithoutTheCleanedResult
 
   model.reset();
   model = makeModel();
-  EXPECT_FALSE(model->result());
-  EXPECT_TRUE(model->remove().empty());
-  EXPECT_EQ(model->history().size(), 1u);
+  EXPECT_FALSE(model->scanSession().result());
+  EXPECT_TRUE(model->scanSession().remove().empty());
+  EXPECT_EQ(model->cleanup().history().size(), 1u);
   // Nothing ticked, nothing to move: no question is asked.
-  model->trashSelected();
+  model->cleanup().trashSelected();
   settle();
   EXPECT_EQ(answers.asked.size(), 1u);
 
-  model->undo(std::nullopt);
+  model->cleanup().undo(std::nullopt);
   finish(*model);
   ASSERT_TRUE(fs::exists(x.path));
   model.reset();
   model = makeModel();
-  ASSERT_TRUE(model->result());
-  EXPECT_EQ(model->remove(), std::set<std::string>{x.path});
+  ASSERT_TRUE(model->scanSession().result());
+  EXPECT_EQ(model->scanSession().remove(), std::set<std::string>{x.path});
 
   // A scan saved after the cleanup is shown again.
   clean(*model);
@@ -483,8 +502,8 @@ TEST_F(CleanupControllerTest, ARestartAfterACleanupStartsWithoutTheCleanedResult
   rescanned.created = zwil::now();
   store().save(rescanned);
   model = makeModel();
-  ASSERT_TRUE(model->result());
-  EXPECT_EQ(model->result()->id, rescanned.id);
+  ASSERT_TRUE(model->scanSession().result());
+  EXPECT_EQ(model->scanSession().result()->id, rescanned.id);
 }
 
 // A quit asked for while files move (another cleanup holds the data folder, so they wait) is put
@@ -496,8 +515,8 @@ TEST_F(CleanupControllerTest, AQuitWhileFilesMoveWaitsForThemAndSaysWhatIsBeingF
   auto b1 = file("keep/b", "bravo!"), b2 = file("copies/b", "bravo!");
   auto model = showing(scanOf({group(1, a1, {a2}), group(2, b1, {b2})}));
   QSignalSpy ready(&model->cleanup(), &CleanupController::readyToQuit);
-  EXPECT_TRUE(model->quitWhenDone());
-  EXPECT_EQ(model->status(), "");
+  EXPECT_TRUE(model->cleanup().quitWhenDone());
+  EXPECT_EQ(model->scanSession().status(), "");
 
   struct Step {
     std::function<void()> start;
@@ -505,11 +524,11 @@ TEST_F(CleanupControllerTest, AQuitWhileFilesMoveWaitsForThemAndSaysWhatIsBeingF
     bool moved;  // where the copies are once done: in the Trash, or back
   };
   const Step steps[] = {
-      {[&] { model->trashSelected(); },
+      {[&] { model->cleanup().trashSelected(); },
        english ? "Finishing: moving 2 files to the Trash…"
                : "Đang hoàn tất: chuyển 2 file vào Thùng rác…",
        true},
-      {[&] { model->undo(std::nullopt); },
+      {[&] { model->cleanup().undo(std::nullopt); },
        english ? "Finishing: restoring 2 files…" : "Đang hoàn tất: khôi phục 2 file…", false},
   };
   int quits = 0;
@@ -517,10 +536,10 @@ TEST_F(CleanupControllerTest, AQuitWhileFilesMoveWaitsForThemAndSaysWhatIsBeingF
     auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
     step.start();
     settle();
-    ASSERT_TRUE(model->busy());
-    EXPECT_FALSE(model->quitWhenDone());
-    EXPECT_EQ(model->status(), step.finishing);
-    EXPECT_FALSE(model->quitWhenDone());
+    ASSERT_TRUE(model->cleanup().busy());
+    EXPECT_FALSE(model->cleanup().quitWhenDone());
+    EXPECT_EQ(model->scanSession().status(), step.finishing);
+    EXPECT_FALSE(model->cleanup().quitWhenDone());
     EXPECT_EQ(ready.count(), quits);
 
     other.reset();
@@ -529,10 +548,10 @@ TEST_F(CleanupControllerTest, AQuitWhileFilesMoveWaitsForThemAndSaysWhatIsBeingF
     EXPECT_EQ(fs::exists(a2.path) && fs::exists(b2.path), !step.moved);
     EXPECT_EQ(inTrash(), step.moved ? 2u : 0u);
     EXPECT_TRUE(fs::exists(a1.path) && fs::exists(b1.path));
-    EXPECT_TRUE(model->quitWhenDone());
+    EXPECT_TRUE(model->cleanup().quitWhenDone());
   }
-  ASSERT_EQ(model->history().size(), 1u);
-  EXPECT_TRUE(model->history()[0].undone);
+  ASSERT_EQ(model->cleanup().history().size(), 1u);
+  EXPECT_TRUE(model->cleanup().history()[0].undone);
 }
 
 TEST_F(CleanupControllerTest, TheSessionsTickedFilesMoveAndComeBackThroughTheStoreGiven) {

@@ -33,7 +33,7 @@ class DefaultFolderTest : public AppTest {
     ASSERT_TRUE(waitUntil([&] { return !quick.reading(); }));
   }
 
-  const std::string downloads = QuickFolders::list()[0].folder;
+  const std::string downloads = zwil::QuickFolders::list()[0].folder;
   zwil::Prompts prompts = answers.prompts();
   QObject context;
   zwil::Jobs jobs{&context};

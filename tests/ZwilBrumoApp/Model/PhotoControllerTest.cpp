@@ -39,7 +39,7 @@ class PhotoControllerTest : public AppTest {
   void picture(const std::string& name, int seed) { library.picture(name, seed, 64, 48); }
   void copy(const std::string& from, const std::string& to) { library.copy(from, to); }
   static void finish(BrumoModel& model) {
-    ASSERT_TRUE(waitUntil([&] { return !model.photoBusy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model.photos().busy(); }));
   }
 
   // The Pictures folder of the temporary home, access granted.
@@ -66,15 +66,17 @@ TEST_F(PhotoControllerTest, ScanShowsTheSummaryOfTheSavedPhotoScan) {
   copy("a.jpg", "a copy 2.jpg");
   picture("b.jpg", 2);
   auto model = photoModel();
-  model->scanPhotos();
-  EXPECT_TRUE(model->photoBusy());
-  EXPECT_EQ(model->photoStatus(), "Scanning the photo library… large libraries take a few minutes.");
-  EXPECT_FALSE(model->photoScan());
+  model->photos().scanPhotos();
+  EXPECT_TRUE(model->photos().busy());
+  EXPECT_EQ(model->photos().status(),
+            "Scanning the photo library… large libraries take a few minutes.");
+  EXPECT_FALSE(model->photos().scan());
   finish(*model);
-  ASSERT_TRUE(model->photoScan()) << model->photoStatus();
-  EXPECT_EQ(model->photoScan()->scanned, 4);
-  EXPECT_EQ(model->photoStatus(), BrumoModel::photoSummary(*model->photoScan()));
-  EXPECT_EQ(model->photoStatus().rfind("4 photos checked: 2 identical copies (", 0), 0u) << model->photoStatus();
+  ASSERT_TRUE(model->photos().scan()) << model->photos().status();
+  EXPECT_EQ(model->photos().scan()->scanned, 4);
+  EXPECT_EQ(model->photos().status(), zwil::PhotoController::photoSummary(*model->photos().scan()));
+  EXPECT_EQ(model->photos().status().rfind("4 photos checked: 2 identical copies (", 0), 0u)
+      << model->photos().status();
 }
 
 // The window shows the scan its find made, even when another saved scan reads as newer (one
@@ -91,13 +93,13 @@ TEST_F(PhotoControllerTest, ScanShowsTheScanItMadeNotTheNewestSaved) {
   ahead.scanned = 99;
   ahead.rules = zwil::PhotoScanResult::currentRules;
   store().savePhotos(ahead);
-  model->scanPhotos();
+  model->photos().scanPhotos();
   finish(*model);
-  ASSERT_TRUE(model->photoScan()) << model->photoStatus();
-  EXPECT_NE(model->photoScan()->id, ahead.id);
-  EXPECT_EQ(model->photoScan()->scanned, 2);
-  EXPECT_EQ(model->photoScan()->groups.size(), 1u);
-  EXPECT_EQ(model->photoStatus(), BrumoModel::photoSummary(*model->photoScan()));
+  ASSERT_TRUE(model->photos().scan()) << model->photos().status();
+  EXPECT_NE(model->photos().scan()->id, ahead.id);
+  EXPECT_EQ(model->photos().scan()->scanned, 2);
+  EXPECT_EQ(model->photos().scan()->groups.size(), 1u);
+  EXPECT_EQ(model->photos().status(), zwil::PhotoController::photoSummary(*model->photos().scan()));
 }
 
 TEST_F(PhotoControllerTest, NoDuplicatesSaysSo) {
@@ -105,10 +107,10 @@ TEST_F(PhotoControllerTest, NoDuplicatesSaysSo) {
   picture("a.jpg", 1);
   picture("b.png", 4);
   auto model = photoModel();
-  model->setPhotoYear("");
-  model->scanPhotos();
+  model->photos().setYear("");
+  model->photos().scanPhotos();
   finish(*model);
-  EXPECT_EQ(model->photoStatus(), "No duplicate photos among 2 photos. 🎉");
+  EXPECT_EQ(model->photos().status(), "No duplicate photos among 2 photos. 🎉");
 }
 
 TEST_F(PhotoControllerTest, TheYearTypedIsUsedWhenItIsAWholeNumber) {
@@ -123,21 +125,21 @@ TEST_F(PhotoControllerTest, TheYearTypedIsUsedWhenItIsAWholeNumber) {
                {"++2024", false},  {"+", false}};
   std::string wholeScope;
   for (const auto& c : cases) {
-    model->setPhotoYear(c.typed);
-    model->scanPhotos();
+    model->photos().setYear(c.typed);
+    model->photos().scanPhotos();
     finish(*model);
-    ASSERT_TRUE(model->photoScan()) << c.typed << ": " << model->photoStatus();
-    const std::string scope = model->photoScan()->scope;
+    ASSERT_TRUE(model->photos().scan()) << c.typed << ": " << model->photos().status();
+    const std::string scope = model->photos().scan()->scope;
     EXPECT_EQ(scope.find("2024") != std::string::npos, c.yearUsed) << "'" << c.typed << "': " << scope;
   }
 
   // A year the action refuses: its own message, the scan gone.
-  model->setPhotoYear("1850");
-  model->scanPhotos();
+  model->photos().setYear("1850");
+  model->photos().scanPhotos();
   finish(*model);
-  EXPECT_EQ(model->photoStatus(), "year must be like 2025.");
-  EXPECT_FALSE(model->photoScan());
-  EXPECT_FALSE(model->photoNeedsAccess());
+  EXPECT_EQ(model->photos().status(), "year must be like 2025.");
+  EXPECT_FALSE(model->photos().scan());
+  EXPECT_FALSE(model->photos().needsAccess());
 }
 
 TEST_F(PhotoControllerTest, MissingAccessShowsTheAccessTextsUntilTheNextScan) {
@@ -156,12 +158,12 @@ TEST_F(PhotoControllerTest, MissingAccessShowsTheAccessTextsUntilTheNextScan) {
   auto model = photoModel();
   for (const auto& c : cases) {
     platform::writePhotoGrant(c.access);
-    model->scanPhotos();
-    EXPECT_FALSE(model->photoNeedsAccess());  // cleared as the scan starts
+    model->photos().scanPhotos();
+    EXPECT_FALSE(model->photos().needsAccess());  // cleared as the scan starts
     finish(*model);
-    EXPECT_EQ(model->photoStatus(), c.status);
-    EXPECT_TRUE(model->photoNeedsAccess());
-    EXPECT_FALSE(model->photoScan());
+    EXPECT_EQ(model->photos().status(), c.status);
+    EXPECT_TRUE(model->photos().needsAccess());
+    EXPECT_FALSE(model->photos().scan());
   }
 }
 
@@ -175,17 +177,17 @@ TEST_F(PhotoControllerTest, APicturesFolderTheUserCannotChangeNamesItsPermission
   const std::string result = runAsUnprivileged([&]() -> std::string {
     fs::permissions(pictures(), fs::perms::owner_read | fs::perms::owner_exec);
     auto model = photoModel();
-    model->scanPhotos();
-    if (!waitUntil([&] { return !model->photoBusy(); })) return "the scan did not end";
+    model->photos().scanPhotos();
+    if (!waitUntil([&] { return !model->photos().busy(); })) return "the scan did not end";
     const std::string expected =
         ostra::ostraIsVietnamese()
             ? "ZwilBrumo cần quyền truy cập thư viện ảnh: hãy cấp quyền cho ZwilBrumo qua quyền "
               "của thư mục (~/Pictures phải cho phép bạn đọc và ghi)."
             : "ZwilBrumo needs access to your photo library: give ZwilBrumo access through the "
               "folder's permissions (~/Pictures must be readable and writable by you).";
-    if (model->photoStatus() != expected) return "status: " + model->photoStatus();
-    if (model->photoNeedsAccess()) return "the access dialog is offered";
-    if (model->photoScan()) return "a scan is shown";
+    if (model->photos().status() != expected) return "status: " + model->photos().status();
+    if (model->photos().needsAccess()) return "the access dialog is offered";
+    if (model->photos().scan()) return "a scan is shown";
     return "";
   });
   EXPECT_EQ(result, "");
@@ -198,41 +200,44 @@ TEST_F(PhotoControllerTest, AlbumAndDeleteWorkOnTheShownScan) {
   picture("b.jpg", 2);
   copy("b.jpg", "b copy.jpg");
   auto model = photoModel();
-  model->photoAction("album_photo_duplicates");  // no scan shown: nothing happens
-  EXPECT_FALSE(model->photoBusy());
+  model->photos().photoAction("album_photo_duplicates");  // no scan shown: nothing happens
+  EXPECT_FALSE(model->photos().busy());
 
-  model->scanPhotos();
+  model->photos().scanPhotos();
   finish(*model);
-  ASSERT_TRUE(model->photoScan());
-  const auto extras = model->photoScan()->duplicateCount();
+  ASSERT_TRUE(model->photos().scan());
+  const auto extras = model->photos().scan()->duplicateCount();
   ASSERT_EQ(extras, 2);
 
-  model->photoAction("album_photo_duplicates");
-  EXPECT_TRUE(model->photoBusy());
+  model->photos().photoAction("album_photo_duplicates");
+  EXPECT_TRUE(model->photos().busy());
   finish(*model);
-  EXPECT_EQ(model->photoStatus(),
-            "Added 2 photos to the album “ZwilBrumo – Duplicates”. Nothing was deleted — review them in "
-            "the Pictures folder and delete what you don't need.");
+  EXPECT_EQ(
+      model->photos().status(),
+      "Added 2 photos to the album “ZwilBrumo – Duplicates”. Nothing was deleted — review them in "
+      "the Pictures folder and delete what you don't need.");
   EXPECT_TRUE(fs::is_directory(pictures() / "ZwilBrumo – Duplicates"));
 
   // Declined: a success all the same, nothing moved.
   answers.confirm = false;
-  model->photoAction("delete_photo_duplicates");
+  model->photos().photoAction("delete_photo_duplicates");
   finish(*model);
-  EXPECT_EQ(model->photoStatus(), "Done. Deleted photos are in the Trash if you change your mind.");
+  EXPECT_EQ(model->photos().status(),
+            "Done. Deleted photos are in the Trash if you change your mind.");
   EXPECT_EQ(deletionAsked, 2u);
   std::size_t left = 0;
   for (const auto& e : fs::directory_iterator(pictures())) left += e.is_regular_file() ? 1 : 0;
   EXPECT_EQ(left, 4u);
 
   answers.confirm = true;
-  model->photoAction("delete_photo_duplicates");
+  model->photos().photoAction("delete_photo_duplicates");
   finish(*model);
-  EXPECT_EQ(model->photoStatus(), "Done. Deleted photos are in the Trash if you change your mind.");
+  EXPECT_EQ(model->photos().status(),
+            "Done. Deleted photos are in the Trash if you change your mind.");
   left = 0;
   for (const auto& e : fs::directory_iterator(pictures())) left += e.is_regular_file() ? 1 : 0;
   EXPECT_EQ(left, 2u);
-  EXPECT_EQ(model->photoScan()->duplicateCount(), extras);  // the card keeps the same scan
+  EXPECT_EQ(model->photos().scan()->duplicateCount(), extras);  // the card keeps the same scan
 }
 
 // A model built on a data folder of its own keeps its photo work there, never in the process's
@@ -249,26 +254,26 @@ TEST_F(PhotoControllerTest, PhotoWorkUsesTheDataFolderTheModelWasGiven) {
         std::make_unique<BrumoModel>(BrumoModel::Setup{answers.prompts(), nullptr, given}));
   };
   auto model = open();
-  model->scanPhotos();
+  model->photos().scanPhotos();
   finish(*model);
-  ASSERT_TRUE(model->photoScan()) << model->photoStatus();
+  ASSERT_TRUE(model->photos().scan()) << model->photos().status();
   const auto saved = zwil::ZwilStore(given).loadPhotos("latest");
   ASSERT_TRUE(saved);
-  EXPECT_EQ(saved->id, model->photoScan()->id);
+  EXPECT_EQ(saved->id, model->photos().scan()->id);
   EXPECT_TRUE(fs::exists(zwil::PhotoLibrary::catalogueFile(given)));
   EXPECT_FALSE(fs::exists(zwil::ZwilStore::defaultBase()));
 
-  model->photoAction("album_photo_duplicates");
+  model->photos().photoAction("album_photo_duplicates");
   finish(*model);
   EXPECT_EQ(
-      model->photoStatus(),
+      model->photos().status(),
       "Added 1 photos to the album “ZwilBrumo – Duplicates”. Nothing was deleted — review them in "
       "the Pictures folder and delete what you don't need.");
 
   model.reset();
   model = open();
-  ASSERT_TRUE(model->photoScan());
-  EXPECT_EQ(model->photoScan()->id, saved->id);
+  ASSERT_TRUE(model->photos().scan());
+  EXPECT_EQ(model->photos().scan()->id, saved->id);
 }
 
 // Closing the window while a photo deletion waits for the data folder (a cleanup holds it): the
@@ -277,17 +282,17 @@ TEST_F(PhotoControllerTest, ClosingTheModelWhileAPhotoDeletionWaitsForTheDataFol
   picture("a.jpg", 1);
   copy("a.jpg", "a copy.jpg");
   auto model = photoModel();
-  model->scanPhotos();
+  model->photos().scanPhotos();
   finish(*model);
-  ASSERT_TRUE(model->photoScan()) << model->photoStatus();
-  ASSERT_EQ(model->photoScan()->duplicateCount(), 1);
+  ASSERT_TRUE(model->photos().scan()) << model->photos().status();
+  ASSERT_EQ(model->photos().scan()->duplicateCount(), 1);
   std::atomic<bool> asked{false};
   answers.photos.deletion = [&asked](const std::vector<std::string>&) {
     asked = true;
     return true;
   };
   auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
-  model->photoAction("delete_photo_duplicates");
+  model->photos().photoAction("delete_photo_duplicates");
   ASSERT_TRUE(waitUntil([&] { return asked.load(); }));
 
   // The other holder lets go only later: a model that waited for it would then move the copy.
@@ -365,7 +370,7 @@ TEST_F(PhotoControllerTest, TheLatestIsLookedAtOnAWorkerAndAScanFoundMeanwhileKe
 TEST_F(PhotoControllerTest, SummaryCountsIdenticalAndSimilarExtras) {
   zwil::PhotoScanResult scan;
   scan.scanned = 12;
-  EXPECT_EQ(BrumoModel::photoSummary(scan), "No duplicate photos among 12 photos. 🎉");
+  EXPECT_EQ(zwil::PhotoController::photoSummary(scan), "No duplicate photos among 12 photos. 🎉");
 
   const auto asset = [](int64_t bytes) {
     zwil::PhotoAsset a;
@@ -376,14 +381,16 @@ TEST_F(PhotoControllerTest, SummaryCountsIdenticalAndSimilarExtras) {
   similar.kind = zwil::DupGroup::Kind::similar;
   similar.others = {asset(1000), asset(2000)};
   scan.groups = {similar};
-  EXPECT_EQ(BrumoModel::photoSummary(scan),
-            "12 photos checked: 0 identical copies (Zero KB) and 2 similar photos to review. Nothing was changed.");
+  EXPECT_EQ(zwil::PhotoController::photoSummary(scan),
+            "12 photos checked: 0 identical copies (Zero KB) and 2 similar photos to review. "
+            "Nothing was changed.");
 
   zwil::PhotoGroup exact;
   exact.others = {asset(1500000), asset(1000000)};
   scan.groups.push_back(exact);
-  EXPECT_EQ(BrumoModel::photoSummary(scan),
-            "12 photos checked: 2 identical copies (2.5 MB) and 2 similar photos to review. Nothing was changed.");
+  EXPECT_EQ(zwil::PhotoController::photoSummary(scan),
+            "12 photos checked: 2 identical copies (2.5 MB) and 2 similar photos to review. "
+            "Nothing was changed.");
 }
 
 }  // namespace

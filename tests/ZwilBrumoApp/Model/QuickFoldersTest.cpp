@@ -30,18 +30,18 @@ QuickFolders::Reader heldReader(const std::shared_ptr<HeldRead>& held) {
 
 TEST_F(QuickFoldersTest, QuickFoldersFollowTheUserDirsFileElseTheHomeFolder) {
   const std::string homeDir = (home.root() / "home").string();
-  auto quick = BrumoModel::quickFolders();
+  auto quick = zwil::QuickFolders::list();
   ASSERT_EQ(quick.size(), 4u);
-  EXPECT_EQ(quick[0], (BrumoModel::QuickFolder{"Downloads", homeDir + "/Downloads"}));
-  EXPECT_EQ(quick[1], (BrumoModel::QuickFolder{"Desktop", homeDir + "/Desktop"}));
-  EXPECT_EQ(quick[2], (BrumoModel::QuickFolder{"Documents", homeDir + "/Documents"}));
-  EXPECT_EQ(quick[3], (BrumoModel::QuickFolder{"Pictures", homeDir + "/Pictures"}));
+  EXPECT_EQ(quick[0], (zwil::QuickFolders::Folder{"Downloads", homeDir + "/Downloads"}));
+  EXPECT_EQ(quick[1], (zwil::QuickFolders::Folder{"Desktop", homeDir + "/Desktop"}));
+  EXPECT_EQ(quick[2], (zwil::QuickFolders::Folder{"Documents", homeDir + "/Documents"}));
+  EXPECT_EQ(quick[3], (zwil::QuickFolders::Folder{"Pictures", homeDir + "/Pictures"}));
 
   writeFile(home.root() / "home/.config/user-dirs.dirs",
             "# written by xdg-user-dirs-update\n"
             "XDG_DOWNLOAD_DIR=\"$HOME/Tải xuống\"\n"
             "XDG_PICTURES_DIR=\"/srv/photos\"\n");
-  quick = BrumoModel::quickFolders();
+  quick = zwil::QuickFolders::list();
   ASSERT_EQ(quick.size(), 4u);
   EXPECT_EQ(quick[0].folder, homeDir + "/Tải xuống");
   EXPECT_EQ(quick[1].folder, homeDir + "/Desktop");
@@ -64,7 +64,7 @@ TEST_F(QuickFoldersTest, ThePicturesCardIsThePhotoLibrarysFolder) {
   };
   for (const auto& c : cases) {
     writeFile(home.root() / "home/.config/user-dirs.dirs", c.text);
-    EXPECT_EQ(BrumoModel::quickFolders()[3].folder, c.pictures) << c.text;
+    EXPECT_EQ(zwil::QuickFolders::list()[3].folder, c.pictures) << c.text;
     EXPECT_EQ(platform::photoLibraryFolder(), c.pictures) << c.text;
   }
 }
@@ -82,28 +82,27 @@ TEST_F(QuickFoldersTest, ShallowCountCountsVisibleEntriesDirectlyInside) {
 }
 
 TEST_F(QuickFoldersTest, TheModelCountsThemOnAWorkerAndAgainWhenAsked) {
-  const auto quick = BrumoModel::quickFolders();
+  const auto quick = zwil::QuickFolders::list();
   writeFile(fs::path(quick[0].folder) / "one", "1");
   writeFile(fs::path(quick[0].folder) / "sub/two", "2");
   writeFile(fs::path(quick[0].folder) / ".hidden", "h");
   fs::create_directory_symlink(folder("elsewhere"), quick[1].folder);  // a link counts as the folder
   writeFile(quick[3].folder, "a file, not a folder");
   auto model = makeModel();
-  ASSERT_TRUE(waitUntil([&] { return !model->quickFoldersReading(); }));
+  ASSERT_TRUE(waitUntil([&] { return !model->quick().reading(); }));
   using Facts = QuickFolders::Facts;
-  EXPECT_EQ(model->quickFolderFacts(),
-            (std::vector<Facts>{{quick[0].folder, true, 2},
-                                {quick[1].folder, true, 0},
-                                {quick[2].folder, false, std::nullopt},
-                                {quick[3].folder, false, std::nullopt}}));
+  EXPECT_EQ(model->quick().facts(), (std::vector<Facts>{{quick[0].folder, true, 2},
+                                                        {quick[1].folder, true, 0},
+                                                        {quick[2].folder, false, std::nullopt},
+                                                        {quick[3].folder, false, std::nullopt}}));
 
   QSignalSpy changed(&model->quick(), &zwil::QuickFolders::changed);
   writeFile(fs::path(quick[0].folder) / "three", "3");
-  model->refreshQuickFolders();
-  EXPECT_TRUE(model->quickFoldersReading());
-  ASSERT_TRUE(waitUntil([&] { return !model->quickFoldersReading(); }));
+  model->quick().refresh();
+  EXPECT_TRUE(model->quick().reading());
+  ASSERT_TRUE(waitUntil([&] { return !model->quick().reading(); }));
   EXPECT_EQ(changed.count(), 1);
-  EXPECT_EQ(model->quickFolderFacts()[0].count, 3);
+  EXPECT_EQ(model->quick().facts()[0].count, 3);
 }
 
 // One read at a time: asked again during a read, the piece reads once more after it, so what it

@@ -26,7 +26,7 @@ TEST_F(ResultsModelTest, GroupsAreRowsWithTheirFilesBelowKeeperFirst) {
   auto s1 = file("s1.jpg", "s"), s2 = file("s2.jpg", "sss");
   auto model =
       showing(scanOf({group(1, a1, {a2, a3}), group(2, s1, {s2}, DupGroup::Kind::similar)}));
-  const ResultsModel& tree = model->results();
+  const ResultsModel& tree = model->scanSession().results();
   ASSERT_EQ(tree.rowCount(), 2);
   EXPECT_EQ(tree.rowCount(tree.index(0, 0)), 3);
   EXPECT_EQ(tree.rowCount(tree.index(1, 0)), 2);
@@ -64,15 +64,15 @@ TEST_F(ResultsModelTest, ATickChangesThatFilesRowsAloneAndKeepsTheLastCopy) {
   auto k = file("k", "pair"), x = file("x", "pair");
   auto m = file("m", "more!"), y = file("y", "more!");
   auto model = showing(scanOf({group(1, k, {x}), group(2, m, {y})}));
-  ResultsModel& tree = model->results();
+  ResultsModel& tree = model->scanSession().results();
   QSignalSpy changed(&tree, &ResultsModel::dataChanged);
   QSignalSpy reset(&tree, &ResultsModel::modelReset);
 
   EXPECT_TRUE(tree.setData(fileAt(tree, 0, 1), Qt::Unchecked, Qt::CheckStateRole));
-  EXPECT_FALSE(model->remove().contains(x.path));
+  EXPECT_FALSE(model->scanSession().remove().contains(x.path));
   ASSERT_EQ(changed.count(), 1);
   EXPECT_EQ(changed[0][0].value<QModelIndex>(), fileAt(tree, 0, 1));
-  EXPECT_EQ(model->selectedBytes(), 5);
+  EXPECT_EQ(model->scanSession().selectedBytes(), 5);
 
   // Ticking the keeper too is allowed while the other copy stays; the last copy is not.
   EXPECT_TRUE(tree.setData(fileAt(tree, 0, 0), Qt::Checked, Qt::CheckStateRole));
@@ -88,14 +88,14 @@ TEST_F(ResultsModelTest, ATickChangesThatFilesRowsAloneAndKeepsTheLastCopy) {
   // A whole new selection is one change over every group row, for the ticks below them; its
   // rows stay. A new result resets the tree.
   changed.clear();
-  model->resetSelection(*model->result());
+  model->scanSession().resetSelection(*model->scanSession().result());
   ASSERT_EQ(changed.count(), 1);
   EXPECT_EQ(changed[0][0].value<QModelIndex>(), tree.index(0, 0));
   EXPECT_EQ(changed[0][1].value<QModelIndex>(), tree.index(1, 0));
   EXPECT_EQ(changed[0][2].value<QList<int>>(), QList<int>{Qt::CheckStateRole});
   EXPECT_EQ(reset.count(), 0);
   EXPECT_EQ(checkOf(fileAt(tree, 0, 1)), Qt::Checked);
-  model->newScan();
+  model->scanSession().newScan();
   EXPECT_GE(reset.count(), 1);
   EXPECT_EQ(tree.rowCount(), 0);
 }
@@ -105,7 +105,7 @@ TEST_F(ResultsModelTest, TheFilterShowsGroupsByKindWithAllTheirFiles) {
   auto s1 = file("s1.jpg", "s"), s2 = file("s2.jpg", "ss"), s3 = file("s3.jpg", "sss");
   auto model =
       showing(scanOf({group(1, a1, {a2}), group(2, s1, {s2, s3}, DupGroup::Kind::similar)}));
-  const auto& shown = model->shownResults();
+  const auto& shown = model->scanSession().shownResults();
   const struct {
     zwil::GroupFilter filter;
     std::vector<int> files;  // per shown group
@@ -120,7 +120,7 @@ TEST_F(ResultsModelTest, TheFilterShowsGroupsByKindWithAllTheirFiles) {
     QSignalSpy removed(&shown, &QAbstractItemModel::rowsRemoved);
     QSignalSpy inserted(&shown, &QAbstractItemModel::rowsInserted);
     const int changes = c.filter == shown.filter() ? 0 : 1;
-    model->setFilter(c.filter);
+    model->scanSession().setFilter(c.filter);
     EXPECT_EQ(layouts.count(), changes);
     EXPECT_EQ(removed.count() + inserted.count(), 0);
     EXPECT_EQ(shown.filter(), c.filter);

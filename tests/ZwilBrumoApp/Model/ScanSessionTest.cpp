@@ -23,8 +23,8 @@ class ScanSessionTest : public AppTest {
   // Runs a scan to its end.
   void scanToEnd(BrumoModel& model) {
     model.scan();
-    ASSERT_TRUE(model.scanning());
-    ASSERT_TRUE(waitUntil([&] { return !model.scanning(); }));
+    ASSERT_TRUE(model.scanSession().scanning());
+    ASSERT_TRUE(waitUntil([&] { return !model.scanSession().scanning(); }));
   }
   zwil::Prompts prompts = answers.prompts();
   zwil::ZwilStore elsewhere{home.root() / "elsewhere"};
@@ -36,29 +36,30 @@ TEST_F(ScanSessionTest, FinishedScanIsShownSavedAndItsExtrasTicked) {
   file("tree/b/one copy.txt", pattern(5000, 1));
   file("tree/c/unique.txt", pattern(5000, 2));
   auto model = makeModel();
-  model->setFolders({root});
-  model->setFilter(zwil::GroupFilter::similar);
+  model->session().setFolders({root});
+  model->scanSession().setFilter(zwil::GroupFilter::similar);
   QSignalSpy statuses(&model->scanSession(), &zwil::ScanSession::statusChanged);
 
   model->scan();
-  EXPECT_TRUE(model->scanning());
-  EXPECT_EQ(model->status(), "Scanning…");
-  EXPECT_FALSE(model->result());
-  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
+  EXPECT_TRUE(model->scanSession().scanning());
+  EXPECT_EQ(model->scanSession().status(), "Scanning…");
+  EXPECT_FALSE(model->scanSession().result());
+  ASSERT_TRUE(waitUntil([&] { return !model->scanSession().scanning(); }));
 
-  ASSERT_TRUE(model->result());
-  ASSERT_EQ(model->result()->groups.size(), 1u);
-  const auto& g = model->result()->groups[0];
-  EXPECT_EQ(model->remove(), (std::set<std::string>{g.others[0].path}));
-  EXPECT_EQ(model->status(), "");
-  EXPECT_EQ(model->filter(), zwil::GroupFilter::similar);  // the filter chosen earlier stays
+  ASSERT_TRUE(model->scanSession().result());
+  ASSERT_EQ(model->scanSession().result()->groups.size(), 1u);
+  const auto& g = model->scanSession().result()->groups[0];
+  EXPECT_EQ(model->scanSession().remove(), (std::set<std::string>{g.others[0].path}));
+  EXPECT_EQ(model->scanSession().status(), "");
+  EXPECT_EQ(model->scanSession().filter(),
+            zwil::GroupFilter::similar);  // the filter chosen earlier stays
   EXPECT_GE(statuses.count(), 3);  // "Scanning…", the engine's texts, then ""
-  EXPECT_EQ(model->result()->roots, (std::vector<std::string>{root}));
+  EXPECT_EQ(model->scanSession().result()->roots, (std::vector<std::string>{root}));
 
   // Saved: the next start shows it again.
   auto again = makeModel();
-  ASSERT_TRUE(again->result());
-  EXPECT_EQ(again->result()->id, model->result()->id);
+  ASSERT_TRUE(again->scanSession().result());
+  EXPECT_EQ(again->scanSession().result()->id, model->scanSession().result()->id);
 }
 
 TEST_F(ScanSessionTest, ProgressTextsAreTheEnginesInOrder) {
@@ -68,9 +69,10 @@ TEST_F(ScanSessionTest, ProgressTextsAreTheEnginesInOrder) {
     file("tree/y" + std::to_string(i), pattern(100 + static_cast<std::size_t>(i), 7));
   }
   auto model = makeModel();
-  model->setFolders({root});
+  model->session().setFolders({root});
   std::vector<std::string> seen;
-  QObject::connect(&model->scanSession(), &zwil::ScanSession::statusChanged, [&] { seen.push_back(model->status()); });
+  QObject::connect(&model->scanSession(), &zwil::ScanSession::statusChanged,
+                   [&] { seen.push_back(model->scanSession().status()); });
   scanToEnd(*model);
   ASSERT_GE(seen.size(), 3u);
   EXPECT_EQ(seen.front(), "Scanning…");
@@ -84,12 +86,13 @@ TEST_F(ScanSessionTest, ASecondScanReplacesResultAndSelectionInTheSameOrderOfCha
   file("tree/a2", pattern(700, 3));
   file("tree/a3", pattern(700, 3));
   auto model = makeModel();
-  model->setFolders({root});
+  model->session().setFolders({root});
   scanToEnd(*model);
-  ASSERT_TRUE(model->result());
-  ASSERT_EQ(model->result()->groups.size(), 1u);
-  const zwil::DupGroup first = model->result()->groups[0];
-  model->keepOnly(first.others[0], first);  // the user's own choice, dropped by the next scan
+  ASSERT_TRUE(model->scanSession().result());
+  ASSERT_EQ(model->scanSession().result()->groups.size(), 1u);
+  const zwil::DupGroup first = model->scanSession().result()->groups[0];
+  model->scanSession().keepOnly(first.others[0],
+                                first);  // the user's own choice, dropped by the next scan
   file("tree/b1", pattern(900, 4));
   file("tree/b2", pattern(900, 4));
 
@@ -100,20 +103,25 @@ TEST_F(ScanSessionTest, ASecondScanReplacesResultAndSelectionInTheSameOrderOfCha
   };
   // A view that hears of the result already finds its ticks and their sum.
   record(&zwil::ScanSession::resultChanged, "result", [&] {
-    return std::to_string(model->result() ? model->result()->groups.size() : 0) + " ticked " +
-           std::to_string(model->remove().size()) + " of " + std::to_string(model->selectedBytes());
+    return std::to_string(
+               model->scanSession().result() ? model->scanSession().result()->groups.size() : 0) +
+           " ticked " + std::to_string(model->scanSession().remove().size()) + " of " +
+           std::to_string(model->scanSession().selectedBytes());
   });
-  record(&zwil::ScanSession::removeChanged, "remove", [&] { return std::to_string(model->remove().size()); });
-  record(&zwil::ScanSession::scanningChanged, "scanning", [&] { return std::string(model->scanning() ? "yes" : "no"); });
-  record(&zwil::ScanSession::statusChanged, "status", [&] { return std::string(model->status().empty() ? "-" : "text"); });
+  record(&zwil::ScanSession::removeChanged, "remove",
+         [&] { return std::to_string(model->scanSession().remove().size()); });
+  record(&zwil::ScanSession::scanningChanged, "scanning",
+         [&] { return std::string(model->scanSession().scanning() ? "yes" : "no"); });
+  record(&zwil::ScanSession::statusChanged, "status",
+         [&] { return std::string(model->scanSession().status().empty() ? "-" : "text"); });
   scanToEnd(*model);
 
-  ASSERT_TRUE(model->result());
-  ASSERT_EQ(model->result()->groups.size(), 2u);
+  ASSERT_TRUE(model->scanSession().result());
+  ASSERT_EQ(model->scanSession().result()->groups.size(), 2u);
   std::set<std::string> expected;
-  for (const zwil::DupGroup& g : model->result()->groups)
+  for (const zwil::DupGroup& g : model->scanSession().result()->groups)
     for (const zwil::FileEntry& other : g.others) expected.insert(other.path);
-  EXPECT_EQ(model->remove(), expected) << "the new scan's default selection";
+  EXPECT_EQ(model->scanSession().remove(), expected) << "the new scan's default selection";
   ASSERT_GE(changes.size(), 8u);
   EXPECT_EQ(std::vector<std::string>(changes.begin(), changes.begin() + 4),
             (std::vector<std::string>{"scanning=yes", "result=0 ticked 0 of 0", "remove=0",
@@ -131,17 +139,17 @@ TEST_F(ScanSessionTest, MinimumSizeIsTakenFromTheOptionInMebibytes) {
   file("tree/big1", pattern(524288, 4));
   file("tree/big2", pattern(524288, 4));
   auto model = makeModel();
-  model->setFolders({root});
-  model->setSimilar(false);
+  model->session().setFolders({root});
+  model->session().setSimilar(false);
   const struct {
     double mib;
     std::size_t groups;
   } cases[] = {{0.5, 1}, {0.0, 2}, {-1.0, 2}, {std::nan(""), 2}, {1.0, 0}};
   for (const auto& c : cases) {
-    model->setMinSizeMB(c.mib);
+    model->session().setMinSizeMB(c.mib);
     scanToEnd(*model);
-    ASSERT_TRUE(model->result()) << c.mib << ": " << model->status();
-    EXPECT_EQ(model->result()->groups.size(), c.groups) << c.mib;
+    ASSERT_TRUE(model->scanSession().result()) << c.mib << ": " << model->scanSession().status();
+    EXPECT_EQ(model->scanSession().result()->groups.size(), c.groups) << c.mib;
   }
 }
 
@@ -152,22 +160,22 @@ TEST_F(ScanSessionTest, StopEndsTheScanWithTheEnginesMessageAndShowsNothing) {
     file("tree/d" + std::to_string(i % 30) + "/b" + std::to_string(i), pattern(64 + static_cast<std::size_t>(i), 9));
   }
   auto model = makeModel();
-  model->setFolders({root});
+  model->session().setFolders({root});
   const auto savedBefore = fs::exists(store().scansFolder());
   model->scan();
-  model->stopFlag()->stop();
-  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
-  EXPECT_EQ(model->status(), "Scan cancelled.");
-  EXPECT_FALSE(model->result());
-  EXPECT_TRUE(model->remove().empty());
+  model->scanSession().stopFlag()->stop();
+  ASSERT_TRUE(waitUntil([&] { return !model->scanSession().scanning(); }));
+  EXPECT_EQ(model->scanSession().status(), "Scan cancelled.");
+  EXPECT_FALSE(model->scanSession().result());
+  EXPECT_TRUE(model->scanSession().remove().empty());
   EXPECT_EQ(fs::exists(store().scansFolder()), savedBefore);
 
   // The next scan gets a fresh flag: the old Stop does not reach it.
-  auto oldFlag = model->stopFlag();
+  auto oldFlag = model->scanSession().stopFlag();
   scanToEnd(*model);
-  EXPECT_NE(model->stopFlag(), oldFlag);
-  ASSERT_TRUE(model->result());
-  EXPECT_EQ(model->result()->groups.size(), 1500u);
+  EXPECT_NE(model->scanSession().stopFlag(), oldFlag);
+  ASSERT_TRUE(model->scanSession().result());
+  EXPECT_EQ(model->scanSession().result()->groups.size(), 1500u);
 }
 
 TEST_F(ScanSessionTest, FailuresShowTheEnginesMessageAndLeaveTheResultEmpty) {
@@ -182,13 +190,13 @@ TEST_F(ScanSessionTest, FailuresShowTheEnginesMessageAndLeaveTheResultEmpty) {
   };
   for (const auto& c : cases) {
     auto model = makeModel();
-    model->setFolders({c.root});
+    model->session().setFolders({c.root});
     scanToEnd(*model);
-    EXPECT_FALSE(model->result()) << c.name;
-    EXPECT_TRUE(model->remove().empty()) << c.name;
-    EXPECT_FALSE(model->status().empty()) << c.name;
-    EXPECT_NE(model->status(), "Scanning…") << c.name;
-    model->removeFolder(c.root);
+    EXPECT_FALSE(model->scanSession().result()) << c.name;
+    EXPECT_TRUE(model->scanSession().remove().empty()) << c.name;
+    EXPECT_FALSE(model->scanSession().status().empty()) << c.name;
+    EXPECT_NE(model->scanSession().status(), "Scanning…") << c.name;
+    model->session().removeFolder(c.root);
   }
 }
 
@@ -197,17 +205,17 @@ TEST_F(ScanSessionTest, NoFoldersOrAScanAlreadyRunningStartsNothing) {
   QSignalSpy scanning(&model->scanSession(), &zwil::ScanSession::scanningChanged);
   model->scan();
   model->scanSelected();
-  EXPECT_FALSE(model->scanning());
+  EXPECT_FALSE(model->scanSession().scanning());
   EXPECT_EQ(scanning.count(), 0);
 
   const std::string root = folder("tree");
   for (int i = 0; i < 200; ++i) file("tree/f" + std::to_string(i), pattern(50, static_cast<unsigned>(i % 100)));
-  model->setFolders({root});
+  model->session().setFolders({root});
   model->scan();
-  auto flag = model->stopFlag();
+  auto flag = model->scanSession().stopFlag();
   model->scan();  // ignored while the first runs
-  EXPECT_EQ(model->stopFlag(), flag);
-  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
+  EXPECT_EQ(model->scanSession().stopFlag(), flag);
+  ASSERT_TRUE(waitUntil([&] { return !model->scanSession().scanning(); }));
   EXPECT_EQ(scanning.count(), 2);
 }
 
@@ -220,23 +228,23 @@ TEST_F(ScanSessionTest, AResultThatCannotBeSavedIsShownWithTheStoresReason) {
   fs::create_directories(store().base);
   writeFile(store().scansFolder(), "a file where the scans folder should be");
   auto model = makeModel();
-  model->setFolders({root});
+  model->session().setFolders({root});
   scanToEnd(*model);
-  ASSERT_TRUE(model->result());
+  ASSERT_TRUE(model->scanSession().result());
   std::string reason;
   try {
-    store().save(*model->result());
+    store().save(*model->scanSession().result());
   } catch (const std::exception& e) {
     reason = e.what();
   }
   ASSERT_FALSE(reason.empty());
-  EXPECT_EQ(model->status(), reason);
-  EXPECT_FALSE(makeModel()->result());
+  EXPECT_EQ(model->scanSession().status(), reason);
+  EXPECT_FALSE(makeModel()->scanSession().result());
   // A scan that is saved clears the reason.
   fs::remove(store().scansFolder());
   scanToEnd(*model);
-  EXPECT_EQ(model->status(), "");
-  EXPECT_TRUE(makeModel()->result());
+  EXPECT_EQ(model->scanSession().status(), "");
+  EXPECT_TRUE(makeModel()->scanSession().result());
 }
 
 TEST_F(ScanSessionTest, NewScanLeavesTheResultButKeepsFoldersAndFilter) {
@@ -244,16 +252,16 @@ TEST_F(ScanSessionTest, NewScanLeavesTheResultButKeepsFoldersAndFilter) {
   file("tree/a", pattern(300, 5));
   file("tree/b", pattern(300, 5));
   auto model = makeModel();
-  model->setFolders({root});
-  model->setFilter(zwil::GroupFilter::identical);
+  model->session().setFolders({root});
+  model->scanSession().setFilter(zwil::GroupFilter::identical);
   scanToEnd(*model);
-  ASSERT_TRUE(model->result());
-  model->newScan();
-  EXPECT_FALSE(model->result());
-  EXPECT_TRUE(model->remove().empty());
-  EXPECT_EQ(model->status(), "");
-  EXPECT_EQ(model->folders(), (std::vector<std::string>{root}));
-  EXPECT_EQ(model->filter(), zwil::GroupFilter::identical);
+  ASSERT_TRUE(model->scanSession().result());
+  model->scanSession().newScan();
+  EXPECT_FALSE(model->scanSession().result());
+  EXPECT_TRUE(model->scanSession().remove().empty());
+  EXPECT_EQ(model->scanSession().status(), "");
+  EXPECT_EQ(model->session().folders(), (std::vector<std::string>{root}));
+  EXPECT_EQ(model->scanSession().filter(), zwil::GroupFilter::identical);
 }
 
 TEST_F(ScanSessionTest, ClosingTheModelDuringAScanStopsIt) {
@@ -263,7 +271,7 @@ TEST_F(ScanSessionTest, ClosingTheModelDuringAScanStopsIt) {
     file("tree/b" + std::to_string(i), pattern(1000 + static_cast<std::size_t>(i), 11));
   }
   auto model = makeModel();
-  model->setFolders({root});
+  model->session().setFolders({root});
   model->scan();
   model.reset();  // waits for the worker; its queued calls die with the model
   settle();

@@ -21,37 +21,37 @@ class SessionTest : public AppTest {
 TEST_F(SessionTest, AddingAppendsNewFoldersOnceAndAlwaysRewritesTheSavedList) {
   const std::string a = folder("a"), b = folder("b"), c = folder("c");
   auto model = makeModel();
-  model->setFolders({a, b});
+  model->session().setFolders({a, b});
   // Already chosen, and twice in one call: nothing is appended twice.
-  model->setFolders({b, c, c, a});
-  EXPECT_EQ(model->folders(), (std::vector<std::string>{a, b, c}));
-  EXPECT_EQ(model->savedFolders(), a + "\n" + b + "\n" + c);
+  model->session().setFolders({b, c, c, a});
+  EXPECT_EQ(model->session().folders(), (std::vector<std::string>{a, b, c}));
+  EXPECT_EQ(model->session().savedFolders(), a + "\n" + b + "\n" + c);
 
   // Nothing new: the list stays, the saved text is written again from it.
   saveFoldersText("stale");
-  model->setFolders({a});
-  EXPECT_EQ(model->folders(), (std::vector<std::string>{a, b, c}));
-  EXPECT_EQ(model->savedFolders(), a + "\n" + b + "\n" + c);
+  model->session().setFolders({a});
+  EXPECT_EQ(model->session().folders(), (std::vector<std::string>{a, b, c}));
+  EXPECT_EQ(model->session().savedFolders(), a + "\n" + b + "\n" + c);
 }
 
 TEST_F(SessionTest, RemovingAndTogglingKeepTheSavedListEqualToTheFolders) {
   const std::string a = folder("a"), b = folder("b"), c = folder("c");
   auto model = makeModel();
-  model->setFolders({a, b});
+  model->session().setFolders({a, b});
   QSignalSpy changed(&model->session(), &zwil::Session::foldersChanged);
 
-  model->toggleFolder(c);
-  EXPECT_EQ(model->folders(), (std::vector<std::string>{a, b, c}));
-  model->toggleFolder(c);
-  EXPECT_EQ(model->folders(), (std::vector<std::string>{a, b}));
-  EXPECT_EQ(model->savedFolders(), a + "\n" + b);
+  model->session().toggleFolder(c);
+  EXPECT_EQ(model->session().folders(), (std::vector<std::string>{a, b, c}));
+  model->session().toggleFolder(c);
+  EXPECT_EQ(model->session().folders(), (std::vector<std::string>{a, b}));
+  EXPECT_EQ(model->session().savedFolders(), a + "\n" + b);
 
-  model->removeFolder(a);
-  EXPECT_EQ(model->folders(), (std::vector<std::string>{b}));
-  model->removeFolder(a);  // not chosen: nothing removed, still saved
-  model->removeFolder(b);
-  EXPECT_TRUE(model->folders().empty());
-  EXPECT_EQ(model->savedFolders(), "");
+  model->session().removeFolder(a);
+  EXPECT_EQ(model->session().folders(), (std::vector<std::string>{b}));
+  model->session().removeFolder(a);  // not chosen: nothing removed, still saved
+  model->session().removeFolder(b);
+  EXPECT_TRUE(model->session().folders().empty());
+  EXPECT_EQ(model->session().savedFolders(), "");
   EXPECT_EQ(changed.count(), 5);
 }
 
@@ -59,18 +59,18 @@ TEST_F(SessionTest, TheChooserShowsItsMessageAndItsFoldersAreAppended) {
   const std::string a = folder("a"), b = folder("b");
   auto model = makeModel();
   answers.folders = {b, a};
-  model->addFolder();
+  model->session().addFolder();
   ASSERT_EQ(answers.chooserMessages.size(), 1u);
   EXPECT_EQ(answers.chooserMessages[0],
             "Choose folders to check for duplicates. Nothing is changed until you confirm.");
-  EXPECT_EQ(model->folders(), (std::vector<std::string>{b, a}));
+  EXPECT_EQ(model->session().folders(), (std::vector<std::string>{b, a}));
 
   // Stopped: nothing changes.
   answers.folders = {};
   saveFoldersText("untouched");
-  model->addFolder();
-  EXPECT_EQ(model->folders(), (std::vector<std::string>{b, a}));
-  EXPECT_EQ(model->savedFolders(), "untouched");
+  model->session().addFolder();
+  EXPECT_EQ(model->session().folders(), (std::vector<std::string>{b, a}));
+  EXPECT_EQ(model->session().savedFolders(), "untouched");
 }
 
 // The look for the saved folders, held: it finds every path given.

@@ -64,7 +64,7 @@ class PhotosCardTest : public AppTest {
       host.resize(560, 300);
       ostra::velmRoot(&host, ostra::VelmBrands::zwilbrumo());
       auto* layout = new QVBoxLayout(&host);
-      card = new PhotosCard(model, &host);
+      card = new PhotosCard(model.photos(), &host);
       layout->addWidget(card);
       layout->addStretch(1);
       host.show();
@@ -119,13 +119,13 @@ TEST_F(PhotosCardTest, MissingAccessShowsTheAccessButtonBesideTheActionsAndItAsk
   platform::writePhotoGrant(platform::PhotoAccess::denied);
   auto model = photoModel();
   Shown shown(*model);
-  model->photoAction("album_photo_duplicates");
-  ASSERT_TRUE(waitUntil([&] { return !model->photoBusy() && model->photoNeedsAccess(); }));
+  model->photos().photoAction("album_photo_duplicates");
+  ASSERT_TRUE(waitUntil([&] { return !model->photos().busy() && model->photos().needsAccess(); }));
   EXPECT_TRUE(shown.card->accessButton()->isVisible());
   EXPECT_TRUE(shown.card->albumButton()->isVisible());
   EXPECT_TRUE(shown.card->deleteButton()->isVisible());
   // A long error text is shown whole: the card grows instead of cutting it.
-  EXPECT_EQ(shown.card->statusLabel()->text().toStdString(), model->photoStatus());
+  EXPECT_EQ(shown.card->statusLabel()->text().toStdString(), model->photos().status());
   EXPECT_TRUE(shown.card->statusLabel()->wordWrap());
   EXPECT_GE(shown.card->statusLabel()->height(),
             shown.card->statusLabel()->heightForWidth(shown.card->statusLabel()->width()));
@@ -148,9 +148,9 @@ TEST_F(PhotosCardTest, ARunningOperationDisablesTheActionsButNotTheAccessButton)
   library.copy("a.jpg", "a copy.jpg");
   library.picture("b.jpg", 2);
   auto model = photoModel();
-  model->scanPhotos();
-  ASSERT_TRUE(waitUntil([&] { return !model->photoBusy(); }));
-  ASSERT_TRUE(model->photoScan()) << model->photoStatus();
+  model->photos().scanPhotos();
+  ASSERT_TRUE(waitUntil([&] { return !model->photos().busy(); }));
+  ASSERT_TRUE(model->photos().scan()) << model->photos().status();
   Shown shown(*model);
   ASSERT_TRUE(shown.card->deleteButton()->isVisible());
 
@@ -164,13 +164,13 @@ TEST_F(PhotosCardTest, ARunningOperationDisablesTheActionsButNotTheAccessButton)
   };
   shown.card->deleteButton()->click();
   ASSERT_TRUE(waitUntil([&] { return asked.load() == 1; }));
-  EXPECT_TRUE(model->photoBusy());
+  EXPECT_TRUE(model->photos().busy());
   EXPECT_TRUE(shown.card->spinner()->isVisible());
   EXPECT_FALSE(shown.card->albumButton()->isEnabled());
   EXPECT_FALSE(shown.card->deleteButton()->isEnabled());
   writeGalleryPng(&shown.host, "photos-card-busy");
   answer.set_value(true);
-  ASSERT_TRUE(waitUntil([&] { return !model->photoBusy(); }));
+  ASSERT_TRUE(waitUntil([&] { return !model->photos().busy(); }));
   EXPECT_FALSE(shown.card->spinner()->isVisible());
   EXPECT_TRUE(shown.card->albumButton()->isEnabled());
   // One of the two identical pictures is kept, the other went to the Trash.

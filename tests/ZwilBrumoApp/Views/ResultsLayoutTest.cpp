@@ -135,7 +135,7 @@ TEST_F(ResultsLayoutTest, TheMinimumWindowKeepsEveryActionWholeWithGroups) {
   open(richScan(), {900, 720});
   expectActionsWhole();
   picture("results.png");  // the application's default size, as the README shows it
-  model->undo(std::nullopt);  // a status line below the findings
+  model->cleanup().undo(std::nullopt);  // a status line below the findings
   finish(*model);
   window->resize(kMinimum);
   settle();
@@ -159,7 +159,7 @@ TEST_F(ResultsLayoutTest, TheMinimumWindowKeepsEveryActionWholeWithoutGroups) {
   scan.stats.skippedProjects = 2;
   scan.stats.skippedCloudOnly = 3;
   open(scan, kMinimum);
-  model->undo(std::nullopt);
+  model->cleanup().undo(std::nullopt);
   finish(*model);
   settle();
   expectActionsWhole();
@@ -261,7 +261,7 @@ TEST_F(ResultsLayoutTest, TheWindowNeverResizesItselfForTheFullestResultsScreen)
   EXPECT_LE(main.minimumHeight(), kLaptopRoom);
   // The newer cleanup's file is gone from the Trash: its undo leaves a status banner, and the
   // older cleanup's bar.
-  model->undo(std::nullopt);
+  model->cleanup().undo(std::nullopt);
   finish(*model);
   settle();
   auto* results = qobject_cast<zwil::ResultsView*>(main.mainView()->screenWidget());
@@ -289,15 +289,15 @@ TEST_F(ResultsLayoutTest, TheWindowNeverResizesItselfForTheFullestResultsScreen)
   // A new scan or the welcome screen changes nothing either, and back on the results screen
   // from the welcome screen's minimum the window stays as it is.
   const QSize least = main.minimumSize();
-  model->newScan();
+  model->scanSession().newScan();
   settle();
   EXPECT_EQ(main.minimumSize(), least);
   EXPECT_EQ(main.size(), least);
-  model->setFolders({folder("again")});
+  model->session().setFolders({folder("again")});
   file("again/a", "twice");
   file("again/b", "twice");
   model->scan();
-  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
+  ASSERT_TRUE(waitUntil([&] { return !model->scanSession().scanning(); }));
   settle();
   ASSERT_EQ(main.mainView()->screen(), zwil::MainView::Screen::results);
   EXPECT_EQ(main.minimumSize(), least);

@@ -78,7 +78,7 @@ TEST_F(ResultsViewTest, FindingsCountTheWholeResultWhateverTheFilterShows) {
   ASSERT_EQ(view->groupList()->groups().size(), 2u);
 
   view->filter()->segment(zwil::GroupFilter::similar)->click();
-  EXPECT_EQ(model->filter(), zwil::GroupFilter::similar);
+  EXPECT_EQ(model->scanSession().filter(), zwil::GroupFilter::similar);
   ASSERT_EQ(view->groupList()->groups().size(), 1u);
   EXPECT_EQ(view->groupList()->groups()[0]->id, 2);
   EXPECT_EQ(view->groupList()->rows().at(0)->titleLabel()->text(), "#2 · Similar photos");
@@ -144,13 +144,13 @@ TEST_F(ResultsViewTest, TheListFollowsTheResultsTreeRowByRow) {
     const QSignalBlocker unseen(other->tickBox());
     other->tickBox()->setChecked(false);
   }
-  zwil::ResultsModel& tree = model->results();
+  zwil::ResultsModel& tree = model->scanSession().results();
   ASSERT_TRUE(tree.setData(tree.index(1, 0, tree.index(0, 0)), Qt::Unchecked, Qt::CheckStateRole));
   EXPECT_FALSE(ticked->tickBox()->isChecked());
   EXPECT_EQ(ticked->stateLabel()->text(), "Keep");
   EXPECT_FALSE(other->tickBox()->isChecked()) << "a line whose file did not change was refreshed";
 
-  model->resetSelection(*model->result());
+  model->scanSession().resetSelection(*model->scanSession().result());
   settle();
   EXPECT_EQ(lineOf(a2.path), ticked) << "a new selection made the lines again";
   EXPECT_EQ(lineOf(b2.path), other);
@@ -165,7 +165,7 @@ TEST_F(ResultsViewTest, TheListFollowsTheResultsTreeRowByRow) {
     for (const DupGroup* g : view->groupList()->groups()) {
       ASSERT_NE(lineOf(g->keeper.path), nullptr) << g->id;
       EXPECT_EQ(lineOf(g->keeper.path)->tickBox()->isChecked(),
-                model->remove().contains(g->keeper.path));
+                model->scanSession().remove().contains(g->keeper.path));
     }
   }
   // From all to identical groups only: the identical groups' lines are not made again.
@@ -194,7 +194,7 @@ TEST_F(ResultsViewTest, NothingTickedDisablesTheTrashButtonAndItsShortcut) {
   settle();
   ASSERT_EQ(answers.asked.size(), 1u);
   EXPECT_TRUE(fs::exists(a2.path));
-  EXPECT_TRUE(model->result());
+  EXPECT_TRUE(model->scanSession().result());
 }
 
 TEST_F(ResultsViewTest, TickingTheLastUntickedFileBeepsAndTheBoxStaysUnticked) {
@@ -227,7 +227,7 @@ TEST_F(ResultsViewTest, TheBoxsAccessibleToggleChangesTheSelection) {
   };
   ASSERT_EQ(selection(), "Selected: 2 files · 10 bytes");
   toggle(lineOf(a3.path)->tickBox());
-  EXPECT_FALSE(model->remove().contains(a3.path));
+  EXPECT_FALSE(model->scanSession().remove().contains(a3.path));
   EXPECT_FALSE(lineOf(a3.path)->tickBox()->isChecked());
   EXPECT_EQ(lineOf(a3.path)->accessibleLabel().toStdString(), "Keep: a 2, 5 bytes");
   EXPECT_EQ(selection(), "Selected: 1 files · 5 bytes");
@@ -254,7 +254,7 @@ TEST_F(ResultsViewTest, MoveSelectedToTrashAsksThenMovesAndTheLastCleanupCanBeUn
   EXPECT_FALSE(fs::exists(a2.path) || fs::exists(a3.path));
   EXPECT_TRUE(fs::exists(a1.path));
   // The model drops the result after a cleanup; the bar offers to undo it.
-  EXPECT_FALSE(model->result());
+  EXPECT_FALSE(model->scanSession().result());
   ASSERT_TRUE(view->undoBar()->isVisibleTo(view));
   EXPECT_TRUE(view->undoText()->text().startsWith("Last cleanup: 2 files, "));
   view->undoButton()->click();
@@ -307,18 +307,19 @@ TEST_F(ResultsViewTest, AScanOfNoFilesShowsTheEmptyStateWithTheNotesAndTheStatus
   EXPECT_EQ(notes->cloudNote(), nullptr);
 
   EXPECT_EQ(view->statusBanner(), nullptr);
-  model->undo(std::nullopt);  // nothing to undo: the model says so in its status
+  model->cleanup().undo(std::nullopt);  // nothing to undo: the model says so in its status
   finish(*model);
-  ASSERT_FALSE(model->status().empty());
+  ASSERT_FALSE(model->scanSession().status().empty());
   ASSERT_NE(view->statusBanner(), nullptr);
-  EXPECT_EQ(view->statusBanner()->titleLabel()->text().toStdString(), model->status());
+  EXPECT_EQ(view->statusBanner()->titleLabel()->text().toStdString(),
+            model->scanSession().status());
 
   // "Scan Other Folders" clears the result; the chosen folders stay.
-  model->setFolders({folder("chosen")});
+  model->session().setFolders({folder("chosen")});
   view->scanOtherButton()->button()->click();
   settle();
-  EXPECT_FALSE(model->result());
-  EXPECT_EQ(model->folders().size(), 1u);
+  EXPECT_FALSE(model->scanSession().result());
+  EXPECT_EQ(model->session().folders().size(), 1u);
 }
 
 TEST_F(ResultsViewTest, AWalkThatSkippedNothingWorthANoteShowsNoNotes) {
@@ -343,7 +344,7 @@ TEST_F(ResultsViewTest, OnlySimilarGroupsLeaveNothingForSmartCleanButCountTheirE
   EXPECT_EQ(view->summaryCard()->countsLine()->text(), "1 duplicate files in 1 groups");
   EXPECT_EQ(view->summaryCard()->selectedLabel()->text(), "Zero KB");
   EXPECT_EQ(view->summaryCard()->ring()->progress(), 0.0);
-  EXPECT_EQ(zwil::SummaryCard::kinds(*model->result()),
+  EXPECT_EQ(zwil::SummaryCard::kinds(*model->scanSession().result()),
             (std::vector<zwil::SummaryCard::Kind>{{"Photos", "photo", 10}}));
   // Identical only: the list is empty, the card still counts the group.
   view->filter()->segment(zwil::GroupFilter::identical)->click();
@@ -358,12 +359,12 @@ TEST_F(ResultsViewTest, SmartCleanReplacesAHandMadeSelectionEvenWhenDeclined) {
   open(scanOf({group(1, a1, {a2}), group(2, p1, {p2}, DupGroup::Kind::similar)}));
   view->groupList()->rows().at(0)->keepAllButton()->click();
   view->groupList()->rows().at(1)->selectExtrasButton()->click();
-  EXPECT_EQ(model->remove(), (std::set<std::string>{p2.path}));
+  EXPECT_EQ(model->scanSession().remove(), (std::set<std::string>{p2.path}));
   answers.confirm = false;
   view->summaryCard()->smartCleanButton()->click();
   settle();
   ASSERT_EQ(answers.asked.size(), 1u);
-  EXPECT_EQ(model->remove(), (std::set<std::string>{a2.path}));
+  EXPECT_EQ(model->scanSession().remove(), (std::set<std::string>{a2.path}));
   EXPECT_TRUE(fs::exists(a2.path));
 }
 
@@ -414,9 +415,9 @@ TEST_F(ResultsViewTest, TheKeyboardGoesThroughEveryRowInReadingOrder) {
   for (int step = 0; step < 20 * kGroups && stop(QApplication::focusWidget()) != want.back(); ++step)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   ASSERT_EQ(stop(QApplication::focusWidget()), want.back());
-  ASSERT_TRUE(model->remove().contains(want.back()));
+  ASSERT_TRUE(model->scanSession().remove().contains(want.back()));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-  EXPECT_FALSE(model->remove().contains(want.back()));
+  EXPECT_FALSE(model->scanSession().remove().contains(want.back()));
   EXPECT_FALSE(lineOf(want.back())->tickBox()->isChecked());
 }
 
@@ -439,7 +440,7 @@ TEST_F(ResultsViewTest, OnlyTheGroupsInViewExistAsWidgets) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back()->file().path, (home.work() / "copies2/f400").string());
   // A tick from a model operation reaches the lines on screen.
-  model->selectNone(*list->groups().back());
+  model->scanSession().selectNone(*list->groups().back());
   EXPECT_FALSE(list->lines().back()->tickBox()->isChecked());
 }
 

@@ -4,6 +4,7 @@
 
 #include "AppFixtures.h"
 #include "OstraCore/OstraL.h"
+#include "support/TrashFiles.h"
 
 namespace testing_support {
 namespace {
@@ -21,23 +22,25 @@ TEST_F(VietnameseTextsTest, CleanupAndUndoSpeakVietnamese) {
     store().save(scanOf({group(1, k, {x, y})}));
     return makeModel();
   }();
-  model->trashSelected();
-  EXPECT_EQ(model->status(), "Đang chuyển 2 file vào Thùng rác…");
+  model->cleanup().trashSelected();
+  EXPECT_EQ(model->scanSession().status(), "Đang chuyển 2 file vào Thùng rác…");
   finish(*model);
   ASSERT_EQ(answers.asked.size(), 1u);
   EXPECT_EQ(answers.asked[0].message, "Chuyển 2 file (14 byte) vào Thùng rác?");
   EXPECT_EQ(answers.asked[0].confirmButton, "Chuyển vào Thùng rác");
   EXPECT_EQ(answers.asked[0].cancelButton, "Huỷ");
-  EXPECT_EQ(model->toast(), "Đã chuyển 2 file vào Thùng rác (14 byte). Hoàn tác bằng Ctrl+Z.");
+  EXPECT_EQ(model->cleanup().toast(),
+            "Đã chuyển 2 file vào Thùng rác (14 byte). Hoàn tác bằng Ctrl+Z.");
 
-  std::filesystem::remove_all(std::filesystem::path(home.root() / "home/.local/share/Trash/files"));
-  model->undo(std::nullopt);
-  EXPECT_EQ(model->status(), "Đang khôi phục 2 file…");
+  testing_support::emptyTrash();
+  model->cleanup().undo(std::nullopt);
+  EXPECT_EQ(model->scanSession().status(), "Đang khôi phục 2 file…");
   finish(*model);
-  EXPECT_EQ(model->toast(), "Đã khôi phục 0 file.");
-  EXPECT_EQ(model->status(), "2 file không khôi phục được (đã đổ Thùng rác, hoặc chỗ cũ đã có file mới).");
-  ASSERT_FALSE(zwil::BrumoModel::quickFolders().empty());
-  EXPECT_EQ(zwil::BrumoModel::quickFolders()[0].label, "Tải về");
+  EXPECT_EQ(model->cleanup().toast(), "Đã khôi phục 0 file.");
+  EXPECT_EQ(model->scanSession().status(),
+            "2 file không khôi phục được (đã đổ Thùng rác, hoặc chỗ cũ đã có file mới).");
+  ASSERT_FALSE(zwil::QuickFolders::list().empty());
+  EXPECT_EQ(zwil::QuickFolders::list()[0].label, "Tải về");
 }
 
 // Byte texts follow the window's language: no plural, a decimal comma, zero as "0 KB".
@@ -48,7 +51,7 @@ TEST_F(VietnameseTextsTest, PhotoSummaryWritesBytesInVietnamese) {
     zwil::PhotoGroup group;
     group.others.emplace_back().bytes = bytes;
     scan.groups.push_back(group);
-    return zwil::BrumoModel::photoSummary(scan);
+    return zwil::PhotoController::photoSummary(scan);
   };
   EXPECT_EQ(summary(220),
             "Đã xem 3 ảnh: 1 bản sao giống hệt (220 byte) và 0 ảnh gần giống để bạn xem lại. "

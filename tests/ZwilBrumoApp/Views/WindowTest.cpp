@@ -81,7 +81,9 @@ class WindowTest : public AppTest {
     counted();
   }
   // Waits for the quick folders' count the window asked for on a worker.
-  void counted() { ASSERT_TRUE(waitUntil([&] { return !model->quickFoldersReading(); })); }
+  void counted() {
+    ASSERT_TRUE(waitUntil([&] { return !model->quick().reading(); }));
+  }
   // The window comes back into use after the user worked elsewhere.
   void activate() {
     QEvent activation(QEvent::ActivationChange);
@@ -97,8 +99,9 @@ class WindowTest : public AppTest {
   void ctrl(Qt::Key key) { QTest::keyClick(window.get(), key, Qt::ControlModifier); }
   // Chooses exactly these folders.
   void choose(const std::vector<std::string>& folders) {
-    for (const std::string& f : std::vector<std::string>(model->folders())) model->removeFolder(f);
-    model->setFolders(folders);
+    for (const std::string& f : std::vector<std::string>(model->session().folders()))
+      model->session().removeFolder(f);
+    model->session().setFolders(folders);
   }
 
   // A drag of `urls` entering, then dropped (or leaving) on the main view; returns whether the
@@ -139,7 +142,7 @@ TEST_F(WindowTest, TheWindowHasItsTitleSizesAndBrand) {
 }
 
 TEST_F(WindowTest, MenusOfferTheCommandsWithCtrlShortcutsAndFollowTheModel) {
-  fs::create_directories(BrumoModel::quickFolders()[0].folder);
+  fs::create_directories(zwil::QuickFolders::list()[0].folder);
   open();
   // Each menu highlights in the brand's colour, as the window does.
   for (QAction* menu : window->menuBar()->actions())
@@ -166,7 +169,7 @@ TEST_F(WindowTest, MenusOfferTheCommandsWithCtrlShortcutsAndFollowTheModel) {
   }
 
   // Shown with nothing chosen, the welcome screen chose Downloads: Scan can start.
-  ASSERT_EQ(model->folders().size(), 1u);
+  ASSERT_EQ(model->session().folders().size(), 1u);
   EXPECT_TRUE(menus.scan()->isEnabled());
   choose({});
   EXPECT_FALSE(menus.scan()->isEnabled());
@@ -177,20 +180,20 @@ TEST_F(WindowTest, MenusOfferTheCommandsWithCtrlShortcutsAndFollowTheModel) {
   answers.folders = {folder("picked")};
   ctrl(Qt::Key_O);
   ASSERT_EQ(answers.chooserMessages.size(), 1u);
-  EXPECT_EQ(model->folders(), answers.folders);
+  EXPECT_EQ(model->session().folders(), answers.folders);
   ASSERT_TRUE(menus.scan()->isEnabled());
 
   // Ctrl+R scans the folders only, even with the photo library chosen; Scan is off meanwhile.
-  model->setIncludePhotos(true);
+  model->photos().setIncludePhotos(true);
   file("picked/a", "same");
   file("picked/b", "same");
   ctrl(Qt::Key_R);
-  EXPECT_TRUE(model->scanning());
+  EXPECT_TRUE(model->scanSession().scanning());
   EXPECT_FALSE(menus.scan()->isEnabled());
-  EXPECT_FALSE(model->photoBusy());
-  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
+  EXPECT_FALSE(model->photos().busy());
+  ASSERT_TRUE(waitUntil([&] { return !model->scanSession().scanning(); }));
   EXPECT_TRUE(menus.scan()->isEnabled());
-  ASSERT_TRUE(model->result());
+  ASSERT_TRUE(model->scanSession().result());
 }
 
 TEST_F(WindowTest, SettingsOpensOneWindowOnItsFirstTabAndAboutOnTheAboutTab) {
@@ -236,7 +239,7 @@ TEST_F(WindowTest, CtrlZUndoesTheNewestCleanupOnlyWhileOneIsLeft) {
   open();
   QAction* undo = window->menus()->undo();
   EXPECT_FALSE(undo->isEnabled());
-  model->trashSelected();
+  model->cleanup().trashSelected();
   finish(*model);
   ASSERT_FALSE(fs::exists(a2.path));
   EXPECT_TRUE(undo->isEnabled());
@@ -258,9 +261,9 @@ TEST_F(WindowTest, ACleanupKeepsTheWindowBusyAndARestartShowsTheWelcomeScreen) {
   open();
   ASSERT_EQ(view().screen(), MainView::Screen::results);
   auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
-  model->trashSelected();
+  model->cleanup().trashSelected();
   settle();
-  ASSERT_TRUE(model->busy());
+  ASSERT_TRUE(model->cleanup().busy());
   EXPECT_FALSE(view().screenWidget()->isEnabled());
   EXPECT_EQ(view().cursor().shape(), Qt::BusyCursor);
   EXPECT_FALSE(window->menus()->scan()->isEnabled());
@@ -294,13 +297,13 @@ TEST_F(WindowTest, ACleanupKeepsTheWindowBusyAndARestartShowsTheWelcomeScreen) {
   model.reset();
   open();
   EXPECT_EQ(view().screen(), MainView::Screen::welcome);
-  EXPECT_FALSE(model->result());
+  EXPECT_FALSE(model->scanSession().result());
 
   // Its undo, from the welcome screen, says so likewise.
   other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
   ctrl(Qt::Key_Z);
   settle();
-  ASSERT_TRUE(model->busy());
+  ASSERT_TRUE(model->cleanup().busy());
   ASSERT_TRUE(welcome()->busyLine());
   EXPECT_EQ(welcome()->busyLine()->text()->text(),
             english() ? "Restoring 1 files…" : "Đang khôi phục 1 file…");
@@ -319,9 +322,9 @@ TEST_F(WindowTest, AQuitWhileFilesMoveKeepsTheWindowUntilTheyAreDone) {
   store().save(scanOf({group(1, a1, {a2})}));
   open();
   auto other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
-  model->trashSelected();
+  model->cleanup().trashSelected();
   settle();
-  ASSERT_TRUE(model->busy());
+  ASSERT_TRUE(model->cleanup().busy());
   ctrl(Qt::Key_Q);
   settle();
   EXPECT_TRUE(window->isVisible());
@@ -344,7 +347,7 @@ TEST_F(WindowTest, AQuitWhileFilesMoveKeepsTheWindowUntilTheyAreDone) {
   other = std::make_unique<zwil::DataFolder::ChangeLock>(store().base);
   ctrl(Qt::Key_Z);
   settle();
-  ASSERT_TRUE(model->busy());
+  ASSERT_TRUE(model->cleanup().busy());
   EXPECT_FALSE(window->close());
   EXPECT_TRUE(window->isVisible());
   ASSERT_TRUE(welcome()->busyLine());
@@ -383,11 +386,11 @@ TEST_F(WindowTest, DropsAddEachLocalPathOnceAndAreAlwaysAccepted) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     EXPECT_EQ(drop(k.urls), k.accepted);
-    EXPECT_EQ(model->folders(), k.after);
+    EXPECT_EQ(model->session().folders(), k.after);
     EXPECT_FALSE(view().dropTarget());
   }
   // The list is saved at once, and the welcome screen lists every folder without a card.
-  EXPECT_EQ(makeModel()->folders(), cases[std::size(cases) - 1].after);
+  EXPECT_EQ(makeModel()->session().folders(), cases[std::size(cases) - 1].after);
   EXPECT_EQ(welcome()->extraRows().size(), 6);
   writeGalleryPng(window.get(), "welcome-dropped");
   fs::permissions(locked, fs::perms::owner_all);
@@ -400,13 +403,13 @@ TEST_F(WindowTest, DropsAddEachLocalPathOnceAndAreAlwaysAccepted) {
   ASSERT_EQ(view().screen(), Screen::results);
   const std::string d = folder("d");
   EXPECT_TRUE(drop({url(d)}));
-  ASSERT_FALSE(model->folders().empty());
-  EXPECT_EQ(model->folders().back(), d);
+  ASSERT_FALSE(model->session().folders().empty());
+  EXPECT_EQ(model->session().folders().back(), d);
 }
 
 TEST_F(WindowTest, AHoveringDragWithFilesShowsTheFrameAboveEverything) {
   open();
-  model->setToast("Hello");
+  model->cleanup().setToast("Hello");
   QMimeData files;
   files.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder("x")))});
   QMimeData web;
@@ -452,21 +455,21 @@ TEST_F(WindowTest, ScreensFollowScanningAndResult) {
     ASSERT_TRUE(scanning);
     EXPECT_FALSE(window->toolBar()->isVisible());
     QTest::keyClick(window.get(), Qt::Key_Escape);
-    EXPECT_TRUE(model->stopFlag()->stopped());
+    EXPECT_TRUE(model->scanSession().stopFlag()->stopped());
     if (attempt == 0) writeGalleryPng(window.get(), "scanning", false);
-    ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
-    if (!model->result()) break;
+    ASSERT_TRUE(waitUntil([&] { return !model->scanSession().scanning(); }));
+    if (!model->scanSession().result()) break;
   }
   EXPECT_EQ(view().screen(), Screen::welcome);
-  EXPECT_EQ(model->status(), "Scan cancelled.");
+  EXPECT_EQ(model->scanSession().status(), "Scan cancelled.");
   ASSERT_TRUE(welcome());
   ASSERT_TRUE(welcome()->statusBanner());
   EXPECT_EQ(welcome()->statusBanner()->titleLabel()->text(), "Scan cancelled.");
 
   // A finished scan shows its result with New Scan in the toolbar.
   model->scan();
-  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
-  ASSERT_TRUE(model->result()) << model->status();
+  ASSERT_TRUE(waitUntil([&] { return !model->scanSession().scanning(); }));
+  ASSERT_TRUE(model->scanSession().result()) << model->scanSession().status();
   EXPECT_EQ(view().screen(), Screen::results);
   EXPECT_TRUE(window->toolBar()->isVisible());
   EXPECT_TRUE(view().newScanAction()->isVisible());
@@ -475,13 +478,13 @@ TEST_F(WindowTest, ScreensFollowScanningAndResult) {
   window->menus()->scan()->trigger();
   EXPECT_EQ(view().screen(), Screen::scanning);
   EXPECT_FALSE(window->toolBar()->isVisible());
-  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
+  ASSERT_TRUE(waitUntil([&] { return !model->scanSession().scanning(); }));
   EXPECT_EQ(view().screen(), Screen::results);
 
   // New Scan: the welcome screen with the same folders, an empty toolbar.
   view().newScanAction()->trigger();
   EXPECT_EQ(view().screen(), Screen::welcome);
-  EXPECT_EQ(model->folders(), std::vector<std::string>{root});
+  EXPECT_EQ(model->session().folders(), std::vector<std::string>{root});
   EXPECT_FALSE(window->toolBar()->isVisible());
   EXPECT_FALSE(welcome()->statusBanner());
 }
@@ -491,7 +494,7 @@ TEST_F(WindowTest, StopTwiceCancelsOnceAndALongStatusIsCutAtTwoLines) {
   zwil::ScanningView scanning(model->scanSession());
   scanning.resize(700, 500);
   scanning.show();
-  const auto flag = model->stopFlag();
+  const auto flag = model->scanSession().stopFlag();
   scanning.stopButton()->click();
   scanning.stopButton()->click();
   EXPECT_TRUE(flag->stopped());
@@ -509,21 +512,21 @@ TEST_F(WindowTest, StopTwiceCancelsOnceAndALongStatusIsCutAtTwoLines) {
 }
 
 TEST_F(WindowTest, WelcomeChoosesDownloadsOnceAndTheScanButtonFollowsWhatIsChosen) {
-  const auto quick = BrumoModel::quickFolders();
+  const auto quick = zwil::QuickFolders::list();
   ASSERT_EQ(quick.size(), 4u);
   for (const auto& q : quick) fs::create_directories(q.folder);
   open();
   zwil::WelcomeView* w = welcome();
   ASSERT_TRUE(w);
   ASSERT_EQ(w->cards().size(), 4u);
-  EXPECT_EQ(model->folders(), std::vector<std::string>{quick[0].folder});
+  EXPECT_EQ(model->session().folders(), std::vector<std::string>{quick[0].folder});
   EXPECT_TRUE(w->cards()[0]->selected());
   EXPECT_TRUE(w->scanButton()->button()->isEnabled());
-  EXPECT_EQ(makeModel()->folders(), std::vector<std::string>{quick[0].folder});  // saved
+  EXPECT_EQ(makeModel()->session().folders(), std::vector<std::string>{quick[0].folder});  // saved
 
   // Unchosen by its card: Scan off with its reason, and nothing is chosen again behind the user.
   w->cards()[0]->click();
-  EXPECT_TRUE(model->folders().empty());
+  EXPECT_TRUE(model->session().folders().empty());
   EXPECT_FALSE(w->scanButton()->button()->isEnabled());
   ASSERT_TRUE(w->scanButton()->disabledReason());
   if (english()) {
@@ -535,19 +538,19 @@ TEST_F(WindowTest, WelcomeChoosesDownloadsOnceAndTheScanButtonFollowsWhatIsChose
   EXPECT_LE(reason->height(), reason->fontMetrics().lineSpacing() + 4)
       << reason->width() << " wide for " << reason->text().toStdString();
   QTest::keyClick(window.get(), Qt::Key_Return);
-  EXPECT_FALSE(model->scanning());
-  EXPECT_TRUE(model->folders().empty());
+  EXPECT_FALSE(model->scanSession().scanning());
+  EXPECT_TRUE(model->session().folders().empty());
 
   // The photo library alone is enough.
   w->cards()[3]->click();
-  EXPECT_TRUE(model->includePhotos());
+  EXPECT_TRUE(model->photos().includePhotos());
   EXPECT_TRUE(w->cards()[3]->selected());
   EXPECT_TRUE(w->scanButton()->button()->isEnabled());
   w->cards()[3]->click();
 
   // Pictures and other folders are rows; paths at home start with "~".
   const std::string other = folder("elsewhere");
-  model->setFolders({quick[3].folder, other});
+  model->session().setFolders({quick[3].folder, other});
   ASSERT_EQ(w->extraRows().size(), 2);
   EXPECT_EQ(zwil::WelcomeView::shownPath(quick[3].folder).left(2), "~/");
   EXPECT_EQ(zwil::WelcomeView::shownPath(other).toStdString(), other);  // outside the home
@@ -560,17 +563,18 @@ TEST_F(WindowTest, WelcomeChoosesDownloadsOnceAndTheScanButtonFollowsWhatIsChose
     EXPECT_EQ(remove->toolTip(), "Remove");
   }
   remove->click();
-  EXPECT_EQ(model->folders(), std::vector<std::string>{quick[3].folder});
+  EXPECT_EQ(model->session().folders(), std::vector<std::string>{quick[3].folder});
   EXPECT_EQ(w->extraRows().size(), 1);
 
   // Return starts the scan when something is chosen.
   QTest::keyClick(window.get(), Qt::Key_Return);
-  EXPECT_TRUE(model->scanning() || model->result() || !model->status().empty());
-  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
+  EXPECT_TRUE(model->scanSession().scanning() || model->scanSession().result() ||
+              !model->scanSession().status().empty());
+  ASSERT_TRUE(waitUntil([&] { return !model->scanSession().scanning(); }));
 }
 
 TEST_F(WindowTest, CountTextsAndOptions) {
-  const auto quick = BrumoModel::quickFolders();
+  const auto quick = zwil::QuickFolders::list();
   ASSERT_EQ(quick.size(), 4u);
   fs::create_directories(quick[0].folder);
   writeFile(fs::path(quick[0].folder) / "one", "1");
@@ -594,22 +598,22 @@ TEST_F(WindowTest, CountTextsAndOptions) {
     EXPECT_EQ(w->optionsLink()->text(), "Hide Options");
   }
 
-  const double before = model->minSizeMB();
+  const double before = model->session().minSizeMB();
   w->minSizeField()->selectAll();
   QTest::keyClicks(w->minSizeField(), "abc");
-  EXPECT_EQ(model->minSizeMB(), before);
+  EXPECT_EQ(model->session().minSizeMB(), before);
   w->minSizeField()->selectAll();
   QTest::keyClicks(w->minSizeField(), "-3");
-  EXPECT_EQ(model->minSizeMB(), -3);
+  EXPECT_EQ(model->session().minSizeMB(), -3);
   EXPECT_TRUE(w->yearField()->text().isEmpty());
   if (english()) {
     EXPECT_EQ(w->yearField()->placeholderText(), "all");
   }
   QTest::keyClicks(w->yearField(), "2024");
-  EXPECT_EQ(model->photoYear(), "2024");
-  const bool similar = model->similar();
+  EXPECT_EQ(model->photos().year(), "2024");
+  const bool similar = model->session().similar();
   w->similarToggle()->click();
-  EXPECT_EQ(model->similar(), !similar);
+  EXPECT_EQ(model->session().similar(), !similar);
   w->similarToggle()->click();
   writeGalleryPng(window.get(), "welcome-options");
 
@@ -625,7 +629,7 @@ TEST_F(WindowTest, OptionsReadAtStartAreShownAndNotWrittenBack) {
   const auto written = fs::last_write_time(file);
   model = std::make_unique<BrumoModel>(answers.prompts());
   open();
-  ASSERT_TRUE(waitUntil([&] { return model->historyLoaded(); }));
+  ASSERT_TRUE(waitUntil([&] { return model->restored(); }));
   settle();
   EXPECT_FALSE(welcome()->similarToggle()->isChecked());
   EXPECT_EQ(welcome()->minSizeField()->text(), QLocale().toString(1.5));
@@ -636,7 +640,7 @@ TEST_F(WindowTest, OptionsReadAtStartAreShownAndNotWrittenBack) {
 // The cards count what is in their folders now: after an undo puts files back, after the user
 // worked elsewhere and came back to the window.
 TEST_F(WindowTest, CardCountsFollowTheFilesACleanupAndItsUndoMove) {
-  const auto quick = BrumoModel::quickFolders();
+  const auto quick = zwil::QuickFolders::list();
   for (const auto& q : quick) fs::create_directories(q.folder);
   const fs::path downloads = quick[0].folder;
   writeFile(downloads / "report.pdf", "the same bytes");
@@ -647,12 +651,12 @@ TEST_F(WindowTest, CardCountsFollowTheFilesACleanupAndItsUndoMove) {
     return welcome()->cards()[0]->subtitleLabel()->text().section(' ', 0, 0);
   };
   EXPECT_EQ(count(), "3");
-  ASSERT_EQ(model->folders(), std::vector<std::string>{downloads.string()});
+  ASSERT_EQ(model->session().folders(), std::vector<std::string>{downloads.string()});
 
   model->scan();
-  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
-  ASSERT_EQ(model->remove().size(), 1u) << model->status();
-  model->trashSelected();
+  ASSERT_TRUE(waitUntil([&] { return !model->scanSession().scanning(); }));
+  ASSERT_EQ(model->scanSession().remove().size(), 1u) << model->scanSession().status();
+  model->cleanup().trashSelected();
   finish(*model);
   ASSERT_EQ(view().screen(), Screen::welcome);
   counted();
@@ -673,16 +677,16 @@ TEST_F(WindowTest, CardCountsFollowTheFilesACleanupAndItsUndoMove) {
 // The count of the quick folders arrives after the screen shows: a choice the user made before
 // it is kept, even one that leaves nothing chosen.
 TEST_F(WindowTest, AChoiceMadeBeforeTheCountArrivesIsKept) {
-  fs::create_directories(BrumoModel::quickFolders()[0].folder);
+  fs::create_directories(zwil::QuickFolders::list()[0].folder);
   model = makeModel();
-  ASSERT_TRUE(waitUntil([&] { return !model->quickFoldersReading(); }));
+  ASSERT_TRUE(waitUntil([&] { return !model->quick().reading(); }));
   window = std::make_unique<MainWindow>(*model, updater, &thumbnails);
   window->show();  // no event turned yet: the count it asked for has not arrived
-  ASSERT_TRUE(model->quickFoldersReading());
-  model->setIncludePhotos(true);
-  model->setIncludePhotos(false);
+  ASSERT_TRUE(model->quick().reading());
+  model->photos().setIncludePhotos(true);
+  model->photos().setIncludePhotos(false);
   counted();
-  EXPECT_TRUE(model->folders().empty());
+  EXPECT_TRUE(model->session().folders().empty());
   EXPECT_TRUE(welcome()->cards()[0]->isVisibleTo(welcome()));
 }
 
@@ -690,7 +694,7 @@ TEST_F(WindowTest, AChoiceMadeBeforeTheCountArrivesIsKept) {
 // the count of the quick folders) still starts from that scan's folders, unsaved, rather than
 // choosing Downloads on its own.
 TEST_F(WindowTest, TheLatestScansFoldersComeBeforeDownloads) {
-  fs::create_directories(BrumoModel::quickFolders()[0].folder);
+  fs::create_directories(zwil::QuickFolders::list()[0].folder);
   const std::string root = folder("scanned");
   std::vector<zwil::DupGroup> groups;
   for (int i = 0; i < 20000; ++i) {
@@ -704,10 +708,10 @@ TEST_F(WindowTest, TheLatestScansFoldersComeBeforeDownloads) {
   store().save(scanOf(groups, {root}));
   model = std::make_unique<BrumoModel>(answers.prompts());  // not waiting for the history
   open();
-  ASSERT_TRUE(waitUntil([&] { return model->historyLoaded(); }));
+  ASSERT_TRUE(waitUntil([&] { return model->restored(); }));
   settle();
-  EXPECT_EQ(model->folders(), std::vector<std::string>{root});
-  EXPECT_EQ(model->savedFolders(), "");
+  EXPECT_EQ(model->session().folders(), std::vector<std::string>{root});
+  EXPECT_EQ(model->session().savedFolders(), "");
 }
 
 // A cleanup journal too damaged to read is named on both screens, with what the user can do.
@@ -738,7 +742,7 @@ TEST_F(WindowTest, ADamagedJournalIsNamedOnBothScreens) {
 
   // Gone from the data folder: the line goes at the next read of the history.
   fs::remove(store().undoFolder() / "1700000000000-broken.json");
-  model->undo(std::nullopt);
+  model->cleanup().undo(std::nullopt);
   finish(*model);
   EXPECT_FALSE(line()->isVisibleTo(welcome()));
 }
@@ -746,14 +750,14 @@ TEST_F(WindowTest, ADamagedJournalIsNamedOnBothScreens) {
 // Without user-dirs.dirs and without the usual folders, the system still names them: none of
 // them is offered, chosen or called unreadable, and one made later appears.
 TEST_F(WindowTest, AHomeWithoutTheUsualFoldersOffersOnlyWhatIsThere) {
-  const auto quick = BrumoModel::quickFolders();
+  const auto quick = zwil::QuickFolders::list();
   for (const auto& q : quick) ASSERT_FALSE(fs::exists(q.folder)) << q.folder;
   open();
   zwil::WelcomeView* w = welcome();
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(w->cards()[i]->isVisibleTo(w)) << i;
   EXPECT_TRUE(w->cards()[3]->isVisibleTo(w));
-  EXPECT_TRUE(model->folders().empty());
-  EXPECT_TRUE(makeModel()->folders().empty());  // nothing saved
+  EXPECT_TRUE(model->session().folders().empty());
+  EXPECT_TRUE(makeModel()->session().folders().empty());  // nothing saved
   EXPECT_FALSE(w->scanButton()->button()->isEnabled());
   // The reason below Scan keeps every line it wraps to.
   const QLabel* reason = w->scanButton()->reasonLabel();
@@ -774,7 +778,7 @@ TEST_F(WindowTest, AHomeWithoutTheUsualFoldersOffersOnlyWhatIsThere) {
       5000));
   EXPECT_EQ(w->cards()[1]->subtitleLabel()->text().section(' ', 0, 0), "0");
   // Nothing is chosen behind the user's back while the screen stays.
-  EXPECT_TRUE(model->folders().empty());
+  EXPECT_TRUE(model->session().folders().empty());
   writeGalleryPng(window.get(), "welcome-bare-home");
 }
 
@@ -792,15 +796,16 @@ TEST_F(WindowTest, TheSmallestWindowCutsNoControl) {
   scan.groups.push_back(g);
   store().savePhotos(scan);
   open();
-  model->setFolders({folder("a folder with a rather long name/and another level/and one more")});
+  model->session().setFolders(
+      {folder("a folder with a rather long name/and another level/and one more")});
   // A stopped scan leaves its reason in the banner.
   for (int i = 0; i < 500; ++i) file("many/f" + std::to_string(i), std::to_string(i % 50));
-  model->setFolders({folder("many")});
+  model->session().setFolders({folder("many")});
   model->scan();
-  model->stopFlag()->stop();
-  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
-  ASSERT_TRUE(welcome()) << model->status();
-  ASSERT_TRUE(welcome()->statusBanner()) << model->status();
+  model->scanSession().stopFlag()->stop();
+  ASSERT_TRUE(waitUntil([&] { return !model->scanSession().scanning(); }));
+  ASSERT_TRUE(welcome()) << model->scanSession().status();
+  ASSERT_TRUE(welcome()->statusBanner()) << model->scanSession().status();
   welcome()->optionsLink()->click();
   EXPECT_TRUE(welcome()->optionsShown());
   window->resize(window->minimumSize());
@@ -831,7 +836,7 @@ TEST_F(WindowTest, TheRoadFromAFolderToAnUndoneCleanup) {
   const auto keep = file("road/keep/photo.jpg", "the same bytes");
   const auto copy = file("road/copy/photo.jpg", "the same bytes");
   const auto other = file("road/other.txt", "different");
-  for (const auto& quick : BrumoModel::quickFolders()) {
+  for (const auto& quick : zwil::QuickFolders::list()) {
     for (int i = 0; i < 3; ++i) writeFile(fs::path(quick.folder) / ("item " + std::to_string(i)), "x");
   }
   open();
@@ -841,29 +846,30 @@ TEST_F(WindowTest, TheRoadFromAFolderToAnUndoneCleanup) {
   welcome()->cards()[0]->click();
   answers.folders = {root};
   welcome()->otherFolderLink()->click();
-  EXPECT_EQ(model->folders(), std::vector<std::string>{root});
+  EXPECT_EQ(model->session().folders(), std::vector<std::string>{root});
 
   // Scan.
   welcome()->scanButton()->button()->click();
-  ASSERT_TRUE(waitUntil([&] { return !model->scanning(); }));
-  ASSERT_TRUE(model->result()) << model->status();
+  ASSERT_TRUE(waitUntil([&] { return !model->scanSession().scanning(); }));
+  ASSERT_TRUE(model->scanSession().result()) << model->scanSession().status();
   ASSERT_EQ(view().screen(), Screen::results);
-  ASSERT_EQ(model->result()->groups.size(), 1u);
+  ASSERT_EQ(model->scanSession().result()->groups.size(), 1u);
   EXPECT_TRUE(fs::exists(keep.path) && fs::exists(copy.path) && fs::exists(other.path));
   EXPECT_EQ(inTrash(), 0u);
 
   // Tick: the scan ticked the copy; untick and tick it again as a click would.
-  const zwil::DupGroup shown = model->result()->groups[0];
-  const zwil::FileEntry ticked = model->remove().size() == 1 ? shown.others[0] : shown.keeper;
-  ASSERT_EQ(model->remove().size(), 1u);
-  model->toggle(ticked, shown);
-  EXPECT_TRUE(model->remove().empty());
-  model->toggle(ticked, shown);
-  EXPECT_EQ(model->remove(), std::set<std::string>{ticked.path});
+  const zwil::DupGroup shown = model->scanSession().result()->groups[0];
+  const zwil::FileEntry ticked =
+      model->scanSession().remove().size() == 1 ? shown.others[0] : shown.keeper;
+  ASSERT_EQ(model->scanSession().remove().size(), 1u);
+  model->scanSession().toggle(ticked, shown);
+  EXPECT_TRUE(model->scanSession().remove().empty());
+  model->scanSession().toggle(ticked, shown);
+  EXPECT_EQ(model->scanSession().remove(), std::set<std::string>{ticked.path});
   EXPECT_EQ(inTrash(), 0u);
 
   // Move to the Trash, confirmed: the copy leaves, the toast says so, the welcome screen returns.
-  model->trashSelected();
+  model->cleanup().trashSelected();
   finish(*model);
   ASSERT_EQ(answers.asked.size(), 1u);
   EXPECT_FALSE(fs::exists(ticked.path));

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -7,6 +9,7 @@
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/FindOptions.h"
 #include "ZwilCore/Engine/ScanResult.h"
+#include "ZwilCore/Engine/Store/JsonWriter.h"
 #include "ZwilCore/Engine/Store/StoreCodec.h"
 #include "support/FileEntries.h"
 
@@ -187,4 +190,36 @@ TEST(ScanResultCodec, DirectTextIsTheDocumentText) {
 
   r.roots.push_back("/bad\xFF");
   EXPECT_THROW(codec::scanRecord(r), CodecError);
+}
+
+TEST(ScanResultCodec, StreamedTextIsTheTextInBoundedStretches) {
+  // One group far larger than a stretch, then many small ones: the drains must come inside a
+  // group too, or saving one huge group would hold its whole text again.
+  ScanResult r;
+  r.id = "streamed";
+  r.created = dateFromMillis(1781622245123.25);
+  r.roots = {"/home/u"};
+  std::vector<FileEntry> many;
+  for (int i = 0; i < 6000; ++i) many.push_back(file("/home/u/big/" + std::to_string(i), 9));
+  r.groups.push_back(group(1, DupGroup::Kind::exact, file("/home/u/big/k", 9), std::move(many)));
+  for (int g = 2; g < 4000; ++g)
+    r.groups.push_back(group(g, DupGroup::Kind::exact, file("/home/u/a/" + std::to_string(g), g),
+                             {file("/home/u/Ảnh/" + std::to_string(g), g)}));
+
+  std::string joined;
+  std::size_t pieces = 0, largest = 0;
+  codec::writeScanRecord(r, [&](std::string_view piece) {
+    ++pieces;
+    largest = std::max(largest, piece.size());
+    joined.append(piece);
+  });
+  const std::string text = codec::scanRecord(r);
+  ASSERT_GT(text.size(), 8 * codec::JsonWriter::kDrainBytes);
+  EXPECT_EQ(joined, text);
+  EXPECT_GE(pieces, text.size() / (codec::JsonWriter::kDrainBytes + 4096));
+  EXPECT_LT(largest, codec::JsonWriter::kDrainBytes + 4096);
+
+  std::string none = "x";
+  codec::writeScanRecord(ScanResult{}, [&](std::string_view piece) { none = piece; });
+  EXPECT_EQ(none, codec::scanRecord(ScanResult{}));
 }

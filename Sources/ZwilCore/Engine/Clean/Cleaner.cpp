@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "ZwilCore/Engine/Clean/FileHolds.h"
 #include "ZwilCore/Engine/Clean/JournalWriter.h"
@@ -13,17 +14,38 @@
 
 namespace zwil::Cleaner {
 
-Trasher systemTrash() {
-  auto trash = std::make_shared<platform::Trash>();
-  return [trash](const platform::TrashItem& item, const platform::Trash::BeforeMove& beforeMove) {
-    std::string trashed;
+namespace {
+
+// Moves into `trash`, which must outlive the mover.
+Trasher moverInto(platform::Trash& trash) {
+  return [&trash](const platform::TrashItem& item, const platform::Trash::BeforeMove& beforeMove) {
     try {
-      trashed = trash->put(item, beforeMove);
+      platform::Trashed trashed = trash.put(item, beforeMove);
+      if (trashed.path.empty()) throw ZwilError("Could not move " + item.name + " to the Trash.");
+      return trashed;
+    } catch (const platform::TrashMovedAway&) {
+      throw;
     } catch (const platform::TrashError& e) {
       throw ZwilError(e.what());
     }
-    if (trashed.empty()) throw ZwilError("Could not move " + item.name + " to the Trash.");
-    return trashed;
+  };
+}
+
+// The line of the file at which a cleanup stopped because its Trash folder went away.
+std::string trashGoneLine(const std::string& path, const platform::TrashMovedAway& e) {
+  const std::string where = e.now().empty() ? "went with it" : "are now in " + e.now();
+  return path + ": the Trash folder " + e.folder() +
+         " was moved or deleted during the cleanup \u2014 " +
+         "stopped here; the files moved before " + where;
+}
+
+}  // namespace
+
+Trasher systemTrash() {
+  auto trash = std::make_shared<platform::Trash>();
+  return [trash, move = moverInto(*trash)](const platform::TrashItem& item,
+                                           const platform::Trash::BeforeMove& beforeMove) {
+    return move(item, beforeMove);
   };
 }
 
@@ -41,12 +63,18 @@ Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher, 
   const std::optional<DataFolder::ChangeLock> lock =
       DataFolder::ChangeLock::unlessStopped(store.base, stop);
   if (!lock) throw ZwilError(DataFolder::stoppedWaiting(store.base));
+  std::optional<platform::Trash> own;  // the desktop Trash, when no mover is given
+  Trasher ownMover;
+  if (!trasher) ownMover = moverInto(own.emplace());
+  const Trasher& mover = trasher ? trasher : ownMover;
   Outcome outcome;
   JournalWriter journal(store);
   FolderCache folders;
   HeldKeepers keepers;
   std::vector<RecordedFile> recordedKeepers;
+  bool trashGone = false;
   for (const Plan::Group& group : plan.groups) {
+    if (trashGone) break;
     // The group goes ahead only while one of its keepers is still the file the scan saw.
     recordedKeepers.clear();
     for (const FileEntry& k : group.keepers) recordedKeepers.push_back(recordedFile(k));
@@ -78,11 +106,19 @@ Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher, 
                                        static_cast<uint64_t>(look.st.st_dev),
                                        static_cast<uint64_t>(look.st.st_ino)};
       try {
-        move.trashed = trasher(target, [&](const std::string& trashed) {
+        platform::Trashed trashed = mover(target, [&](const std::string& place) {
           CleanupMove intended = move;
-          intended.trashed = trashed;
+          intended.trashed = place;
           journal.intend(std::move(intended));  // throws ZwilError when it cannot record
         });
+        move.trashed = std::move(trashed.path);
+        move.modified = trashed.modified;
+        move.changed = trashed.changed;
+      } catch (const platform::TrashMovedAway& e) {
+        journal.withdraw();
+        outcome.skipped.push_back(trashGoneLine(file.path, e));
+        trashGone = true;
+        break;
       } catch (const std::exception& e) {
         if (journal.stopped()) throw;
         journal.withdraw();
@@ -93,6 +129,8 @@ Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher, 
     }
   }
   journal.finish();
+  // Its wait for an emptier at work ends before the lock goes, not wherever the mover dies.
+  if (own) own->settle();
   for (const auto& move : journal.moves()) {
     outcome.moved += 1;
     outcome.bytes = addBytes(outcome.bytes, move.size);

@@ -48,16 +48,18 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-// Moves one item to the Trash and returns where it now lies; throws on failure (the exception's
-// what() becomes the file's line). `beforeMove` must be called with that place before anything
-// is written for it in the Trash and before the item moves, and again whenever the place changes
-// (the journal records the move there); a mover that does not call it has its move recorded
-// afterwards.
-using Trasher = std::function<std::string(const platform::TrashItem& item,
-                                          const platform::Trash::BeforeMove& beforeMove)>;
+// Moves one item to the Trash and returns where it now lies (with its times there, when the mover
+// knows them); throws on failure (the exception's what() becomes the file's line), and throws
+// platform::TrashMovedAway when its Trash folder is no longer at its path (the cleanup stops).
+// `beforeMove` must be called with that place before anything is written for it in the Trash and
+// before the item moves, and again whenever the place changes (the journal records the move there);
+// a mover that does not call it has its move recorded afterwards.
+using Trasher = std::function<platform::Trashed(const platform::TrashItem& item,
+                                                const platform::Trash::BeforeMove& beforeMove)>;
 
 // The desktop Trash (see Platform/Trash.h), reading the mount table once for all its moves.
-// Its failures are ZwilError with the reason.
+// Its failures are ZwilError with the reason. Its last look at what it moved (Trash::settle) comes
+// when the last copy of the mover goes; trash() without a mover takes it before the lock goes.
 Trasher systemTrash();
 
 // The file at the entry's path, reached without following links, is still the regular file the
@@ -66,15 +68,16 @@ bool unchanged(const FileEntry& entry);
 
 // Carries out a plan: moves its candidates to the Trash after checking that at least one keeper
 // of a group is unchanged (else the whole group is skipped) and that each file is as the scan saw
-// it. Throws ZwilError when the data folder cannot be used or locked, and when the journal cannot
-// be recorded: the cleanup then stops at once and the message says what the journal on disk holds.
-// `stop` ends the wait for the data folder's lock (with ZwilError, nothing moved); once the lock
-// is held the cleanup finishes its files.
-Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher = systemTrash(),
+// it. No `trasher`: the desktop Trash. A Trash folder moved away meanwhile stops the cleanup there,
+// with a line that says where the files moved before now lie. Throws ZwilError when the data folder
+// cannot be used or locked, and when the journal cannot be recorded: the cleanup then stops at once
+// and the message says what the journal on disk holds. `stop` ends the wait for the data folder's
+// lock (with ZwilError, nothing moved); once the lock is held the cleanup finishes its files.
+Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher = {},
               const Stop& stop = {});
 // trash(plan(result, options), store, trasher, stop).
 Outcome trash(const ScanResult& result, const CleanOptions& options, const ZwilStore& store,
-              const Trasher& trasher = systemTrash(), const Stop& stop = {});
+              const Trasher& trasher = {}, const Stop& stop = {});
 
 struct UndoOutcome {
   int64_t restored = 0;
@@ -86,6 +89,10 @@ struct UndoOutcome {
   // Why the journal could not be rewritten after the files moved ("" when it was): the cleanup
   // then stays undoable, and the next undo finds its files back in place.
   std::string unrecorded;
+  // Of `restored`, the files that came back although an emptying of the Trash had taken their
+  // .trashinfo: each was still the very file the cleanup moved (its device, inode, size and
+  // both times as it lay in the Trash).
+  int64_t withoutInfo = 0;
 
   bool operator==(const UndoOutcome&) const = default;
 };
@@ -100,8 +107,9 @@ struct UndoBrief {
 // Undo, defined in CleanerUndo.cpp. Puts back the files of the cleanup `id` (absent: the newest
 // undoable one, see CleanupJournal::undoable), recreating missing folders and never replacing an
 // existing item. A move is taken back only from a Trash of this user, and only when the item there
-// is the one moved (its size, its identity where recorded, a .trashinfo naming the original); a
-// move whose file is already in place counts as done.
+// is the one moved (its size, its identity where recorded, a .trashinfo naming the original; or,
+// its .trashinfo gone, its whole identity as recorded after the move); a move whose file is
+// already in place counts as done. A Trash folder gone from its place keeps its moves undoable.
 //
 // The journal records which moves are through (back in place, or no longer in the Trash) and is
 // undone once all are: a move that could not come back (its place taken, a permission refused)

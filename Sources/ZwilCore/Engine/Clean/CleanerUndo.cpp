@@ -41,6 +41,15 @@ bool isMovedFile(const platform::FileFacts& facts, const CleanupMove& move) {
   return !move.device || !move.inode || sameIdentity(move, facts.device, facts.inode);
 }
 
+// An item whose .trashinfo is gone comes back only when it is the very file the cleanup moved:
+// its identity and both its times as they were right after the move (a file rewritten there
+// with its modification time put back still has another inode-change time).
+bool isExactMovedFile(const platform::TrashedItem& item, const CleanupMove& move) {
+  return move.device && move.inode && move.modified && move.changed &&
+         isMovedFile(item.facts, move) && item.modified == move.modified &&
+         item.changed == move.changed;
+}
+
 }  // namespace
 
 UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& store,
@@ -101,13 +110,25 @@ UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& 
     std::optional<platform::TrashedItem> item;
     try {
       item = trash.find(move.trashed, move.original);
-    } catch (const platform::TrashError&) {
-      out.problems.push_back(move.original + ": its Trash entry is not in a Trash of yours \u2014 not touched");
+    } catch (const platform::TrashError& e) {
+      // A Trash folder moved away may still hold the file: the move stays for a later undo.
+      out.problems.push_back(
+          e.code() == ENOENT
+              ? move.original + ": its Trash folder " +
+                    platform::parentFolder(platform::parentFolder(move.trashed)) +
+                    " is gone from its place (moved or deleted?) \u2014 left for a later undo"
+              : move.original + ": its Trash entry is not in a Trash of yours \u2014 not touched");
       continue;
     }
     if (!item || !isMovedFile(item->facts, move)) {
       out.problems.push_back(move.original + ": no longer in the Trash (emptied?)");
       finish(move);
+      continue;
+    }
+    if (item->withoutInfo && !isExactMovedFile(*item, move)) {
+      out.problems.push_back(move.original +
+                             ": in the Trash without its .trashinfo, and not known to be "
+                             "the file moved \u2014 left in Trash");
       continue;
     }
     if (folder < 0) folder = folders.make(folderPath);
@@ -127,6 +148,7 @@ UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& 
       continue;
     }
     out.restored += 1;
+    out.withoutInfo += item->withoutInfo ? 1 : 0;
     out.bytes = addBytes(out.bytes, move.size);
     finish(move);
   }

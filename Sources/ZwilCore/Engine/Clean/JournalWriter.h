@@ -33,7 +33,8 @@ class JournalWriter {
   // The intended move did not happen.
   void withdraw();
   // The move has happened. Throws ZwilError when it was not intended as it happened and cannot
-  // be recorded: the file is then put back.
+  // be recorded: the file is then put back. Its times in the Trash, which the intended move could
+  // not know, enter the journal at `finish`.
   void confirm(CleanupMove move);
   // Writes the complete stored form. Throws ZwilError.
   void finish();

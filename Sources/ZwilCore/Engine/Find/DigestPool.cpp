@@ -33,8 +33,8 @@ DigestPool::~DigestPool() {
 }
 
 void DigestPool::submit(uint64_t priority, uint64_t tag, const std::string& path,
-                        std::optional<int64_t> limit) {
-  submitted_.push_back(Job{priority, seq_++, tag, &path, limit});
+                        const Hashing::Request& request) {
+  submitted_.push_back(Job{priority, seq_++, tag, &path, request});
   ++outstanding_;
 }
 
@@ -75,7 +75,7 @@ void DigestPool::work() {
     results.clear();
     for (const Job& job : batch) {
       if (abandon_.load(std::memory_order_relaxed)) return;
-      results.push_back(Done{job.tag, Hashing::sha256(*job.path, job.limit, &abandon_)});
+      results.push_back(Done{job.tag, Hashing::sha256Bytes(*job.path, job.request, &abandon_)});
     }
     bool wake = false;
     {

@@ -24,13 +24,15 @@
 #include <thread>
 #include <vector>
 
+#include "ZwilCore/Engine/Find/Hashing.h"
+
 namespace zwil {
 
 class DigestPool {
  public:
   struct Done {
     uint64_t tag = 0;
-    std::optional<std::string> digest;  // Hashing::sha256 of the job's path
+    std::optional<Hashing::Digest> digest;  // Hashing::sha256Bytes of the job's path
   };
 
   explicit DigestPool(unsigned workers);
@@ -39,9 +41,10 @@ class DigestPool {
   DigestPool(const DigestPool&) = delete;
   DigestPool& operator=(const DigestPool&) = delete;
 
-  // `path` must outlive the pool.
+  // `path` and the head states `request` points to must outlive the pool; a state the job
+  // fills is the owner's to read once the job is collected.
   void submit(uint64_t priority, uint64_t tag, const std::string& path,
-              std::optional<int64_t> limit);
+              const Hashing::Request& request);
   // Hands the jobs submitted since the last call to the readers, then waits up to `wait` for half
   // of the outstanding jobs (at least one) to finish; returns every finished job not yet
   // collected (possibly none when the wait ran out). REQUIRES: a job submitted and not yet
@@ -56,7 +59,7 @@ class DigestPool {
     uint64_t seq;
     uint64_t tag;
     const std::string* path;
-    std::optional<int64_t> limit;
+    Hashing::Request request;
   };
   struct Later {
     bool operator()(const Job& a, const Job& b) const {

@@ -42,33 +42,73 @@ constexpr std::chrono::milliseconds kCancelPoll{5};
 // Indices into the walked files.
 using Members = std::vector<size_t>;
 
-// Files of one size, and what their digests made of them.
+// An exact group as indices into the walked files, so that entries are moved into the result
+// once at the end instead of copied while the walk's list still holds them.
+struct IndexGroup {
+  size_t keeper = 0;
+  Members others;  // in othersBefore order
+  std::string reason;
+};
+
+// Files of one size: positions begin...begin + count of the bucketed files (walk order within).
 struct Bucket {
   int64_t size = 0;
-  Members files;  // walk order
-  std::vector<std::optional<std::string>> heads;
+  size_t begin = 0;
+  size_t count = 0;
+};
+
+// What the digests of one bucket being read made so far; dropped when the bucket is done, so
+// only the buckets in the readers' window hold any of it.
+struct Flight {
+  std::vector<std::optional<Hashing::Digest>> heads;
+  // Of files larger than a head: the digest state after it, for the whole-file digest to go on.
+  std::vector<Hashing::HeadState> headStates;
   size_t headsLeft = 0;
-  std::vector<Members> headGroups;                // needing whole-file digests
-  std::vector<std::optional<std::string>> whole;  // by position in `files`
+  std::vector<Members> headGroups;                    // needing whole-file digests
+  std::vector<std::optional<Hashing::Digest>> whole;  // by position in the bucket
   size_t wholeLeft = 0;
   std::vector<Members> contentGroups;  // final, in order of formation
-  std::vector<DupGroup> groups;        // made of contentGroups as soon as the bucket is done
+};
+
+// The bucketed files (indices into the walk's list) and their buckets.
+struct Buckets {
+  std::vector<size_t> files;
+  std::vector<Bucket> list;
+
+  size_t file(const Bucket& bucket, size_t pos) const { return files[bucket.begin + pos]; }
 };
 
 // Files of `members` (positions in a bucket) grouped by digest, groups in order of first
 // appearance, members in their given order; files without a digest and groups of one dropped.
+// One sort of (digest, rank) instead of a hash map: no allocation per file.
 std::vector<Members> splitByDigest(const Members& members,
-                                   const std::vector<std::optional<std::string>>& digests) {
-  std::vector<Members> groups;
-  std::unordered_map<std::string_view, size_t> byDigest;
-  for (size_t pos : members) {
-    const auto& d = digests[pos];
-    if (!d) continue;  // no digest: a key of its own, never a group
-    auto [it, added] = byDigest.try_emplace(*d, groups.size());
-    if (added) groups.emplace_back();
-    groups[it->second].push_back(pos);
+                                   const std::vector<std::optional<Hashing::Digest>>& digests) {
+  std::vector<std::pair<const Hashing::Digest*, size_t>> keyed;  // (digest, rank in members)
+  keyed.reserve(members.size());
+  for (size_t rank = 0; rank < members.size(); ++rank) {
+    const auto& d = digests[members[rank]];
+    if (d) keyed.emplace_back(&*d, rank);  // no digest: a key of its own, never a group
   }
-  std::erase_if(groups, [](const Members& g) { return g.size() < 2; });
+  std::sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) {
+    return *x.first != *y.first ? *x.first < *y.first : x.second < y.second;
+  });
+  std::vector<std::pair<size_t, Members>> runs;  // (rank of the first member, members)
+  for (size_t start = 0; start < keyed.size();) {
+    size_t end = start + 1;
+    while (end < keyed.size() && *keyed[end].first == *keyed[start].first) ++end;
+    if (end - start >= 2) {
+      Members group;
+      group.reserve(end - start);
+      for (size_t k = start; k < end; ++k) group.push_back(members[keyed[k].second]);
+      runs.emplace_back(keyed[start].second, std::move(group));
+    }
+    start = end;
+  }
+  std::sort(runs.begin(), runs.end(),
+            [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<Members> groups;
+  groups.reserve(runs.size());
+  for (auto& run : runs) groups.push_back(std::move(run.second));
   return groups;
 }
 
@@ -80,7 +120,7 @@ uint64_t tagOf(size_t bucket, bool whole, size_t pos) {
 
 // Size buckets of two or more files. Larger sizes first, so the longest reads start early and
 // the pool does not end on one big file while the others idle.
-std::vector<Bucket> sizeBuckets(const std::vector<FileEntry>& files) {
+Buckets sizeBuckets(const std::vector<FileEntry>& files) {
   // One sort of compact (size, index) pairs instead of a map of lists: largest size first,
   // walk order within a size.
   std::vector<std::pair<int64_t, size_t>> order(files.size());
@@ -88,15 +128,13 @@ std::vector<Bucket> sizeBuckets(const std::vector<FileEntry>& files) {
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first > b.first : a.second < b.second;
   });
-  std::vector<Bucket> buckets;
+  Buckets buckets;
   for (size_t start = 0; start < order.size();) {
     size_t end = start + 1;
     while (end < order.size() && order[end].first == order[start].first) ++end;
     if (end - start >= 2) {
-      Bucket& bucket = buckets.emplace_back();
-      bucket.size = order[start].first;
-      bucket.files.reserve(end - start);
-      for (size_t i = start; i < end; ++i) bucket.files.push_back(order[i].second);
+      buckets.list.push_back(Bucket{order[start].first, buckets.files.size(), end - start});
+      for (size_t i = start; i < end; ++i) buckets.files.push_back(order[i].second);
     }
     start = end;
   }
@@ -110,26 +148,32 @@ bool othersBefore(const FileEntry& a, const FileEntry& b) {
   return a.path < b.path;
 }
 
-// Two or more files of identical content as a group, with the copy to keep.
-DupGroup exactGroup(std::vector<FileEntry> members, const std::vector<std::string>& keepFolders) {
-  KeeperChoice choice = Keeper::pickExactKeeper(members, keepFolders);
-  // Members are distinct files, so exactly one entry equals the keeper.
-  auto keeper = std::find(members.begin(), members.end(), choice.keeper);
-  members.erase(keeper);
-  std::sort(members.begin(), members.end(), othersBefore);
-  return DupGroup{.id = 0,
-                  .kind = DupGroup::Kind::exact,
-                  .keeper = std::move(choice.keeper),
-                  .others = std::move(members),
-                  .reason = std::move(choice.reason)};
+// Two or more files of identical content (indices into `files`) as a group, with the copy to keep.
+IndexGroup exactGroup(const std::vector<FileEntry>& files, const Members& members,
+                      const std::vector<std::string>& keepFolders) {
+  std::vector<const FileEntry*> entries;
+  entries.reserve(members.size());
+  for (size_t i : members) entries.push_back(&files[i]);
+  auto [best, reason] = Keeper::exactKeeperAt(entries, keepFolders);
+  IndexGroup group{.keeper = members[best], .others = {}, .reason = std::move(reason)};
+  group.others.reserve(members.size() - 1);
+  for (size_t k = 0; k < members.size(); ++k)
+    if (k != best) group.others.push_back(members[k]);
+  std::sort(group.others.begin(), group.others.end(),
+            [&](size_t a, size_t b) { return othersBefore(files[a], files[b]); });
+  return group;
 }
 
-DupGroup exactGroup(const std::vector<FileEntry>& files, const Bucket& bucket, const Members& group,
-                    const std::vector<std::string>& keepFolders) {
-  std::vector<FileEntry> members;
-  members.reserve(group.size());
-  for (size_t pos : group) members.push_back(files[bucket.files[pos]]);
-  return exactGroup(std::move(members), keepFolders);
+// The group as the result holds it, its entries moved out of `files`.
+DupGroup takeGroup(std::vector<FileEntry>& files, IndexGroup& group) {
+  DupGroup out{.id = 0,
+               .kind = DupGroup::Kind::exact,
+               .keeper = std::move(files[group.keeper]),
+               .others = {},
+               .reason = std::move(group.reason)};
+  out.others.reserve(group.others.size());
+  for (size_t i : group.others) out.others.push_back(std::move(files[i]));
+  return out;
 }
 
 // Files the walk listed and no reader could open: where the folder that held one is gone, the
@@ -157,89 +201,102 @@ std::vector<std::string> noteRemovedFolders(const std::vector<size_t>& unread, W
 
 // The groups without the files under `removed`, each group's keeper chosen again when it was one
 // of them; a group left with one file is dropped.
-void dropRemoved(std::vector<DupGroup>& groups, const std::vector<std::string>& removed,
+void dropRemoved(const std::vector<FileEntry>& files, std::vector<IndexGroup>& groups,
+                 const std::vector<std::string>& removed,
                  const std::vector<std::string>& keepFolders) {
   if (removed.empty()) return;
-  auto gone = [&](const FileEntry& f) {
+  auto gone = [&](size_t i) {
     return std::any_of(removed.begin(), removed.end(),
-                       [&](const std::string& r) { return platform::isInside(f.path, r); });
+                       [&](const std::string& r) { return platform::isInside(files[i].path, r); });
   };
-  std::vector<DupGroup> kept;
+  std::vector<IndexGroup> kept;
   kept.reserve(groups.size());
-  for (DupGroup& group : groups) {
+  for (IndexGroup& group : groups) {
     if (!gone(group.keeper) && std::none_of(group.others.begin(), group.others.end(), gone)) {
       kept.push_back(std::move(group));
       continue;
     }
-    std::vector<FileEntry> members = std::move(group.others);
-    members.push_back(std::move(group.keeper));
+    Members members = std::move(group.others);
+    members.push_back(group.keeper);
     std::erase_if(members, gone);
-    if (members.size() >= 2) kept.push_back(exactGroup(std::move(members), keepFolders));
+    if (members.size() >= 2) kept.push_back(exactGroup(files, members, keepFolders));
   }
   groups = std::move(kept);
 }
 
-// Digests every bucket on one pool of readers, many buckets at once, and leaves each bucket's
-// groups in it, made as soon as the bucket is done while the readers work on the others. What the caller sees stays as if buckets were taken one by one in order:
-// the cancellation test and the progress text of bucket i come, on this thread, before any file
-// of bucket i is read, and a bucket is not read once cancellation was seen. The test is also
-// asked while the readers work; once it returns true each reader stops within one read chunk.
-void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buckets,
-                   const std::vector<std::string>& keepFolders, const Progress& progress,
-                   const Stop& cancelled, std::vector<size_t>& unread) {
-  if (buckets.empty()) return;
-  size_t toRead = 0;
-  for (const Bucket& bucket : buckets) toRead += bucket.files.size();
-  const auto workers = static_cast<unsigned>(std::min<size_t>(workerCount(), toRead));
+// Digests every bucket on one pool of readers, many buckets at once, and returns the exact groups
+// in bucket order, each made as soon as its bucket is done while the readers work on the others.
+// What the caller sees stays as if buckets were taken one by one in order: the cancellation test
+// and the progress text of bucket i come, on this thread, before any file of bucket i is read,
+// and a bucket is not read once cancellation was seen. The test is also asked while the readers
+// work; once it returns true each reader stops within one read chunk.
+std::vector<IndexGroup> digestBuckets(const std::vector<FileEntry>& files, const Buckets& buckets,
+                                      const std::vector<std::string>& keepFolders,
+                                      const Progress& progress, const Stop& cancelled,
+                                      std::vector<size_t>& unread) {
+  std::vector<std::pair<size_t, IndexGroup>> made;  // (bucket, group) in order of completion
+  if (buckets.list.empty()) return {};
+  // Before the pool: its readers, abandoned on a throw, write into head states until it is gone.
+  std::unordered_map<size_t, Flight> flights;
+  const auto workers = static_cast<unsigned>(std::min<size_t>(workerCount(), buckets.files.size()));
   DigestPool pool(workers);
   const size_t ahead = kJobsAheadPerWorker * workers;
   const int64_t bytesAhead = kBytesAheadPerWorker * workers;
   int64_t bytesOut = 0;  // of the jobs submitted and not yet collected
-  const size_t n = buckets.size();
+  const size_t n = buckets.list.size();
   size_t next = 0;
   size_t finished = 0;
 
-  auto makeGroups = [&](size_t b) {
-    Bucket& bucket = buckets[b];
-    for (const Members& group : bucket.contentGroups)
-      bucket.groups.push_back(exactGroup(files, bucket, group, keepFolders));
+  auto makeGroups = [&](size_t b, Flight& flight) {
+    const Bucket& bucket = buckets.list[b];
+    for (Members& group : flight.contentGroups) {
+      for (size_t& pos : group) pos = buckets.file(bucket, pos);
+      made.emplace_back(b, exactGroup(files, group, keepFolders));
+    }
+    flights.erase(b);
     ++finished;
   };
-  auto headsDone = [&](size_t b) {
-    Bucket& bucket = buckets[b];
-    Members all(bucket.files.size());
+  auto headsDone = [&](size_t b, Flight& flight) {
+    const Bucket& bucket = buckets.list[b];
+    Members all(bucket.count);
     for (size_t pos = 0; pos < all.size(); ++pos) {
       all[pos] = pos;
-      if (!bucket.heads[pos]) unread.push_back(bucket.files[pos]);
+      if (!flight.heads[pos]) unread.push_back(buckets.file(bucket, pos));
     }
-    for (Members& group : splitByDigest(all, bucket.heads)) {
+    for (Members& group : splitByDigest(all, flight.heads)) {
       // The head covered the whole file.
-      if (bucket.size <= kHeadBytes)
-        bucket.contentGroups.push_back(std::move(group));
-      else
-        bucket.headGroups.push_back(std::move(group));
+      if (bucket.size <= kHeadBytes) flight.contentGroups.push_back(std::move(group));
+      else flight.headGroups.push_back(std::move(group));
     }
-    bucket.heads = {};
-    if (bucket.headGroups.empty()) return true;
-    bucket.whole.resize(bucket.files.size());
-    for (const Members& group : bucket.headGroups) {
-      for (size_t pos : group)
-        pool.submit(b, tagOf(b, true, pos), files[bucket.files[pos]].path, std::nullopt);
-      bucket.wholeLeft += group.size();
+    flight.heads = {};
+    if (flight.headGroups.empty()) return true;
+    // Only the files read whole need their head's state.
+    std::vector<bool> needed(bucket.count, false);
+    for (const Members& group : flight.headGroups)
+      for (size_t pos : group) needed[pos] = true;
+    for (size_t pos = 0; pos < flight.headStates.size(); ++pos)
+      if (!needed[pos]) flight.headStates[pos].reset();
+    flight.whole.resize(bucket.count);
+    for (const Members& group : flight.headGroups) {
+      for (size_t pos : group) {
+        Hashing::Request whole;
+        whole.expectedSize = bucket.size;
+        whole.from = pos < flight.headStates.size() ? &flight.headStates[pos] : nullptr;
+        pool.submit(b, tagOf(b, true, pos), files[buckets.file(bucket, pos)].path, whole);
+      }
+      flight.wholeLeft += group.size();
       bytesOut += bucket.size * static_cast<int64_t>(group.size());
     }
     return false;
   };
-  auto wholeDone = [&](size_t b) {
-    Bucket& bucket = buckets[b];
-    for (const Members& group : bucket.headGroups) {
+  auto wholeDone = [&](size_t b, Flight& flight) {
+    const Bucket& bucket = buckets.list[b];
+    for (const Members& group : flight.headGroups) {
       for (size_t pos : group)
-        if (!bucket.whole[pos]) unread.push_back(bucket.files[pos]);
-      for (Members& part : splitByDigest(group, bucket.whole))
-        bucket.contentGroups.push_back(std::move(part));
+        if (!flight.whole[pos]) unread.push_back(buckets.file(bucket, pos));
+      for (Members& part : splitByDigest(group, flight.whole))
+        flight.contentGroups.push_back(std::move(part));
     }
-    bucket.whole = {};
-    bucket.headGroups = {};
   };
 
   while (finished < n) {
@@ -247,12 +304,21 @@ void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buc
       if (stopped(cancelled)) throw ZwilError("Scan cancelled.");
       if (progress && (next + 1) % kProgressEvery == 0)
         progress("Comparing files\u2026 " + std::to_string(next + 1) + "/" + std::to_string(n));
-      Bucket& bucket = buckets[next];
-      bucket.heads.resize(bucket.files.size());
-      bucket.headsLeft = bucket.files.size();
-      for (size_t pos = 0; pos < bucket.files.size(); ++pos)
-        pool.submit(next, tagOf(next, false, pos), files[bucket.files[pos]].path, kHeadBytes);
-      bytesOut += std::min(bucket.size, kHeadBytes) * static_cast<int64_t>(bucket.files.size());
+      const Bucket& bucket = buckets.list[next];
+      // The map's nodes stay put, so the jobs may point into them.
+      Flight& flight = flights[next];
+      flight.heads.resize(bucket.count);
+      flight.headsLeft = bucket.count;
+      // A head that is not the whole file keeps its state; sized before any job points into it.
+      if (bucket.size > kHeadBytes) flight.headStates.resize(bucket.count);
+      for (size_t pos = 0; pos < bucket.count; ++pos) {
+        Hashing::Request head;
+        head.limit = kHeadBytes;
+        head.expectedSize = bucket.size;
+        head.keep = flight.headStates.empty() ? nullptr : &flight.headStates[pos];
+        pool.submit(next, tagOf(next, false, pos), files[buckets.file(bucket, pos)].path, head);
+      }
+      bytesOut += std::min(bucket.size, kHeadBytes) * static_cast<int64_t>(bucket.count);
       ++next;
     }
     std::vector<DigestPool::Done> collected = pool.collect(kCancelPoll);
@@ -261,20 +327,28 @@ void digestBuckets(const std::vector<FileEntry>& files, std::vector<Bucket>& buc
       const size_t b = static_cast<size_t>(done.tag >> 33);
       const bool whole = (done.tag >> 32) & 1;
       const size_t pos = static_cast<size_t>(done.tag & 0xffffffffu);
-      Bucket& bucket = buckets[b];
+      const Bucket& bucket = buckets.list[b];
+      Flight& flight = flights.at(b);
       bytesOut -= whole ? bucket.size : std::min(bucket.size, kHeadBytes);
       if (!whole) {
-        bucket.heads[pos] = std::move(done.digest);
-        if (--bucket.headsLeft == 0 && headsDone(b)) makeGroups(b);
+        flight.heads[pos] = std::move(done.digest);
+        if (--flight.headsLeft == 0 && headsDone(b, flight)) makeGroups(b, flight);
       } else {
-        bucket.whole[pos] = std::move(done.digest);
-        if (--bucket.wholeLeft == 0) {
-          wholeDone(b);
-          makeGroups(b);
+        flight.whole[pos] = std::move(done.digest);
+        if (--flight.wholeLeft == 0) {
+          wholeDone(b, flight);
+          makeGroups(b, flight);
         }
       }
     }
   }
+  // Bucket order, as if the buckets had been done one by one.
+  std::stable_sort(made.begin(), made.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<IndexGroup> groups;
+  groups.reserve(made.size());
+  for (auto& [b, group] : made) groups.push_back(std::move(group));
+  return groups;
 }
 
 }  // namespace
@@ -296,27 +370,28 @@ ScanResult find(const std::vector<std::string>& roots, const FindOptions& option
   keepFolders.reserve(options.keepIn.size());
   for (const std::string& folder : options.keepIn) keepFolders.push_back(Scanner::canonical(folder));
 
-  std::vector<Bucket> buckets = sizeBuckets(walked.files);
   std::vector<size_t> unread;
-  digestBuckets(walked.files, buckets, keepFolders, progress, cancelled, unread);
-
-  std::vector<DupGroup> groups;
-  size_t groupCount = 0;
-  for (const Bucket& bucket : buckets) groupCount += bucket.groups.size();
-  groups.reserve(groupCount);
-  for (Bucket& bucket : buckets)
-    std::move(bucket.groups.begin(), bucket.groups.end(), std::back_inserter(groups));
-  buckets.clear();
+  std::vector<IndexGroup> exact = digestBuckets(walked.files, sizeBuckets(walked.files),
+                                                keepFolders, progress, cancelled, unread);
   // A folder removed while its files were read: named, and none of its files offered.
-  dropRemoved(groups, noteRemovedFolders(unread, walked), keepFolders);
+  dropRemoved(walked.files, exact, noteRemovedFolders(unread, walked), keepFolders);
 
+  std::vector<DupGroup> similar;
   if (options.similarImages) {
     const int similarity = static_cast<int>(std::clamp<int64_t>(
         options.similarity, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    std::vector<DupGroup> similar =
-        Similar::similarStage(walked.files, groups, keepFolders, similarity, progress, cancelled);
-    std::move(similar.begin(), similar.end(), std::back_inserter(groups));
+    std::vector<bool> extras(walked.files.size(), false);
+    for (const IndexGroup& group : exact)
+      for (size_t i : group.others) extras[i] = true;
+    // Similar groups copy their members: an exact group's keeper may be in one too.
+    similar = Similar::similarStageByPosition(walked.files, extras, keepFolders, similarity,
+                                              progress, cancelled);
   }
+
+  std::vector<DupGroup> groups;
+  groups.reserve(exact.size() + similar.size());
+  for (IndexGroup& group : exact) groups.push_back(takeGroup(walked.files, group));
+  std::move(similar.begin(), similar.end(), std::back_inserter(groups));
 
   sortAndNumber(groups);
 

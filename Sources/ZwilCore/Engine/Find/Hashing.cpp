@@ -23,17 +23,25 @@ const EVP_MD* sha256Method() {
   return md;
 }
 
-// What one reading thread reuses from file to file. The buffer is never zero-filled, so a thread
-// that only reads heads touches only their pages.
+// What one reading thread reuses from file to file. The buffer grows to the largest read asked
+// so far, so a thread that only reads small files or heads never holds a whole chunk.
 struct ThreadState {
-  std::unique_ptr<unsigned char[]> buffer = std::make_unique_for_overwrite<unsigned char[]>(
-      static_cast<size_t>(kReadChunk));
+  std::unique_ptr<unsigned char[]> buffer;
+  size_t capacity = 0;
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
 
   ThreadState() = default;
   ThreadState(const ThreadState&) = delete;
   ThreadState& operator=(const ThreadState&) = delete;
   ~ThreadState() { EVP_MD_CTX_free(ctx); }
+
+  unsigned char* room(size_t bytes) {
+    if (bytes > capacity) {
+      buffer = std::make_unique_for_overwrite<unsigned char[]>(bytes);
+      capacity = bytes;
+    }
+    return buffer.get();
+  }
 };
 
 ThreadState& threadState() {
@@ -53,7 +61,21 @@ std::string hex(const unsigned char* bytes, unsigned length) {
 
 }  // namespace
 
-std::optional<std::string> sha256(const std::string& path, std::optional<int64_t> limit,
+void HeadState::Free::operator()(evp_md_ctx_st* ctx) const { EVP_MD_CTX_free(ctx); }
+
+struct Access {
+  static EVP_MD_CTX* ctx(const HeadState& s) { return s.ctx_.get(); }
+  static void keep(HeadState& s, const EVP_MD_CTX* from, int64_t bytes) {
+    if (!s.ctx_) s.ctx_.reset(EVP_MD_CTX_new());
+    if (!s.ctx_ || !EVP_MD_CTX_copy_ex(s.ctx_.get(), from)) {
+      s.reset();
+      return;
+    }
+    s.bytes_ = bytes;
+  }
+};
+
+std::optional<Digest> sha256Bytes(const std::string& path, const Request& request,
                                   const std::atomic<bool>* abandon) {
   // O_NONBLOCK: a pipe put where a walked file was must not hang the scan; it does nothing for
   // regular files.
@@ -62,29 +84,58 @@ std::optional<std::string> sha256(const std::string& path, std::optional<int64_t
 
   ThreadState& state = threadState();
   const EVP_MD* md = sha256Method();
-  if (md == nullptr || state.ctx == nullptr || !EVP_DigestInit_ex(state.ctx, md, nullptr))
+  if (md == nullptr || state.ctx == nullptr) return std::nullopt;
+  int64_t done = 0;  // bytes of the file in the digest so far
+  if (request.from != nullptr && request.from->held()) {
+    if (!EVP_MD_CTX_copy_ex(state.ctx, Access::ctx(*request.from))) return std::nullopt;
+    done = request.from->bytes();
+  } else if (!EVP_DigestInit_ex(state.ctx, md, nullptr)) {
     return std::nullopt;
+  }
 
-  int64_t wanted = limit ? *limit : std::numeric_limits<int64_t>::max();
-  if (!limit) ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-  while (wanted > 0) {
+  const int64_t limit = request.limit ? *request.limit : std::numeric_limits<int64_t>::max();
+  const int64_t expected = request.expectedSize;
+  if (!request.limit) ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  while (done < limit) {
     if (abandon && abandon->load(std::memory_order_relaxed)) return std::nullopt;
-    const auto ask = static_cast<size_t>(std::min(wanted, kReadChunk));
-    const ssize_t got = ::read(file.get(), state.buffer.get(), ask);
+    int64_t ask = std::min(limit - done, kReadChunk);
+    // One byte past the expected end: a read that stops short of it shows the file ends there.
+    if (expected >= done && expected < limit && expected - done <= ask) ask = expected - done + 1;
+    unsigned char* buffer = state.room(static_cast<size_t>(ask));
+    // pread: a digest going on from a head starts past it without a seek.
+    const ssize_t got = ::pread(file.get(), buffer, static_cast<size_t>(ask), done);
     if (got < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
     }
     if (got == 0) break;
-    if (!EVP_DigestUpdate(state.ctx, state.buffer.get(), static_cast<size_t>(got)))
-      return std::nullopt;
-    wanted -= got;
+    if (!EVP_DigestUpdate(state.ctx, buffer, static_cast<size_t>(got))) return std::nullopt;
+    done += got;
+    if (got < ask && done == expected) break;
   }
 
+  // A state that cannot be kept only costs the whole-file digest a read from the start.
+  if (request.keep != nullptr && request.limit && done >= limit)
+    Access::keep(*request.keep, state.ctx, done);
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned length = 0;
-  if (!EVP_DigestFinal_ex(state.ctx, digest, &length)) return std::nullopt;
-  return hex(digest, length);
+  if (!EVP_DigestFinal_ex(state.ctx, digest, &length) || length != Digest().size())
+    return std::nullopt;
+  Digest out;
+  std::copy_n(digest, out.size(), out.begin());
+  return out;
+}
+
+std::optional<std::string> sha256(const std::string& path, const Request& request,
+                                  const std::atomic<bool>* abandon) {
+  const std::optional<Digest> digest = sha256Bytes(path, request, abandon);
+  if (!digest) return std::nullopt;
+  return hex(digest->data(), static_cast<unsigned>(digest->size()));
+}
+
+std::optional<std::string> sha256(const std::string& path, std::optional<int64_t> limit,
+                                  const std::atomic<bool>* abandon) {
+  return sha256(path, Request{.limit = limit}, abandon);
 }
 
 std::vector<std::optional<std::string>> parallelDigests(const std::vector<std::string>& paths,

@@ -2,22 +2,71 @@
 // Content digests: SHA-256 of a file, or of its first bytes, as 64 lower-case hex characters.
 // Stateless; every operation may run on any thread.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+struct evp_md_ctx_st;
+
 namespace zwil::Hashing {
 
-// Bytes asked of the file system per read; also the size of each reading thread's buffer.
-inline constexpr int64_t kReadChunk = 1 << 20;
+// Bytes asked of the file system per read of a whole file; the most each reading thread's buffer
+// grows to (it starts small and grows only as far as the reads need). Past this size a read's
+// own cost is under 1 % of hashing what it brings, and the chunk still sits in the core's cache.
+inline constexpr int64_t kReadChunk = 128 << 10;
 
-// Digest of the file at `path` (opened as given), of at most `limit` bytes from its start when a
-// limit is given (below 1: the digest of zero bytes). Absent when the file cannot be opened, or
-// when a read fails part way: a digest of the bytes before the failure could match another file
-// that failed the same way. Also absent when `abandon` is set: it is checked before every read,
-// so a reader gives up within one chunk of it being set.
+// A SHA-256 digest as its 32 bytes.
+using Digest = std::array<unsigned char, 32>;
+
+// The SHA-256 state after a file's first bytes, kept so that the digest of the whole file goes on
+// from it instead of reading and hashing those bytes again. Empty until a digest fills it.
+class HeadState {
+ public:
+  bool held() const { return ctx_ != nullptr; }
+  int64_t bytes() const { return bytes_; }  // bytes of the file it has taken in
+  void reset() {
+    ctx_.reset();
+    bytes_ = 0;
+  }
+
+ private:
+  friend struct Access;
+  struct Free {
+    void operator()(evp_md_ctx_st* ctx) const;
+  };
+  std::unique_ptr<evp_md_ctx_st, Free> ctx_;
+  int64_t bytes_ = 0;
+};
+
+// One digest as a find asks for it.
+struct Request {
+  // Digest at most so many bytes from the start (below 1: the digest of zero bytes).
+  std::optional<int64_t> limit;
+  // The size the walk saw, or -1: a read that comes back short exactly there is the end of the
+  // file, so no further read is made only to meet it. A file that grew or shrank since is read
+  // to its real end as without it.
+  int64_t expectedSize = -1;
+  // When the limit is reached, the state after it is left here.
+  HeadState* keep = nullptr;
+  // Go on from this state (of the same file's first bytes) instead of from the start.
+  const HeadState* from = nullptr;
+};
+
+// Digest of the file at `path` (opened as given) as `request` asks. Absent when the file cannot
+// be opened, or when a read fails part way: a digest of the bytes before the failure could match
+// another file that failed the same way. Also absent when `abandon` is set: it is checked before
+// every read, so a reader gives up within one chunk of it being set.
+std::optional<Digest> sha256Bytes(const std::string& path, const Request& request,
+                                  const std::atomic<bool>* abandon = nullptr);
+// The same as 64 lower-case hex characters.
+std::optional<std::string> sha256(const std::string& path, const Request& request,
+                                  const std::atomic<bool>* abandon = nullptr);
+
+// The digest of the whole file, or of at most `limit` bytes from its start when a limit is given.
 std::optional<std::string> sha256(const std::string& path,
                                   std::optional<int64_t> limit = std::nullopt,
                                   const std::atomic<bool>* abandon = nullptr);

@@ -59,27 +59,27 @@ PathFacts pathFacts(const FileEntry& file, const std::vector<std::string>& keepF
   return facts;
 }
 
-KeeperChoice pickExactKeeper(std::span<const FileEntry> files,
-                             const std::vector<std::string>& keepFolders) {
+std::pair<std::size_t, std::string> exactKeeperAt(std::span<const FileEntry* const> files,
+                                                  const std::vector<std::string>& keepFolders) {
   if (files.empty()) throw std::invalid_argument("pickExactKeeper needs at least one file");
   std::vector<ExactFacts> facts;
   facts.reserve(files.size());
-  for (const auto& f : files) {
-    ExactFacts x{pathFacts(f, keepFolders), 0};
+  for (const FileEntry* f : files) {
+    ExactFacts x{pathFacts(*f, keepFolders), 0};
     x.markers = markerCount(x.path.composed);
     facts.push_back(std::move(x));
   }
 
   std::size_t best = 0;
   for (std::size_t i = 1; i < files.size(); ++i)
-    if (compareExact(files[i], facts[i], files[best], facts[best]) < 0) best = i;
+    if (compareExact(*files[i], facts[i], *files[best], facts[best]) < 0) best = i;
 
-  const FileEntry& keeper = files[best];
+  const FileEntry& keeper = *files[best];
   bool anyMarked = false, anyEarlier = false, anyLater = false;
   for (std::size_t i = 0; i < files.size(); ++i) {
     anyMarked = anyMarked || facts[i].markers > 0;
-    anyEarlier = anyEarlier || files[i].created < keeper.created;
-    anyLater = anyLater || files[i].created > keeper.created;
+    anyEarlier = anyEarlier || files[i]->created < keeper.created;
+    anyLater = anyLater || files[i]->created > keeper.created;
   }
 
   std::vector<std::string_view> phrases;
@@ -87,7 +87,16 @@ KeeperChoice pickExactKeeper(std::span<const FileEntry> files,
   if (facts[best].markers == 0 && anyMarked) phrases.push_back(kCopiesPhrase);
   if (!anyEarlier && anyLater) phrases.push_back(kOldestPhrase);
   if (phrases.empty()) phrases.push_back(kShortestPathPhrase);
-  return {keeper, keptReason(phrases)};
+  return {best, keptReason(phrases)};
+}
+
+KeeperChoice pickExactKeeper(std::span<const FileEntry> files,
+                             const std::vector<std::string>& keepFolders) {
+  std::vector<const FileEntry*> pointers;
+  pointers.reserve(files.size());
+  for (const FileEntry& f : files) pointers.push_back(&f);
+  auto [best, reason] = exactKeeperAt(pointers, keepFolders);
+  return {files[best], std::move(reason)};
 }
 
 }  // namespace zwil::Keeper

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ZwilCore/Engine/FileEntry.h"
@@ -59,6 +60,9 @@ PathFacts pathFacts(const FileEntry& file, const std::vector<std::string>& keepF
 // order of `files`; among files equal on every rule the first listed wins.
 KeeperChoice pickExactKeeper(std::span<const FileEntry> files,
                              const std::vector<std::string>& keepFolders);
+// The same choice over files held elsewhere: the keeper's position in `files`, and the reason.
+std::pair<std::size_t, std::string> exactKeeperAt(std::span<const FileEntry* const> files,
+                                                  const std::vector<std::string>& keepFolders);
 
 }  // namespace Keeper
 }  // namespace zwil

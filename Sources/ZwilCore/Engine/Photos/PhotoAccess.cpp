@@ -19,10 +19,7 @@ namespace zwil::PhotoLibrary {
 namespace {
 
 // A path as the access texts show it: under the home folder with "~".
-std::string shownPath(const std::string& path) {
-  const std::string home = platform::homeFolder();
-  return path.starts_with(home + "/") ? "~" + path.substr(home.size()) : path;
-}
+std::string shownPath(const std::string& path) { return platform::homeAsTilde(path); }
 
 }  // namespace
 

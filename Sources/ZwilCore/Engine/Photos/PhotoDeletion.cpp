@@ -213,6 +213,8 @@ DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
     }
   }
   std::sort(outcome.skippedGroups.begin(), outcome.skippedGroups.end());
+  // Its wait for an emptier at work ends while the lock is held.
+  trash.settle();
 
   removeAlbumLinks(library, moved);
   try {

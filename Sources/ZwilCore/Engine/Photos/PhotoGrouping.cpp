@@ -1,12 +1,13 @@
 #include "ZwilCore/Engine/Photos/PhotoGrouping.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <map>
 #include <stdexcept>
 
-#include "ZwilCore/Engine/Similar/ImagePrint.h"
+#include "ZwilCore/Engine/Similar/ClosePairs.h"
 #include "ZwilCore/Engine/Similar/Forest.h"
+#include "ZwilCore/Engine/Similar/ImagePrint.h"
 
 namespace zwil::PhotoGrouping {
 
@@ -65,26 +66,42 @@ std::vector<PhotoGroup> group(const std::vector<PhotoAsset>& assets, bool simila
   for (const PhotoAsset& a : assets)
     if (a.dhash) hashed.push_back(&a);
   const size_t n = hashed.size();
+  // The hashes side by side, so the pair search reads eight bytes per photo, not its record.
+  std::vector<uint64_t> hashes(n);
+  for (size_t k = 0; k < n; ++k) hashes[k] = *hashed[k]->dhash;
 
+  // Only pairs this close can join; the search finds all of them and no others, in the order a
+  // loop over every pair meets them, so the classes and their roots are those of such a loop.
+  const int64_t widest = std::max<int64_t>(kExactBits, similar ? similarity : -1);
+  const int maxDistance = static_cast<int>(std::min<int64_t>(widest, 64));
   Forest forest(n);
   std::vector<bool> inExactPair(n, false);
-  for (size_t a = 0; a < n; ++a) {
-    for (size_t b = a + 1; b < n; ++b) {
-      const PhotoAsset& pa = *hashed[a];
-      const PhotoAsset& pb = *hashed[b];
-      const int d = Similar::hamming(*pa.dhash, *pb.dhash);
-      const bool exact = d <= kExactBits && sameShot(pa, pb);
-      const bool near = similar && d <= similarity && chroma(pa, pb) <= Similar::maxChromaDistance;
-      if (exact) inExactPair[a] = inExactPair[b] = true;
-      if (exact || near) forest.join(a, b);
-    }
+  for (const auto& [i, j] : Similar::similarPairs(hashes, maxDistance)) {
+    const auto a = static_cast<size_t>(i);
+    const auto b = static_cast<size_t>(j);
+    const PhotoAsset& pa = *hashed[a];
+    const PhotoAsset& pb = *hashed[b];
+    const int d = std::popcount(hashes[a] ^ hashes[b]);
+    const bool exact = d <= kExactBits && sameShot(pa, pb);
+    const bool near = similar && d <= similarity && chroma(pa, pb) <= Similar::maxChromaDistance;
+    if (exact) inExactPair[a] = inExactPair[b] = true;
+    if (exact || near) forest.join(a, b);
   }
 
-  std::map<size_t, std::vector<size_t>> classes;
-  for (size_t k = 0; k < n; ++k) classes[forest.root(k)].push_back(k);
+  // Classes in the order of their roots, members in position order; one sort instead of a map
+  // node per photo.
+  std::vector<std::pair<size_t, size_t>> byRoot(n);
+  for (size_t k = 0; k < n; ++k) byRoot[k] = {forest.root(k), k};
+  std::sort(byRoot.begin(), byRoot.end());
 
   std::vector<PhotoGroup> groups;
-  for (const auto& [root, indices] : classes) {
+  std::vector<size_t> indices;
+  for (size_t start = 0; start < n;) {
+    size_t end = start + 1;
+    while (end < n && byRoot[end].first == byRoot[start].first) ++end;
+    indices.clear();
+    for (size_t p = start; p < end; ++p) indices.push_back(byRoot[p].second);
+    start = end;
     if (indices.size() < 2) continue;
     std::vector<PhotoAsset> members;
     members.reserve(indices.size());

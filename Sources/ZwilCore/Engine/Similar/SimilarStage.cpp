@@ -71,6 +71,10 @@ std::vector<const FileEntry*> candidates(const std::vector<FileEntry>& files,
   return out;
 }
 
+std::vector<DupGroup> similarGroups(const std::vector<const FileEntry*>& images,
+                                    const std::vector<std::string>& keepFolders, int similarity,
+                                    const Progress& progress, const Stop& cancelled);
+
 // Fingerprints every candidate. The calling thread walks the candidates in order: it polls
 // cancellation and sends the progress text for candidate k before handing k to the pool, and
 // takes the prints back in the same order. After cancellation nothing further is started.
@@ -103,46 +107,6 @@ std::vector<Printed> printAll(const std::vector<const FileEntry*>& images, const
 
 }  // namespace
 
-std::vector<std::pair<int, int>> similarPairs(std::span<const uint64_t> hashes, int maxDistance) {
-  std::vector<std::pair<int, int>> pairs;
-  const int n = static_cast<int>(hashes.size());
-  if (n < 2 || maxDistance < 0) return pairs;
-  const int bands = std::min(maxDistance + 1, 64);
-  std::vector<uint64_t> masks;
-  for (int e = 0; e < bands; ++e) {
-    const int lo = 64 * e / bands;
-    const int hi = 64 * (e + 1) / bands;
-    masks.push_back(hi - lo == 64 ? ~uint64_t{0} : ((uint64_t{1} << (hi - lo)) - 1) << lo);
-  }
-  for (int e = 0; e < bands; ++e) {
-    const uint64_t mask = masks[static_cast<size_t>(e)];
-    // Buckets in the order of their first index, so the result does not depend on hashing.
-    std::unordered_map<uint64_t, size_t> bucketOf;
-    std::vector<std::vector<int>> buckets;
-    for (int i = 0; i < n; ++i) {
-      const auto [it, added] = bucketOf.try_emplace(hashes[i] & mask, buckets.size());
-      if (added) buckets.emplace_back();
-      buckets[it->second].push_back(i);
-    }
-    for (const std::vector<int>& bucket : buckets) {
-      for (size_t u = 0; u < bucket.size(); ++u) {
-        for (size_t v = u + 1; v < bucket.size(); ++v) {
-          const int i = bucket[u];
-          const int j = bucket[v];
-          const uint64_t diff = hashes[i] ^ hashes[j];
-          if (std::popcount(diff) > maxDistance) continue;
-          // A close pair was reported in the first band on which the two agree; the distance is
-          // tested first because far pairs are the many.
-          bool earlier = false;
-          for (int f = 0; f < e && !earlier; ++f) earlier = (diff & masks[static_cast<size_t>(f)]) == 0;
-          if (!earlier) pairs.emplace_back(i, j);
-        }
-      }
-    }
-  }
-  return pairs;
-}
-
 bool isRawPair(const FileEntry& a, const FileEntry& b) {
   const NameParts pa = nameParts(a.path);
   const NameParts pb = nameParts(b.path);
@@ -155,7 +119,27 @@ std::vector<DupGroup> similarStage(const std::vector<FileEntry>& files,
                                    const std::vector<DupGroup>& exactGroups,
                                    const std::vector<std::string>& keepFolders, int similarity,
                                    const Progress& progress, const Stop& cancelled) {
-  const std::vector<const FileEntry*> images = candidates(files, exactGroups);
+  return similarGroups(candidates(files, exactGroups), keepFolders, similarity, progress,
+                       cancelled);
+}
+
+std::vector<DupGroup> similarStageByPosition(const std::vector<FileEntry>& files,
+                                             const std::vector<bool>& extras,
+                                             const std::vector<std::string>& keepFolders,
+                                             int similarity, const Progress& progress,
+                                             const Stop& cancelled) {
+  std::vector<const FileEntry*> images;
+  for (size_t i = 0; i < files.size(); ++i)
+    if (files[i].kind == FileEntry::Kind::image && !(i < extras.size() && extras[i]))
+      images.push_back(&files[i]);
+  return similarGroups(images, keepFolders, similarity, progress, cancelled);
+}
+
+namespace {
+
+std::vector<DupGroup> similarGroups(const std::vector<const FileEntry*>& images,
+                                    const std::vector<std::string>& keepFolders, int similarity,
+                                    const Progress& progress, const Stop& cancelled) {
   // Without the image reader every picture would look unreadable and the scan would report no
   // similar photos as if there were none.
   if (!images.empty() && !ImageReader::ready())
@@ -209,4 +193,5 @@ std::vector<DupGroup> similarStage(const std::vector<FileEntry>& files,
   return groups;
 }
 
+}  // namespace
 }  // namespace zwil::Similar

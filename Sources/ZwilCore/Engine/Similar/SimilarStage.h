@@ -11,6 +11,7 @@
 
 #include "ZwilCore/Engine/FileEntry.h"
 #include "ZwilCore/Engine/Progress.h"
+#include "ZwilCore/Engine/Similar/ClosePairs.h"
 
 namespace zwil {
 
@@ -30,11 +31,13 @@ std::vector<DupGroup> similarStage(const std::vector<FileEntry>& files,
                                    const std::vector<DupGroup>& exactGroups,
                                    const std::vector<std::string>& keepFolders, int similarity,
                                    const Progress& progress, const Stop& cancelled);
-
-// Every pair (i, j), i < j, of `hashes` that differ in at most `maxDistance` bits, each once,
-// found through d + 1 bands of bits (two hashes that close agree on a whole band). Negative
-// distances find nothing.
-std::vector<std::pair<int, int>> similarPairs(std::span<const uint64_t> hashes, int maxDistance);
+// The same, with the extra copies of exact groups marked by position in `files` (`extras` as
+// long as `files`).
+std::vector<DupGroup> similarStageByPosition(const std::vector<FileEntry>& files,
+                                             const std::vector<bool>& extras,
+                                             const std::vector<std::string>& keepFolders,
+                                             int similarity, const Progress& progress,
+                                             const Stop& cancelled);
 
 // Lower-case name extensions of camera RAW formats.
 inline constexpr std::array<std::string_view, 20> rawExtensions = {

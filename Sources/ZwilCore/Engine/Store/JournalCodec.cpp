@@ -20,9 +20,11 @@ constexpr char kId[] = "id";
 constexpr char kMoves[] = "moves";
 constexpr char kUndone[] = "undone";
 // The keys of a move.
+constexpr char kChanged[] = "changed";
 constexpr char kDevice[] = "device";
 constexpr char kDone[] = "done";
 constexpr char kInode[] = "inode";
+constexpr char kModified[] = "modified";
 constexpr char kOriginal[] = "original";
 constexpr char kSize[] = "size";
 constexpr char kTrashed[] = "trashed";
@@ -34,6 +36,8 @@ json encode(const CleanupMove& m) {
   if (m.device) j[kDevice] = *m.device;
   if (m.inode) j[kInode] = *m.inode;
   if (m.done) j[kDone] = true;
+  if (m.modified) j[kModified] = *m.modified;
+  if (m.changed) j[kChanged] = *m.changed;
   return j;
 }
 
@@ -49,6 +53,10 @@ CleanupMove decodeMove(const json& j) {
   }
   if (auto i = j.find(kInode); i != j.end() && !i->is_null()) m.inode = requiredUnsigned(j, kInode);
   if (auto d = j.find(kDone); d != j.end() && !d->is_null()) m.done = requiredBool(j, kDone);
+  if (auto t = j.find(kModified); t != j.end() && !t->is_null())
+    m.modified = requiredInt(j, kModified);
+  if (auto t = j.find(kChanged); t != j.end() && !t->is_null())
+    m.changed = requiredInt(j, kChanged);
   return m;
 }
 
@@ -123,7 +131,7 @@ CleanupJournal readJournal(std::string_view text, bool unfinished) {
   const auto readMoves = [&] {
     r.array([&] {
       std::optional<std::string> original, trashed;
-      std::optional<int64_t> size, device;
+      std::optional<int64_t> size, device, modified, changed;
       std::optional<uint64_t> inode;
       std::optional<bool> done;
       r.object([&](const std::string& mk) {
@@ -133,6 +141,8 @@ CleanupJournal readJournal(std::string_view text, bool unfinished) {
         else if (mk == kDevice) device = optInt(r);
         else if (mk == kInode) inode = optUnsigned(r);
         else if (mk == kDone) done = optBool(r);
+        else if (mk == kModified) modified = optInt(r);
+        else if (mk == kChanged) changed = optInt(r);
         else r.skip();
       });
       if (!original || !trashed || !size) r.fail("incomplete move");
@@ -140,7 +150,7 @@ CleanupJournal readJournal(std::string_view text, bool unfinished) {
       std::optional<int32_t> shortDevice;
       if (device) shortDevice = static_cast<int32_t>(*device);
       moves->push_back({std::move(*original), std::move(*trashed), *size, shortDevice, inode,
-                        done.value_or(false)});
+                        done.value_or(false), modified, changed});
     });
   };
   try {

@@ -32,10 +32,17 @@ void JsonWriter::date(Date d) {
 }
 
 void JsonWriter::key(std::string_view k, bool first) {
+  drainIfFull();
   if (!first) out += ',';
   out += '"';
   out.append(k);
   out += "\":";
+}
+
+void JsonWriter::finish() {
+  if (!sink || out.empty()) return;
+  sink(out);
+  out.clear();  // keeps its capacity for the next stretch
 }
 
 void JsonWriter::strings(const std::vector<std::string>& list) {

@@ -4,6 +4,8 @@
 // Strings that are not UTF-8 throw CodecError. Not thread-safe; one per text.
 
 #include <charconv>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +16,18 @@ namespace zwil::codec {
 
 class JsonWriter {
  public:
-  std::string out;
+  // About how much text `out` gathers before it goes to `sink`.
+  static constexpr std::size_t kDrainBytes = std::size_t{256} << 10;
 
-  void raw(std::string_view s) { out.append(s); }
+  std::string out;
+  // When set, `out` is handed here and emptied whenever it holds kDrainBytes at the start of a
+  // value, so a large text is never whole in memory; finish() hands the rest.
+  std::function<void(std::string_view)> sink;
+
+  void raw(std::string_view s) {
+    drainIfFull();
+    out.append(s);
+  }
   void string(std::string_view s);
   template <typename Int>
   void integer(Int v) {
@@ -30,6 +41,13 @@ class JsonWriter {
   // `"k":`, after a comma unless `first`.
   void key(std::string_view k, bool first = false);
   void strings(const std::vector<std::string>& list);
+  // Hands what is left in `out` to `sink`, if set.
+  void finish();
+
+ private:
+  void drainIfFull() {
+    if (sink && out.size() >= kDrainBytes) finish();
+  }
 };
 
 }  // namespace zwil::codec

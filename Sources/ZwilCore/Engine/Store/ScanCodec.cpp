@@ -56,9 +56,9 @@ ScanResult decodeScanResult(const json& j) {
   return r;
 }
 
-std::string scanRecord(const ScanResult& r) {
-  JsonWriter w;
-  w.out.reserve(512 + r.groups.size() * 700);
+namespace {
+
+void writeScan(JsonWriter& w, const ScanResult& r) {
   w.raw("{");
   w.key(kCreated, true);
   w.date(r.created);
@@ -76,7 +76,24 @@ std::string scanRecord(const ScanResult& r) {
   w.key(kStats);
   writeWalkStats(w, r.stats);
   w.raw("}");
+}
+
+}  // namespace
+
+std::string scanRecord(const ScanResult& r) {
+  JsonWriter w;
+  w.out.reserve(512 + r.groups.size() * 700);
+  writeScan(w, r);
   return std::move(w.out);
+}
+
+void writeScanRecord(const ScanResult& r, const std::function<void(std::string_view)>& sink) {
+  JsonWriter w;
+  w.sink = sink;
+  // A drain comes at the start of a value: one stretch plus one entry, rarely more.
+  w.out.reserve(JsonWriter::kDrainBytes + 16 * 1024);
+  writeScan(w, r);
+  w.finish();
 }
 
 // A scan of many files is mostly FileEntry objects; building the document first cost six times

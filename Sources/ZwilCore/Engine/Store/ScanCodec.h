@@ -3,6 +3,7 @@
 // all required: "id", "created" (a date), "roots", "groups" (DupGroupCodec's form), "stats"
 // (WalkStatsCodec's form). Adding a field touches this unit alone.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,11 @@ ScanResult decodeScanResult(const nlohmann::json& j);
 // The stored text, exactly dump(encode(r)) but written directly (large scans save several times
 // faster). Throws CodecError for text that is not UTF-8.
 std::string scanRecord(const ScanResult& r);
+
+// The same text handed to `sink` in stretches of about JsonWriter::kDrainBytes as it is written,
+// so saving a scan of many files never holds its whole text. Throws CodecError as scanRecord,
+// and whatever `sink` throws.
+void writeScanRecord(const ScanResult& r, const std::function<void(std::string_view)>& sink);
 
 // The scan read straight from its stored text: the result of decodeScanResult(parse(text))
 // without the document in between (a fraction of the time and memory). The same texts are

@@ -94,9 +94,16 @@ fs::path recordFile(const fs::path& folder, const std::string& id) {
 
 fs::path writeRecord(const fs::path& folder, const std::string& id, std::string_view text,
                      bool durable) {
+  return writeRecordFrom(
+      folder, id, [&](const platform::WritePiece& write) { write(text); }, durable);
+}
+
+fs::path writeRecordFrom(const fs::path& folder, const std::string& id,
+                         const std::function<void(const platform::WritePiece&)>& produce,
+                         bool durable) {
   fs::path file = recordFile(folder, id);
   try {
-    platform::writeFileAtomically(file.string(), text, std::nullopt, durable);
+    platform::writeFileAtomicallyFrom(file.string(), produce, std::nullopt, durable);
   } catch (const std::system_error& e) {
     throw ZwilError(e.what());
   }

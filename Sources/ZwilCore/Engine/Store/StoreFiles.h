@@ -5,6 +5,7 @@
 // stores; thread-safe: no shared state.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,12 @@ std::filesystem::path recordFile(const std::filesystem::path& folder, const std:
 // `durable` false skips the flush (see platform::writeFileAtomically). Throws ZwilError.
 std::filesystem::path writeRecord(const std::filesystem::path& folder, const std::string& id,
                                   std::string_view text, bool durable = true);
+
+// As writeRecord, the text being what `produce` hands on (see platform::writeFileAtomicallyFrom);
+// what `produce` throws is thrown on, with nothing written.
+std::filesystem::path writeRecordFrom(
+    const std::filesystem::path& folder, const std::string& id,
+    const std::function<void(const platform::WritePiece&)>& produce, bool durable = true);
 
 // The top-level "created" or "id" of the record in `file`, read from its head when the head holds
 // it (the stores write both first), else from the whole file; absent when it cannot be read.

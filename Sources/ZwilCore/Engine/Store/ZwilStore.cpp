@@ -150,13 +150,14 @@ fs::path ZwilStore::defaultBase() {
 }
 
 void ZwilStore::save(const ScanResult& result) const {
-  std::string text;
+  // Streamed: the text of a large scan is tens of MiB, and the save comes at the scan's peak.
   try {
-    text = codec::scanRecord(result);
+    StoreFiles::writeRecordFrom(scansFolder(), result.id, [&](const platform::WritePiece& write) {
+      codec::writeScanRecord(result, write);
+    });
   } catch (const CodecError& e) {
     throw ZwilError("Could not encode the scan " + result.id + ": " + e.what());
   }
-  StoreFiles::writeRecord(scansFolder(), result.id, text);
   prune(scansFolder(), kKeptScans, result.id + ".json");
 }
 

@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "Platform/Ascii.h"
+#include "Platform/MountTable.h"
+#include "Platform/TrashFolders.h"
 #include "Platform/Unicode.h"
 #include "Platform/UserFolders.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
@@ -56,6 +58,14 @@ std::string standardised(std::string_view path) {
   throw ZwilError("Scanning system or app-data folders (" + path +
                   ") is not allowed — removing files there can break apps. Choose a folder like "
                   "Documents, Downloads, Pictures or an external drive.");
+}
+
+// What lies in the Trash is on its way out: a copy kept there is lost when the Trash is emptied.
+[[noreturn]] void refuseTrash(const std::string& path) {
+  throw ZwilError(
+      "Scanning the Trash (" + path +
+      ") is not allowed — what lies there is deleted when the Trash is emptied. Choose a "
+      "folder like Documents, Downloads, Pictures or an external drive.");
 }
 
 }  // namespace
@@ -121,11 +131,15 @@ const std::vector<std::string>& systemPrefixes() {
   return prefixes;
 }
 
-void validateRoot(const std::string& path) {
+void validateRoot(const std::string& path) { validateRoot(path, platform::MountTable::current()); }
+
+void validateRoot(const std::string& path, const platform::MountTable& mounts) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) throw ZwilError("Folder not found: " + path);
   if (!S_ISDIR(st.st_mode)) throw ZwilError(path + " is a file, not a folder.");
   if (path == "/") refuse(path);
+  // Asked before the temporary and home folders are let through: a Trash may lie in either.
+  if (platform::TrashFolders(mounts).holds(canonical(path))) refuseTrash(path);
 
   const std::string home = canonical(platform::homeFolder());
   const std::vector<std::string> appData = platform::appDataFolders(home);

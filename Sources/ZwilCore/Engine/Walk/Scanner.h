@@ -19,6 +19,10 @@
 #include "ZwilCore/Engine/Walk/UncheckedFolders.h"
 #include "ZwilCore/Engine/WalkStats.h"
 
+namespace platform {
+class MountTable;
+}
+
 namespace zwil {
 
 struct WalkResult {
@@ -47,9 +51,11 @@ bool isAtOrUnder(std::string_view path, std::string_view folder);
 bool pathLess(std::string_view a, std::string_view b);
 
 // Returns when the folder at `path` (used as given) may be scanned; else throws ZwilError
-// "Folder not found: P", "P is a file, not a folder." or the refusal of system and app-data
-// folders.
+// "Folder not found: P", "P is a file, not a folder.", the refusal of a folder that is or lies in a
+// Trash of this user (by `mounts`; the process's own table when none is given), or the refusal of
+// system and app-data folders.
 void validateRoot(const std::string& path);
+void validateRoot(const std::string& path, const platform::MountTable& mounts);
 
 // Folders refused as roots, with everything under them (the temporary folders excepted).
 const std::vector<std::string>& systemPrefixes();

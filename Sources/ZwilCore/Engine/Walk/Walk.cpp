@@ -104,10 +104,10 @@ class Walker {
     result_.stats.missingRoots = missing;
     if (roots.empty()) return std::move(result_);
     if (existing.empty()) {
-      Scanner::validateRoot(missing.front());
+      Scanner::validateRoot(missing.front(), mounts_);
       throw ZwilError("Folder not found: " + missing.front());  // it vanished meanwhile
     }
-    for (const std::string& root : existing) Scanner::validateRoot(root);
+    for (const std::string& root : existing) Scanner::validateRoot(root, mounts_);
 
     std::vector<std::pair<std::size_t, std::string>> ordered;
     for (std::string& root : existing)

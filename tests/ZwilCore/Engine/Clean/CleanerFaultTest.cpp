@@ -119,7 +119,7 @@ TEST(CleanerFault, OrdinaryFaultsLoseNothing) {
          return [refused, system = Cleaner::systemTrash()](const platform::TrashItem& item,
                                                             const platform::Trash::BeforeMove& before) {
            if (item.path == refused) throw ZwilError("refused.");
-           return system(item, before);
+           return system(item, before).path;
          };
        },
        false, 99},
@@ -138,7 +138,7 @@ TEST(CleanerFault, OrdinaryFaultsLoseNothing) {
          return [calls, &store, system = Cleaner::systemTrash()](const platform::TrashItem& item,
                                                                   const platform::Trash::BeforeMove& before) {
            if (++*calls == 40) fs::permissions(store.undoFolder(), fs::perms::owner_read | fs::perms::owner_exec);
-           return system(item, before);
+           return system(item, before).path;
          };
        },
        true, 100},
@@ -706,7 +706,7 @@ std::string fullDiskAtTheEnd(std::size_t before, bool asUser) {
             const platform::TrashItem& item,
             const platform::Trash::BeforeMove& beforeMove) -> std::string {
       const std::size_t length = journalLength();
-      if (length == 0) return system(item, beforeMove);  // the first move makes the journal
+      if (length == 0) return system(item, beforeMove).path;  // the first move makes the journal
       if (target == 0) {
         // The first boundary that leaves room for the shortest closer.
         const std::size_t boundary = (length + closerBase + before) / page * page + page;
@@ -723,7 +723,7 @@ std::string fullDiskAtTheEnd(std::size_t before, bool asUser) {
         take = length + record == target;
       }
       if (!take) throw ZwilError("left for the sweep.");
-      std::string trashed = system(item, beforeMove);
+      std::string trashed = system(item, beforeMove).path;
       if (closers.count(item.path)) {
         closed = true;
         if (journalLength() != target)

@@ -65,9 +65,16 @@ TEST_F(CleanerTest, MovesTheOthersOfExactGroupsAndRecordsTheJournal) {
   EXPECT_TRUE(outcome.skipped.empty());
   ASSERT_TRUE(outcome.journal);
   const fs::path files = testing_support::trashFiles();
+  // Each move with the file's identity, and its times as it lies in the Trash.
   const auto moved = [&](int group, int other, const char* name) {
     const FileEntry& f = scan.groups[static_cast<size_t>(group)].others[static_cast<size_t>(other)];
-    return CleanupMove{f.path, (files / name).string(), f.size, f.device, f.inode};
+    struct stat st {};
+    EXPECT_EQ(::lstat((files / name).c_str(), &st), 0);
+    const auto nanos = [](const struct timespec& t) {
+      return platform::timestampNanos(t.tv_sec, static_cast<uint32_t>(t.tv_nsec));
+    };
+    return CleanupMove{f.path, (files / name).string(), f.size,           f.device, f.inode,
+                           false,  nanos(st.st_mtim),       nanos(st.st_ctim)};
   };
   const std::vector<CleanupMove> expected = {moved(0, 0, "o1"), moved(1, 0, "o2"),
                                              moved(1, 1, "o3")};
@@ -367,7 +374,7 @@ TEST_F(CleanerTest, MoverFailureIsALineAndLaterFilesStillMove) {
   const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
                                      const platform::Trash::BeforeMove& before) -> std::string {
     if (item.path == refused.path) throw ZwilError("the mover said no.");
-    return system(item, before);
+    return system(item, before).path;
   };
   const Cleaner::Outcome outcome = Cleaner::trash(
       scanOf({group(1, file("keeper", "dup"), {trashed, refused, fine})}), {}, store, mover);
@@ -423,7 +430,7 @@ TEST_F(CleanerTest, JournalOnDiskKeepsUpWithTheMoves) {
   const Cleaner::Trasher mover = [&](const platform::TrashItem& item, const platform::Trash::BeforeMove& before) {
     const auto journals = store.journals();
     seen.push_back(journals.empty() ? 0 : journals[0].second.moves.size());
-    return system(item, before);
+    return system(item, before).path;
   };
   std::vector<FileEntry> others;
   for (int i = 0; i < 100; ++i) others.push_back(file("o" + std::to_string(i), "same"));
@@ -490,7 +497,7 @@ TEST_F(CleanerTest, UnwritableJournalStopsTheCleanupAndPutsBackWhatItCannotRecor
             ::setrlimit(RLIMIT_FSIZE, &limit);
           }
         }
-        return system(item, before);
+        return system(item, before).path;
       };
       try {
         const Cleaner::Outcome outcome =

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -140,4 +141,48 @@ TEST(CleanerTrust, UndoTakesBackOnlyFromATrashOfTheUser) {
   EXPECT_EQ(readFile(fake / "files/doc.txt"), "planted");
   EXPECT_TRUE(fs::exists(fake / "info/doc.txt.trashinfo"));
   EXPECT_EQ(readFile(home.work() / "ordinary.trashinfo"), "an ordinary file");
+}
+
+// A home Trash that another user owns (its files/ and info/, or the folder itself, made writable
+// for all by that user) takes nothing in: that user could read or replace what lands there. The
+// cleanup says why and every file stays. Only root can make folders of another user.
+TEST(CleanerTrust, ATrashOfAnotherUserTakesNothingIn) {
+  if (getuid() != 0) GTEST_SKIP() << "needs a folder of another user";
+  struct Case {
+    const char* name;
+    std::vector<const char*> othersOwn;  // relative to the home Trash
+  };
+  const Case cases[] = {
+      {"its files/ and info/", {"files", "info"}},
+      {"the Trash folder itself", {""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempHome home;
+    const fs::path trash = platform::homeTrashDir();
+    fs::create_directories(trash / "files");
+    fs::create_directories(trash / "info");
+    testing_support::handOver(home.root().string());
+    for (const char* rel : c.othersOwn) {
+      const fs::path folder = trash / rel;
+      ASSERT_EQ(::chown(folder.c_str(), 0, 0), 0);
+      fs::permissions(folder, fs::perms::all);
+    }
+    const std::string result = testing_support::runAsUnprivileged([&]() -> std::string {
+      const ZwilStore store(ZwilStore::defaultBase());
+      const FileEntry k = makeFile(home.work() / "k", "dup");
+      const FileEntry o = makeFile(home.work() / "o", "dup");
+      const Cleaner::Outcome out = Cleaner::trash(scanOf({group(1, k, {o})}), {}, store);
+      const std::vector<std::string> expected = {o.path + ": Could not move o to the Trash: " +
+                                                 trash.string() + " is not a folder of this user."};
+      if (out.moved != 0 || out.skipped != expected)
+        return "moved " + std::to_string(out.moved) +
+               ", lines: " + (out.skipped.empty() ? "none" : out.skipped.front());
+      if (readFile(o.path) != "dup") return "the file moved";
+      return fs::is_empty(trash / "files") && fs::is_empty(trash / "info")
+                 ? ""
+                 : "the Trash took something";
+    });
+    EXPECT_EQ(result, "");
+  }
 }

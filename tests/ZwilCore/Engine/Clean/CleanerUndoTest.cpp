@@ -1,9 +1,12 @@
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,9 +73,18 @@ TEST_F(UndoTest, PutsEveryFileBackAndMarksTheJournal) {
   EXPECT_EQ(stored->second.moves, journal.moves);
 }
 
+// A Trash emptied whole (its files/ folder gone too) may have been moved with what it held: its
+// moves wait. Once the Trash is there again without the files, they are through.
 TEST_F(UndoTest, EmptiedTrashGivesLinesAndStillCountsAsUndone) {
   const auto journal = clean({"a", "b"});
   fs::remove_all(testing_support::trashFiles());
+  const std::string gone = ": its Trash folder " + platform::homeTrashDir() +
+                           " is gone from its place (moved or deleted?) " + kDash +
+                           " left for a later undo";
+  EXPECT_EQ(Cleaner::undoDetailed(std::nullopt, store),
+            (Cleaner::UndoOutcome{0, 0, {at("a") + gone, at("b") + gone}, 0, ""}));
+  EXPECT_TRUE(store.journal(journal.id)->second.undoable());
+  fs::create_directories(testing_support::trashFiles());
   const Cleaner::UndoOutcome out = Cleaner::undoDetailed(std::nullopt, store);
   EXPECT_EQ(out, (Cleaner::UndoOutcome{0,
                                        0,
@@ -122,6 +134,140 @@ TEST_F(UndoTest, TrashItemOfTheRecordedSizeButAnotherIdentityStays) {
             (Cleaner::UndoOutcome{1, 1, {at("a") + ": no longer in the Trash (emptied?)"}, 0, ""}));
   EXPECT_FALSE(testing_support::there(at("a")));
   EXPECT_EQ(readFile(trashed), "A");
+  EXPECT_EQ(readFile(at("b")), "b");
+}
+
+// An emptying of the Trash that took an item's .trashinfo but not the item: undo brings the item
+// back from files/ when it is still the very file moved (identity and both times as recorded right
+// after the move), and says so. One rewritten there with its modification time put back, or one
+// of a journal that recorded no times, is not known to be it: it stays, and so does its move.
+TEST_F(UndoTest, AnItemWhoseTrashInfoWasTakenComesBackOnlyAsTheVeryFileMoved) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& trashed, CleanupJournal& journal)> arrange;
+    bool back;
+  };
+  const Case cases[] = {
+      {"the file as moved", [](const fs::path&, CleanupJournal&) {}, true},
+      {"rewritten with its time put back",
+       [](const fs::path& trashed, CleanupJournal&) {
+         struct stat st {};
+         ASSERT_EQ(::stat(trashed.c_str(), &st), 0);
+         testing_support::writeFile(trashed, "A");  // the same size
+         const struct timespec times[2] = {st.st_atim, st.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, trashed.c_str(), times, 0), 0);
+       },
+       false},
+      {"a journal without the times",
+       [](const fs::path&, CleanupJournal& journal) {
+         journal.moves[0].modified = journal.moves[0].changed = std::nullopt;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::CleanHome fresh;
+    CleanupJournal journal = [&] {
+      const FileEntry a = makeFile(fresh.home.work() / "a", "a");
+      const FileEntry b = makeFile(fresh.home.work() / "b", "b");
+      return *Cleaner::trash(scanOf({group(1, makeFile(fresh.home.work() / "k", "x"), {a, b})}), {},
+                             fresh.store)
+                  .journal;
+    }();
+    const fs::path trashed = journal.moves[0].trashed;
+    ASSERT_TRUE(journal.moves[0].modified && journal.moves[0].changed);
+    fs::remove(trashed.parent_path().parent_path() / "info" /
+               (trashed.filename().string() + ".trashinfo"));
+    c.arrange(trashed, journal);
+    auto entry = *fresh.store.journal(journal.id);
+    entry.second = journal;
+    fresh.store.rewrite(entry);
+    const Cleaner::UndoOutcome out = Cleaner::undoDetailed(journal.id, fresh.store);
+    const std::string a = fresh.at("a");
+    Cleaner::UndoOutcome expected{2, 2, {}, 0, "", 1};
+    if (!c.back)
+      expected = {
+          1,
+          1,
+          {a + ": in the Trash without its .trashinfo, and not known to be the file moved " +
+           kDash + " left in Trash"},
+          0,
+          "",
+          0};
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(testing_support::there(a), c.back);
+    EXPECT_EQ(fs::exists(trashed), !c.back);
+    EXPECT_EQ(fresh.store.journal(journal.id)->second.undoable(), !c.back);
+  }
+}
+
+// A Trash that fails its check during undo (its info/ swapped for a link) is not one to judge
+// by: its moves stay undoable, whether their places are free or taken, and the next undo, with
+// the Trash sound again, finishes them.
+TEST_F(UndoTest, ATrashWhoseCheckFailsKeepsItsMovesUndoable) {
+  const auto journal = clean({"a", "b"});
+  testing_support::writeFile(at("b"), "in the way");
+  const fs::path trash = platform::homeTrashDir();
+  fs::rename(trash / "info", trash.parent_path() / "info-aside");
+  fs::create_directory_symlink(trash.parent_path() / "info-aside", trash / "info");
+  const Cleaner::UndoOutcome out = Cleaner::undoDetailed(journal.id, store);
+  EXPECT_EQ(out,
+            (Cleaner::UndoOutcome{
+                0,
+                0,
+                {at("a") + ": its Trash entry is not in a Trash of yours " + kDash + " not touched",
+                 at("b") + ": a file already exists there " + kDash + " left in Trash"},
+                0,
+                ""}));
+  const auto stored = store.journal(journal.id);
+  ASSERT_TRUE(stored);
+  for (const CleanupMove& move : stored->second.moves) EXPECT_FALSE(move.done);
+
+  fs::remove(trash / "info");
+  fs::rename(trash.parent_path() / "info-aside", trash / "info");
+  fs::remove(at("b"));
+  EXPECT_EQ(Cleaner::undoDetailed(journal.id, store), (Cleaner::UndoOutcome{2, 2, {}, 0, ""}));
+  EXPECT_EQ(readFile(at("b")), "b");
+}
+
+// A Trash folder renamed away during a cleanup stops it: the files moved before stay in the
+// renamed folder (the line says where), the rest stay in place, and undo never counts a move as
+// through while the Trash it names is gone; with the folder back, undo brings every file home.
+TEST_F(UndoTest, ATrashRenamedAwayDuringACleanupStopsItAndItsMovesWait) {
+  const fs::path trash = platform::homeTrashDir();
+  const fs::path aside = trash.parent_path() / "Trash.old";
+  std::vector<FileEntry> entries;
+  for (const char* rel : {"a", "b", "c", "d"}) entries.push_back(makeFile(home.work() / rel, rel));
+  int moves = 0;
+  const Cleaner::Trasher system = Cleaner::systemTrash();
+  const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
+                                     const platform::Trash::BeforeMove& before) {
+    platform::Trashed trashed = system(item, before);
+    if (++moves == 2) fs::rename(trash, aside);
+    return trashed;
+  };
+  const Cleaner::Outcome outcome = Cleaner::trash(
+      scanOf({group(1, makeFile(home.work() / "k", "x"), entries)}), {}, store, mover);
+  EXPECT_EQ(outcome.moved, 2);
+  EXPECT_EQ(outcome.skipped,
+            (std::vector<std::string>{at("c") + ": the Trash folder " + trash.string() +
+                                      " was moved or deleted during the cleanup " + kDash +
+                                      " stopped here; the files moved before are now in " +
+                                      aside.string()}));
+  EXPECT_EQ(readFile(aside / "files/a"), "a");
+  EXPECT_EQ(readFile(aside / "files/b"), "b");
+  EXPECT_EQ(readFile(at("c")), "c");
+  EXPECT_EQ(readFile(at("d")), "d");
+  EXPECT_FALSE(fs::exists(trash));
+
+  const std::string gone = ": its Trash folder " + trash.string() +
+                           " is gone from its place (moved or deleted?) " + kDash +
+                           " left for a later undo";
+  EXPECT_EQ(Cleaner::undoDetailed(std::nullopt, store),
+            (Cleaner::UndoOutcome{0, 0, {at("a") + gone, at("b") + gone}, 0, ""}));
+  fs::rename(aside, trash);
+  EXPECT_EQ(Cleaner::undoDetailed(std::nullopt, store), (Cleaner::UndoOutcome{2, 2, {}, 0, ""}));
+  EXPECT_EQ(readFile(at("a")), "a");
   EXPECT_EQ(readFile(at("b")), "b");
 }
 

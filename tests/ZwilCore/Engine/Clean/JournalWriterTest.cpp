@@ -75,14 +75,14 @@ TEST_F(JournalWriterTest, NamesEachMoveAsItHappened) {
   const Case cases[] = {
       {"the second file goes to another name than announced",
        [&](int i, const platform::TrashItem& item, const platform::Trash::BeforeMove& before) {
-         if (i != 1) return system(item, before);
+         if (i != 1) return system(item, before).path;
          before((fs::path(platform::homeTrashDir()) / "files" / "announced").string());
          return elsewhere(item);
        },
        {0, 1, 2}},
       {"the second file is announced, then given up",
        [&](int i, const platform::TrashItem& item, const platform::Trash::BeforeMove& before) {
-         if (i != 1) return system(item, before);
+         if (i != 1) return system(item, before).path;
          before((fs::path(platform::homeTrashDir()) / "files" / "announced").string());
          throw ZwilError("given up.");
          return std::string();
@@ -90,7 +90,7 @@ TEST_F(JournalWriterTest, NamesEachMoveAsItHappened) {
        {0, 2}},
       {"the last file is given up after its announcement",
        [&](int i, const platform::TrashItem& item, const platform::Trash::BeforeMove& before) {
-         if (i != 2) return system(item, before);
+         if (i != 2) return system(item, before).path;
          before((fs::path(platform::homeTrashDir()) / "files" / "announced").string());
          throw ZwilError("given up.");
          return std::string();
@@ -100,7 +100,7 @@ TEST_F(JournalWriterTest, NamesEachMoveAsItHappened) {
        [&](int i, const platform::TrashItem& item, const platform::Trash::BeforeMove& before) {
          if (i == 0)
            before((fs::path(platform::homeTrashDir()) / "files" / "announced first").string());
-         return system(item, before);
+         return system(item, before).path;
        },
        {0, 1, 2}},
       {"no file is announced",
@@ -177,7 +177,7 @@ TEST_F(JournalWriterTest, JournalCutShortLoadsWithTheMovesItHolds) {
   const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
                                      const platform::Trash::BeforeMove& before) {
     texts.push_back(journalText());
-    return system(item, before);
+    return system(item, before).path;
   };
   const Cleaner::Outcome outcome = Cleaner::trash(scanWith(others(3)), {}, store, mover);
   ASSERT_EQ(outcome.moved, 3);

@@ -105,6 +105,22 @@ TEST(DuplicateFinder, GroupsByContentAcrossTheHeadBoundary) {
   }
 }
 
+// A file read whole after its head goes on from the head's digest: each byte is read once.
+TEST(DuplicateFinder, ReadsEachByteOfAPairOnce) {
+  if (!bytesRead()) GTEST_SKIP() << "/proc/self/io is not readable";
+  TempHome home;
+  const std::string big = pattern(3 * 1048576 + 5, 2);
+  writeFile(home.work() / "a", big);
+  writeFile(home.work() / "b", big);
+  const long long before = *bytesRead();
+  const ScanResult result = DuplicateFinder::find({home.work().string()}, everything());
+  const long long read = *bytesRead() - before;
+  EXPECT_EQ(namesOf(result, home.work()), (Groups{{"a", "b"}}));
+  // Both files whole, and a little for the walk; reading the heads again would add 128 KiB.
+  EXPECT_GE(read, 2 * static_cast<long long>(big.size()));
+  EXPECT_LT(read, 2 * static_cast<long long>(big.size()) + 65536);
+}
+
 TEST(DuplicateFinder, UnreadableFilesNeverGroup) {
   TempHome home;
   const fs::path dir = home.work();

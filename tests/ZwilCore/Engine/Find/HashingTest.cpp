@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,29 @@ std::string coreutilsDigest(const fs::path& p) {
   size_t got = fread(buf, 1, 64, f);
   pclose(f);
   return std::string(buf, got);
+}
+
+// A find's request; every field spelled out.
+Hashing::Request request(std::optional<int64_t> limit, int64_t expectedSize,
+                         Hashing::HeadState* keep = nullptr,
+                         const Hashing::HeadState* from = nullptr) {
+  Hashing::Request r;
+  r.limit = limit;
+  r.expectedSize = expectedSize;
+  r.keep = keep;
+  r.from = from;
+  return r;
+}
+
+// Read calls this thread has made so far (the kernel's task I/O accounting), or -1 when the
+// kernel does not keep it.
+long readCalls() {
+  std::ifstream io("/proc/thread-self/io");
+  std::string key;
+  long value = 0;
+  while (io >> key >> value)
+    if (key == "syscr:") return value;
+  return -1;
 }
 
 }  // namespace
@@ -127,5 +151,102 @@ TEST(ParallelDigests, OneEntryPerPathInOrder) {
         EXPECT_NE(got[10], got[11]);
       }
     }
+  }
+}
+
+// A find knows each file's size from the walk: a read that stops short exactly there ends the
+// digest, and a whole-file digest goes on from its head's state. A file that grew or shrank since
+// the walk is still read to its real end, so its digest is that of its content.
+TEST(Sha256, FromTheWalksSizeAndTheHeadsState) {
+  TempHome home;
+  const fs::path dir = home.work();
+  constexpr int64_t kHead = 65536;
+  constexpr int64_t kChunk = Hashing::kReadChunk;
+  for (int64_t size : {int64_t{0}, int64_t{1}, kHead - 1, kHead, kHead + 1, kChunk, kChunk + 1,
+                       kHead + kChunk, 3 * kChunk + 17}) {
+    const fs::path file = dir / ("f" + std::to_string(size));
+    writeFile(file, pattern(static_cast<size_t>(size), static_cast<unsigned>(size % 97)));
+    const auto whole = Hashing::sha256(file.string());
+    const auto head = Hashing::sha256(file.string(), kHead);
+    ASSERT_TRUE(whole && head) << size;
+    EXPECT_EQ(whole, coreutilsDigest(file)) << size;
+    for (int64_t expected : {int64_t{-1}, size, size > 0 ? size - 1 : 0, size + 1, size + kChunk}) {
+      const std::string at =
+          "size " + std::to_string(size) + ", walk saw " + std::to_string(expected);
+      EXPECT_EQ(Hashing::sha256(file.string(), request(std::nullopt, expected)), whole) << at;
+      Hashing::HeadState state;
+      EXPECT_EQ(Hashing::sha256(file.string(), request(kHead, expected, &state)), head) << at;
+      // A state is kept only where the head is not the whole file's end already.
+      EXPECT_EQ(state.held(), size >= kHead) << at;
+      EXPECT_EQ(Hashing::sha256(file.string(), request(std::nullopt, expected, nullptr, &state)),
+                whole)
+          << at;
+    }
+  }
+}
+
+TEST(Sha256, GoingOnFromAHeadTakesTheRestAsItIsNow) {
+  TempHome home;
+  const fs::path file = home.work() / "f";
+  const std::string first = pattern(200000, 1);
+  writeFile(file, first);
+  Hashing::HeadState state;
+  ASSERT_TRUE(Hashing::sha256(file.string(), request(65536, -1, &state)));
+  ASSERT_EQ(state.bytes(), 65536);
+  // Grown and shrunk after the head was read: the digest is of the head then and the rest now,
+  // which is the file's own digest while the head is unchanged.
+  const std::string grown = first + pattern(5000, 2);
+  writeFile(file, grown);
+  EXPECT_EQ(Hashing::sha256(file.string(), request(std::nullopt, 200000, nullptr, &state)),
+            coreutilsDigest(file));
+  writeFile(file, first.substr(0, 70000));
+  EXPECT_EQ(Hashing::sha256(file.string(), request(std::nullopt, 200000, nullptr, &state)),
+            coreutilsDigest(file));
+  fs::remove(file);
+  EXPECT_EQ(Hashing::sha256(file.string(), request(std::nullopt, -1, nullptr, &state)),
+            std::nullopt);
+}
+
+// The reads a digest makes, counted by the kernel for this thread: where the walk's size says the
+// end is reached, no read is made only to meet it, and a whole file read after its head does not
+// read the head again.
+TEST(Sha256, OneReadWhereTheSizeSaysTheEndIsReached) {
+  if (readCalls() < 0) GTEST_SKIP() << "the kernel keeps no per-thread read count";
+  TempHome home;
+  const fs::path dir = home.work();
+  constexpr int64_t kChunk = Hashing::kReadChunk;
+  Hashing::sha256((dir / "warm-up").string());  // the crypto library's own first-use reads
+  writeFile(dir / "warm-up", "x");
+  Hashing::sha256((dir / "warm-up").string());
+  struct Case {
+    const char* name;
+    int64_t size;
+    std::optional<int64_t> limit;
+    bool fromHead;
+    long reads;
+  } cases[] = {
+      {"small file, whole in its head", 100, 65536, false, 1},
+      {"empty file", 0, 65536, false, 1},
+      {"head of a larger file", 200000, 65536, false, 1},
+      {"whole small file", 5000, std::nullopt, false, 1},
+      {"whole file of one chunk", kChunk, std::nullopt, false, 1},
+      {"rest after the head, under a chunk", 65536 + kChunk / 2, std::nullopt, true, 1},
+      {"rest after the head, exactly a chunk", 65536 + kChunk, std::nullopt, true, 1},
+      {"rest after the head, several chunks", 3 * kChunk + 17, std::nullopt, true, 3},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = dir / c.name;
+    writeFile(file, pattern(static_cast<size_t>(c.size), 7));
+    Hashing::HeadState state;
+    if (c.fromHead) {
+      ASSERT_TRUE(Hashing::sha256(file.string(), request(65536, -1, &state))) << c.name;
+    }
+    // Reading the count reads too: what one look costs is taken off.
+    const long first = readCalls();
+    const long before = readCalls();
+    const auto digest = Hashing::sha256(file.string(), request(c.limit, c.size, nullptr, &state));
+    EXPECT_EQ(readCalls() - before - (before - first), c.reads) << c.name;
+    EXPECT_EQ(digest, c.limit ? Hashing::sha256(file.string(), c.limit) : coreutilsDigest(file))
+        << c.name;
   }
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
 
@@ -130,18 +131,34 @@ TEST(SimilarPairs, MatchesBruteForceForEveryDistance) {
     }
   }
   hashes.push_back(hashes[5]);  // an exact repeat
-  for (int d = 0; d <= 15; ++d) {
-    std::set<std::pair<int, int>> expected;
+  hashes.push_back(~hashes[7]);  // every bit apart from another
+  // Up to the widest distance searched through bands, past it, and the whole width.
+  for (int d : {0, 1, 2, 3, 5, 7, 10, 11, 12, 15, 20, 40, 63, 64, 70}) {
+    // The search promises a loop over every pair's result, in its order: callers join pairs in
+    // that order.
+    std::vector<std::pair<int, int>> expected;
     for (int i = 0; i < static_cast<int>(hashes.size()); ++i)
       for (int j = i + 1; j < static_cast<int>(hashes.size()); ++j)
-        if (Similar::hamming(hashes[i], hashes[j]) <= d) expected.insert({i, j});
-    const auto pairs = Similar::similarPairs(hashes, d);
-    const std::set<std::pair<int, int>> found(pairs.begin(), pairs.end());
-    EXPECT_EQ(found.size(), pairs.size()) << "a pair reported twice at d=" << d;
-    EXPECT_EQ(found, expected) << "d=" << d;
+        if (Similar::hamming(hashes[i], hashes[j]) <= d) expected.emplace_back(i, j);
+    EXPECT_EQ(Similar::similarPairs(hashes, d), expected) << "d=" << d;
+    EXPECT_EQ(Similar::allSimilarPairs(hashes, d), expected) << "d=" << d;
   }
   EXPECT_TRUE(Similar::similarPairs(std::vector<uint64_t>{7}, 5).empty());
   EXPECT_TRUE(Similar::similarPairs(hashes, -1).empty());
+  EXPECT_TRUE(Similar::allSimilarPairs(hashes, -1).empty());
+}
+
+// The bit count takes the CPU's instruction exactly where the CPU names it.
+TEST(SimilarPairs, HardwareBitCountWhereTheCpuHasIt) {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  bool listed = false;
+  while (std::getline(cpuinfo, line))
+    if (line.starts_with("flags")) {
+      listed = (line + " ").find(" popcnt ") != std::string::npos;
+      break;
+    }
+  EXPECT_EQ(Similar::hardwareBitCount(), listed);
 }
 
 TEST(SimilarPairs, RawPairs) {

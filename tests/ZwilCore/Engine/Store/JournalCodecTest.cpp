@@ -37,11 +37,12 @@ std::optional<CleanupJournal> byReaderJournal(const std::string& text) {
 }  // namespace
 
 TEST(JournalReader, AgreesWithTheDocumentDecoder) {
-  CleanupJournal j{
-      "20261216-150405-123-ab12",
-      dateFromMillis(1781622245123.5),
-      {{"/w/Ảnh \"1\".jpg", "/t/files/a.jpg", 3, 2049, 12345}, {"/w/b", "/t/b", 0, {}, {}, true}},
-      false};
+  CleanupJournal j{"20261216-150405-123-ab12",
+                       dateFromMillis(1781622245123.5),
+                       {{"/w/Ảnh \"1\".jpg", "/t/files/a.jpg", 3, 2049, 12345, false,
+                         1781622245123456789, 1781622245987654321},
+                        {"/w/b", "/t/b", 0, {}, {}, true}},
+                       false};
   const std::string base = codec::dump(codec::encode(j));
   ASSERT_EQ(byReaderJournal(base), j);
   // A move not yet done carries no mark, as in journals written before the mark existed.

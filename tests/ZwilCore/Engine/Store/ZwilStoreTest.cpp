@@ -1,7 +1,10 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +23,7 @@
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
+#include "support/InChild.h"
 #include "support/ScopedEnv.h"
 #include "support/TempHome.h"
 
@@ -408,6 +412,69 @@ TEST(ZwilStoreScans, NoPruningWhenTheWriteFails) {
   EXPECT_EQ(failure, "");
   fs::permissions(store.scansFolder(), fs::perms(0700));
   EXPECT_EQ(names(store.scansFolder()).size(), 22u);
+}
+
+// A scan whose text is several times the stretch the save writes at once.
+ScanResult largeScan(std::string id) {
+  ScanResult r = scan(std::move(id), 1781622245123.5);
+  for (int i = 0; i < 12000; ++i) {
+    DupGroup g = r.groups.front();
+    g.id = i + 2;
+    g.keeper.path += "/" + std::to_string(i);
+    g.others.front().path += "/" + std::to_string(i);
+    r.groups.push_back(std::move(g));
+  }
+  return r;
+}
+
+TEST(ZwilStoreScans, ALargeScanIsWrittenAsItsWholeText) {
+  TempHome home;
+  ZwilStore store(home.root() / "data");
+  const ScanResult r = largeScan("large");
+  store.save(r);
+  const std::string text = codec::scanRecord(r);
+  ASSERT_GT(text.size(), std::size_t{2} << 20);
+  EXPECT_EQ(readFile(store.scansFolder() / "large.json"), text);
+  EXPECT_EQ(names(store.scansFolder()), std::set<std::string>{"large.json"});
+}
+
+TEST(ZwilStoreScans, AFailureMidWriteKeepsTheOldFileAndLeavesNoTemporary) {
+  // Each failure comes after the first stretches have reached the temporary file.
+  struct Case {
+    const char* name;
+    bool badText;          // a path that cannot be JSON text, in the last group
+    rlim_t fileSizeLimit;  // RLIM_INFINITY: none; else the disk "fills" there
+  };
+  const Case cases[] = {
+      {"text that cannot be encoded", true, RLIM_INFINITY},
+      {"the disk fills", false, 1 << 20},
+  };
+  for (const auto& c : cases) {
+    TempHome home;
+    ZwilStore store(home.root() / "data");
+    store.save(scan("same", 1));
+    const std::string old = readFile(store.scansFolder() / "same.json");
+    ScanResult r = largeScan("same");
+    if (c.badText) r.groups.back().keeper.path = "/x/\xFF.jpg";
+    std::string failure = testing_support::runInChild([&]() -> std::string {
+      if (c.fileSizeLimit != RLIM_INFINITY) {
+        std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+        const rlimit limit{c.fileSizeLimit, c.fileSizeLimit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return "setrlimit failed";
+      }
+      try {
+        store.save(r);
+        return "save succeeded";
+      } catch (const ZwilError& e) {
+        const std::string want = c.badText ? "Could not encode the scan same" : "Could not write";
+        if (e.message().rfind(want, 0) != 0) return "unexpected message: " + e.message();
+      }
+      return "";
+    });
+    EXPECT_EQ(failure, "") << c.name;
+    EXPECT_EQ(readFile(store.scansFolder() / "same.json"), old) << c.name;
+    EXPECT_EQ(names(store.scansFolder()), std::set<std::string>{"same.json"}) << c.name;
+  }
 }
 
 TEST(ZwilStoreJournals, FindByIDTakesTheNewestOfThatIDWhereverItsIDSits) {

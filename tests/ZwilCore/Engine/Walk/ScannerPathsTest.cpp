@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/MountTable.h"
 #include "Platform/UserFolders.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
 #include "ZwilCore/Engine/ZwilError.h"
+#include "support/MountInfo.h"
 #include "support/MountNamespace.h"
 #include "support/ScopedEnv.h"
 #include "support/TempHome.h"
@@ -182,6 +184,68 @@ TEST(ScannerValidateRoot, RefusesSystemAndAppDataFolders) {
             (home.work() / "file.txt").string() + " is a file, not a folder.");
   EXPECT_EQ(verdict((home.work() / "gone").string()),
             "Folder not found: " + (home.work() / "gone").string());
+}
+
+// A Trash of this user, or a folder inside one, is refused as a root: a copy kept there would be
+// lost when the Trash is emptied. The home Trash counts wherever XDG_DATA_HOME puts it (here
+// outside the app-data folders), a mount's Trash only at its top; a link to one is no way around.
+TEST(ScannerValidateRoot, RefusesTheUsersTrashFolders) {
+  TempHome home;
+  const fs::path work = home.work();
+  const fs::path volume = work / "volume";
+  const std::string uid = std::to_string(::geteuid());
+  ::setenv("XDG_DATA_HOME", (work / "appdata").c_str(), 1);  // TempHome restores it
+  for (const fs::path& folder :
+       {work / "appdata/Trash/files/dir", work / "appdata/other",
+        volume / (".Trash-" + uid) / "files", volume / ".Trash" / uid / "files",
+        volume / "ana" / uid, volume / "copied" / (".Trash-" + uid)})
+    fs::create_directories(folder);
+  fs::create_directory_symlink(volume / (".Trash-" + uid) / "files", work / "link");
+  const platform::MountTable mounts =
+      platform::MountTable::parse(testing_support::mountinfoWith(volume.string()));
+  const auto trashRefusal = [](const fs::path& p) {
+    return "Scanning the Trash (" + p.string() +
+           ") is not allowed \xE2\x80\x94 what lies there is deleted when the Trash is emptied. "
+           "Choose a folder like Documents, Downloads, Pictures or an external drive.";
+  };
+  struct Case {
+    fs::path path;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {work / "appdata/Trash", false},
+      {work / "appdata/Trash/files", false},
+      {work / "appdata/Trash/files/dir", false},
+      {volume / (".Trash-" + uid), false},
+      {volume / (".Trash-" + uid) / "files", false},
+      {volume / ".Trash" / uid / "files", false},
+      {work / "link", false},
+      {work / "appdata", true},
+      {work / "appdata/other", true},
+      {volume, true},
+      // Named like a Trash away from a mount's top: the user's own folders.
+      {volume / "ana" / uid, true},
+      {volume / "copied" / (".Trash-" + uid), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string message;
+    try {
+      Scanner::validateRoot(c.path.string(), mounts);
+    } catch (const ZwilError& e) {
+      message = e.message();
+    }
+    EXPECT_EQ(message, c.accepted ? "" : trashRefusal(c.path));
+  }
+  // A find given the home Trash beside an ordinary folder walks neither.
+  writeFile(work / "appdata/Trash/files/mine.txt", "m");
+  writeFile(work / "docs/mine.txt", "m");
+  try {
+    Scanner::walk({(work / "appdata/Trash/files").string(), (work / "docs").string()}, {});
+    ADD_FAILURE() << "walked";
+  } catch (const ZwilError& e) {
+    EXPECT_EQ(e.message(), trashRefusal(work / "appdata/Trash/files"));
+  }
 }
 
 // Image-based systems keep homes under /var (/var/home/USER): the user's own folders there are

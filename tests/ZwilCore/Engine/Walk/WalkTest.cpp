@@ -201,6 +201,7 @@ TEST_F(WalkTest, TrashFoldersOfTheUserAreLeftOut) {
   writeFile(volume / (".Trash-" + uid) / "files/a.txt", "l");
   writeFile(volume / ".Trash" / uid / "files/b.txt", "l");
   writeFile(docs / "copied" / (".Trash-" + uid) / "files/c.txt", "l");
+  writeFile(volume / "ana" / uid / "e.txt", "l");  // the user id below the top: an ordinary folder
   ASSERT_TRUE(fs::exists(docs / "appdata/Trash/files/old letter.txt"));
 
   ScanOptions hidden;
@@ -208,8 +209,8 @@ TEST_F(WalkTest, TrashFoldersOfTheUserAreLeftOut) {
   const WalkResult r =
       walkWithMounts({docs.string()}, hidden, {},
                      platform::MountTable::parse(testing_support::mountinfoWith(volume.string())));
-  EXPECT_EQ(relative(r, docs),
-            (Paths{"appdata/notes.txt", "copied/.Trash-" + uid + "/files/c.txt", "letter.txt"}));
+  EXPECT_EQ(relative(r, docs), (Paths{"appdata/notes.txt", "copied/.Trash-" + uid + "/files/c.txt",
+                                      "letter.txt", "volume/ana/" + uid + "/e.txt"}));
   EXPECT_EQ(r.stats.skippedPackages, 3);
 }
 

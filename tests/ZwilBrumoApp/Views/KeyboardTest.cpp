@@ -1,0 +1,373 @@
+// The window by keyboard alone: Tab and Shift+Tab go round every control in reading order, as
+// often as they are pressed; every control that takes the keyboard shows it with a ring that
+// stands out at 3:1 in the appearance of the run; controls have names a listener can tell apart.
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AppFixtures.h"
+#include "OstraCore/OstraL.h"
+#include "OstraCore/VelmRGB.h"
+#include "OstraUI/UpdaterModel.h"
+#include "OstraUI/VelmBanner.h"
+#include "OstraUI/VelmCard.h"
+#include "OstraUI/VelmPrimaryButton.h"
+#include "OstraUI/VelmPrimaryPushButton.h"
+#include "OstraUI/VelmToast.h"
+#include "WindowGallery.h"
+#include "ZwilBrumoApp/Desktop/ThumbnailPool.h"
+#include "ZwilBrumoApp/Views/AppMenus.h"
+#include "ZwilBrumoApp/Views/FileLine.h"
+#include "ZwilBrumoApp/Views/GroupRow.h"
+#include "ZwilBrumoApp/Views/MainView.h"
+#include "ZwilBrumoApp/Views/MainWindow.h"
+#include "ZwilBrumoApp/Views/ResultsFilter.h"
+#include "ZwilBrumoApp/Views/ResultsGroupList.h"
+#include "ZwilBrumoApp/Views/ResultsView.h"
+#include "ZwilBrumoApp/Views/WelcomeView.h"
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+using zwil::MainView;
+
+// What a screen reader reads of a control: its name and, when it adds to it, its description.
+std::string heard(QWidget* widget) {
+  if (!widget) return "(nothing)";
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+  if (!face) return "(no interface)";
+  const QString name = face->text(QAccessible::Name);
+  const QString description = face->text(QAccessible::Description);
+  return (name + (description.isEmpty() || description == name ? QString() : " · " + description))
+      .toStdString();
+}
+
+// A stop of Tab as the test names it: the name, and the description where it tells two
+// controls of one name apart (a file's box).
+std::string stopOf(QWidget* widget) {
+  if (qobject_cast<QCheckBox*>(widget)) return heard(widget);
+  QAccessibleInterface* face = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+  return face ? face->text(QAccessible::Name).toStdString() : "(nothing)";
+}
+
+std::string joined(const std::vector<std::string>& stops) {
+  std::string out;
+  for (const std::string& stop : stops) out += (out.empty() ? "" : " | ") + stop;
+  return out;
+}
+
+double contrast(const QColor& a, const QColor& b) {
+  return ostra::VelmRGB(a.name().toStdString()).contrast(ostra::VelmRGB(b.name().toStdString()));
+}
+
+class KeyboardTest : public AppTest {
+ protected:
+  void SetUp() override {
+    if (ostra::ostraIsVietnamese()) GTEST_SKIP() << "English texts";
+  }
+  void TearDown() override {
+    window.reset();
+    model.reset();
+  }
+
+  fs::path homeFolder() const { return home.root() / "home"; }
+
+  // A file under the home folder, as a walk lists it.
+  zwil::FileEntry atHome(const std::string& relative, const std::string& content) const {
+    writeFile(homeFolder() / relative, content);
+    return entryFor(homeFolder() / relative);
+  }
+
+  void openWindow() {
+    model = makeModel();
+    window = std::make_unique<zwil::MainWindow>(*model, updater, &thumbnails);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    finish(*model);
+    ASSERT_TRUE(waitUntil([&] { return !model->quick().reading(); }));
+    settle();
+  }
+
+  // `groups` groups of a keeper and a copy of one name in another folder, below them a photo
+  // card and the offer to undo a cleanup: every kind of control the results screen has.
+  void openResults(int groups) {
+    zwil::CleanupJournal cleanup;
+    cleanup.created = zwil::dateFromMillis(1'500'000'000'000.0);
+    cleanup.moves = {{"/a", "/t/a", 1}};
+    store().record(cleanup);
+    zwil::PhotoScanResult photos;
+    photos.id = "latest";
+    photos.rules = zwil::PhotoScanResult::currentRules;
+    photos.scanned = 2;
+    zwil::PhotoGroup pair;
+    pair.id = 1;
+    pair.keeper.id = "k";
+    pair.others.push_back({});
+    pair.others.back().id = "o";
+    photos.groups.push_back(pair);
+    store().savePhotos(photos);
+    std::vector<zwil::DupGroup> all;
+    for (int n = 1; n <= groups; ++n) {
+      const std::string name = "same name " + std::to_string(n) + ".bin";
+      const std::string content = "content " + std::to_string(n);
+      all.push_back(group(n, atHome("keep/" + name, content), {atHome("copies/" + name, content)}));
+    }
+    store().save(scanOf(std::move(all)));
+    openWindow();
+    ASSERT_NE(results(), nullptr);
+  }
+
+  zwil::ResultsView* results() const {
+    return qobject_cast<zwil::ResultsView*>(window->mainView()->screenWidget());
+  }
+  zwil::WelcomeView* welcome() const {
+    return qobject_cast<zwil::WelcomeView*>(window->mainView()->screenWidget());
+  }
+  QWidget* newScanButton() const {
+    return window->toolBar()->widgetForAction(window->mainView()->newScanAction());
+  }
+
+  // Presses Tab (or Shift+Tab) `times` times; the stops met.
+  std::vector<std::string> press(int times, bool forward) {
+    std::vector<std::string> stops;
+    for (int n = 0; n < times; ++n) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                      forward ? Qt::NoModifier : Qt::ShiftModifier);
+      stops.push_back(stopOf(QApplication::focusWidget()));
+    }
+    return stops;
+  }
+
+  std::unique_ptr<zwil::BrumoModel> model;
+  zwil::ThumbnailPool thumbnails;
+  ostra::UpdaterModel updater;
+  std::unique_ptr<zwil::MainWindow> window;
+};
+
+// From New Scan, Tab goes through every control of a three-group results screen in reading
+// order, inside each line to its last button and past the last group to the footer, then round
+// again; Shift+Tab goes the same way back. The filter is one stop, its chosen segment (the
+// arrows choose among its segments, as among radio buttons). Two boxes of one file name are told
+// apart by the folders read with them.
+TEST_F(KeyboardTest, TabAndShiftTabGoRoundEveryControlOfTheResultsInReadingOrder) {
+  constexpr int kGroups = 3;
+  openResults(kGroups);
+  zwil::ResultsView* view = results();
+  std::vector<std::string> cycle = {"New Scan", "Smart Clean", "All"};
+  for (int n = 1; n <= kGroups; ++n) {
+    cycle.insert(cycle.end(), {"Select extras", "Keep all"});
+    const std::string name = "same name " + std::to_string(n) + ".bin";
+    for (const char* folder : {"~/keep", "~/copies"})
+      cycle.insert(cycle.end(), {"Move " + name + " to the Trash · " + folder, "Keep only this",
+                                 "Open to check", "Show in Folder"});
+  }
+  // The footer: the photo card's buttons, then the last cleanup's.
+  std::vector<std::string> photoButtons;
+  for (QAbstractButton* button : view->photosCard()->findChildren<QAbstractButton*>())
+    if (button->isVisibleTo(view->photosCard()) && (button->focusPolicy() & Qt::TabFocus))
+      photoButtons.push_back(stopOf(button));
+  ASSERT_FALSE(photoButtons.empty());
+  cycle.insert(cycle.end(), photoButtons.begin(), photoButtons.end());
+  cycle.insert(cycle.end(), {"Undo", "Move Selected to Trash"});
+  const int stops = static_cast<int>(cycle.size());
+
+  newScanButton()->setFocus(Qt::TabFocusReason);
+  std::vector<std::string> twice(cycle.begin() + 1, cycle.end());
+  twice.insert(twice.end(), cycle.begin(), cycle.end());
+  twice.push_back(cycle.front());
+  const std::vector<std::string> forward = press(2 * stops, true);
+  EXPECT_EQ(joined(forward), joined(twice));
+
+  std::vector<std::string> back(twice.rbegin() + 1, twice.rend());
+  back.push_back(cycle.front());
+  const std::vector<std::string> backward = press(2 * stops, false);
+  EXPECT_EQ(joined(backward), joined(back));
+  std::printf("%d controls a round; Tab and Shift+Tab %d times each; a round: %s\n", stops,
+              2 * stops,
+              joined(std::vector<std::string>(forward.begin(), forward.begin() + stops)).c_str());
+}
+
+// An undo started from the keyboard while the user is at the top of a long list: the list keeps
+// its place, the keyboard comes back to a control in view, and the undo's message keeps clear of
+// the status it leaves (the cleanup's file is not in the Trash: one could not be restored).
+TEST_F(KeyboardTest, AnUndoKeepsTheListsPlaceTheKeyboardNearAndItsMessageClearOfText) {
+  openResults(12);
+  zwil::ResultsGroupList* list = results()->groupList();
+  ASSERT_GT(list->contentHeight(), 2 * list->viewport()->height());
+  QWidget* pressed = list->rows().front()->keepAllButton();
+  pressed->setFocus(Qt::TabFocusReason);
+  const int place = list->verticalScrollBar()->value();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+  finish(*model);
+  settle();
+  ASSERT_NE(results()->statusBanner(), nullptr);
+  EXPECT_EQ(list->verticalScrollBar()->value(), place);
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  ASSERT_TRUE(list->isAncestorOf(focus)) << stopOf(focus);
+  const QRect at(focus->mapTo(list->viewport(), QPoint(0, 0)), focus->size());
+  EXPECT_TRUE(list->viewport()->rect().contains(at)) << stopOf(focus);
+  ostra::VelmToast* toast = window->mainView()->toast();
+  ASSERT_TRUE(toast->message());
+  const auto inWindow = [&](QWidget* widget) {
+    return QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+  };
+  EXPECT_FALSE(inWindow(toast->capsule()).intersects(inWindow(results()->statusBanner())));
+  writeGalleryPng(window.get(), "undo-message");
+}
+
+// "New Scan" is in the File menu with the usual shortcut for "new", enabled exactly while the
+// results are on screen, and takes the window back to the welcome screen from the keyboard.
+TEST_F(KeyboardTest, NewScanIsInTheFileMenuWithCtrlN) {
+  openResults(1);
+  QAction* command = window->menus()->newScan();
+  ASSERT_NE(command, nullptr);
+  QMenu* file = window->menuBar()->actions().front()->menu();
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->actions().front(), command);
+  EXPECT_EQ(command->text(), "New Scan");
+  EXPECT_EQ(command->shortcut(), QKeySequence(QKeySequence::New));
+  EXPECT_TRUE(command->isEnabled());
+  EXPECT_TRUE(newScanButton()->focusPolicy() & Qt::TabFocus);
+  QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(window->mainView()->screen(), MainView::Screen::welcome);
+  EXPECT_FALSE(command->isEnabled());
+}
+
+// Two lines of one file name in different folders, a box and the options' fields, as a screen
+// reader reads them.
+TEST_F(KeyboardTest, ControlsHaveNamesAListenerCanActOn) {
+  openResults(1);
+  const std::vector<zwil::FileLine*> lines = results()->groupList()->lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(heard(lines[0]), "Keep: same name 1.bin, 9 bytes · ~/keep");
+  EXPECT_EQ(heard(lines[1]), "Will move to Trash: same name 1.bin, 9 bytes · ~/copies");
+  EXPECT_EQ(heard(lines[1]->tickBox()), "Move same name 1.bin to the Trash · ~/copies");
+  std::printf("two lines of one name: \"%s\" and \"%s\"; a box: \"%s\"\n", heard(lines[0]).c_str(),
+              heard(lines[1]).c_str(), heard(lines[1]->tickBox()).c_str());
+
+  window->menus()->newScan()->trigger();
+  settle();
+  zwil::WelcomeView* view = welcome();
+  ASSERT_NE(view, nullptr);
+  view->optionsLink()->click();
+  settle();
+  struct Field {
+    QLineEdit* field;
+    std::string heard;
+    QString label;
+  };
+  for (const Field& c :
+       {Field{view->minSizeField(), "Ignore files under (MB)", "Ignore files under"},
+        Field{view->yearField(), "Photos from year · Empty for all years", "Photos from year"}}) {
+    EXPECT_EQ(heard(c.field), c.heard);
+    std::printf("option field: \"%s\"\n", heard(c.field).c_str());
+    // The label on screen is the field's label for a screen reader too.
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(c.field);
+    const auto labels = face->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1) << c.heard;
+    EXPECT_EQ(labels.front().first->text(QAccessible::Name), c.label);
+  }
+}
+
+// The focus ring of a card, the Scan button and a filter segment, and the filter's edges, each
+// against what lies beside it, in the appearance of the run (the four are run separately): at
+// least 3:1, the least for controls. The pictures go to the gallery.
+TEST_F(KeyboardTest, FocusRingsAndTheFiltersEdgesStandOutInEveryAppearance) {
+  constexpr double kLeast = 3.0;
+  const auto image = [&] {
+    settle();
+    return window->grab().toImage();
+  };
+  const auto pixel = [&](const QImage& shot, QWidget* control, QPoint at) {
+    const QPoint inWindow = control->mapTo(window.get(), at);
+    const qreal scale = shot.devicePixelRatio();
+    return shot.pixelColor(static_cast<int>(inWindow.x() * scale),
+                           static_cast<int>(inWindow.y() * scale));
+  };
+  // `what`'s colour at `at` in `control` against the colour at `beside`, at least 3:1.
+  const auto check = [&](const char* what, QWidget* control, QPoint at, QPoint beside) {
+    const QImage shot = image();
+    const QColor edge = pixel(shot, control, at);
+    const QColor next = pixel(shot, control, beside);
+    const double ratio = contrast(edge, next);
+    std::printf("%s: %s beside %s, %.2f:1\n", what, edge.name().toStdString().c_str(),
+                next.name().toStdString().c_str(), ratio);
+    EXPECT_GE(ratio, kLeast) << what << ": " << edge.name().toStdString() << " beside "
+                             << next.name().toStdString();
+    return edge;
+  };
+  const auto left = [](QWidget* control, int x) { return QPoint(x, control->height() / 2); };
+
+  fs::create_directories(zwil::QuickFolders::list()[0].folder);
+  openWindow();
+  zwil::WelcomeView* view = welcome();
+  ASSERT_NE(view, nullptr);
+  // The photo library's card, not chosen, beside the chosen Downloads card.
+  ostra::VelmCard* card = view->cards().back();
+  ostra::VelmCard* chosen = view->cards().front();
+  ASSERT_TRUE(card->isVisible() && !card->selected() && chosen->selected());
+  const QColor unfocused = pixel(image(), card, left(card, 1));
+  card->setFocus(Qt::TabFocusReason);
+  EXPECT_NE(check("focused card's ring", card, left(card, 1), left(card, -3)).rgb(),
+            unfocused.rgb());
+  writeGalleryPng(window.get(), "focus-card");
+  // A chosen card's border is in the ring's colour too: the gap keeps the two apart.
+  chosen->setFocus(Qt::TabFocusReason);
+  check("focused chosen card's ring", chosen, left(chosen, 1), left(chosen, -3));
+  check("focused chosen card's ring against its gap", chosen, left(chosen, 1), left(chosen, 3));
+  writeGalleryPng(window.get(), "focus-chosen-card");
+  QWidget* scan = view->scanButton()->button();
+  ASSERT_TRUE(scan->isEnabled());
+  scan->setFocus(Qt::TabFocusReason);
+  check("focused Scan button's ring", scan, left(scan, 1), left(scan, -3));
+  writeGalleryPng(window.get(), "focus-scan");
+
+  window.reset();
+  openResults(2);
+  zwil::ResultsFilter* filter = results()->filter();
+  QWidget* all = filter->segment(zwil::GroupFilter::all);
+  QWidget* identical = filter->segment(zwil::GroupFilter::identical);
+  check("filter's left edge", all, left(all, 0), left(all, -3));
+  check("filter's top edge", identical, QPoint(identical->width() / 2, 0),
+        QPoint(identical->width() / 2, -3));
+  all->setFocus(Qt::TabFocusReason);
+  check("focused filter segment's ring", all, left(all, 1), left(all, -3));
+  writeGalleryPng(window.get(), "focus-filter");
+  // The style's own controls show the keyboard focus once Tab moved it: New Scan after the
+  // trash button, a line's box and its open button.
+  const auto tabFrom = [&](QWidget* before, const char* picture) {
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    writeGalleryPng(window.get(), picture);
+  };
+  zwil::FileLine* line = results()->groupList()->lines().front();
+  tabFrom(results()->trashButton(), "focus-new-scan");
+  EXPECT_EQ(QApplication::focusWidget(), newScanButton());
+  tabFrom(results()->groupList()->rows().front()->keepAllButton(), "focus-box");
+  EXPECT_EQ(QApplication::focusWidget(), line->tickBox());
+  tabFrom(line->keepOnlyButton(), "focus-open");
+  EXPECT_EQ(QApplication::focusWidget(), line->openButton());
+}
+
+}  // namespace
+}  // namespace testing_support
