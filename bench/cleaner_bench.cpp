@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Platform/FileFacts.h"
 #include "ZwilCore/Engine/Clean/Cleaner.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/ScanResult.h"
@@ -29,9 +30,11 @@ FileEntry makeFile(const fs::path& path, const std::string& content) {
   e.path = path.string();
   e.size = st.st_size;
   e.inode = st.st_ino;
-  e.device = static_cast<int32_t>(static_cast<uint32_t>(st.st_dev));
-  e.modified = dateFromMillis(static_cast<double>(st.st_mtim.tv_sec) * 1000.0 +
-                              static_cast<double>(st.st_mtim.tv_nsec) / 1e6);
+  e.device = platform::recordedDevice(st.st_dev);
+  e.modified = dateFromMillis(platform::timestampMillis(st.st_mtim));
+  e.modifiedNanos = platform::timestampNanos(st.st_mtim);
+  e.changedNanos = platform::timestampNanos(st.st_ctim);
+  e.exactTimes = true;
   return e;
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 // "ZwBr": marks the file as ours, so a database of another program is never taken for it.
 constexpr int kApplicationId = 0x5A774272;
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 constexpr int kBusyMillis = 60000;
 
 constexpr const char* kSchema = R"(
@@ -38,6 +38,7 @@ CREATE TABLE IF NOT EXISTS photos(
   favorite INTEGER NOT NULL,
   dhash INTEGER,
   grid BLOB,
+  changed INTEGER,
   UNIQUE(device, inode));
 CREATE TABLE IF NOT EXISTS thumbnails(
   device INTEGER NOT NULL,
@@ -51,7 +52,7 @@ CREATE TABLE IF NOT EXISTS thumbnails(
 
 constexpr const char* kFactColumns =
     "id, path, filename, device, inode, size, modified, sidecar, created, width, height, favorite, "
-    "dhash, grid";
+    "dhash, grid, changed";
 // Thumbnails live in a table of their own: rows of facts stay small, so reading every photo's
 // facts touches a few pages instead of one per photo.
 
@@ -98,6 +99,11 @@ class Statement {
     return *this;
   }
   Statement& bind(int i, std::optional<double> v) {
+    if (v) return bind(i, *v);
+    check(sqlite3_bind_null(s_, i));
+    return *this;
+  }
+  Statement& bind(int i, std::optional<int64_t> v) {
     if (v) return bind(i, *v);
     check(sqlite3_bind_null(s_, i));
     return *this;
@@ -168,6 +174,7 @@ void readFacts(const Statement& s, CataloguePhoto& p) {
                                                            static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
     p.grid = std::move(grid);
   }
+  if (!s.null(14)) p.changedNanos = s.integer(14);
 }
 
 void readThumb(const Statement& s, CataloguePhoto& p) {
@@ -269,12 +276,30 @@ struct PhotoCatalogue::Impl {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
       }
+    } else if (app == kApplicationId && version == 1) {
+      upgradeFromFirstSchema();
     } else if (app != kApplicationId || version != kSchemaVersion) {
       throw Broken{};
     }
     if (pragma("PRAGMA application_id") != kApplicationId) throw Broken{};
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
+  }
+
+  // The first schema kept no change times: its rows get none, so the next fetch reads each photo
+  // again rather than trusting a row that a rewrite with its time put back would still match.
+  void upgradeFromFirstSchema() {
+    exec("BEGIN IMMEDIATE");
+    try {
+      if (pragma("PRAGMA user_version") == 1) {
+        exec("ALTER TABLE photos ADD COLUMN changed INTEGER");
+        exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+      }
+      exec("COMMIT");
+    } catch (...) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
   }
 
   // Renames the file (and its WAL and shared-memory files) aside: nothing is deleted.
@@ -373,15 +398,16 @@ void PhotoCatalogue::apply(const std::string& library, const CatalogueChanges& c
       Statement move(db, "UPDATE photos SET path = ?1, filename = ?2 WHERE device = ?3 AND inode = ?4");
       for (const CataloguePhoto& p : changes.renames)
         move.bind(1, p.path).bind(2, p.filename).bind(3, p.device).bind(4, static_cast<int64_t>(p.inode)).run();
-      Statement put(db,
-                    "INSERT INTO photos(id, path, filename, device, inode, size, modified, sidecar, "
-                    "created, width, height, favorite, dhash, grid) "
-                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14) "
-                    "ON CONFLICT(device, inode) DO UPDATE SET path = excluded.path, "
-                    "filename = excluded.filename, size = excluded.size, modified = excluded.modified, "
-                    "sidecar = excluded.sidecar, created = excluded.created, width = excluded.width, "
-                    "height = excluded.height, favorite = excluded.favorite, dhash = excluded.dhash, "
-                    "grid = excluded.grid");
+      Statement put(
+          db,
+          "INSERT INTO photos(id, path, filename, device, inode, size, modified, sidecar, "
+          "created, width, height, favorite, dhash, grid, changed) "
+          "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15) "
+          "ON CONFLICT(device, inode) DO UPDATE SET path = excluded.path, "
+          "filename = excluded.filename, size = excluded.size, modified = excluded.modified, "
+          "sidecar = excluded.sidecar, created = excluded.created, width = excluded.width, "
+          "height = excluded.height, favorite = excluded.favorite, dhash = excluded.dhash, "
+          "grid = excluded.grid, changed = excluded.changed");
       Statement putThumb(db,
                          "INSERT INTO thumbnails(device, inode, width, height, alpha, pixels) "
                          "VALUES(?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(device, inode) DO UPDATE SET "
@@ -397,6 +423,7 @@ void PhotoCatalogue::apply(const std::string& library, const CatalogueChanges& c
         if (!p.grid) put.bindNull(14);
         else if (p.grid->empty()) put.bindEmptyBlob(14);
         else put.bind(14, gridBytes(*p.grid));
+        put.bind(15, p.changedNanos);
         put.run();
         if (p.thumb.empty()) {
           dropThumb.bind(1, p.device).bind(2, static_cast<int64_t>(p.inode)).run();

@@ -32,6 +32,9 @@ struct CataloguePhoto {
   uint64_t inode = 0;
   int64_t size = 0;
   double modifiedMillis = 0;
+  // The inode change time in nanoseconds when the file was read: a rewrite with the modification
+  // time put back still changes it. Absent in rows of catalogues made before it was kept.
+  std::optional<int64_t> changedNanos;
   std::optional<double> sidecarMillis;  // newest modification time of its XMP sidecars
   double createdMillis = 0;
   int64_t width = 0;   // pixel size with the orientation applied

@@ -66,6 +66,7 @@ TEST_F(PhotoCatalogueTest, RowsComeBackAsWrittenInDateThenPathOrder) {
 
   a.dhash = ~0ull;
   a.grid = std::vector<int16_t>{-32768, 0, 32767};
+  a.changedNanos = 1'700'000'000'123'456'789LL;
   b.grid = std::vector<int16_t>{};  // empty, not absent
   c.apply(library, {{a, b}, {}, {}});
   EXPECT_EQ(c.photos(), (std::vector<CataloguePhoto>{withoutThumb(old), withoutThumb(b), withoutThumb(a)}));
@@ -132,6 +133,36 @@ TEST_F(PhotoCatalogueTest, AFileThatIsNotOurCatalogueIsSetAsideWhole) {
     EXPECT_EQ(catalogue.photos().size(), 1u) << c.name;
     fs::remove(catalogue.setAside()[0]);
   }
+}
+
+// A catalogue of the first schema, which kept no change times, is taken up as it is: its rows
+// have none (so the next fetch reads each photo again) and the file is not set aside.
+TEST_F(PhotoCatalogueTest, ACatalogueWithoutChangeTimesIsUpgradedInPlace) {
+  const auto made = testing_support::runProcess(
+      {"sqlite3", file,
+       "CREATE TABLE meta(key TEXT PRIMARY KEY, value BLOB NOT NULL);"
+       "CREATE TABLE photos(device INTEGER NOT NULL, inode INTEGER NOT NULL, id TEXT NOT NULL "
+       "UNIQUE, path BLOB NOT NULL, filename BLOB NOT NULL, size INTEGER NOT NULL, modified REAL "
+       "NOT NULL, sidecar REAL, created REAL NOT NULL, width INTEGER NOT NULL, height INTEGER NOT "
+       "NULL, favorite INTEGER NOT NULL, dhash INTEGER, grid BLOB, UNIQUE(device, inode));"
+       "CREATE TABLE thumbnails(device INTEGER NOT NULL, inode INTEGER NOT NULL, width INTEGER NOT "
+       "NULL, height INTEGER NOT NULL, alpha INTEGER NOT NULL, pixels BLOB NOT NULL, "
+       "UNIQUE(device, inode));"
+       "INSERT INTO meta VALUES('library', CAST('/lib' AS BLOB));"
+       "INSERT INTO photos VALUES(2049, 7, 'OLD', CAST('/lib/a.jpg' AS BLOB), CAST('a.jpg' AS "
+       "BLOB), 10, 1.5e12, NULL, 1000, 4, 3, 0, NULL, NULL);"
+       "PRAGMA application_id=1517765234; PRAGMA user_version=1;"});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  PhotoCatalogue c(file);
+  EXPECT_TRUE(c.setAside().empty());
+  std::vector<CataloguePhoto> rows = c.facts(library);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].id, "OLD");
+  EXPECT_FALSE(rows[0].changedNanos);
+  rows[0].changedNanos = 42;
+  c.apply(library, {{rows[0]}, {}, {}});
+  EXPECT_EQ(c.facts(library).at(0).changedNanos, 42);
+  EXPECT_TRUE(PhotoCatalogue(file).setAside().empty()) << "opened again as it now is";
 }
 
 TEST_F(PhotoCatalogueTest, PagesDamagedWhileInUseSetTheFileAsideAndAskForARestart) {

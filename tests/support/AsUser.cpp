@@ -2,6 +2,7 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -38,11 +39,18 @@ void handOver(const std::string& path) {
   // The unprivileged child must reach the folder through its parents.
   for (fs::path p = fs::path(path).parent_path(); p.has_relative_path(); p = p.parent_path())
     fs::permissions(p, fs::perms::others_exec, fs::perm_options::add);
-  if (lchown(path.c_str(), uid, gid) != 0) return;
+  // What the user owns already is left alone: a chown, even to the same owner, is a change of
+  // the file (its inode change time), and a scan made before must still see the file it saw.
+  const auto give = [&](const fs::path& p) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) return false;
+    return (st.st_uid == uid && st.st_gid == gid) || lchown(p.c_str(), uid, gid) == 0;
+  };
+  if (!give(path)) return;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(path, ec); it != fs::recursive_directory_iterator();
        it.increment(ec))
-    if (lchown(it->path().c_str(), uid, gid) != 0) continue;
+    give(it->path());
 }
 
 }  // namespace testing_support

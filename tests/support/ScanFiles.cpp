@@ -2,17 +2,38 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <ctime>
 #include <stdexcept>
 
+#include "Platform/FileFacts.h"
 #include "ZwilCore/Engine/ScanID.h"
 #include "support/TempHome.h"
 
 namespace testing_support {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Waits until the system's coarse clock, which file systems without fine-grained change times
+// use, has passed the file's inode change time, so the next change cannot share it. Returns the
+// file's stat from before.
+struct stat waitPastChangeTime(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) throw std::runtime_error("lstat " + path);
+  for (;;) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (platform::timestampNanos(now) > platform::timestampNanos(st.st_ctim)) return st;
+    const timespec pause{0, 1'000'000};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
+}  // namespace
 
 zwil::FileEntry entryFor(const fs::path& path) {
   struct stat st {};
@@ -21,9 +42,11 @@ zwil::FileEntry entryFor(const fs::path& path) {
   e.path = path.string();
   e.size = st.st_size;
   e.inode = st.st_ino;
-  e.device = static_cast<int32_t>(static_cast<uint32_t>(st.st_dev));  // as the walk records it
-  e.modified = zwil::dateFromMillis(static_cast<double>(st.st_mtim.tv_sec) * 1000.0 +
-                                    static_cast<double>(st.st_mtim.tv_nsec) / 1e6);
+  e.device = platform::recordedDevice(st.st_dev);
+  e.modified = zwil::dateFromMillis(platform::timestampMillis(st.st_mtim));
+  e.modifiedNanos = platform::timestampNanos(st.st_mtim);
+  e.changedNanos = platform::timestampNanos(st.st_ctim);
+  e.exactTimes = true;
   return e;
 }
 
@@ -36,6 +59,7 @@ zwil::FileEntry makeFile(const fs::path& path, const std::string& content) {
 }
 
 void shiftModified(const zwil::FileEntry& entry, double seconds) {
+  waitPastChangeTime(entry.path);
   const double ms = zwil::millisOf(entry.modified) + seconds * 1000.0;
   const double whole = std::floor(ms / 1000.0);
   timespec times[2];
@@ -49,6 +73,34 @@ void shiftModified(const zwil::FileEntry& entry, double seconds) {
   }
   if (::utimensat(AT_FDCWD, entry.path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
     throw std::runtime_error("utimensat " + entry.path);
+}
+
+void rewriteKeepingTime(const std::string& path, const std::string& content) {
+  const struct stat before = waitPastChangeTime(path);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) throw std::runtime_error("open " + path);
+  const bool written =
+      ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+  ::close(fd);
+  if (!written) throw std::runtime_error("write " + path);
+  const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+  if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
+    throw std::runtime_error("utimensat " + path);
+}
+
+void rescan(zwil::ScanResult& scan) {
+  const auto again = [](zwil::FileEntry& e) {
+    zwil::FileEntry now = entryFor(e.path);
+    now.created = e.created;
+    now.kind = e.kind;
+    now.cloudSync = e.cloudSync;
+    now.localVolume = e.localVolume;
+    e = std::move(now);
+  };
+  for (zwil::DupGroup& g : scan.groups) {
+    again(g.keeper);
+    for (zwil::FileEntry& e : g.others) again(e);
+  }
 }
 
 zwil::DupGroup group(int64_t id, zwil::FileEntry keeper, std::vector<zwil::FileEntry> others,

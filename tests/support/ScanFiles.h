@@ -20,8 +20,17 @@ zwil::FileEntry entryFor(const std::filesystem::path& path);
 // whole seconds stays exact in a double of milliseconds) and returns its entry.
 zwil::FileEntry makeFile(const std::filesystem::path& path, const std::string& content);
 
-// Moves the file's modification time to the entry's plus `seconds`.
+// Moves the file's modification time to the entry's plus `seconds`; its inode change time then
+// differs from the entry's.
 void shiftModified(const zwil::FileEntry& entry, double seconds);
+
+// Rewrites the file in place with `content` and puts its modification time back, as an editor
+// or `cp -p` may: only its inode change time still tells.
+void rewriteKeepingTime(const std::string& path, const std::string& content);
+
+// Records every file of `scan` again as the walk would list it now: for a change the scan must
+// not count as one (the files handed to the user who cleans).
+void rescan(zwil::ScanResult& scan);
 
 // A group with an ordinary reason.
 zwil::DupGroup group(int64_t id, zwil::FileEntry keeper, std::vector<zwil::FileEntry> others,

@@ -129,6 +129,7 @@ ostra::ActionResult deleteLocal(const ostra::Arguments& arguments,
   std::string text =
       "Moved " + std::to_string(outcome.moved) + std::string(PhotoTexts::deleteMovedTail);
   if (!skipped.empty()) text += PhotoTexts::skippedGroups(skipped);
+  if (!outcome.passedOver.empty()) text += PhotoTexts::passedOver(outcome.passedOver);
   if (!outcome.leftInPlace.empty()) text += PhotoTexts::leftInPlace(outcome.leftInPlace);
   return ostra::ActionResult{std::move(text), std::nullopt};
 }

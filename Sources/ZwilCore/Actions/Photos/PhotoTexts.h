@@ -68,6 +68,11 @@ inline std::string leftInPlace(const std::vector<std::string>& lines) {
   return " " + std::to_string(lines.size()) +
          " photo(s) stayed where they were: " + leftLines(lines);
 }
+// After the moved text when some chosen photos were left out before the question (changed or
+// gone, a favourite now, on a network drive).
+inline std::string passedOver(const std::vector<std::string>& lines) {
+  return " " + std::to_string(lines.size()) + " photo(s) were not offered: " + leftLines(lines);
+}
 inline constexpr std::string_view nothingToDelete =
     "Nothing to delete (no identical groups selected, or all extras are Favorites).";
 

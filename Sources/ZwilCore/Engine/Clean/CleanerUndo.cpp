@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Platform/FileFacts.h"
 #include "Platform/PathText.h"
 #include "Platform/SystemError.h"
 #include "Platform/Trash.h"
@@ -28,8 +29,8 @@ std::string linkOnTheWay(const std::string& original) {
 }
 
 bool sameIdentity(const CleanupMove& move, uint64_t device, uint64_t inode) {
-  return move.device && move.inode &&
-         *move.device == static_cast<int32_t>(static_cast<uint32_t>(device)) && *move.inode == inode;
+  return move.device && move.inode && *move.device == platform::recordedDevice(device) &&
+         *move.inode == inode;
 }
 
 // The item in the Trash is the file the cleanup moved: a regular file of the recorded size,

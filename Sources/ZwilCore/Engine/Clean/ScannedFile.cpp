@@ -32,19 +32,21 @@ int FolderCache::keep(const std::string& folder, platform::Descriptor fd) {
 }
 
 RecordedFile recordedFile(const FileEntry& entry) {
-  return {entry.path, entry.device, entry.inode, entry.size, millisOf(entry.modified)};
+  RecordedFile file{entry.path, entry.device, entry.inode, entry.size, millisOf(entry.modified)};
+  if (entry.exactTimes) {
+    file.modifiedNanos = entry.modifiedNanos;
+    file.changedNanos = entry.changedNanos;
+  }
+  return file;
 }
 
 bool isRecordedFile(const struct stat& st, const RecordedFile& file) {
-  return S_ISREG(st.st_mode) &&
-         static_cast<int32_t>(static_cast<uint32_t>(st.st_dev)) == file.device &&
+  return S_ISREG(st.st_mode) && platform::recordedDevice(st.st_dev) == file.device &&
          static_cast<uint64_t>(st.st_ino) == file.inode &&
          static_cast<int64_t>(st.st_size) == file.size &&
-         std::abs(platform::timestampMillis(st.st_mtim.tv_sec,
-                                            static_cast<uint32_t>(st.st_mtim.tv_nsec)) -
-                  file.modifiedMillis) < 1000.0 &&
-         (!file.modifiedNanos || platform::timestampNanos(st.st_mtim.tv_sec, static_cast<uint32_t>(st.st_mtim.tv_nsec)) == *file.modifiedNanos) &&
-         (!file.changedNanos || platform::timestampNanos(st.st_ctim.tv_sec, static_cast<uint32_t>(st.st_ctim.tv_nsec)) == *file.changedNanos);
+         std::abs(platform::timestampMillis(st.st_mtim) - file.modifiedMillis) < 1000.0 &&
+         (!file.modifiedNanos || platform::timestampNanos(st.st_mtim) == *file.modifiedNanos) &&
+         (!file.changedNanos || platform::timestampNanos(st.st_ctim) == *file.changedNanos);
 }
 
 }  // namespace zwil

@@ -45,7 +45,8 @@ struct RecordedFile {
   int64_t size = 0;
   double modifiedMillis = 0;  // platform::timestampMillis of the modification time
   // The exact modification and inode change times, in nanoseconds since 1970, where the record
-  // keeps them (photo scans): each must then match to the nanosecond.
+  // keeps them (photo scans, file scans since they record them): each must then match to the
+  // nanosecond. The inode change time is set by the system on every write and cannot be put back.
   std::optional<int64_t> modifiedNanos = std::nullopt;
   std::optional<int64_t> changedNanos = std::nullopt;
 };

@@ -7,6 +7,7 @@
 #include "Platform/FileFacts.h"
 #include "Platform/FolderListing.h"
 #include "Platform/LinkFreePath.h"
+#include "Platform/PathText.h"
 
 namespace zwil::PhotoAlbumLinks {
 
@@ -34,10 +35,8 @@ std::map<std::string, std::string> targets(int folder, const std::string& album)
 }
 
 std::string relativeTarget(const std::string& library, const std::string& photo) {
-  if (photo.size() > library.size() && photo.compare(0, library.size(), library) == 0 &&
-      photo[library.size()] == '/')
-    return ".." + photo.substr(library.size());
-  return photo;
+  if (!platform::isInside(photo, library)) return photo;
+  return "../" + photo.substr(library.size() + (library.ends_with('/') ? 0 : 1));
 }
 
 namespace {
@@ -45,9 +44,7 @@ namespace {
 bool sameFile(const platform::CataloguePhoto& photo, platform::FileFacts& facts) {
   if (platform::fileFacts(photo.path, facts) != 0 || facts.type != platform::FileType::regular)
     return false;
-  // The catalogue keeps the device as the walk gives it: the low 32 bits of st_dev.
-  return static_cast<int32_t>(static_cast<uint32_t>(facts.device)) == photo.device &&
-         facts.inode == photo.inode;
+  return platform::recordedDevice(facts.device) == photo.device && facts.inode == photo.inode;
 }
 
 }  // namespace

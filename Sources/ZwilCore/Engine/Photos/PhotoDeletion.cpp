@@ -21,6 +21,7 @@
 #include "Platform/FileFacts.h"
 #include "Platform/LinkFreePath.h"
 #include "Platform/MountTable.h"
+#include "Platform/PathText.h"
 #include "Platform/PhotoMetadata.h"
 #include "Platform/Trash.h"
 #include "ZwilCore/Engine/Clean/FileHolds.h"
@@ -40,11 +41,9 @@ const std::string kFailed(deletionFailed);
 // A path the library's walk could have given: under the library folder, with no "." or ".."
 // part and no empty one, so no scan can name a file elsewhere.
 bool inLibrary(const std::string& path, const std::string& library) {
-  if (path.size() <= library.size() + 1 || path.compare(0, library.size(), library) != 0 ||
-      path[library.size()] != '/')
-    return false;
+  if (!platform::isInside(path, library)) return false;
   std::string_view rest(path);
-  rest.remove_prefix(library.size() + 1);
+  rest.remove_prefix(library.size() + (library.ends_with('/') ? 0 : 1));
   while (true) {
     const std::size_t slash = rest.find('/');
     const std::string_view part = rest.substr(0, slash);
@@ -62,7 +61,7 @@ bool favouriteNow(const std::string& path) {
 
 // The photo as its scan recorded it, to the nanosecond of its times.
 RecordedFile recorded(const PhotoFile& f) {
-  RecordedFile r{f.path, static_cast<int32_t>(static_cast<uint32_t>(f.device)), f.inode, f.size,
+  RecordedFile r{f.path, platform::recordedDevice(f.device), f.inode, f.size,
                  static_cast<double>(f.modifiedNanos) / 1e6};
   r.modifiedNanos = f.modifiedNanos;
   r.changedNanos = f.changedNanos;
@@ -158,6 +157,15 @@ DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
   const DeletionConfirmation& confirm = questions.deletion;
   if (!confirm)
     throw ZwilError(kFailed + "only the ZwilBrumo application can ask you to confirm a deletion.");
+  platform::Trash trash(mounts);
+  // A killed deletion's stray .trashinfo goes before the question, so a declined deletion tidies
+  // too. Only when the data folder is free at once: the dialog waits for no cleanup, and the
+  // record is tidied again under the lock the moves take.
+  try {
+    const DataFolder::ChangeLock tidying(dataFolder, [] { return true; });
+    PhotoMoveRecord::tidy(dataFolder, trash);
+  } catch (const DataFolder::StoppedWaiting&) {
+  }
   std::vector<std::string> paths;
   for (const Planned& g : plan)
     for (const PhotoAsset* p : g.doomed) paths.push_back(p->file->path);
@@ -175,7 +183,6 @@ DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
 
   // A cleanup may hold the data folder a while; an application that quits stops waiting for it.
   const DataFolder::ChangeLock lock(dataFolder, stop);
-  platform::Trash trash(mounts);
   PhotoMoveRecord record(dataFolder, trash);
   HeldKeepers keepers;
   std::vector<std::string> moved;

@@ -22,22 +22,20 @@ namespace {
 constexpr int64_t kProgressStep = 200;
 
 // The file at the row's path with its exact times, while it is the file the row describes (the
-// one its thumbnail was made from): a photo changed since it was read is recorded as no file, so
-// no deletion can take it for what the scan showed.
+// one its thumbnail was made from: device, inode, size, modification time and, where the row keeps
+// it, inode change time): a photo changed since it was read is recorded as no file, so no
+// deletion can take it for what the scan showed.
 std::optional<PhotoFile> fileOf(const platform::CataloguePhoto& p) {
   struct stat st {};
   if (::lstat(p.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<int32_t>(static_cast<uint32_t>(st.st_dev)) != p.device ||
+      platform::recordedDevice(st.st_dev) != p.device ||
       static_cast<uint64_t>(st.st_ino) != p.inode || st.st_size != p.size ||
-      platform::timestampMillis(st.st_mtim.tv_sec, static_cast<uint32_t>(st.st_mtim.tv_nsec)) !=
-          p.modifiedMillis)
+      platform::timestampMillis(st.st_mtim) != p.modifiedMillis ||
+      (p.changedNanos && platform::timestampNanos(st.st_ctim) != *p.changedNanos))
     return std::nullopt;
-  return PhotoFile{p.path,
-                   static_cast<uint64_t>(st.st_dev),
-                   static_cast<uint64_t>(st.st_ino),
-                   st.st_size,
-                   platform::timestampNanos(st.st_mtim.tv_sec, static_cast<uint32_t>(st.st_mtim.tv_nsec)),
-                   platform::timestampNanos(st.st_ctim.tv_sec, static_cast<uint32_t>(st.st_ctim.tv_nsec))};
+  return PhotoFile{
+      p.path,     static_cast<uint64_t>(st.st_dev),     static_cast<uint64_t>(st.st_ino),
+      st.st_size, platform::timestampNanos(st.st_mtim), platform::timestampNanos(st.st_ctim)};
 }
 
 // Takes the row's texts and grid over: the rows are not needed after.

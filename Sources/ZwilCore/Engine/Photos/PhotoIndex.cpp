@@ -46,6 +46,14 @@ std::vector<std::string> sidecarsOf(const std::string& path,
   return found;
 }
 
+// The row still describes the walked file (the key already matched its device and inode): same
+// size, modification time and inode change time. The change time catches a rewrite that put the
+// modification time back; a row without one (an older catalogue) is read again.
+bool unchangedSince(const platform::CataloguePhoto& row, const FileEntry& e) {
+  return row.size == e.size && row.modifiedMillis == millisOf(e.modified) && e.exactTimes &&
+         row.changedNanos == e.changedNanos;
+}
+
 // Photos read are written to the catalogue this many at a time: one transaction each, few enough
 // that a long first indexing keeps nearly all its work when it dies.
 constexpr size_t kBatch = 100;
@@ -101,8 +109,8 @@ Updated update(platform::PhotoCatalogue& catalogue, const std::string& library,
       sideMillis = sideMillis ? std::max(*sideMillis, m) : m;
     }
     const auto it = known.find(key);
-    if (it != known.end() && it->second.size == e.size &&
-        it->second.modifiedMillis == millisOf(e.modified) && it->second.sidecarMillis == sideMillis) {
+    if (it != known.end() && unchangedSince(it->second, e) &&
+        it->second.sidecarMillis == sideMillis) {
       if (it->second.path != e.path) {
         platform::CataloguePhoto moved = it->second;
         moved.path = e.path;

@@ -19,12 +19,16 @@ namespace {
 
 constexpr std::size_t kMaxRecordBytes = 64 * 1024;
 
+std::filesystem::path recordFile(const std::filesystem::path& dataFolder) {
+  return dataFolder / "photo-deletion.json";
+}
+
 }  // namespace
 
-PhotoMoveRecord::PhotoMoveRecord(const std::filesystem::path& dataFolder, platform::Trash& trash)
-    : file_(dataFolder / "photo-deletion.json") {
+void PhotoMoveRecord::tidy(const std::filesystem::path& dataFolder, platform::Trash& trash) {
+  const std::filesystem::path file = recordFile(dataFolder);
   // Only a record of this user is believed; any other is dropped like a damaged one.
-  if (const auto text = DataFolder::readTrusted(file_, kMaxRecordBytes)) {
+  if (const auto text = DataFolder::readTrusted(file, kMaxRecordBytes)) {
     try {
       const CleanupMove move = codec::decodeMove(codec::parse(*text));
       trash.forgetUnmoved(move.trashed, move.original);
@@ -32,7 +36,12 @@ PhotoMoveRecord::PhotoMoveRecord(const std::filesystem::path& dataFolder, platfo
       // Cut short while it was written: the move it named had not begun.
     }
   }
-  ::unlink(file_.c_str());
+  ::unlink(file.c_str());
+}
+
+PhotoMoveRecord::PhotoMoveRecord(const std::filesystem::path& dataFolder, platform::Trash& trash)
+    : file_(recordFile(dataFolder)) {
+  tidy(dataFolder, trash);
 }
 
 PhotoMoveRecord::~PhotoMoveRecord() {

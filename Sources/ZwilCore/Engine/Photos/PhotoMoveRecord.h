@@ -16,7 +16,11 @@ namespace zwil {
 class PhotoMoveRecord {
  public:
   // Removes what a killed deletion left: the .trashinfo its record names when the photo never
-  // reached the Trash (Trash::forgetUnmoved decides), then the record itself.
+  // reached the Trash (Trash::forgetUnmoved decides), then the record itself. Under the data
+  // folder's lock, as the record is.
+  static void tidy(const std::filesystem::path& dataFolder, platform::Trash& trash);
+
+  // Tidies (as above) and starts a new record.
   PhotoMoveRecord(const std::filesystem::path& dataFolder, platform::Trash& trash);
   // Removes the record: every move it named has ended.
   ~PhotoMoveRecord();

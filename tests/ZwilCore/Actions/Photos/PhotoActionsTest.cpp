@@ -445,14 +445,17 @@ TEST_F(PhotoLocal, PhotosThatCouldNotMoveAreNamedAndNoneMovedIsAFailure) {
   library_.copy("Locked/a.jpg", "Locked/a copy.jpg");
   library_.picture("b.png", 2);
   library_.copy("b.png", "b copy.png");
+  // The photos are the user's before the catalogue reads them: a new owner is a change, which
+  // the child's find would read again, and its picture reader must not start after a fork.
+  handOver(library_.folder().string());
   PhotoActions::findLocal(args({}), questions, store());
   const PhotoScanResult scan = *store().loadPhotos("latest");
   ASSERT_EQ(scan.groups.size(), 2u);
   const PhotoGroup& locked =
       scan.groups[0].keeper.filename.starts_with("a") ? scan.groups[0] : scan.groups[1];
   const std::string stuck = (library_.folder() / "Locked" / locked.others[0].filename).string();
-  // Handing the files over changes them (their owner): the user's own scan is the one to delete
-  // by. Its find reads no pixels again: the catalogue has them.
+  // The user's own scan is the one to delete by. Its find reads no pixels again: the catalogue
+  // has them.
   handOver(home_.root().string());
   const std::string result = testing_support::runAsUnprivileged([&]() -> std::string {
     PhotoActions::findLocal(args({}), questions, store());
@@ -550,8 +553,16 @@ class PhotoRescan : public PhotoLocal {
     if (fs::exists(extra("untouched"))) return "the unchanged extra stayed; " + text;
     std::string list;
     for (const int64_t g : skipped) list += (list.empty() ? "" : ", ") + std::to_string(g);
+    // The changed extras were never offered, and the reply names them in group order.
+    std::vector<std::pair<int64_t, std::string>> passed;
+    for (const char* n : {"edited", "redrawn"})
+      passed.emplace_back(byName.at(n)->id, extra(n).string());
+    std::sort(passed.begin(), passed.end());
     const std::string expected = "Moved 1" + kMovedTail + " Skipped group(s) [" + list +
-                                 "]: the photo to keep changed or is gone since the scan.";
+                                 "]: the photo to keep changed or is gone since the scan. 2 "
+                                 "photo(s) were not offered: " +
+                                 passed[0].second + ": changed or gone since the scan. " +
+                                 passed[1].second + ": changed or gone since the scan.";
     return text == expected ? "" : "reply: " + text;
   }
 
@@ -589,8 +600,9 @@ TEST_F(PhotoLocal, AScanThatRecordsNoFilesDeletesNothingAndSaysWhy) {
   EXPECT_EQ(inTrash(), 0u);
 }
 
-// When no chosen extra is left to offer, the reply says why instead of blaming the user's answer.
-TEST_F(PhotoLocal, ExtrasAllGoneBeforeTheQuestionAreNamedNotTakenForADecline) {
+// An extra left out before the question is named in the reply: when no chosen extra is left to
+// offer, instead of blaming the user's answer; when others moved, after them.
+TEST_F(PhotoLocal, ExtrasLeftOutBeforeTheQuestionAreNamedWhetherOrNotOthersMove) {
   library_.twoGroups();
   PhotoActions::findLocal(args({}), questions, store());
   const PhotoScanResult scan = *store().loadPhotos("latest");
@@ -604,6 +616,12 @@ TEST_F(PhotoLocal, ExtrasAllGoneBeforeTheQuestionAreNamedNotTakenForADecline) {
             "Nothing was deleted: " + gone.string() +
                 ": changed or gone since the scan. Run find_photo_duplicates again.");
   EXPECT_FALSE(asked);
+
+  EXPECT_EQ(PhotoActions::deleteLocal(args({{"scan_id", scan.id}}), questions, store()).text,
+            "Moved 2" + kMovedTail + " 1 photo(s) were not offered: " + gone.string() +
+                ": changed or gone since the scan.");
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(inTrash(), 2u);
 }
 
 // A library on a read-only mount is read like any other; what would change it says why it cannot.

@@ -163,7 +163,10 @@ TEST(CleanerFault, OrdinaryFaultsLoseNothing) {
     const ZwilStore store(ZwilStore::defaultBase());
     Cleanup cleanup(home.work());
     const Cleaner::Trasher mover = c.arrange(cleanup, store);
-    if (c.unprivileged) testing_support::handOver(home.root().string());
+    if (c.unprivileged) {
+      testing_support::handOver(home.root().string());
+      testing_support::rescan(cleanup.scan);
+    }
     const auto body = [&]() -> std::string {
       try {
         Cleaner::trash(cleanup.scan, {}, store, mover);
@@ -670,12 +673,15 @@ std::string fullDiskAtTheEnd(std::size_t before, bool asUser) {
     if (c == 0) firstCloser = moved.path;
     groups.push_back(testing_support::group(i + 1, keeper, {moved}));
   }
-  const ScanResult scan = testing_support::scanOf(std::move(groups));
+  ScanResult scan = testing_support::scanOf(std::move(groups));
   fs::create_directories(store.base);
   if (::mount("tmpfs", store.base.c_str(), "tmpfs", 0, "size=1m,mode=0700") != 0)
     return std::string("cannot mount: ") + std::strerror(errno);
   const fs::path filler = store.base / "filler";
-  if (asUser) testing_support::handOver(home.root().string());
+  if (asUser) {
+    testing_support::handOver(home.root().string());
+    testing_support::rescan(scan);
+  }
   const auto check = [&]() -> std::string {
     // The record a file's move adds to the journal, as the cleaner writes it.
     const auto recordLength = [&](const platform::TrashItem& item) {

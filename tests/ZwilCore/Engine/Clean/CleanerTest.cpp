@@ -243,18 +243,23 @@ TEST_F(CleanerTest, FilesHeldByAnotherCleanupAreLeftAlone) {
   }
 }
 
-// The scan keeps the time with its fraction: a keeper touched within the same second, even by a
-// millisecond, is no longer the file the scan saw.
-TEST_F(CleanerTest, KeeperModificationTimeWithinOneSecond) {
+// A scan saved before the exact times were recorded keeps the time with its fraction: a keeper
+// touched by less than a second still counts as the file the scan saw, a second or more not.
+// A scan with the exact times counts any touch, even one that puts the same time back.
+TEST_F(CleanerTest, KeeperModificationTime) {
   struct Case {
+    bool exactTimes;
     double shift;
     bool cleaned;
   };
-  const Case cases[] = {{0.5, true}, {-0.5, true}, {0.999, true}, {1.0, false}, {-1.0, false}, {3.0, false}};
+  const Case cases[] = {{false, 0.5, true},  {false, -0.5, true},  {false, 0.999, true},
+                        {false, 1.0, false}, {false, -1.0, false}, {false, 3.0, false},
+                        {true, 0.0, false},  {true, 0.5, false},   {true, -0.001, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.shift);
-    const FileEntry keeper = file("k", "same");
+    SCOPED_TRACE(testing::Message() << c.shift << (c.exactTimes ? " exact" : " older record"));
+    FileEntry keeper = file("k", "same");
     const FileEntry other = file("o", "same");
+    keeper.exactTimes = c.exactTimes;
     testing_support::shiftModified(keeper, c.shift);
     EXPECT_EQ(Cleaner::unchanged(keeper), c.cleaned);
     const Cleaner::Outcome outcome = Cleaner::trash(scanOf({group(4, keeper, {other})}), {}, store);
@@ -269,6 +274,56 @@ TEST_F(CleanerTest, KeeperModificationTimeWithinOneSecond) {
     fs::remove(keeper.path);
     fs::remove(other.path);
   }
+}
+
+// A file rewritten in place with other bytes of the same size and its time put back (an editor,
+// `cp -p`, `rsync -t`) is no longer the file the scan saw; only its inode change time tells.
+// Moving such an extra would leave its new bytes only in the Trash; keeping such a keeper while
+// its twin moves would leave the group's content only in the Trash.
+TEST_F(CleanerTest, ARewriteWithItsTimePutBackIsNotTheFileTheScanSaw) {
+  struct Case {
+    const char* name;
+    bool keeperRewritten;
+  };
+  for (const Case& c : {Case{"an extra", false}, Case{"the keeper", true}}) {
+    SCOPED_TRACE(c.name);
+    const FileEntry keeper = file("k", "same");
+    const FileEntry other = file("o", "same");
+    const FileEntry& rewritten = c.keeperRewritten ? keeper : other;
+    testing_support::rewriteKeepingTime(rewritten.path, "SAME");
+    EXPECT_FALSE(Cleaner::unchanged(rewritten));
+    const Cleaner::Outcome outcome = Cleaner::trash(scanOf({group(5, keeper, {other})}), {}, store);
+    EXPECT_EQ(outcome.moved, 0);
+    EXPECT_EQ(outcome.skipped,
+              std::vector<std::string>{c.keeperRewritten
+                                           ? "group 5: the file to keep changed or is gone " +
+                                                 kDash + " skipped whole group"
+                                           : other.path + ": changed or gone since the scan"});
+    EXPECT_EQ(readFile(keeper.path), c.keeperRewritten ? "SAME" : "same");
+    EXPECT_EQ(readFile(other.path), c.keeperRewritten ? "same" : "SAME");
+    fs::remove(keeper.path);
+    fs::remove(other.path);
+  }
+}
+
+// A scan saved before the walk recorded the exact times reads without them and still cleans by
+// size and time.
+TEST_F(CleanerTest, AScanSavedWithoutTheExactTimesStillCleans) {
+  std::vector<FileEntry> files = {file("a/k", "one"), file("b/o", "one"), file("c/o", "one")};
+  for (FileEntry& f : files) f.exactTimes = false;
+  ScanResult scan = scanOf({group(1, files[0], {files[1], files[2]})});
+  store.save(scan);
+  const std::string saved = readFile(store.scansFolder() / (scan.id + ".json"));
+  ASSERT_EQ(saved.find("changed_ns"), std::string::npos);
+  const std::optional<ScanResult> loaded = store.load(scan.id);
+  ASSERT_TRUE(loaded);
+  EXPECT_FALSE(loaded->groups.at(0).keeper.exactTimes);
+  testing_support::shiftModified(files[0], 0.5);  // within the older rule's second
+  const Cleaner::Outcome outcome = Cleaner::trash(*loaded, CleanOptions{}, store);
+  EXPECT_EQ(outcome.moved, 2);
+  EXPECT_TRUE(outcome.skipped.empty());
+  EXPECT_TRUE(there(files[0].path));
+  EXPECT_FALSE(there(files[1].path) || there(files[2].path));
 }
 
 TEST_F(CleanerTest, LinesForWhatIsLeftAlone) {
@@ -416,11 +471,14 @@ TEST_F(CleanerTest, UnwritableJournalStopsTheCleanupAndPutsBackWhatItCannotRecor
     SCOPED_TRACE(c.name);
     TempHome own;
     const ZwilStore ownStore(ZwilStore::defaultBase());
-    const FileEntry keeper = makeFile(own.work() / "k", "dup");
+    FileEntry keeper = makeFile(own.work() / "k", "dup");
     std::vector<FileEntry> others;
     for (int i = 0; i < c.files; ++i) others.push_back(makeFile(own.work() / ("o" + std::to_string(i)), "dup"));
     fs::create_directories(ownStore.undoFolder());
     testing_support::handOver(own.root().string());
+    // A new owner is a change of the file: the user's scan is made after it.
+    keeper = testing_support::entryFor(keeper.path);
+    for (FileEntry& o : others) o = testing_support::entryFor(o.path);
     // Root writes anywhere: the user's own rights decide, in a child.
     const std::string result = testing_support::runAsUnprivileged([&]() -> std::string {
       int calls = 0;

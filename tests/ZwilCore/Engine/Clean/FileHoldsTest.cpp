@@ -62,9 +62,10 @@ TEST_F(FileHoldsTest, OnlyAKeeperHeldExemptsItsOtherNamesFromTheLock) {
   const FileEntry kept = file("k2", "same");
   const FileEntry gone = file("k1", "same");
   fs::create_hard_link(gone.path, home.work() / "link");
-  const FileEntry link = entryFor(home.work() / "link");
   writeFile(home.work() / "replacement", "another");
   fs::rename(home.work() / "replacement", gone.path);
+  // Seen after the rename: the name the file lost is a change of the file (its link count).
+  const FileEntry link = entryFor(home.work() / "link");
   // Another mover keeps the link's file.
   const platform::Descriptor otherMover(::open(link.path.c_str(), O_RDONLY | O_CLOEXEC));
   ASSERT_EQ(::flock(otherMover.get(), LOCK_SH | LOCK_NB), 0);

@@ -266,9 +266,12 @@ TEST_F(PhotoDeletionTest, PhotosChangedSinceTheyWereCataloguedStay) {
 // cleaner's rule for a file it cannot move.
 TEST_F(PhotoDeletionTest, APhotoThatCannotMoveStaysWithItsReasonAndTheOthersStillMove) {
   // The second photo's folder cannot be changed by the user: it cannot leave it.
+  // Handing the photos over changes them (their owner): they are read again here, as the user's
+  // scan would see them, not in the child, whose picture reader must not start after a fork.
+  handOver(photos.library.string());
+  fetchAll();
   handOver(photos.home.root().string());
   const std::string result = runAsUnprivileged([&]() -> std::string {
-    fetchAll();  // handing the photos over changed them (their owner)
     fs::permissions(photos.at("sub"), fs::perms::owner_read | fs::perms::owner_exec);
     const PhotoLibrary::DeletionOutcome outcome = deletion({asset("p1.jpg"), asset("sub/p1.jpg")});
     if (outcome.moved != 1) return "moved " + std::to_string(outcome.moved);

@@ -333,24 +333,31 @@ bool killAtFirstRename(const std::function<void()>& work) {
 }
 
 // A deletion killed between a photo's .trashinfo and its move leaves that .trashinfo; the next
-// deletion removes it, so the Trash never lists a photo it does not hold.
+// deletion removes it before its question, so the Trash never lists a photo it does not hold,
+// whatever the user answers.
 TEST_F(PhotoMoveTest, TheTrashInfoOfAKilledDeletionGoesWithTheNextOne) {
   makePairs(2);
-  questions.deletion = [](const std::vector<std::string>&) { return true; };
   const std::vector<DeletionGroup> all = groups();
-  if (!killAtFirstRename(
-          [&] { PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), {all[0]}, questions); }))
-    GTEST_SKIP() << "no tracing here";
   const fs::path info = trashFiles().parent_path() / "info";
-  ASSERT_TRUE(fs::exists(extraPaths[0]));
-  ASSERT_EQ(countIn(trashFiles()), 0u);
-  ASSERT_EQ(countIn(info), 1u) << "the kill came before the .trashinfo";
+  for (const bool confirmed : {false, true}) {
+    SCOPED_TRACE(confirmed ? "confirmed" : "declined");
+    questions.deletion = [](const std::vector<std::string>&) { return true; };
+    if (!killAtFirstRename(
+            [&] { PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), {all[0]}, questions); }))
+      GTEST_SKIP() << "no tracing here";
+    ASSERT_TRUE(fs::exists(extraPaths[0]));
+    ASSERT_EQ(countIn(trashFiles()), 0u);
+    ASSERT_EQ(countIn(info), 1u) << "the kill came before the .trashinfo";
 
-  EXPECT_EQ(PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), {all[1]}, questions).moved, 1);
-  EXPECT_EQ(countIn(trashFiles()), 1u);
-  EXPECT_EQ(countIn(info), 1u);
-  EXPECT_TRUE(fs::exists(info / (fs::path(extraPaths[1]).filename().string() + ".trashinfo")));
-  EXPECT_TRUE(fs::exists(extraPaths[0]));
+    questions.deletion = [&](const std::vector<std::string>&) { return confirmed; };
+    EXPECT_EQ(PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), {all[1]}, questions).moved,
+              confirmed ? 1 : 0);
+    EXPECT_EQ(countIn(trashFiles()), confirmed ? 1u : 0u);
+    EXPECT_EQ(countIn(info), confirmed ? 1u : 0u);
+    EXPECT_EQ(fs::exists(info / (fs::path(extraPaths[1]).filename().string() + ".trashinfo")),
+              confirmed);
+    EXPECT_TRUE(fs::exists(extraPaths[0]));
+  }
 }
 
 // The album's tidy-up reaches no folder behind a link: an album folder that is a link to another
@@ -402,6 +409,55 @@ TEST_F(PhotoMoveTest, AKeeperMovedAwayBeforeItsLockSkipsItsGroup) {
   EXPECT_EQ(outcome.skippedGroups, std::vector<int64_t>{1});
   EXPECT_TRUE(fs::exists(extraPaths[0]));
   EXPECT_FALSE(fs::exists(extraPaths[1]));
+}
+
+// An extra that is the group's photo to keep, under the keeper's id or its file under another id
+// (a tampered or mismatched scan), is never planned: moving it would leave the group no copy.
+TEST_F(PhotoMoveTest, AnExtraThatIsThePhotoToKeepIsNeverPlanned) {
+  makePairs(1);
+  struct Case {
+    const char* name;
+    void (*edit)(PhotoAsset& extra, const PhotoAsset& keeper);
+  };
+  const Case cases[] = {
+      {"the keeper's file under another id",
+       [](PhotoAsset& extra, const PhotoAsset& keeper) { extra.file = keeper.file; }},
+      {"the keeper's id",
+       [](PhotoAsset& extra, const PhotoAsset& keeper) { extra.id = keeper.id; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<DeletionGroup> all = groups();
+    c.edit(all[0].extras[0], all[0].keeper);
+    bool asked = false;
+    questions.deletion = [&](const std::vector<std::string>&) { return asked = true; };
+    const PhotoLibrary::DeletionOutcome outcome =
+        PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), all, questions);
+    EXPECT_EQ(outcome.moved, 0);
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(fs::exists(keeperPaths[0]));
+    EXPECT_TRUE(fs::exists(extraPaths[0]));
+  }
+}
+
+// A move that cannot be written down first does not happen: the photo stays with the reason, and
+// the Trash holds nothing for it.
+TEST_F(PhotoMoveTest, AMoveRecordThatCannotBeWrittenLeavesThePhotoInPlace) {
+  makePairs(2);
+  const fs::path record = ZwilStore::defaultBase() / "photo-deletion.json";
+  fs::create_directory(record);  // in the record's place: it cannot be created
+  questions.deletion = [](const std::vector<std::string>&) { return true; };
+  const PhotoLibrary::DeletionOutcome outcome =
+      PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), groups(), questions);
+  EXPECT_EQ(outcome.moved, 0);
+  ASSERT_EQ(outcome.leftInPlace.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(outcome.leftInPlace[i],
+              extraPaths[i] + ": Could not write " + record.string() + ": File exists");
+    EXPECT_TRUE(fs::exists(extraPaths[i]));
+  }
+  EXPECT_EQ(countIn(trashFiles()), 0u);
+  EXPECT_EQ(countIn(trashFiles().parent_path() / "info"), 0u);
 }
 
 // A photo on a network file system is never deleted: its Trash may not be the user's.

@@ -1,8 +1,11 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
 #include "support/ImageFiles.h"
+#include "support/ScanFiles.h"
 
 namespace {
 
@@ -235,6 +239,74 @@ TEST_F(PhotoFetchTest, IdentifiersSurviveRenamesAndARebuiltCatalogue) {
   EXPECT_NE(idsByName(fetchAll())["c.webp"], first.at("c.webp"));
 }
 
+// A photo rewritten in place with another picture of its size and its time put back (an editor
+// that keeps times, `cp -p`) is read again: its inode change time tells. Kept as it was, a new
+// find would group the new picture by the old one's print.
+TEST_F(PhotoFetchTest, APhotoRewrittenAtItsSizeWithItsTimePutBackIsReadAgain) {
+  writePhoto(photos.at("a.ppm"), 1);
+  const std::string other = readFile(writePhoto(photos.at("tmp/b.ppm"), 2));
+  fs::remove_all(photos.at("tmp"));
+  ASSERT_EQ(other.size(), fs::file_size(photos.at("a.ppm")));
+  const PhotoAsset before = byName(fetchAll()).at("a.ppm");
+  rewriteKeepingTime(photos.at("a.ppm"), other);
+  const PhotoAsset after = byName(fetchAll()).at("a.ppm");
+  EXPECT_EQ(after.id, before.id);
+  EXPECT_NE(after.dhash, before.dhash);
+  ASSERT_TRUE(before.file && after.file);
+  EXPECT_EQ(after.file->modifiedNanos, before.file->modifiedNanos);
+  EXPECT_NE(after.file->changedNanos, before.file->changedNanos);
+}
+
+// The fetch records a photo's file only while it is still the file its catalogue row was read
+// from: a photo changed during a long fetch, after the refresh, is recorded as no file, so no
+// deletion can take its new content for the picture the scan showed.
+TEST_F(PhotoFetchTest, APhotoChangedDuringTheFetchIsRecordedAsNoFile) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> change;
+  };
+  const Case cases[] = {
+      {"replaced by a copy with its time",
+       [](const std::string& path) {
+         const std::string copy = path + ".new";
+         fs::copy_file(path, copy);
+         struct stat st {};
+         ::lstat(path.c_str(), &st);
+         const timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+         ::utimensat(AT_FDCWD, copy.c_str(), times, 0);
+         fs::rename(copy, path);
+       }},
+      {"grown", [](const std::string& path) { fs::resize_file(path, fs::file_size(path) + 1); }},
+      {"touched",
+       [](const std::string& path) {
+         const timespec times[2] = {{0, UTIME_OMIT}, {1'500'000'000, 0}};
+         ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+       }},
+      {"rewritten with its time put back",
+       [](const std::string& path) {
+         std::string bytes = readFile(path);
+         bytes.back() = static_cast<char>(bytes.back() ^ 1);
+         rewriteKeepingTime(path, bytes);
+       }},
+  };
+  // The first photo written is the first fetched (birth time, then path): the changes come after.
+  writePhoto(photos.at("0.ppm"), 1);
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    writePhoto(photos.at("c" + std::to_string(i) + ".ppm"), static_cast<int>(i) + 2);
+  const std::vector<PhotoAsset> assets = PhotoLibrary::fetch(
+      ZwilStore::defaultBase(), std::nullopt, std::nullopt, [&](int64_t at, int64_t) {
+        if (at != 0) return;
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+          cases[i].change(photos.at("c" + std::to_string(i) + ".ppm"));
+      });
+  ASSERT_EQ(assets.size(), std::size(cases) + 1);
+  ASSERT_EQ(assets[0].filename, "0.ppm");
+  EXPECT_TRUE(assets[0].file);
+  const auto got = byName(assets);
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_FALSE(got.at("c" + std::to_string(i) + ".ppm").file) << cases[i].name;
+}
+
 TEST_F(PhotoFetchTest, ASidecarChangeIsSeenWithoutTouchingThePhoto) {
   writePhoto(photos.at("a.jpg"), 1);
   EXPECT_FALSE(byName(fetchAll()).at("a.jpg").favorite);
@@ -248,6 +320,9 @@ TEST_F(PhotoFetchTest, StrangeNamesAndUnreadableFoldersNeverStopTheFetch) {
   writePhoto(photos.at("bad\xff.jpg"), 3);             // not UTF-8: cannot be named in a scan
   writePhoto(photos.at("locked/inside.jpg"), 4);
   writePhoto(photos.at("open.jpg"), 5);
+  // The photos are the user's before the catalogue reads them: a new owner is a change, which
+  // the child below would read again, and its picture reader must not start after a fork.
+  handOver(photos.library.string());
   std::set<std::string> ids;
   std::multiset<std::string> names;
   for (const PhotoAsset& a : fetchAll()) {

@@ -101,6 +101,9 @@ TEST(PhotoTrust, PhotoScansAndACatalogueAnotherUserCouldWriteAreNeverUsed) {
     PhotoHome photos;
     writePhoto(photos.at("a.jpg"), 1);
     writePhoto(photos.at("b.jpg"), 2);
+    // The photos are the user's before they are read: a new owner is a change, which the child
+    // would read again, and its picture reader must not start after a fork.
+    handOver(photos.library.string());
     const std::vector<PhotoAsset> assets =
         PhotoLibrary::fetch(ZwilStore::defaultBase(), std::nullopt, std::nullopt);
     ASSERT_EQ(assets.size(), 2u);
