@@ -140,9 +140,19 @@ TEST_F(McpFlow, MainRoadWithTheSdkClient) {
   EXPECT_EQ(trashed(home), 0u);
   for (const auto& [path, bytes] : original) EXPECT_EQ(readFile(path), bytes) << path;
 
-  // Session 4: every identical group of the newest scan.
-  report = session(json::array({{{"name", "trash_duplicates"}, {"arguments", {{"scan_id", "latest"}}}}}));
-  EXPECT_EQ(report["calls"][0]["result"]["structuredContent"]["moved"], 6);
+  // Session 4: the files the undo moved back are no longer the very files the scan saw (the
+  // move back changed their inode change time), so the old scan leaves them where they are.
+  report = session(json::array({{{"name", "trash_duplicates"}, {"arguments", {{"scan_id", scanID}}}}}));
+  for (const auto& path : {g1.keeper.path, g1.others[1].path, g2.others[0].path})
+    EXPECT_TRUE(fs::exists(path)) << path;
+  report = session(json::array({{{"name", "undo_last"}, {"arguments", json::object()}}}));
+  EXPECT_EQ(trashed(home), 0u);
+  // A new scan, then every identical group of the newest scan.
+  report = session(json::array({
+      {{"name", "find_duplicates"}, {"arguments", {{"folders", {tree.root.string()}}}}},
+      {{"name", "trash_duplicates"}, {"arguments", {{"scan_id", "latest"}}}},
+  }));
+  EXPECT_EQ(report["calls"][1]["result"]["structuredContent"]["moved"], 6);
   EXPECT_EQ(trashed(home), 6u);
   for (const auto* g : {&g1, &g2, &g3}) {
     EXPECT_TRUE(fs::exists(g->keeper.path));
