@@ -438,6 +438,10 @@ def check_height(args, display, home):
         press(find_app(pid), "push button", UNDO["vi"])
         wait_for("the status banner", lambda: any(
             n.startswith(STATUS_VI) for _, _, n, _, _ in tree(find_app(pid))))
+        # The undo's message takes room from the screen while it shows: measure once it has gone,
+        # so the layout does not change under the measurements.
+        wait_for("the undo's message to go", lambda: not any(
+            n.startswith("Đã khôi phục") for _, _, n, _, _ in tree(find_app(pid))))
         for size, least in (((900, 720), 220), (display.minimum(window), 0)):
             display.resize(window, *size)
             acc = settle(display, window, pid, size)
@@ -459,6 +463,9 @@ def check_height(args, display, home):
             value = bar.queryValue()
             value.currentValue = value.maximumValue
             acc = settle(display, window, pid, size)
+            # The list as it is now: the undo's message may have gone meanwhile, giving the
+            # screen back the room it took.
+            extents, _ = group_list(acc)
             grab(display, window, os.path.join(args.out, "list-fullest-vi-%dx%d-end.png" % size))
             inside = lambda e: extents and e[1] >= extents[1] and e[1] + e[3] <= extents[1] + extents[3]
             for part in ("Lần dọn gần nhất: ", "Hoàn tác", "Gom 2 ảnh vào album",
