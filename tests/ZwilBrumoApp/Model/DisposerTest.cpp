@@ -25,6 +25,9 @@ struct FreedLog {
 };
 
 struct Tracked {
+  // Spelled out: make_shared's parenthesised aggregate initialisation is not in every compiler.
+  Tracked(FreedLog& into, int n, std::function<void()> before)
+      : log(into), number(n), beforeFreed(std::move(before)) {}
   FreedLog& log;
   int number;
   std::function<void()> beforeFreed;
