@@ -37,7 +37,9 @@ ZWIL_ALWAYS_INLINE Pairs bandedBody(std::span<const uint64_t> hashes, int maxDis
   for (int e = 0; e < bands; ++e) {
     const int lo = 64 * e / bands;
     const int hi = 64 * (e + 1) / bands;
-    masks.push_back(((uint64_t{1} << (hi - lo)) - 1) << lo);
+    // One band is the whole hash: a shift by 64 would be undefined.
+    const uint64_t width = hi - lo == 64 ? ~uint64_t{0} : (uint64_t{1} << (hi - lo)) - 1;
+    masks.push_back(width << lo);
   }
   // Per band, the positions sorted by the band's bits: each run of equal bits is one bucket.
   std::vector<int> order(static_cast<size_t>(n));
