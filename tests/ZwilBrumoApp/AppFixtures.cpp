@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "ZwilBrumoApp/Model/AppOptions.h"
+#include "ZwilCore/Engine/Photos/PhotoScanResult.h"
 
 namespace testing_support {
 
@@ -62,6 +63,20 @@ std::unique_ptr<zwil::BrumoModel> loaded(std::unique_ptr<zwil::BrumoModel> model
 std::unique_ptr<zwil::BrumoModel> AppTest::showing(const zwil::ScanResult& scan) {
   store().save(scan);
   return makeModel();
+}
+
+void AppTest::savePhotoPair() const {
+  zwil::PhotoScanResult photos;
+  photos.id = "latest";
+  photos.rules = zwil::PhotoScanResult::currentRules;
+  photos.scanned = 2;
+  zwil::PhotoGroup pair;
+  pair.id = 1;
+  pair.keeper.id = "k";
+  pair.others.push_back({});
+  pair.others.back().id = "o";
+  photos.groups.push_back(pair);
+  store().savePhotos(photos);
 }
 
 bool waitUntil(const std::function<bool()>& done, int ms) {

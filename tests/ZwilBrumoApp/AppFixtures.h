@@ -60,6 +60,8 @@ class AppTest : public ::testing::Test {
   std::unique_ptr<zwil::BrumoModel> makeModel();
   // Saves `scan` as the latest scan and opens a model, which shows it.
   std::unique_ptr<zwil::BrumoModel> showing(const zwil::ScanResult& scan);
+  // Saves a latest photo scan of one identical pair, so the results show the photo card.
+  void savePhotoPair() const;
 };
 
 // The scan session and the cleanup controller on their own, without the model around them, on

@@ -113,17 +113,7 @@ class KeyboardTest : public AppTest {
     cleanup.created = zwil::dateFromMillis(1'500'000'000'000.0);
     cleanup.moves = {{"/a", "/t/a", 1}};
     store().record(cleanup);
-    zwil::PhotoScanResult photos;
-    photos.id = "latest";
-    photos.rules = zwil::PhotoScanResult::currentRules;
-    photos.scanned = 2;
-    zwil::PhotoGroup pair;
-    pair.id = 1;
-    pair.keeper.id = "k";
-    pair.others.push_back({});
-    pair.others.back().id = "o";
-    photos.groups.push_back(pair);
-    store().savePhotos(photos);
+    savePhotoPair();
     std::vector<zwil::DupGroup> all;
     for (int n = 1; n <= groups; ++n) {
       const std::string name = "same name " + std::to_string(n) + ".bin";

@@ -239,17 +239,7 @@ TEST_F(ResultsLayoutTest, TheWindowNeverResizesItselfForTheFullestResultsScreen)
   newer.moves = {{"/b", "/t/b", 1}};
   store().record(older);
   store().record(newer);
-  zwil::PhotoScanResult photos;
-  photos.id = "latest";
-  photos.rules = zwil::PhotoScanResult::currentRules;
-  photos.scanned = 2;
-  zwil::PhotoGroup pair;
-  pair.id = 1;
-  pair.keeper.id = "k";
-  pair.others.push_back({});
-  pair.others.back().id = "o";
-  photos.groups.push_back(pair);
-  store().savePhotos(photos);
+  savePhotoPair();
   store().save(richScan());
   model = makeModel();
   ostra::UpdaterModel updater;
