@@ -11,4 +11,6 @@ void keepLargeFreedBlocks() {
   mallopt(M_TRIM_THRESHOLD, 1 << 20);
 }
 
+void releaseFreeHeap() { malloc_trim(0); }
+
 }  // namespace platform

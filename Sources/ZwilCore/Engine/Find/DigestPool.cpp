@@ -32,9 +32,9 @@ DigestPool::~DigestPool() {
   threads_.clear();  // joins
 }
 
-void DigestPool::submit(uint64_t priority, uint64_t tag, const std::string& path,
+void DigestPool::submit(uint64_t priority, uint64_t tag, const char* path,
                         const Hashing::Request& request) {
-  submitted_.push_back(Job{priority, seq_++, tag, &path, request});
+  submitted_.push_back(Job{priority, seq_++, tag, path, request});
   ++outstanding_;
 }
 
@@ -75,7 +75,7 @@ void DigestPool::work() {
     results.clear();
     for (const Job& job : batch) {
       if (abandon_.load(std::memory_order_relaxed)) return;
-      results.push_back(Done{job.tag, Hashing::sha256Bytes(*job.path, job.request, &abandon_)});
+      results.push_back(Done{job.tag, Hashing::sha256Bytes(job.path, job.request, &abandon_)});
     }
     bool wake = false;
     {

@@ -41,10 +41,9 @@ class DigestPool {
   DigestPool(const DigestPool&) = delete;
   DigestPool& operator=(const DigestPool&) = delete;
 
-  // `path` and the head states `request` points to must outlive the pool; a state the job
-  // fills is the owner's to read once the job is collected.
-  void submit(uint64_t priority, uint64_t tag, const std::string& path,
-              const Hashing::Request& request);
+  // `path` (NUL-terminated) and the head states `request` points to must outlive the pool; a state
+  // the job fills is the owner's to read once the job is collected.
+  void submit(uint64_t priority, uint64_t tag, const char* path, const Hashing::Request& request);
   // Hands the jobs submitted since the last call to the readers, then waits up to `wait` for half
   // of the outstanding jobs (at least one) to finish; returns every finished job not yet
   // collected (possibly none when the wait ran out). REQUIRES: a job submitted and not yet
@@ -58,7 +57,7 @@ class DigestPool {
     uint64_t priority;
     uint64_t seq;
     uint64_t tag;
-    const std::string* path;
+    const char* path;
     Hashing::Request request;
   };
   struct Later {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Platform/FileFacts.h"
+#include "Platform/HeapTuning.h"
 #include "Platform/PathText.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/Find/DigestPool.h"
@@ -22,6 +23,7 @@
 #include "ZwilCore/Engine/ScanID.h"
 #include "ZwilCore/Engine/Similar/SimilarStage.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
+#include "ZwilCore/Engine/Walk/Walk.h"
 #include "ZwilCore/Engine/WorkerCount.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
@@ -42,8 +44,8 @@ constexpr std::chrono::milliseconds kCancelPoll{5};
 // Indices into the walked files.
 using Members = std::vector<size_t>;
 
-// An exact group as indices into the walked files, so that entries are moved into the result
-// once at the end instead of copied while the walk's list still holds them.
+// An exact group as indices into the walked files, whose entries are made once at the end, for
+// the groups that are left.
 struct IndexGroup {
   size_t keeper = 0;
   Members others;  // in othersBefore order
@@ -120,11 +122,11 @@ uint64_t tagOf(size_t bucket, bool whole, size_t pos) {
 
 // Size buckets of two or more files. Larger sizes first, so the longest reads start early and
 // the pool does not end on one big file while the others idle.
-Buckets sizeBuckets(const std::vector<FileEntry>& files) {
+Buckets sizeBuckets(const WalkedFiles& files) {
   // One sort of compact (size, index) pairs instead of a map of lists: largest size first,
   // walk order within a size.
   std::vector<std::pair<int64_t, size_t>> order(files.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = {files[i].size, i};
+  for (size_t i = 0; i < order.size(); ++i) order[i] = {files.sizeOf(i), i};
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first > b.first : a.second < b.second;
   });
@@ -142,47 +144,81 @@ Buckets sizeBuckets(const std::vector<FileEntry>& files) {
 }
 
 // Others in path order; composed forms decide, the exact bytes break ties between spellings.
-bool othersBefore(const FileEntry& a, const FileEntry& b) {
-  if (Scanner::pathLess(a.path, b.path)) return true;
-  if (Scanner::pathLess(b.path, a.path)) return false;
-  return a.path < b.path;
+bool othersBefore(std::string_view a, std::string_view b) {
+  if (Scanner::pathLess(a, b)) return true;
+  if (Scanner::pathLess(b, a)) return false;
+  return a < b;
 }
 
 // Two or more files of identical content (indices into `files`) as a group, with the copy to keep.
-IndexGroup exactGroup(const std::vector<FileEntry>& files, const Members& members,
+IndexGroup exactGroup(const WalkedFiles& files, const Members& members,
                       const std::vector<std::string>& keepFolders) {
-  std::vector<const FileEntry*> entries;
+  std::vector<FileEntry> entries;
   entries.reserve(members.size());
-  for (size_t i : members) entries.push_back(&files[i]);
-  auto [best, reason] = Keeper::exactKeeperAt(entries, keepFolders);
+  for (size_t i : members) entries.push_back(files.entry(i));
+  std::vector<const FileEntry*> pointers;
+  pointers.reserve(entries.size());
+  for (const FileEntry& e : entries) pointers.push_back(&e);
+  auto [best, reason] = Keeper::exactKeeperAt(pointers, keepFolders);
   IndexGroup group{.keeper = members[best], .others = {}, .reason = std::move(reason)};
   group.others.reserve(members.size() - 1);
   for (size_t k = 0; k < members.size(); ++k)
     if (k != best) group.others.push_back(members[k]);
   std::sort(group.others.begin(), group.others.end(),
-            [&](size_t a, size_t b) { return othersBefore(files[a], files[b]); });
+            [&](size_t a, size_t b) { return othersBefore(files.pathOf(a), files.pathOf(b)); });
   return group;
 }
 
-// The group as the result holds it, its entries moved out of `files`.
-DupGroup takeGroup(std::vector<FileEntry>& files, IndexGroup& group) {
-  DupGroup out{.id = 0,
-               .kind = DupGroup::Kind::exact,
-               .keeper = std::move(files[group.keeper]),
-               .others = {},
-               .reason = std::move(group.reason)};
-  out.others.reserve(group.others.size());
-  for (size_t i : group.others) out.others.push_back(std::move(files[i]));
+// The groups as the result holds them, with room for `more`. The walk's list is first cut to the
+// groups' files, then given back as their entries are made: the list whole and the groups'
+// entries are never held at once.
+std::vector<DupGroup> takeGroups(WalkedFiles& files, std::vector<IndexGroup>& groups, size_t more) {
+  Members kept;
+  for (const IndexGroup& group : groups) {
+    kept.push_back(group.keeper);
+    kept.insert(kept.end(), group.others.begin(), group.others.end());
+  }
+  std::sort(kept.begin(), kept.end());
+  files.keepOnly(kept);
+  const auto renumber = [&](size_t& i) {
+    i = static_cast<size_t>(std::lower_bound(kept.begin(), kept.end(), i) - kept.begin());
+  };
+  for (IndexGroup& group : groups) {
+    renumber(group.keeper);
+    for (size_t& i : group.others) renumber(i);
+  }
+  Members().swap(kept);
+  std::vector<DupGroup> out;
+  out.reserve(groups.size() + more);
+
+  std::vector<std::pair<size_t, FileEntry*>> slots;  // (file, the entry it becomes)
+  size_t members = 0;
+  for (const IndexGroup& group : groups) members += 1 + group.others.size();
+  slots.reserve(members);
+  for (IndexGroup& group : groups) {
+    DupGroup& made = out.emplace_back(DupGroup{.id = 0,
+                                               .kind = DupGroup::Kind::exact,
+                                               .keeper = {},
+                                               .others = {},
+                                               .reason = std::move(group.reason)});
+    made.others.resize(group.others.size());
+    slots.emplace_back(group.keeper, &made.keeper);
+    for (size_t k = 0; k < group.others.size(); ++k)
+      slots.emplace_back(group.others[k], &made.others[k]);
+    Members().swap(group.others);
+  }
+  files.takeInto(slots);
   return out;
 }
 
 // Files the walk listed and no reader could open: where the folder that held one is gone, the
 // highest folder gone is noted with the folders not checked, as removed during the scan. Returns
 // those folders.
-std::vector<std::string> noteRemovedFolders(const std::vector<size_t>& unread, WalkResult& walked) {
+std::vector<std::string> noteRemovedFolders(const std::vector<size_t>& unread,
+                                            WalkListing& walked) {
   std::vector<std::string> removed;
   for (size_t i : unread) {
-    const std::string& path = walked.files[i].path;
+    const std::string path(walked.files.pathOf(i));
     if (std::any_of(removed.begin(), removed.end(),
                     [&](const std::string& r) { return platform::isInside(path, r); }))
       continue;
@@ -201,13 +237,14 @@ std::vector<std::string> noteRemovedFolders(const std::vector<size_t>& unread, W
 
 // The groups without the files under `removed`, each group's keeper chosen again when it was one
 // of them; a group left with one file is dropped.
-void dropRemoved(const std::vector<FileEntry>& files, std::vector<IndexGroup>& groups,
+void dropRemoved(const WalkedFiles& files, std::vector<IndexGroup>& groups,
                  const std::vector<std::string>& removed,
                  const std::vector<std::string>& keepFolders) {
   if (removed.empty()) return;
   auto gone = [&](size_t i) {
-    return std::any_of(removed.begin(), removed.end(),
-                       [&](const std::string& r) { return platform::isInside(files[i].path, r); });
+    return std::any_of(removed.begin(), removed.end(), [&](const std::string& r) {
+      return platform::isInside(files.pathOf(i), r);
+    });
   };
   std::vector<IndexGroup> kept;
   kept.reserve(groups.size());
@@ -230,7 +267,7 @@ void dropRemoved(const std::vector<FileEntry>& files, std::vector<IndexGroup>& g
 // and the progress text of bucket i come, on this thread, before any file of bucket i is read,
 // and a bucket is not read once cancellation was seen. The test is also asked while the readers
 // work; once it returns true each reader stops within one read chunk.
-std::vector<IndexGroup> digestBuckets(const std::vector<FileEntry>& files, const Buckets& buckets,
+std::vector<IndexGroup> digestBuckets(const WalkedFiles& files, const Buckets& buckets,
                                       const std::vector<std::string>& keepFolders,
                                       const Progress& progress, const Stop& cancelled,
                                       std::vector<size_t>& unread) {
@@ -282,7 +319,7 @@ std::vector<IndexGroup> digestBuckets(const std::vector<FileEntry>& files, const
         Hashing::Request whole;
         whole.expectedSize = bucket.size;
         whole.from = pos < flight.headStates.size() ? &flight.headStates[pos] : nullptr;
-        pool.submit(b, tagOf(b, true, pos), files[buckets.file(bucket, pos)].path, whole);
+        pool.submit(b, tagOf(b, true, pos), files.cPathOf(buckets.file(bucket, pos)), whole);
       }
       flight.wholeLeft += group.size();
       bytesOut += bucket.size * static_cast<int64_t>(group.size());
@@ -316,7 +353,7 @@ std::vector<IndexGroup> digestBuckets(const std::vector<FileEntry>& files, const
         head.limit = kHeadBytes;
         head.expectedSize = bucket.size;
         head.keep = flight.headStates.empty() ? nullptr : &flight.headStates[pos];
-        pool.submit(next, tagOf(next, false, pos), files[buckets.file(bucket, pos)].path, head);
+        pool.submit(next, tagOf(next, false, pos), files.cPathOf(buckets.file(bucket, pos)), head);
       }
       bytesOut += std::min(bucket.size, kHeadBytes) * static_cast<int64_t>(bucket.count);
       ++next;
@@ -354,17 +391,38 @@ std::vector<IndexGroup> digestBuckets(const std::vector<FileEntry>& files, const
 }  // namespace
 
 void sortAndNumber(std::vector<DupGroup>& groups) {
-  std::stable_sort(groups.begin(), groups.end(), [](const DupGroup& a, const DupGroup& b) {
-    if (a.kind != b.kind) return a.kind == DupGroup::Kind::exact;
-    return a.reclaimBytes() > b.reclaimBytes();
+  // Positions are sorted, by keys worked out once, and each group then moved into its place
+  // along the permutation's cycles: no second list of groups, which are large, is ever held.
+  const size_t n = groups.size();
+  std::vector<std::pair<bool, int64_t>> keys(n);  // (similar, bytes reclaimed)
+  for (size_t i = 0; i < n; ++i)
+    keys[i] = {groups[i].kind != DupGroup::Kind::exact, groups[i].reclaimBytes()};
+  std::vector<size_t> from(n);  // from[i]: the group that goes to position i
+  for (size_t i = 0; i < n; ++i) from[i] = i;
+  std::stable_sort(from.begin(), from.end(), [&](size_t a, size_t b) {
+    if (keys[a].first != keys[b].first) return !keys[a].first;
+    return keys[a].second > keys[b].second;
   });
-  for (size_t i = 0; i < groups.size(); ++i) groups[i].id = static_cast<int64_t>(i + 1);
+  for (size_t start = 0; start < n; ++start) {
+    if (from[start] == start) continue;
+    DupGroup held = std::move(groups[start]);
+    size_t at = start;
+    while (from[at] != start) {
+      const size_t next = from[at];
+      groups[at] = std::move(groups[next]);
+      from[at] = at;
+      at = next;
+    }
+    groups[at] = std::move(held);
+    from[at] = at;
+  }
+  for (size_t i = 0; i < n; ++i) groups[i].id = static_cast<int64_t>(i + 1);
 }
 
 ScanResult find(const std::vector<std::string>& roots, const FindOptions& options,
                 const Progress& progress, const Stop& cancelled) {
   if (progress) progress("Listing files\u2026");
-  WalkResult walked = Scanner::walk(roots, options.scan, cancelled);
+  WalkListing walked = walkListing(roots, options.scan, cancelled);
 
   std::vector<std::string> keepFolders;
   keepFolders.reserve(options.keepIn.size());
@@ -373,6 +431,9 @@ ScanResult find(const std::vector<std::string>& roots, const FindOptions& option
   std::vector<size_t> unread;
   std::vector<IndexGroup> exact = digestBuckets(walked.files, sizeBuckets(walked.files),
                                                 keepFolders, progress, cancelled, unread);
+  // What the readers freed (their buffers, the digests' bookkeeping) goes back to the kernel
+  // before the result is built.
+  platform::releaseFreeHeap();
   // A folder removed while its files were read: named, and none of its files offered.
   dropRemoved(walked.files, exact, noteRemovedFolders(unread, walked), keepFolders);
 
@@ -383,15 +444,19 @@ ScanResult find(const std::vector<std::string>& roots, const FindOptions& option
     std::vector<bool> extras(walked.files.size(), false);
     for (const IndexGroup& group : exact)
       for (size_t i : group.others) extras[i] = true;
-    // Similar groups copy their members: an exact group's keeper may be in one too.
-    similar = Similar::similarStageByPosition(walked.files, extras, keepFolders, similarity,
-                                              progress, cancelled);
+    // The image stage looks at every file; similar groups copy their members, as an exact
+    // group's keeper may be in one too.
+    std::vector<FileEntry> all;
+    all.reserve(walked.files.size());
+    for (size_t i = 0; i < walked.files.size(); ++i) all.push_back(walked.files.entry(i));
+    similar =
+        Similar::similarStageByPosition(all, extras, keepFolders, similarity, progress, cancelled);
   }
 
-  std::vector<DupGroup> groups;
-  groups.reserve(exact.size() + similar.size());
-  for (IndexGroup& group : exact) groups.push_back(takeGroup(walked.files, group));
+  std::vector<DupGroup> groups = takeGroups(walked.files, exact, similar.size());
+  std::vector<IndexGroup>().swap(exact);
   std::move(similar.begin(), similar.end(), std::back_inserter(groups));
+  std::vector<DupGroup>().swap(similar);
 
   sortAndNumber(groups);
 

@@ -75,11 +75,11 @@ struct Access {
   }
 };
 
-std::optional<Digest> sha256Bytes(const std::string& path, const Request& request,
+std::optional<Digest> sha256Bytes(const char* path, const Request& request,
                                   const std::atomic<bool>* abandon) {
   // O_NONBLOCK: a pipe put where a walked file was must not hang the scan; it does nothing for
   // regular files.
-  platform::Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  platform::Descriptor file(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!file.open()) return std::nullopt;
 
   ThreadState& state = threadState();
@@ -128,7 +128,7 @@ std::optional<Digest> sha256Bytes(const std::string& path, const Request& reques
 
 std::optional<std::string> sha256(const std::string& path, const Request& request,
                                   const std::atomic<bool>* abandon) {
-  const std::optional<Digest> digest = sha256Bytes(path, request, abandon);
+  const std::optional<Digest> digest = sha256Bytes(path.c_str(), request, abandon);
   if (!digest) return std::nullopt;
   return hex(digest->data(), static_cast<unsigned>(digest->size()));
 }

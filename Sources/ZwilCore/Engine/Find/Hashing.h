@@ -60,7 +60,7 @@ struct Request {
 // be opened, or when a read fails part way: a digest of the bytes before the failure could match
 // another file that failed the same way. Also absent when `abandon` is set: it is checked before
 // every read, so a reader gives up within one chunk of it being set.
-std::optional<Digest> sha256Bytes(const std::string& path, const Request& request,
+std::optional<Digest> sha256Bytes(const char* path, const Request& request,
                                   const std::atomic<bool>* abandon = nullptr);
 // The same as 64 lower-case hex characters.
 std::optional<std::string> sha256(const std::string& path, const Request& request,

@@ -18,8 +18,8 @@
 #include "Platform/Ascii.h"
 #include "Platform/FileFacts.h"
 #include "Platform/FolderListing.h"
+#include "Platform/HeapTuning.h"
 #include "Platform/MountTable.h"
-#include "Platform/PageAllocator.h"
 #include "Platform/Unicode.h"
 #include "ZwilCore/Engine/Walk/FileKinds.h"
 #include "ZwilCore/Engine/Walk/FolderRules.h"
@@ -50,8 +50,6 @@ constexpr std::pair<std::string_view, std::string_view> kCloudMarkers[] = {
 // Deep trees would otherwise hold one descriptor per level; past this many, the shallowest are
 // closed and opened again (through their nearest open ancestor) when they are needed.
 constexpr std::size_t kMaxOpenFolders = 64;
-// Files listed per chunk, until the walk ends and they go into one list.
-constexpr std::size_t kChunkFiles = 4096;
 // Workers reading folders beside the walk; more stop paying off once the walk's own thread is
 // what the others wait for.
 constexpr unsigned kMaxReaders = 6;
@@ -92,7 +90,7 @@ class Walker {
     stopping_ = [this] { return stopped(cancelled_); };
   }
 
-  WalkResult run(const std::vector<std::string>& roots) {
+  WalkListing run(const std::vector<std::string>& roots) {
     std::vector<std::string> existing;
     std::vector<std::string> missing;
     for (const std::string& root : roots) {
@@ -125,7 +123,6 @@ class Walker {
       taken.push_back(root);
       walkRoot(root);
     }
-    gather();
     return std::move(result_);
   }
 
@@ -181,18 +178,6 @@ class Walker {
       if (!rules_.passesOver(frame.scan.nameOf(frame.scan.entries[at]))) item(top, at);
       throwIfCancelled(cancelled_);
     }
-  }
-
-  // The files into one list of the exact length, each chunk given back as soon as it is moved.
-  void gather() {
-    std::size_t count = 0;
-    for (const auto& chunk : chunks_) count += chunk.size();
-    result_.files.reserve(count);
-    for (auto& chunk : chunks_) {
-      std::move(chunk.begin(), chunk.end(), std::back_inserter(result_.files));
-      chunk = {};
-    }
-    chunks_.clear();
   }
 
   // Lets go of everything the frames hold of the pool, which is about to end.
@@ -422,35 +407,31 @@ class Walker {
       ++result_.stats.skippedUnreadable;
       return;
     }
-    FileEntry entry;
-    entry.path.reserve(frame.path.size() + 1 + name.size());
-    entry.path.append(frame.path).append(1, '/').append(name);
-    entry.size = size;
-    entry.inode = facts.inode;
-    entry.device = platform::recordedDevice(facts.device);
-    entry.created = facts.createdMillis ? dateFromMillis(*facts.createdMillis) : kDistantPast;
-    entry.modified = facts.modifiedMillis ? dateFromMillis(*facts.modifiedMillis) : kDistantPast;
+    WalkedFiles::Facts f;
+    f.size = size;
+    f.inode = facts.inode;
+    f.device = platform::recordedDevice(facts.device);
+    f.created = facts.createdMillis ? dateFromMillis(*facts.createdMillis) : kDistantPast;
+    f.modified = facts.modifiedMillis ? dateFromMillis(*facts.modifiedMillis) : kDistantPast;
     if (facts.modifiedNanos && facts.changedNanos) {
-      entry.modifiedNanos = *facts.modifiedNanos;
-      entry.changedNanos = *facts.changedNanos;
-      entry.exactTimes = true;
+      f.modifiedNanos = *facts.modifiedNanos;
+      f.changedNanos = *facts.changedNanos;
+      f.exactTimes = true;
     }
-    entry.kind = kind;
-    entry.cloudSync = cloudProvider(entry.path, asciiName && frame.ascii);
-    entry.localVolume = !(mounts_.hasNetworkMounts() &&
-                          mounts_.isNetworkDevice(facts.deviceMajor, facts.deviceMinor));
-    if (chunks_.empty() || chunks_.back().size() == kChunkFiles) {
-      chunks_.emplace_back();
-      chunks_.back().reserve(kChunkFiles);
-    }
-    chunks_.back().push_back(std::move(entry));
+    f.kind = kind;
+    f.localVolume = !(mounts_.hasNetworkMounts() &&
+                      mounts_.isNetworkDevice(facts.deviceMajor, facts.deviceMinor));
+    const std::string_view path = result_.files.add(frame.path, name, f);
+    const std::string_view provider = cloudProvider(path, asciiName && frame.ascii);
+    if (!provider.empty()) result_.files.setCloudSync(provider);
     ++result_.stats.files;
   }
 
-  static std::optional<std::string> cloudProvider(const std::string& path, bool ascii) {
+  // The sync provider whose folder holds `path`; empty for none.
+  static std::string_view cloudProvider(std::string_view path, bool ascii) {
     // Markers are ASCII, but a combining mark after one changes its composed form.
     const std::string composed = ascii ? std::string() : Scanner::comparable(path);
-    const std::string_view text = ascii ? std::string_view(path) : std::string_view(composed);
+    const std::string_view text = ascii ? path : std::string_view(composed);
     // Every marker begins with "/": one pass over the slashes finds them all; the table's order
     // then decides between them.
     unsigned found = 0;
@@ -463,10 +444,9 @@ class Walker {
         if (rest[1] == marker[1] && rest.substr(0, marker.size()) == marker) found |= 1u << i;
       }
     }
-    if (found == 0) return std::nullopt;
     for (std::size_t i = 0; i < std::size(kCloudMarkers); ++i)
-      if (found & (1u << i)) return std::string(kCloudMarkers[i].second);
-    return std::nullopt;
+      if (found & (1u << i)) return kCloudMarkers[i].second;
+    return {};
   }
 
   const ScanOptions& options_;
@@ -477,9 +457,6 @@ class Walker {
   std::function<bool()> stopping_;
   std::array<bool, 4> wantedKinds_{true, true, true, true};
   SeenFiles seen_;
-  // The files listed, in walk order: a list that doubled as it grew would hold three times
-  // its length at its last move. Chunks of pages the kernel takes back as each is moved out.
-  std::vector<std::vector<FileEntry, platform::PageAllocator<FileEntry>>> chunks_;
   FolderListing listing_;
   std::vector<Frame> stack_;  // [0, depth_) is the path from the root to the current folder
   FolderScan spare_;          // the scan of the folder being entered, then a spent one
@@ -489,17 +466,36 @@ class Walker {
   std::size_t depth_ = 0;
   FolderScanPool* pool_ = nullptr;
   bool rootExcluded_ = false;
-  WalkResult result_;
+  WalkListing result_;
 };
 
 }  // namespace
 
 unsigned defaultWalkReaders() { return std::min(kMaxReaders, usableCpus() - 1); }
 
+WalkListing walkListingWithMounts(const std::vector<std::string>& roots, const ScanOptions& options,
+                                  const Stop& cancelled, const platform::MountTable& mounts,
+                                  unsigned readers) {
+  WalkListing listing = Walker(options, cancelled, mounts, readers).run(roots);
+  // The readers' folder records and listings are gone, freed in the heaps of threads that ended
+  // and in holes between the files' chunks: several MB that would otherwise stay in the process.
+  platform::releaseFreeHeap();
+  return listing;
+}
+
 WalkResult walkWithMounts(const std::vector<std::string>& roots, const ScanOptions& options,
                           const Stop& cancelled, const platform::MountTable& mounts,
                           unsigned readers) {
-  return Walker(options, cancelled, mounts, readers).run(roots);
+  WalkListing listing = walkListingWithMounts(roots, options, cancelled, mounts, readers);
+  return WalkResult{.files = listing.files.takeEntries(),
+                    .stats = std::move(listing.stats),
+                    .unchecked = std::move(listing.unchecked)};
+}
+
+WalkListing walkListing(const std::vector<std::string>& roots, const ScanOptions& options,
+                        const Stop& cancelled) {
+  return walkListingWithMounts(roots, options, cancelled, platform::MountTable::current(),
+                               defaultWalkReaders());
 }
 
 WalkResult Scanner::walk(const std::vector<std::string>& roots, const ScanOptions& options,

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -403,6 +406,63 @@ TEST(DuplicateFinder, ExactGroupsComeBeforeSimilarOnes) {
   EXPECT_EQ(got, (std::vector<std::string>{"mid exact", "mid exact, formed later", "tiny exact",
                                            "huge similar", "small similar"}));
   for (size_t i = 0; i < groups.size(); ++i) EXPECT_EQ(groups[i].id, static_cast<int64_t>(i + 1));
+}
+
+TEST(DuplicateFinder, OrderIsAStableSortOfManyGroups) {
+  // Many groups with many ties, in an order whose permutation has long cycles: each group must
+  // land where a stable sort by (exact first, bytes reclaimed, larger first) puts it.
+  std::mt19937 random(11);
+  std::vector<DupGroup> groups;
+  for (int i = 0; i < 2000; ++i) {
+    DupGroup g;
+    g.kind = random() % 3 == 0 ? DupGroup::Kind::similar : DupGroup::Kind::exact;
+    g.keeper.path = "/k/" + std::to_string(i);
+    for (unsigned k = 0; k < 1 + random() % 3; ++k) {
+      FileEntry other;
+      other.size = static_cast<int64_t>(random() % 20);
+      g.others.push_back(other);
+    }
+    g.reason = "Kept: " + std::string(static_cast<size_t>(i % 40), 'r');
+    groups.push_back(std::move(g));
+  }
+  std::vector<DupGroup> want = groups;
+  std::stable_sort(want.begin(), want.end(), [](const DupGroup& a, const DupGroup& b) {
+    if (a.kind != b.kind) return a.kind == DupGroup::Kind::exact;
+    return a.reclaimBytes() > b.reclaimBytes();
+  });
+  for (size_t i = 0; i < want.size(); ++i) want[i].id = static_cast<int64_t>(i + 1);
+  DuplicateFinder::sortAndNumber(groups);
+  EXPECT_EQ(groups, want);
+}
+
+TEST(DuplicateFinder, GroupMembersAreTheEntriesTheWalkListed) {
+  // Enough files that the walk's list spans several chunks, with groups spread over all of them
+  // and files of no group between, some in a synced folder: every member must be the very entry
+  // the walk gives for its path.
+  TempHome home;
+  const fs::path root = home.work();
+  for (int i = 0; i < 9000; ++i) {
+    const std::string folder =
+        i % 7 == 0 ? "Dropbox/" + std::to_string(i % 50) : std::to_string(i % 50);
+    const std::string content =
+        i % 3 == 0 ? "copy " + std::to_string((i / 3) % 600) : "own " + std::to_string(i);
+    writeFile(root / folder / ("f" + std::to_string(i)), content);
+  }
+  const ScanResult result = DuplicateFinder::find({root.string()}, everything());
+  const WalkResult walked = Scanner::walk({root.string()}, everything().scan);
+  std::map<std::string, FileEntry> byPath;
+  for (const FileEntry& e : walked.files) byPath.emplace(e.path, e);
+  ASSERT_EQ(result.groups.size(), 600u);
+  size_t members = 0;
+  bool synced = false;
+  for (const DupGroup& g : result.groups) {
+    ASSERT_EQ(g.keeper, byPath.at(g.keeper.path));
+    for (const FileEntry& e : g.others) ASSERT_EQ(e, byPath.at(e.path));
+    members += 1 + g.others.size();
+    synced = synced || g.cloudWarning().has_value();
+  }
+  EXPECT_EQ(members, 3000u);
+  EXPECT_TRUE(synced);
 }
 
 TEST(DuplicateFinder, RootsKeepTheirGivenFormAndKeepFoldersAreCanonical) {
