@@ -11,6 +11,4 @@ void keepLargeFreedBlocks() {
   mallopt(M_TRIM_THRESHOLD, 1 << 20);
 }
 
-void releaseFreeHeap() { malloc_trim(0); }
-
 }  // namespace platform

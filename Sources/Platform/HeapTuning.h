@@ -9,9 +9,4 @@ namespace platform {
 // which on a virtual machine are a large part of a scan's time and of opening a large result.
 void keepLargeFreedBlocks();
 
-// Gives the kernel back the free pages of every heap: those of threads that have ended, and the
-// holes between blocks still in use, which the heap only ever gives back from its top. For the end
-// of a stage that freed many small blocks on many threads. Thread-safe.
-void releaseFreeHeap();
-
 }  // namespace platform

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "Platform/FileFacts.h"
-#include "Platform/HeapTuning.h"
 #include "Platform/PathText.h"
 #include "ZwilCore/Engine/DupGroup.h"
 #include "ZwilCore/Engine/Find/DigestPool.h"
@@ -276,7 +275,8 @@ std::vector<IndexGroup> digestBuckets(const WalkedFiles& files, const Buckets& b
   // Before the pool: its readers, abandoned on a throw, write into head states until it is gone.
   std::unordered_map<size_t, Flight> flights;
   const auto workers = static_cast<unsigned>(std::min<size_t>(workerCount(), buckets.files.size()));
-  DigestPool pool(workers);
+  std::optional<DigestPool> readers(std::in_place, workers);
+  DigestPool& pool = *readers;
   const size_t ahead = kJobsAheadPerWorker * workers;
   const int64_t bytesAhead = kBytesAheadPerWorker * workers;
   int64_t bytesOut = 0;  // of the jobs submitted and not yet collected
@@ -379,6 +379,8 @@ std::vector<IndexGroup> digestBuckets(const WalkedFiles& files, const Buckets& b
       }
     }
   }
+  // The readers end, and their read buffers go, before the groups are copied into their order.
+  readers.reset();
   // Bucket order, as if the buckets had been done one by one.
   std::stable_sort(made.begin(), made.end(),
                    [](const auto& x, const auto& y) { return x.first < y.first; });
@@ -431,9 +433,6 @@ ScanResult find(const std::vector<std::string>& roots, const FindOptions& option
   std::vector<size_t> unread;
   std::vector<IndexGroup> exact = digestBuckets(walked.files, sizeBuckets(walked.files),
                                                 keepFolders, progress, cancelled, unread);
-  // What the readers freed (their buffers, the digests' bookkeeping) goes back to the kernel
-  // before the result is built.
-  platform::releaseFreeHeap();
   // A folder removed while its files were read: named, and none of its files offered.
   dropRemoved(walked.files, exact, noteRemovedFolders(unread, walked), keepFolders);
 

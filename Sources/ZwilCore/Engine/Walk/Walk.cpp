@@ -18,7 +18,6 @@
 #include "Platform/Ascii.h"
 #include "Platform/FileFacts.h"
 #include "Platform/FolderListing.h"
-#include "Platform/HeapTuning.h"
 #include "Platform/MountTable.h"
 #include "Platform/Unicode.h"
 #include "ZwilCore/Engine/Walk/FileKinds.h"
@@ -476,11 +475,7 @@ unsigned defaultWalkReaders() { return std::min(kMaxReaders, usableCpus() - 1); 
 WalkListing walkListingWithMounts(const std::vector<std::string>& roots, const ScanOptions& options,
                                   const Stop& cancelled, const platform::MountTable& mounts,
                                   unsigned readers) {
-  WalkListing listing = Walker(options, cancelled, mounts, readers).run(roots);
-  // The readers' folder records and listings are gone, freed in the heaps of threads that ended
-  // and in holes between the files' chunks: several MB that would otherwise stay in the process.
-  platform::releaseFreeHeap();
-  return listing;
+  return Walker(options, cancelled, mounts, readers).run(roots);
 }
 
 WalkResult walkWithMounts(const std::vector<std::string>& roots, const ScanOptions& options,

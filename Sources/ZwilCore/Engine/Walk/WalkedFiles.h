@@ -78,8 +78,10 @@ class WalkedFiles {
   };
   static_assert(sizeof(Record) == 64);
 
-  static constexpr std::size_t kChunkRecords = 4096;
-  static constexpr std::size_t kChunkBytes = 256 << 10;  // more than the longest path
+  // Chunks of 1 MiB: giving pages back costs a flush of every CPU's address cache, worth doing
+  // for few large chunks rather than many small ones; a chunk's pages not yet written cost nothing.
+  static constexpr std::size_t kChunkRecords = 16384;
+  static constexpr std::size_t kChunkBytes = 1 << 20;  // more than the longest path
   static constexpr uint8_t kExactTimes = 1;
   static constexpr uint8_t kRemote = 2;
   static constexpr int kCloudShift = 2;
