@@ -24,6 +24,26 @@ FolderListing::Type listingType(platform::FileType type) {
   return FolderListing::Type::other;
 }
 
+static_assert(sizeof(FolderScan::Facts) <= 72);
+
+FolderScan::Facts kept(const platform::FileFacts& f) {
+  FolderScan::Facts out;
+  out.size = f.size;
+  out.inode = f.inode;
+  out.device = f.device;
+  out.created = f.createdMillis ? dateFromMillis(*f.createdMillis) : kDistantPast;
+  out.modified = f.modifiedMillis ? dateFromMillis(*f.modifiedMillis) : kDistantPast;
+  if (f.modifiedNanos && f.changedNanos) {
+    out.modifiedNanos = *f.modifiedNanos;
+    out.changedNanos = *f.changedNanos;
+    out.exactTimes = true;
+  }
+  out.deviceMajor = f.deviceMajor;
+  out.deviceMinor = f.deviceMinor;
+  out.type = f.type;
+  return out;
+}
+
 // The open folder `fd`, listed from `path`, is no longer there. Some file systems report no links
 // for any folder, so its path must also no longer lead to it.
 bool removed(int fd, const std::string& path) {
@@ -81,7 +101,7 @@ bool FolderScan::read(int fd, const std::string& path, const FolderRules& rules,
         if (f.type == platform::FileType::regular &&
             static_cast<int64_t>(f.size) >= rules.minSize())
           e.accessible = rules.readable(fd, name, f);
-        facts.push_back(f);
+        facts.push_back(kept(f));
       }
     }
     if (e.type == FolderListing::Type::directory) {

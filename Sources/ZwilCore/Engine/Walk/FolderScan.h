@@ -11,6 +11,7 @@
 
 #include "Platform/FileFacts.h"
 #include "Platform/FolderListing.h"
+#include "ZwilCore/Engine/Date.h"
 #include "ZwilCore/Engine/Walk/FolderRules.h"
 
 namespace zwil {
@@ -28,6 +29,22 @@ struct FolderScan {
     uint32_t factsAt = 0;
   };
 
+  // What the walk keeps of an entry's facts: platform::FileFacts without what only the reading
+  // needs, in 72 bytes instead of 120, as read-ahead folders hold many.
+  struct Facts {
+    uint64_t size = 0;
+    uint64_t inode = 0;
+    uint64_t device = 0;  // as st_dev
+    Date created = kDistantPast;
+    Date modified = kDistantPast;
+    int64_t modifiedNanos = 0;  // with changedNanos, valid only while exactTimes
+    int64_t changedNanos = 0;
+    uint32_t deviceMajor = 0;
+    uint32_t deviceMinor = 0;
+    platform::FileType type = platform::FileType::other;
+    bool exactTimes = false;
+  };
+
   bool opened = false;
   int readError = 0;      // of the listing, which keeps the entries read before it
   bool vanished = false;  // removed by the time it was read: its entries are not all there
@@ -35,7 +52,7 @@ struct FolderScan {
   bool searchable = false;  // the facts of its entries can be read: a folder to go into
   std::string names;        // every entry's name, each followed by a NUL
   std::vector<Entry> entries;
-  std::vector<platform::FileFacts> facts;
+  std::vector<Facts> facts;
   std::string childPath;  // scratch, kept so each read does not allocate it again
 
   std::string_view nameOf(const Entry& e) const {

@@ -385,7 +385,7 @@ class Walker {
       ++result_.stats.skippedUnreadable;
       return;
     }
-    const platform::FileFacts& facts = frame.scan.facts[e.factsAt];
+    const FolderScan::Facts& facts = frame.scan.facts[e.factsAt];
     if (facts.type != platform::FileType::regular) return;  // changed since it was listed
     const int64_t size = static_cast<int64_t>(facts.size);
     if (size < rules_.minSize()) return;
@@ -410,13 +410,11 @@ class Walker {
     f.size = size;
     f.inode = facts.inode;
     f.device = platform::recordedDevice(facts.device);
-    f.created = facts.createdMillis ? dateFromMillis(*facts.createdMillis) : kDistantPast;
-    f.modified = facts.modifiedMillis ? dateFromMillis(*facts.modifiedMillis) : kDistantPast;
-    if (facts.modifiedNanos && facts.changedNanos) {
-      f.modifiedNanos = *facts.modifiedNanos;
-      f.changedNanos = *facts.changedNanos;
-      f.exactTimes = true;
-    }
+    f.created = facts.created;
+    f.modified = facts.modified;
+    f.exactTimes = facts.exactTimes;
+    f.modifiedNanos = facts.modifiedNanos;
+    f.changedNanos = facts.changedNanos;
     f.kind = kind;
     f.localVolume = !(mounts_.hasNetworkMounts() &&
                       mounts_.isNetworkDevice(facts.deviceMajor, facts.deviceMinor));
