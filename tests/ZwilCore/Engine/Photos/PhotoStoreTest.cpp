@@ -207,13 +207,14 @@ class ScanGenerator {
   }
 
   Date date() {
-    switch (pick(0, 6)) {
+    switch (pick(0, 7)) {
       case 0: return kDistantPast;
       case 1: return dateFromMillis(1.7e12 + pick(0, 1000000));
       case 2: return dateFromMillis(1.7e12 + pick(0, 1000) / 8.0);
       case 3: return dateFromMillis(-pick(0, 100000) / 3.0);
-      case 4: return dateFromMillis(1e20);
+      case 4: return dateFromMillis(pick(0, 1) ? 1e20 : 1797543363683.65625);  // a halfway spelling
       case 5: return dateFromMillis(std::nan(""));
+      case 6: return dateFromMillis(1.7e12 + pick(0, 999'999'999) / 1e6);  // from nanoseconds
       default: return dateFromMillis(-std::numeric_limits<double>::infinity());
     }
   }
