@@ -28,9 +28,12 @@ void JsonWriter::date(Date d) {
     integer(static_cast<int64_t>(ms));
     return;
   }
-  // The document's own spelling: its shortest digits can differ from std::to_chars's in the last
-  // place (1797543363683.65625 is ...6563 there, ...6562 here), and the text must be its bytes.
-  out += nlohmann::json(ms).dump();
+  // The document's own spelling (the routine its dump calls for every double): its shortest
+  // digits can differ from std::to_chars's in the last place (1797543363683.65625 is ...6563
+  // there, ...6562 here), and the text must be its bytes.
+  char buf[64];
+  char* end = nlohmann::detail::to_chars(buf, buf + sizeof buf, ms);
+  out.append(buf, end);
 }
 
 void JsonWriter::key(std::string_view k, bool first) {
