@@ -443,14 +443,35 @@ def holds_scroll_bar(node):
 def find_app(pid):
     import pyatspi
     desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        try:
-            if app and app.get_process_id() == pid:
-                return app
-        except Exception:
-            continue
+    # The desktop's list of applications is kept from the registry's events, which a loaded
+    # machine can deliver late or out of turn; asking the registry again sees what is there.
+    for fresh in (False, True):
+        if fresh:
+            desktop.clearCache()
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            try:
+                if app and app.get_process_id() == pid:
+                    return app
+            except Exception:
+                continue
     return None
+
+
+def on_the_bus():
+    """The applications the accessibility registry knows, as (name, pid): what a lane names when
+    the one it waits for is not among them."""
+    import pyatspi
+    desktop = pyatspi.Registry.getDesktop(0)
+    desktop.clearCache()
+    seen = []
+    for i in range(desktop.childCount):
+        try:
+            app = desktop.getChildAtIndex(i)
+            seen.append((app.name, app.get_process_id()))
+        except Exception as error:
+            seen.append(("?", str(error)))
+    return seen
 
 
 def intersect(a, b):

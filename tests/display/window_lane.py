@@ -45,7 +45,9 @@ def check_screen(args, display, screen, language, home):
         display.resize(window, width, height)
         acc = settle(display, window, app.process.pid, (width, height))
         if acc is None:
-            raise RuntimeError("the application did not appear on the accessibility bus")
+            raise RuntimeError("the application (pid %d, %s) did not appear on the accessibility "
+                               "bus; there: %s" % (app.process.pid, "running" if app.process.poll()
+                                                    is None else "ended", on_the_bus()))
         grab(display, window, os.path.join(args.out, "%s-%s-minimum.png" % (screen, language)))
         x, y, _, _ = display.geometry(window)
         found, items = layout_faults(acc, (x, y, width, height))
