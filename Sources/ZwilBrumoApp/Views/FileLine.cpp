@@ -18,7 +18,6 @@
 #include "OstraUI/VelmSymbolView.h"
 #include "OstraUI/VelmSymbols.h"
 #include "ZwilBrumoApp/Model/AppWording.h"
-#include "ZwilBrumoApp/Model/FolderFacts.h"
 #include "ZwilBrumoApp/Model/ScanSession.h"
 #include "ZwilBrumoApp/Views/FileLineActions.h"
 #include "ZwilBrumoApp/Views/FileLineIcon.h"
@@ -147,7 +146,7 @@ QString FileLine::folderText(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
   if (slash == 0) folder = "/";
-  return qsShown(FolderFacts::homeAsTilde(folder));
+  return qsShownFromHome(folder);
 }
 
 void FileLine::refresh() {
