@@ -137,6 +137,23 @@ def clean_env(home):
     return env
 
 
+def processes_living_in(home):
+    """Processes whose home folder is `home`: an application the tool started unseen may still be
+    ending, and writing there, after the tool returned."""
+    needle = b"HOME=" + os.fsencode(home)
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(os.path.join("/proc", entry, "environ"), "rb") as f:
+                if needle in f.read().split(b"\0"):
+                    found.append(int(entry))
+        except OSError:
+            pass  # gone, or not ours to read
+    return found
+
+
 def tool_env(home):
     env = clean_env(home)
     env.pop("DISPLAY", None)
@@ -240,6 +257,8 @@ def fullest_home(args, root):
                           text=True, timeout=120)
     if done.returncode != 0:
         raise RuntimeError("find_photo_duplicates: " + done.stdout + done.stderr)
+    # Its bus has ended, so that application quits; until it has, it may still write in the home.
+    wait_for("the unseen application to quit", lambda: not processes_living_in(home), timeout=60)
     return home
 
 

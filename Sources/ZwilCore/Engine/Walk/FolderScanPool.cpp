@@ -181,7 +181,11 @@ FolderScanPool::Taken FolderScanPool::take(Folder& folder, const Stop& cancelled
     walkWaits_ = true;  // before the state is looked at again: a worker then sees it
     while (folder.state.load() == reading) {
       done_.wait_for(lock, kCancelPoll);
-      if (stopped(cancelled)) {
+      // The stop test is the caller's code: the workers must not wait on it for their lock.
+      lock.unlock();
+      const bool stop = stopped(cancelled);
+      lock.lock();
+      if (stop) {
         walkWaits_ = false;
         return Taken::cancelled;
       }
