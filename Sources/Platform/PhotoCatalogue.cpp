@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 #include <sqlite3.h>
@@ -131,9 +132,15 @@ class Statement {
   double real(int c) const { return sqlite3_column_double(s_, c); }
   bool null(int c) const { return sqlite3_column_type(s_, c) == SQLITE_NULL; }
   std::string bytes(int c) const {
+    const std::string_view v = view(c);
+    return std::string(v);
+  }
+  // The column's bytes, valid until the next step or reset.
+  std::string_view view(int c) const {
     const void* p = sqlite3_column_blob(s_, c);
     const int n = sqlite3_column_bytes(s_, c);
-    return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+    return p ? std::string_view(static_cast<const char*>(p), static_cast<size_t>(n))
+             : std::string_view();
   }
   std::vector<uint8_t> blob(int c) const {
     const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(s_, c));
@@ -153,9 +160,9 @@ class Statement {
 };
 
 void readFacts(const Statement& s, CataloguePhoto& p) {
-  p.id = s.bytes(0);
-  p.path = s.bytes(1);
-  p.filename = s.bytes(2);
+  p.id = s.view(0);
+  p.path = s.view(1);
+  p.filename = s.view(2);
   p.device = s.integer(3);
   p.inode = static_cast<uint64_t>(s.integer(4));
   p.size = s.integer(5);
@@ -167,7 +174,7 @@ void readFacts(const Statement& s, CataloguePhoto& p) {
   p.favorite = s.integer(11) != 0;
   if (!s.null(12)) p.dhash = static_cast<uint64_t>(s.integer(12));
   if (!s.null(13)) {
-    const std::string bytes = s.bytes(13);
+    const std::string_view bytes = s.view(13);
     std::vector<int16_t> grid(bytes.size() / 2);
     for (size_t i = 0; i < grid.size(); ++i)
       grid[i] = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint8_t>(bytes[2 * i]) |
@@ -348,6 +355,17 @@ struct PhotoCatalogue::Impl {
     Statement s(db, "SELECT value FROM meta WHERE key = 'library'");
     return s.step() ? s.bytes(0) : std::string();
   }
+
+  // Every row of facts, `order` appended to the query. Sized up front: a row is a few hundred
+  // bytes, and a list of many that doubles as it grows moves them all each time. Call inside a
+  // read transaction, so the count and the rows agree.
+  std::vector<CataloguePhoto> allFacts(const char* order) {
+    std::vector<CataloguePhoto> out;
+    out.reserve(static_cast<size_t>(pragma("SELECT count(*) FROM photos")));
+    Statement s(db, (std::string("SELECT ") + kFactColumns + " FROM photos" + order).c_str());
+    while (s.step()) readFacts(s, out.emplace_back());
+    return out;
+  }
 };
 
 PhotoCatalogue::PhotoCatalogue(const std::string& file) : impl_(std::make_unique<Impl>()) {
@@ -365,10 +383,7 @@ std::vector<CataloguePhoto> PhotoCatalogue::facts(const std::string& library) {
     // One read transaction, so the library check and the rows agree.
     impl_->exec("BEGIN");
     try {
-      if (impl_->library() == library) {
-        Statement s(impl_->db, (std::string("SELECT ") + kFactColumns + " FROM photos").c_str());
-        while (s.step()) readFacts(s, out.emplace_back());
-      }
+      if (impl_->library() == library) out = impl_->allFacts("");
       impl_->exec("COMMIT");
     } catch (...) {
       sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -443,8 +458,14 @@ void PhotoCatalogue::apply(const std::string& library, const CatalogueChanges& c
 std::vector<CataloguePhoto> PhotoCatalogue::photos() {
   return impl_->guarded([&] {
     std::vector<CataloguePhoto> out;
-    Statement s(impl_->db, (std::string("SELECT ") + kFactColumns + " FROM photos ORDER BY created, path").c_str());
-    while (s.step()) readFacts(s, out.emplace_back());
+    impl_->exec("BEGIN");
+    try {
+      out = impl_->allFacts(" ORDER BY created, path");
+      impl_->exec("COMMIT");
+    } catch (...) {
+      sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
     return out;
   });
 }

@@ -176,6 +176,9 @@ TEST(ScanResultCodec, DirectTextIsTheDocumentText) {
                               file("/f", 1, FileEntry::Kind::audio), {}, "Kept: x."});
   r.groups.back().keeper.created = dateFromMillis(1e20);
   r.groups.back().keeper.modified = dateFromMillis(1.0 / 3.0);
+  // Halfway between two 17-digit spellings: the document rounds up, std::to_chars to even.
+  r.groups.back().others.push_back(file("/g", 1));
+  r.groups.back().others.back().modified = dateFromMillis(1797543363683.65625);
   r.stats.files = 7;
   r.stats.projectFolders = {"/p"};
 

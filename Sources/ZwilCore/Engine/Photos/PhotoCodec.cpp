@@ -6,6 +6,7 @@
 
 #include "ZwilCore/Engine/Photos/PhotoScanResult.h"
 #include "ZwilCore/Engine/Store/CodecBasics.h"
+#include "ZwilCore/Engine/Store/JsonWriter.h"
 
 namespace zwil::codec {
 
@@ -147,7 +148,132 @@ PhotoScanResult decodePhotoScan(const json& j) {
   return r;
 }
 
-std::string photoScanRecord(const PhotoScanResult& r) { return dump(encode(r)); }
+namespace {
+
+// The text form below writes each object's keys in the sorted order the document form dumps
+// them in, so both give the same bytes.
+
+void writePhotoFile(JsonWriter& w, const PhotoFile& f) {
+  w.raw("{");
+  w.key("changed_ns", true);
+  w.integer(f.changedNanos);
+  w.key("device");
+  w.integer(f.device);
+  w.key("inode");
+  w.integer(f.inode);
+  w.key("modified_ns");
+  w.integer(f.modifiedNanos);
+  w.key("path");
+  w.string(f.path);
+  w.key("size");
+  w.integer(f.size);
+  w.raw("}");
+}
+
+void writePhotoAsset(JsonWriter& w, const PhotoAsset& a) {
+  w.raw("{");
+  bool first = true;
+  // `"k":`, with the comma every key but the object's first needs.
+  const auto key = [&](std::string_view k) {
+    w.key(k, first);
+    first = false;
+  };
+  if (a.bytes) {
+    key("bytes");
+    w.integer(*a.bytes);
+  }
+  if (a.chroma) {
+    key("chroma");
+    w.raw("[");
+    for (std::size_t i = 0; i < a.chroma->size(); ++i) {
+      if (i) w.out += ',';
+      w.integer(int64_t{(*a.chroma)[i]});
+    }
+    w.out += ']';
+  }
+  if (a.created) {
+    key("created");
+    w.date(*a.created);
+  }
+  if (a.dhash) {
+    key("dhash");
+    w.integer(*a.dhash);
+  }
+  key("favorite");
+  w.boolean(a.favorite);
+  if (a.file) {
+    key("file");
+    writePhotoFile(w, *a.file);
+  }
+  key("filename");
+  w.string(a.filename);
+  key("height");
+  w.integer(a.height);
+  key("id");
+  w.string(a.id);
+  key("width");
+  w.integer(a.width);
+  w.raw("}");
+}
+
+void writePhotoGroup(JsonWriter& w, const PhotoGroup& g) {
+  w.raw("{");
+  w.key("id", true);
+  w.integer(g.id);
+  w.key("keeper");
+  writePhotoAsset(w, g.keeper);
+  w.key("kind");
+  w.string(rawValue(g.kind));
+  w.key("others");
+  w.raw("[");
+  for (std::size_t i = 0; i < g.others.size(); ++i) {
+    if (i) w.raw(",");
+    writePhotoAsset(w, g.others[i]);
+  }
+  w.raw("]}");
+}
+
+void writePhotoScan(JsonWriter& w, const PhotoScanResult& r) {
+  w.raw("{");
+  w.key("created", true);
+  w.date(r.created);
+  w.key("groups");
+  w.raw("[");
+  for (std::size_t i = 0; i < r.groups.size(); ++i) {
+    if (i) w.raw(",");
+    writePhotoGroup(w, r.groups[i]);
+  }
+  w.raw("]");
+  w.key("id");
+  w.string(r.id);
+  if (r.rules) {
+    w.key("rules");
+    w.integer(*r.rules);
+  }
+  w.key("scanned");
+  w.integer(r.scanned);
+  w.key("scope");
+  w.string(r.scope);
+  w.raw("}");
+}
+
+}  // namespace
+
+std::string photoScanRecord(const PhotoScanResult& r) {
+  JsonWriter w;
+  writePhotoScan(w, r);
+  return std::move(w.out);
+}
+
+void writePhotoScanRecord(const PhotoScanResult& r,
+                          const std::function<void(std::string_view)>& sink) {
+  JsonWriter w;
+  w.sink = sink;
+  // A drain comes at the start of a value: one stretch plus one photo, rarely more.
+  w.out.reserve(JsonWriter::kDrainBytes + 16 * 1024);
+  writePhotoScan(w, r);
+  w.finish();
+}
 
 PhotoScanResult readPhotoScanRecord(const std::string& text) {
   return decodePhotoScan(parse(text));

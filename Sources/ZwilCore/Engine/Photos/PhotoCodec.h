@@ -6,7 +6,9 @@
 // scan saw: "path", "device", "inode", "size", "modified_ns" and "changed_ns", all required.
 // Decoding throws CodecError.
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -25,8 +27,13 @@ PhotoGroup decodePhotoGroup(const nlohmann::json& j);
 nlohmann::json encode(const PhotoScanResult& r);
 PhotoScanResult decodePhotoScan(const nlohmann::json& j);
 
-// The compact text of a scan, and a scan read from text.
+// The compact text of a scan, exactly dump(encode(r)) but written directly (a large scan saves
+// several times faster), and a scan read from text.
 std::string photoScanRecord(const PhotoScanResult& r);
+// The same text handed to `sink` in stretches as it is written, so the whole text is never held.
+// Throws CodecError for text that is not UTF-8, and whatever `sink` throws.
+void writePhotoScanRecord(const PhotoScanResult& r,
+                          const std::function<void(std::string_view)>& sink);
 PhotoScanResult readPhotoScanRecord(const std::string& text);
 
 }  // namespace zwil::codec

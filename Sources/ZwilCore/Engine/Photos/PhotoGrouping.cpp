@@ -50,6 +50,15 @@ bool matchesKeeper(const PhotoAsset& member, const PhotoAsset& keeper) {
          Similar::hamming(*member.dhash, *keeper.dhash) <= kExactBits;
 }
 
+// pickKeeper over the photos at these positions of `photos`.
+const PhotoAsset& keeperOf(const std::vector<const PhotoAsset*>& photos,
+                           const std::vector<size_t>& members) {
+  const PhotoAsset* best = photos[members.front()];
+  for (size_t i = 1; i < members.size(); ++i)
+    if (compareForKeeping(*photos[members[i]], *best) < 0) best = photos[members[i]];
+  return *best;
+}
+
 }  // namespace
 
 const PhotoAsset& pickKeeper(const std::vector<PhotoAsset>& members) {
@@ -82,10 +91,15 @@ std::vector<PhotoGroup> group(const std::vector<PhotoAsset>& assets, bool simila
     const PhotoAsset& pa = *hashed[a];
     const PhotoAsset& pb = *hashed[b];
     const int d = std::popcount(hashes[a] ^ hashes[b]);
-    const bool exact = d <= kExactBits && sameShot(pa, pb);
-    const bool near = similar && d <= similarity && chroma(pa, pb) <= Similar::maxChromaDistance;
-    if (exact) inExactPair[a] = inExactPair[b] = true;
-    if (exact || near) forest.join(a, b);
+    if (d <= kExactBits && sameShot(pa, pb)) {
+      inExactPair[a] = inExactPair[b] = true;
+      forest.join(a, b);
+      continue;
+    }
+    // A near pair already in one class joins nothing: its colour grids need no comparing.
+    if (similar && d <= similarity && forest.root(a) != forest.root(b) &&
+        chroma(pa, pb) <= Similar::maxChromaDistance)
+      forest.join(a, b);
   }
 
   // Classes in the order of their roots, members in position order; one sort instead of a map
@@ -103,10 +117,8 @@ std::vector<PhotoGroup> group(const std::vector<PhotoAsset>& assets, bool simila
     for (size_t p = start; p < end; ++p) indices.push_back(byRoot[p].second);
     start = end;
     if (indices.size() < 2) continue;
-    std::vector<PhotoAsset> members;
-    members.reserve(indices.size());
-    for (size_t k : indices) members.push_back(*hashed[k]);
-    const PhotoAsset keeper = pickKeeper(members);
+    // Members are chosen and ordered by position; each record is copied once, into its group.
+    const PhotoAsset& keeper = keeperOf(hashed, indices);
 
     const bool allExact = std::all_of(indices.begin(), indices.end(), [&](size_t k) {
       return inExactPair[k] && matchesKeeper(*hashed[k], keeper);
@@ -116,11 +128,12 @@ std::vector<PhotoGroup> group(const std::vector<PhotoAsset>& assets, bool simila
     PhotoGroup g;
     g.kind = allExact ? DupGroup::Kind::exact : DupGroup::Kind::similar;
     g.keeper = keeper;
-    for (PhotoAsset& m : members)
-      if (!(m == keeper)) g.others.push_back(std::move(m));
-    std::stable_sort(g.others.begin(), g.others.end(), [](const PhotoAsset& x, const PhotoAsset& y) {
-      return x.created.value_or(kDistantPast) < y.created.value_or(kDistantPast);
+    std::erase_if(indices, [&](size_t k) { return *hashed[k] == keeper; });
+    std::stable_sort(indices.begin(), indices.end(), [&](size_t x, size_t y) {
+      return hashed[x]->created.value_or(kDistantPast) < hashed[y]->created.value_or(kDistantPast);
     });
+    g.others.reserve(indices.size());
+    for (size_t k : indices) g.others.push_back(*hashed[k]);
     groups.push_back(std::move(g));
   }
 

@@ -5,10 +5,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "Platform/Ascii.h"
 #include "Platform/PhotoCatalogue.h"
@@ -86,45 +86,47 @@ Updated update(platform::PhotoCatalogue& catalogue, const std::string& library,
   for (const FileEntry& e : walked.files)
     if (e.kind == FileEntry::Kind::other && isSidecar(e.path)) sidecars.emplace(e.path, millisOf(e.modified));
 
-  std::unordered_map<Key, platform::CataloguePhoto, KeyHash> known;
-  for (platform::CataloguePhoto& p : catalogue.facts(library)) {
-    const Key key{p.device, p.inode};
-    known.emplace(key, std::move(p));
-  }
+  // The rows stay where the catalogue put them; the table and the marks refer to them by
+  // position, so an unchanged library hands the same list on without moving a row.
+  std::vector<platform::CataloguePhoto> rows = catalogue.facts(library);
+  std::unordered_map<Key, size_t, KeyHash> known;
+  known.reserve(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) known.emplace(Key{rows[i].device, rows[i].inode}, i);
 
   Updated updated;
   Counts& counts = updated.counts;
   platform::CatalogueChanges changes;
   std::vector<Job> jobs;
-  std::unordered_set<Key, KeyHash> seen;
+  std::vector<char> seen(rows.size(), 0);
   for (const FileEntry& e : walked.files) {
     if (e.kind != FileEntry::Kind::image) continue;
     ++counts.listed;
-    const Key key{e.device, e.inode};
-    seen.insert(key);
-    std::vector<std::string> side = sidecarsOf(e.path, sidecars);
+    const auto it = known.find(Key{e.device, e.inode});
+    const platform::CataloguePhoto* row = it != known.end() ? &rows[it->second] : nullptr;
+    if (row) seen[it->second] = 1;
+    // No sidecar was walked, none can belong to this photo: its candidate names are not made.
+    std::vector<std::string> side =
+        sidecars.empty() ? std::vector<std::string>() : sidecarsOf(e.path, sidecars);
     std::optional<double> sideMillis;
     for (const std::string& s : side) {
       const double m = sidecars.at(s);
       sideMillis = sideMillis ? std::max(*sideMillis, m) : m;
     }
-    const auto it = known.find(key);
-    if (it != known.end() && unchangedSince(it->second, e) &&
-        it->second.sidecarMillis == sideMillis) {
-      if (it->second.path != e.path) {
-        platform::CataloguePhoto moved = it->second;
+    if (row && unchangedSince(*row, e) && row->sidecarMillis == sideMillis) {
+      if (row->path != e.path) {
+        platform::CataloguePhoto moved = *row;
         moved.path = e.path;
         moved.filename = e.path.substr(e.path.rfind('/') + 1);
         changes.renames.push_back(std::move(moved));
       }
       continue;
     }
-    std::string id = it != known.end() ? it->second.id : photoIdentifier(e.device, e.inode, e.created);
+    std::string id = row ? row->id : photoIdentifier(e.device, e.inode, e.created);
     jobs.push_back({&e, std::move(id), std::move(side), sideMillis});
   }
-  for (const auto& [key, photo] : known) {
-    if (!seen.contains(key)) {
-      changes.removals.emplace_back(key.device, key.inode);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!seen[i]) {
+      changes.removals.emplace_back(rows[i].device, rows[i].inode);
       ++counts.dropped;
     }
   }
@@ -224,12 +226,10 @@ Updated update(platform::PhotoCatalogue& catalogue, const std::string& library,
   const bool nothingNew =
       !wroteBatch && changes.upserts.empty() && changes.renames.empty() && changes.removals.empty();
   // An unchanged library writes nothing (an empty catalogue still records its library).
-  if (!nothingNew || known.empty()) {
+  if (!nothingNew || rows.empty()) {
     catalogue.apply(library, changes);
   } else if (keepRows) {
-    auto& rows = updated.unchanged.emplace();
-    rows.reserve(known.size());
-    for (auto& entry : known) rows.push_back(std::move(entry.second));
+    updated.unchanged = std::move(rows);
   }
   if (wasCancelled) throw ZwilError("Scan cancelled.");
   return updated;
@@ -249,12 +249,19 @@ std::vector<platform::CataloguePhoto> refreshedPhotos(platform::PhotoCatalogue& 
       update(catalogue, library, cancelled, /*keepRows=*/true).unchanged;
   if (!unchanged) return catalogue.photos();
   // The catalogue's own order: created date, then the path's bytes (paths are unique in it).
-  std::sort(unchanged->begin(), unchanged->end(),
-            [](const platform::CataloguePhoto& a, const platform::CataloguePhoto& b) {
-              if (a.createdMillis != b.createdMillis) return a.createdMillis < b.createdMillis;
-              return a.path < b.path;
-            });
-  return std::move(*unchanged);
+  // Positions are sorted and each row then moved once, not swapped about as the sort goes.
+  std::vector<platform::CataloguePhoto>& rows = *unchanged;
+  std::vector<size_t> order(rows.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (rows[a].createdMillis != rows[b].createdMillis)
+      return rows[a].createdMillis < rows[b].createdMillis;
+    return rows[a].path < rows[b].path;
+  });
+  std::vector<platform::CataloguePhoto> sorted;
+  sorted.reserve(rows.size());
+  for (const size_t i : order) sorted.push_back(std::move(rows[i]));
+  return sorted;
 }
 
 }  // namespace zwil::PhotoIndex

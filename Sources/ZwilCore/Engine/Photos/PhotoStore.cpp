@@ -27,13 +27,14 @@ std::optional<PhotoScanResult> readPhotoScan(const fs::path& file) {
 }  // namespace
 
 void ZwilStore::savePhotos(const PhotoScanResult& scan) const {
-  std::string text;
+  // Streamed as the file scans are: a large library's scan is many MiB of text.
   try {
-    text = codec::photoScanRecord(scan);
+    StoreFiles::writeRecordFrom(
+        photoScansFolder(), scan.id,
+        [&](const platform::WritePiece& write) { codec::writePhotoScanRecord(scan, write); });
   } catch (const CodecError& e) {
     throw ZwilError("Could not encode the photo scan " + scan.id + ": " + e.what());
   }
-  StoreFiles::writeRecord(photoScansFolder(), scan.id, text);
 }
 
 std::optional<PhotoScanResult> ZwilStore::loadPhotosAnyRules(std::string_view id) const {

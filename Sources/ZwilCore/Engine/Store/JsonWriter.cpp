@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include <nlohmann/json.hpp>
+
 #include "Platform/JsonEscape.h"
 #include "Platform/Unicode.h"
 #include "ZwilCore/Engine/Store/CodecError.h"
@@ -26,8 +28,11 @@ void JsonWriter::date(Date d) {
     integer(static_cast<int64_t>(ms));
     return;
   }
-  char buf[32];
-  auto end = std::to_chars(buf, buf + sizeof buf, ms).ptr;
+  // The document's own spelling (the routine its dump calls for every double): its shortest
+  // digits can differ from std::to_chars's in the last place (1797543363683.65625 is ...6563
+  // there, ...6562 here), and the text must be its bytes.
+  char buf[64];
+  char* end = nlohmann::detail::to_chars(buf, buf + sizeof buf, ms);
   out.append(buf, end);
 }
 

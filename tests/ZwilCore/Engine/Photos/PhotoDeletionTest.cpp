@@ -117,12 +117,14 @@ TEST_F(PhotoMoveTest, AnEditSavedWhileThePhotosMoveStaysInPlace) {
   constexpr int kPairs = 600;
   constexpr int kEdited = 100;
   makePairs(kPairs);
-  confirmThen(100, [this] {
+  std::size_t movedOnceEdited = 0;
+  confirmThen(100, [this, &movedOnceEdited] {
     for (int i = kPairs - kEdited; i < kPairs; ++i) {
       const std::string temp = extraPaths[static_cast<std::size_t>(i)] + ".tmp~";
       writeFile(temp, "edited");
       fs::rename(temp, extraPaths[static_cast<std::size_t>(i)]);
     }
+    movedOnceEdited = countIn(trashFiles());
   });
   const PhotoLibrary::DeletionOutcome outcome =
       PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), groups(), questions);
@@ -138,7 +140,11 @@ TEST_F(PhotoMoveTest, AnEditSavedWhileThePhotosMoveStaysInPlace) {
     if (readFile(e.path()) == "edited") ++editsTrashed;
   EXPECT_EQ(editsTrashed, 0);
   EXPECT_EQ(editsKept, kEdited);
-  EXPECT_LE(outcome.moved, kPairs - kEdited);
+  // The photos move in order, so edits done before the first edited one moved leave all of them
+  // out; on a loaded machine the editor may come later, when only the lines above can be asked.
+  if (movedOnceEdited < static_cast<std::size_t>(kPairs - kEdited)) {
+    EXPECT_LE(outcome.moved, kPairs - kEdited);
+  }
   EXPECT_EQ(static_cast<std::size_t>(outcome.moved), countIn(trashFiles()));
   std::cout << "moved " << outcome.moved << " of " << kPairs
             << ", edited photos moved: " << editsTrashed << "\n";

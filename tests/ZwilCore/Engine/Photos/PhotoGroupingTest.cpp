@@ -1,9 +1,15 @@
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ZwilCore/Engine/Photos/PhotoGrouping.h"
+#include "ZwilCore/Engine/Similar/ImagePrint.h"
 
 namespace {
 
@@ -151,6 +157,103 @@ TEST(PhotoGrouping, OthersByDateUndatedFirstAndGroupsBySizeThenKeeperId) {
   assets[0].bytes = 9'000'000;  // K is kept
   const auto groups = PhotoGrouping::group(assets, true, 5);
   EXPECT_EQ(shape(groups), "1:similar:K>U,M,L 2:exact:D>E 3:exact:G>H");
+}
+
+// The rules of the header applied the plain way: every pair looked at, classes gathered by
+// following joins to the end. The grouping must give exactly these groups, whatever it skips.
+std::vector<PhotoGroup> byEveryPair(const std::vector<PhotoAsset>& assets, int64_t similarity) {
+  std::vector<const PhotoAsset*> hashed;
+  for (const PhotoAsset& a : assets)
+    if (a.dhash) hashed.push_back(&a);
+  const size_t n = hashed.size();
+  std::vector<size_t> parent(n);
+  for (size_t i = 0; i < n; ++i) parent[i] = i;
+  const auto root = [&](size_t x) {
+    while (parent[x] != x) x = parent[x];
+    return x;
+  };
+  std::vector<bool> inExactPair(n, false);
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t j = i + 1; j < n; ++j) {
+      const PhotoAsset& a = *hashed[i];
+      const PhotoAsset& b = *hashed[j];
+      const int d = std::popcount(*a.dhash ^ *b.dhash);
+      const bool sameShot = a.width == b.width && a.height == b.height && a.created && b.created &&
+                            std::fabs(millisOf(*a.created) - millisOf(*b.created)) <= 1000.0;
+      const bool exact = d <= 2 && sameShot;
+      // A photo without a grid is not told apart by colour.
+      const bool near = d <= similarity && (!a.chroma || !b.chroma ||
+                                            Similar::chromaDistance(*a.chroma, *b.chroma) <=
+                                                Similar::maxChromaDistance);
+      if (exact) inExactPair[i] = inExactPair[j] = true;
+      if ((exact || near) && root(i) != root(j)) parent[root(j)] = root(i);
+    }
+  }
+  std::map<size_t, std::vector<size_t>> classes;
+  for (size_t k = 0; k < n; ++k) classes[root(k)].push_back(k);
+  std::vector<PhotoGroup> groups;
+  for (const auto& [r, members] : classes) {
+    if (members.size() < 2) continue;
+    std::vector<PhotoAsset> records;
+    for (size_t k : members) records.push_back(*hashed[k]);
+    PhotoGroup g;
+    g.keeper = PhotoGrouping::pickKeeper(records);
+    bool allExact = true;
+    for (size_t k : members) {
+      const PhotoAsset& m = *hashed[k];
+      allExact = allExact && inExactPair[k] && m.bytes && g.keeper.bytes &&
+                 *m.bytes == *g.keeper.bytes && m.width == g.keeper.width &&
+                 m.height == g.keeper.height && std::popcount(*m.dhash ^ *g.keeper.dhash) <= 2;
+    }
+    g.kind = allExact ? Kind::exact : Kind::similar;
+    for (const PhotoAsset& m : records)
+      if (m.id != g.keeper.id) g.others.push_back(m);
+    std::stable_sort(g.others.begin(), g.others.end(),
+                     [](const PhotoAsset& x, const PhotoAsset& y) {
+                       return x.created.value_or(kDistantPast) < y.created.value_or(kDistantPast);
+                     });
+    groups.push_back(std::move(g));
+  }
+  std::sort(groups.begin(), groups.end(), [](const PhotoGroup& x, const PhotoGroup& y) {
+    if (x.others.size() != y.others.size()) return x.others.size() > y.others.size();
+    return x.keeper.id < y.keeper.id;
+  });
+  for (size_t i = 0; i < groups.size(); ++i) groups[i].id = static_cast<int64_t>(i + 1);
+  return groups;
+}
+
+// Libraries of bursts, edits and long chains of near pictures, where most pairs lie inside one
+// class already, checked against the plain way.
+TEST(PhotoGrouping, TheGroupsAreThoseOfLookingAtEveryPair) {
+  std::mt19937_64 rng(20261218);
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int library = 0; library < 40; ++library) {
+    std::vector<PhotoAsset> assets;
+    uint64_t hash = rng();
+    for (int i = 0; i < 300; ++i) {
+      // Mostly a few bits from the photo before, sometimes a new picture.
+      if (pick(0, 9) == 0) hash = rng();
+      else
+        for (int f = pick(0, 4); f > 0; --f) hash ^= uint64_t{1} << pick(0, 63);
+      PhotoAsset a = photo("P" + std::to_string(pick(0, 99999)) + "-" + std::to_string(i), hash,
+                           kNoon + 400.0 * pick(0, 20));
+      if (pick(0, 3) == 0) a.width = 3000;
+      if (pick(0, 2) == 0) a.bytes = pick(1, 3);
+      if (pick(0, 9) == 0) a.created.reset();
+      if (pick(0, 15) == 0) a.dhash.reset();
+      if (pick(0, 9) == 0) a.chroma.reset();
+      a.favorite = pick(0, 20) == 0;
+      if (a.chroma)
+        for (int16_t& v : *a.chroma) v = static_cast<int16_t>(pick(0, 40));
+      assets.push_back(std::move(a));
+    }
+    for (const int64_t similarity : {int64_t{0}, int64_t{3}, int64_t{5}, int64_t{11}}) {
+      const auto want = byEveryPair(assets, similarity);
+      const auto got = PhotoGrouping::group(assets, true, similarity);
+      ASSERT_EQ(shape(got), shape(want)) << "library " << library << ", similarity " << similarity;
+      ASSERT_EQ(got, want) << "library " << library << ", similarity " << similarity;
+    }
+  }
 }
 
 }  // namespace

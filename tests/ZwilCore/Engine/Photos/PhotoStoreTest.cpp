@@ -1,9 +1,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -154,6 +156,126 @@ TEST(PhotoCodec, SizesAndGridValuesReadWholeNumbersAlike) {
       EXPECT_EQ(inGrid ? int64_t{a.chroma.value().at(0)} : a.width, *c.value) << name;
     }
   }
+}
+
+// Scans with every optional present or not, texts that need escapes, dates of each spelling
+// and numbers at their limits.
+class ScanGenerator {
+ public:
+  explicit ScanGenerator(unsigned seed) : rng_(seed) {}
+
+  PhotoScanResult scan(int maxOthers) {
+    PhotoScanResult r;
+    r.id = "photos-" + std::to_string(++count_);  // a file name: the texts go elsewhere
+    r.created = date();
+    r.scope = text();
+    r.scanned = pick(0, 1) ? pick(0, 100000) : std::numeric_limits<int64_t>::max();
+    for (int g = pick(0, 3); g > 0; --g) {
+      PhotoGroup group;
+      group.id = pick(0, 1) ? pick(1, 1000) : std::numeric_limits<int64_t>::min();
+      group.kind = pick(0, 1) ? DupGroup::Kind::exact : DupGroup::Kind::similar;
+      group.keeper = asset();
+      for (int o = pick(0, maxOthers); o > 0; --o) group.others.push_back(asset());
+      r.groups.push_back(std::move(group));
+    }
+    if (pick(0, 1)) r.rules = pick(0, 1) ? PhotoScanResult::currentRules : -7;
+    return r;
+  }
+
+ private:
+  int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+
+  std::string text() {
+    static const char* const pieces[] = {"IMG_0001.jpg",
+                                         "\xc3\xa9",
+                                         "e\xcc\x81",
+                                         "\"",
+                                         "\\",
+                                         "/",
+                                         "\x01",
+                                         "\x1f",
+                                         "\x7f",
+                                         "\n\t\b\f\r",
+                                         " ",
+                                         "\xe6\x97\xa5",
+                                         "\xf0\x9f\x98\x80",
+                                         "\xe2\x80\xa8"};
+    std::string s;
+    for (int i = pick(0, 5); i > 0; --i)
+      s += pieces[pick(0, static_cast<int>(std::size(pieces)) - 1)];
+    return s;
+  }
+
+  Date date() {
+    switch (pick(0, 7)) {
+      case 0: return kDistantPast;
+      case 1: return dateFromMillis(1.7e12 + pick(0, 1000000));
+      case 2: return dateFromMillis(1.7e12 + pick(0, 1000) / 8.0);
+      case 3: return dateFromMillis(-pick(0, 100000) / 3.0);
+      case 4: return dateFromMillis(pick(0, 1) ? 1e20 : 1797543363683.65625);  // a halfway spelling
+      case 5: return dateFromMillis(std::nan(""));
+      case 6: return dateFromMillis(1.7e12 + pick(0, 999'999'999) / 1e6);  // from nanoseconds
+      default: return dateFromMillis(-std::numeric_limits<double>::infinity());
+    }
+  }
+
+  PhotoAsset asset() {
+    PhotoAsset a;
+    a.id = text();
+    a.filename = text();
+    if (pick(0, 3)) a.created = date();
+    a.width = pick(0, 1) ? pick(0, 9000) : std::numeric_limits<int64_t>::min();
+    a.height = pick(0, 9000);
+    if (pick(0, 3)) a.bytes = pick(0, 1) ? pick(0, 1 << 30) : std::numeric_limits<int64_t>::max();
+    a.favorite = pick(0, 1);
+    if (pick(0, 3))
+      a.dhash = pick(0, 1) ? std::uniform_int_distribution<uint64_t>()(rng_)
+                           : std::numeric_limits<uint64_t>::max();
+    if (pick(0, 3)) {
+      std::vector<int16_t> grid(static_cast<size_t>(pick(0, 1) ? 32 : pick(0, 3)));
+      for (int16_t& v : grid) v = static_cast<int16_t>(pick(-32768, 32767));
+      a.chroma = std::move(grid);
+    }
+    if (pick(0, 2))
+      a.file = PhotoFile{"/home/u/Pictures/" + text(),
+                         std::uniform_int_distribution<uint64_t>()(rng_),
+                         pick(0, 1) ? std::numeric_limits<uint64_t>::max() : uint64_t{0},
+                         pick(0, 1 << 30),
+                         -1'500'000'000'123'456'789 - pick(0, 1000),
+                         std::numeric_limits<int64_t>::max() - pick(0, 1000)};
+    return a;
+  }
+
+  std::mt19937 rng_;
+  int count_ = 0;
+};
+
+TEST_F(PhotoStoreTest, TheSavedTextIsTheDocumentsDumpByteForByte) {
+  ScanGenerator gen(20261218);
+  for (int i = 0; i < 300; ++i) {
+    // Now and then a scan long enough to be written in several stretches.
+    const PhotoScanResult r = gen.scan(i % 50 == 0 ? 3000 : 3);
+    const std::string want = codec::dump(codec::encode(r));
+    ASSERT_EQ(codec::photoScanRecord(r), want) << i;
+    store.savePhotos(r);
+    const fs::path file = store.photoScansFolder() / (r.id + ".json");
+    ASSERT_EQ(testing_support::readFile(file), want) << i;
+    fs::remove(file);
+  }
+}
+
+TEST_F(PhotoStoreTest, AScanThatCannotBeWrittenAsUtf8LeavesNoFile) {
+  PhotoScanResult r = scan("photos-bad", 1000, 2);
+  r.groups[1].others[0].filename = "bad\xff.jpg";
+  EXPECT_THROW(codec::dump(codec::encode(r)), CodecError);
+  try {
+    store.savePhotos(r);
+    FAIL() << "saved";
+  } catch (const ZwilError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Could not encode the photo scan photos-bad: ", 0), 0u)
+        << e.what();
+  }
+  EXPECT_TRUE(!fs::exists(store.photoScansFolder()) || fs::is_empty(store.photoScansFolder()));
 }
 
 TEST_F(PhotoStoreTest, OldRulesAreReadOnlyByTheAnyRulesLoad) {
