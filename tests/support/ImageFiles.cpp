@@ -7,8 +7,22 @@
 
 namespace testing_support {
 
+namespace {
+
+// The smallest XMP packet that names a creation date.
+std::string xmpPacket(const std::string& createDate) {
+  return "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+         "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">"
+         "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+         "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+         "xmp:CreateDate=\"" +
+         createDate + "\"/></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
+}
+
+}  // namespace
+
 void saveImage(const zwil::Bitmap& bitmap, const std::string& path, int orientation, int quality,
-               const std::vector<uint8_t>& iccProfile) {
+               const std::vector<uint8_t>& iccProfile, const std::string& createDate) {
   if (vips_init("zwilcore_tests") != 0) throw std::runtime_error("libvips does not start");
   VipsImage* rgba = vips_image_new_from_memory_copy(bitmap.rgba.data(), bitmap.rgba.size(),
                                                     bitmap.width, bitmap.height, 4,
@@ -22,6 +36,10 @@ void saveImage(const zwil::Bitmap& bitmap, const std::string& path, int orientat
   if (orientation) vips_image_set_int(image, "orientation", orientation);
   if (!iccProfile.empty())
     vips_image_set_blob_copy(image, VIPS_META_ICC_NAME, iccProfile.data(), iccProfile.size());
+  if (!createDate.empty()) {
+    const std::string xmp = xmpPacket(createDate);
+    vips_image_set_blob_copy(image, VIPS_META_XMP_NAME, xmp.data(), xmp.size());
+  }
   const bool jpeg = path.ends_with(".jpg") || path.ends_with(".jpeg");
   const bool known = vips_foreign_find_save(path.c_str()) != nullptr;
   vips_error_clear();

@@ -11,9 +11,11 @@
 namespace testing_support {
 
 // `orientation` 1 to 8 is stored as the EXIF orientation tag (JPEG); 0 stores none. A non-empty
-// `iccProfile` is embedded as the picture's colour profile.
+// `iccProfile` is embedded as the picture's colour profile, a non-empty `createDate` (ISO 8601,
+// as XMP writes it) as the picture's XMP xmp:CreateDate (JPEG and PNG).
 void saveImage(const zwil::Bitmap& bitmap, const std::string& path, int orientation = 0,
-               int quality = 90, const std::vector<uint8_t>& iccProfile = {});
+               int quality = 90, const std::vector<uint8_t>& iccProfile = {},
+               const std::string& createDate = {});
 
 // libvips' sRGB profile; with `swapRedGreen` its red and green primaries trade places, so that
 // under it stored red means green.

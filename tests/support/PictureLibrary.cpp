@@ -1,5 +1,8 @@
 #include "support/PictureLibrary.h"
 
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <random>
 
 #include "Platform/PhotoGrant.h"
@@ -9,8 +12,29 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Now in UTC as XMP writes a date: "2026-12-18T01:02:03.456Z".
+std::string xmpNow() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  ::gmtime_r(&seconds, &utc);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                static_cast<int>(millis));
+  return text;
+}
+
+}  // namespace
+
 PictureLibrary::PictureLibrary(const fs::path& root)
-    : folder_(root / "Pictures"), variable_("ZWILBRUMO_PHOTOS_LIBRARY", folder_.c_str()) {
+    : folder_(root / "Pictures"),
+      variable_("ZWILBRUMO_PHOTOS_LIBRARY", folder_.c_str()),
+      createDate_(xmpNow()) {
   fs::create_directories(folder_);
   platform::writePhotoGrant(platform::PhotoAccess::authorized);
 }
@@ -32,7 +56,7 @@ std::string PictureLibrary::picture(const std::string& name, int seed, int width
   });
   const fs::path path = folder_ / name;
   fs::create_directories(path.parent_path());
-  saveImage(bitmap, path.string());
+  saveImage(bitmap, path.string(), 0, 90, {}, createDate_);
   return path.string();
 }
 

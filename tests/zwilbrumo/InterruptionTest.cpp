@@ -24,17 +24,19 @@ struct Child {
   pid_t pid = -1;
   int began = -1;  // reads a byte once the withdrawal began
   int go = -1;     // a byte written here lets a waiting withdrawal return
+  int past = -1;   // reads a byte once main is past its action, about to return its code
 };
 
 // Starts a child that installs the tool's handlers, then works as an action would until it is
 // interrupted and returns main's code 1.
 Child startTool(Withdrawal withdrawal) {
-  int began[2], go[2];
-  if (::pipe(began) != 0 || ::pipe(go) != 0) return {};
+  int began[2], go[2], past[2];
+  if (::pipe(began) != 0 || ::pipe(go) != 0 || ::pipe(past) != 0) return {};
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(began[0]);
     ::close(go[1]);
+    ::close(past[0]);
     ::alarm(60);  // a child that never ends fails the case rather than hold the run
     if (::geteuid() == 0 && (::setgid(testing_support::unprivilegedUid()) != 0 ||
                              ::setuid(testing_support::unprivilegedUid()) != 0))
@@ -50,11 +52,14 @@ Child startTool(Withdrawal withdrawal) {
     const char ready = 'r';
     if (::write(began[1], &ready, 1) != 1) ::_exit(92);
     while (!zwilbrumo::interrupted()) ::usleep(1000);
+    const char returning = 'm';
+    if (::write(past[1], &returning, 1) != 1) ::_exit(94);
     ::_exit(zwilbrumo::exitCode(1));
   }
   ::close(began[1]);
   ::close(go[0]);
-  Child child{pid, began[0], go[1]};
+  ::close(past[1]);
+  Child child{pid, began[0], go[1], past[0]};
   char ready = 0;
   if (pid < 0 || ::read(child.began, &ready, 1) != 1 || ready != 'r') child.pid = -1;
   return child;
@@ -97,13 +102,16 @@ TEST(Interruption, EndsByTheSignalAfterTheWithdrawalAndASecondSignalEndsItAtOnce
     EXPECT_EQ(::read(child.began, &began, 1), 1) << "the withdrawal never ran";
     if (c.second != 0) ::kill(child.pid, c.second);
     if (c.withdrawal == Withdrawal::waitsForTheTest) {
-      // Main is past its action meanwhile; it must not end the tool with its code.
-      ::usleep(50'000);
+      // Main is past its action, however long the machine took to get it there; it must not
+      // end the tool with its code.
+      char returning = 0;
+      EXPECT_EQ(::read(child.past, &returning, 1), 1) << "main never came past its action";
       const char go = 'g';
       EXPECT_EQ(::write(child.go, &go, 1), 1);
     }
     EXPECT_EQ(howItEnded(child.pid), "signal " + std::to_string(c.endsBy));
     ::close(child.began);
     ::close(child.go);
+    ::close(child.past);
   }
 }

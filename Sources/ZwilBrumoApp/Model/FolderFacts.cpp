@@ -4,7 +4,6 @@
 
 #include "Platform/FileFacts.h"
 #include "Platform/PathText.h"
-#include "Platform/UserFolders.h"
 
 namespace zwil::FolderFacts {
 
@@ -21,8 +20,6 @@ std::string nearestFolder(const std::string& path) {
     folder = up;
   return folder;
 }
-
-std::string homeAsTilde(const std::string& path) { return platform::homeAsTilde(path); }
 
 std::optional<std::string> changeStamp(const std::string& path) {
   struct stat st {};

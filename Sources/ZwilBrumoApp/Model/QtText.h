@@ -1,6 +1,7 @@
 #pragma once
 // Our UTF-8 texts as Qt strings. Thread-safe.
 
+#include <string>
 #include <string_view>
 
 #include <QString>
@@ -15,5 +16,10 @@ inline QString qs(std::string_view text) {
 // a line written as a visible escape, by the rule of the tool's texts (a line break as \n, a byte
 // that is not UTF-8 as \xNN), so a name with a line break never reads as a shorter path.
 QString qsShown(std::string_view path);
+
+// `path` shown so, with a leading home folder written "~" by the one rule the engine's texts
+// follow too (platform::homeAsTilde): a folder beside home or a copy of it elsewhere keeps its
+// own path. Reads no file while HOME is set.
+QString qsShownFromHome(const std::string& path);
 
 }  // namespace zwil

@@ -18,8 +18,7 @@
 #include "OstraUI/VelmSymbolView.h"
 #include "OstraUI/VelmSymbols.h"
 #include "ZwilBrumoApp/Model/AppWording.h"
-#include "ZwilBrumoApp/Model/BrumoModel.h"
-#include "ZwilBrumoApp/Model/FolderFacts.h"
+#include "ZwilBrumoApp/Model/ScanSession.h"
 #include "ZwilBrumoApp/Views/FileLineActions.h"
 #include "ZwilBrumoApp/Views/FileLineIcon.h"
 #include "ZwilBrumoApp/Views/FileLinePicture.h"
@@ -56,9 +55,9 @@ QToolButton* symbolButton(const QString& label, QWidget* parent) {
 
 }  // namespace
 
-FileLine::FileLine(BrumoModel& model, const FileEntry& file, const DupGroup& group,
+FileLine::FileLine(ScanSession& scan, const FileEntry& file, const DupGroup& group,
                    ThumbnailLoader* loader, QWidget* parent)
-    : QWidget(parent), model_(model), file_(file), group_(group) {
+    : QWidget(parent), scan_(scan), file_(file), group_(group) {
   ostra::velmInstallAccessibility();
   setFixedHeight(kHeight);
   auto* row = new QHBoxLayout(this);
@@ -68,11 +67,11 @@ FileLine::FileLine(BrumoModel& model, const FileEntry& file, const DupGroup& gro
   tick_->setToolTip(qs(ostra::ostraL("Tick to move this file to the Trash",
                                      "Tick để chuyển file này vào Thùng rác")));
   // The box never keeps a state of its own: every change of it (a click, Space, an assistive
-  // technology's toggle action, a call) is a request to the model, and after the model's answer
-  // the box shows the model again.
+  // technology's toggle action, a call) is a request to the scan session, and after its answer
+  // the box shows the session's selection again.
   connect(tick_, &QCheckBox::toggled, this, [this] {
     if (showing_) return;
-    model_.scanSession().toggle(file_, group_);
+    scan_.toggle(file_, group_);
     refresh();
   });
   row->addWidget(tick_);
@@ -120,8 +119,7 @@ FileLine::FileLine(BrumoModel& model, const FileEntry& file, const DupGroup& gro
   keepOnly_ = new QPushButton(qs(ostra::ostraL("Keep only this", "Chỉ giữ bản này")), this);
   keepOnly_->setFlat(true);
   keepOnly_->setFont(ostra::velmFont(ostra::VelmTextStyle::callout));
-  connect(keepOnly_, &QPushButton::clicked, this,
-          [this] { model_.scanSession().keepOnly(file_, group_); });
+  connect(keepOnly_, &QPushButton::clicked, this, [this] { scan_.keepOnly(file_, group_); });
   row->addWidget(keepOnly_);
 
   open_ = symbolButton(qs(ostra::ostraL("Open to check", "Mở để xem")), this);
@@ -148,11 +146,11 @@ QString FileLine::folderText(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
   if (slash == 0) folder = "/";
-  return qsShown(FolderFacts::homeAsTilde(folder));
+  return qsShownFromHome(folder);
 }
 
 void FileLine::refresh() {
-  const bool ticked = model_.scanSession().remove().contains(file_.path);
+  const bool ticked = scan_.remove().contains(file_.path);
   showing_ = true;
   tick_->setChecked(ticked);
   showing_ = false;

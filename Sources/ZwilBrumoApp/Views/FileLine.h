@@ -1,8 +1,9 @@
 #pragma once
-// One file of a duplicate group in the results: its tick box (the model's selection decides it),
-// a small picture (the thumbnail once made, the type icon until then), whether it is kept or goes
-// to the Trash, its name and folder, its size, and three actions: keep only this copy, open it,
-// show it in its folder. Read as one element. The group must outlive the line. GUI thread.
+// One file of a duplicate group in the results: its tick box (the scan session's selection
+// decides it), a small picture (the thumbnail once made, the type icon until then), whether it is
+// kept or goes to the Trash, its name and folder, its size, and three actions: keep only this
+// copy, open it, show it in its folder. Read as one element. The group must outlive the line. GUI
+// thread.
 
 #include <memory>
 
@@ -23,7 +24,7 @@ class VelmSymbolView;
 
 namespace zwil {
 
-class BrumoModel;
+class ScanSession;
 class FileLinePicture;
 class FileLineText;
 class ThumbnailLoader;
@@ -33,12 +34,13 @@ class FileLine : public QWidget, public ostra::VelmAccessibleElement {
   Q_OBJECT
 
  public:
-  // Asks `loader` (when given) for the thumbnail of an image or a video at once.
-  FileLine(BrumoModel& model, const FileEntry& file, const DupGroup& group, ThumbnailLoader* loader,
+  // Ticks through `scan`, whose selection it shows; asks `loader` (when given) for the thumbnail
+  // of an image or a video at once.
+  FileLine(ScanSession& scan, const FileEntry& file, const DupGroup& group, ThumbnailLoader* loader,
            QWidget* parent = nullptr);
   ~FileLine() override;
 
-  // Shows what the model's selection says now.
+  // Shows what the scan session's selection says now.
   void refresh();
 
   const FileEntry& file() const { return file_; }
@@ -72,11 +74,11 @@ class FileLine : public QWidget, public ostra::VelmAccessibleElement {
  private:
   void refreshLook();
 
-  BrumoModel& model_;
+  ScanSession& scan_;
   FileEntry file_;
   const DupGroup& group_;
   bool ticked_ = false;
-  bool showing_ = false;  // while the box is set to the model's selection
+  bool showing_ = false;  // while the box is set to the session's selection
   std::shared_ptr<ThumbnailTicket> ticket_;
   QCheckBox* tick_;
   FileLinePicture* picture_;

@@ -13,7 +13,7 @@
 #include "OstraUI/VelmLabel.h"
 #include "OstraUI/VelmResolved.h"
 #include "OstraUI/VelmSymbolView.h"
-#include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Model/ScanSession.h"
 #include "ZwilBrumoApp/Views/KeepReason.h"
 #include "ZwilBrumoApp/Views/ViewText.h"
 
@@ -56,7 +56,7 @@ int GroupRow::heightFor(const QString& reason, int width) {
   return kPadding + headerHeight() + kSpacing + reasonHeight + kSpacing;
 }
 
-GroupRow::GroupRow(BrumoModel& model, const DupGroup& group, QWidget* parent) : QWidget(parent) {
+GroupRow::GroupRow(ScanSession& scan, const DupGroup& group, QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, kPadding, 0, kSpacing);
   column->setSpacing(kSpacing);
@@ -85,10 +85,8 @@ GroupRow::GroupRow(BrumoModel& model, const DupGroup& group, QWidget* parent) : 
   selectExtras_ = smallButton(qs(ostra::ostraL("Select extras", "Chọn bản thừa")), header);
   keepAll_ = smallButton(qs(ostra::ostraL("Keep all", "Giữ tất cả")), header);
   // The row is rebuilt with every new result, so the group it points at stays put while it lives.
-  connect(selectExtras_, &QPushButton::clicked, this,
-          [&model, &group] { model.scanSession().selectAll(group); });
-  connect(keepAll_, &QPushButton::clicked, this,
-          [&model, &group] { model.scanSession().selectNone(group); });
+  connect(selectExtras_, &QPushButton::clicked, this, [&scan, &group] { scan.selectAll(group); });
+  connect(keepAll_, &QPushButton::clicked, this, [&scan, &group] { scan.selectNone(group); });
   line->addWidget(selectExtras_);
   line->addWidget(keepAll_);
   column->addWidget(header);

@@ -18,13 +18,14 @@ class VelmLabel;
 
 namespace zwil {
 
-class BrumoModel;
+class ScanSession;
 
 class GroupRow : public QWidget {
   Q_OBJECT
 
  public:
-  GroupRow(BrumoModel& model, const DupGroup& group, QWidget* parent = nullptr);
+  // Its buttons tick through `scan`.
+  GroupRow(ScanSession& scan, const DupGroup& group, QWidget* parent = nullptr);
 
   // The row's height at `width` for a keep reason already translated (localizedReason).
   static int heightFor(const QString& reason, int width);

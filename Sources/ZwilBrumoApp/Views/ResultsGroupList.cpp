@@ -11,7 +11,7 @@
 
 #include "OstraUI/VelmColor.h"
 #include "OstraUI/VelmResolved.h"
-#include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Model/ScanSession.h"
 #include "ZwilBrumoApp/Views/FileLine.h"
 #include "ZwilBrumoApp/Views/GroupRow.h"
 #include "ZwilBrumoApp/Views/KeepReason.h"
@@ -27,11 +27,8 @@ constexpr int kSectionGap = 12;
 
 }  // namespace
 
-ResultsGroupList::ResultsGroupList(BrumoModel& model, ThumbnailLoader* loader, QWidget* parent)
-    : QAbstractScrollArea(parent),
-      model_(model),
-      shown_(model.scanSession().shownResults()),
-      loader_(loader) {
+ResultsGroupList::ResultsGroupList(ScanSession& scan, ThumbnailLoader* loader, QWidget* parent)
+    : QAbstractScrollArea(parent), scan_(scan), shown_(scan.shownResults()), loader_(loader) {
   setMinimumHeight(kMinimumHeight);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -139,8 +136,7 @@ void ResultsGroupList::refill() {
 
 void ResultsGroupList::appendGroup(int row) {
   // The filter is applied in the filtered tree alone; its rows map to the result's groups.
-  const DupGroup* group =
-      model_.scanSession().results().group(shown_.mapToSource(shown_.index(row, 0)).row());
+  const DupGroup* group = scan_.results().group(shown_.mapToSource(shown_.index(row, 0)).row());
   if (!group) return;
   groups_.push_back(group);
   items_.push_back({group, -1, 0, 0});
@@ -236,8 +232,8 @@ size_t ResultsGroupList::firstItemAt(int y) const {
 }
 
 QWidget* ResultsGroupList::make(const Item& item) {
-  if (item.file < 0) return new GroupRow(model_, *item.group, viewport());
-  return new FileLine(model_, ResultsModel::member(*item.group, item.file), *item.group, loader_,
+  if (item.file < 0) return new GroupRow(scan_, *item.group, viewport());
+  return new FileLine(scan_, ResultsModel::member(*item.group, item.file), *item.group, loader_,
                       viewport());
 }
 

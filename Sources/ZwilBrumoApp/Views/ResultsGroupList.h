@@ -2,10 +2,10 @@
 // The list of the duplicate groups the filter shows, for results of any size: every group head
 // and file line has a place computed from its height, but only those in or near the visible part
 // exist as widgets; scrolling makes the ones coming into view and drops the ones leaving it.
-// Follows the groups the filter shows (the model's filtered results tree) by its signals alone: a
-// reset builds the list again; a new layout (another filter over the same result) puts groups in
-// or takes them out, while the lines of the groups that stay are kept; a change of ticks
-// refreshes the lines of the changed rows only.
+// Follows the groups the filter shows (the scan session's filtered results tree) by its signals
+// alone: a reset builds the list again; a new layout (another filter over the same result) puts
+// groups in or takes them out, while the lines of the groups that stay are kept; a change of
+// ticks refreshes the lines of the changed rows only.
 // A header above the groups and a footer below them, when given, scroll with them: the list is
 // the screen's one scrolling part.
 // The keyboard goes through the rows in reading order: Tab and Shift+Tab move from control to
@@ -31,7 +31,7 @@
 
 namespace zwil {
 
-class BrumoModel;
+class ScanSession;
 class ResultsFilterModel;
 class FileLine;
 class GroupRow;
@@ -41,7 +41,7 @@ class ResultsGroupList : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
-  ResultsGroupList(BrumoModel& model, ThumbnailLoader* loader, QWidget* parent = nullptr);
+  ResultsGroupList(ScanSession& scan, ThumbnailLoader* loader, QWidget* parent = nullptr);
 
   // The groups laid out, in order (those the filter shows).
   std::vector<const DupGroup*> groups() const;
@@ -127,7 +127,7 @@ class ResultsGroupList : public QAbstractScrollArea {
   template <class T>
   std::vector<T*> live() const;
 
-  BrumoModel& model_;
+  ScanSession& scan_;
   const ResultsFilterModel& shown_;
   ThumbnailLoader* loader_;
   std::vector<Item> items_;

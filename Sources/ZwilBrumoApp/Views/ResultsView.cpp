@@ -217,7 +217,7 @@ void ResultsView::buildFindings() {
         std::nullopt, content_);
   }
 
-  list_ = new ResultsGroupList(model_, thumbnails_, content_);
+  list_ = new ResultsGroupList(model_.scanSession(), thumbnails_, content_);
   // The list takes the height there is: its own wish for more does not count.
   list_->setMinimumHeight(kListGiveWay);
   list_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);

@@ -11,7 +11,6 @@
 #include "OstraUI/VelmResolved.h"
 #include "OstraUI/VelmSymbolView.h"
 #include "ZwilBrumoApp/Model/AppWording.h"
-#include "ZwilBrumoApp/Model/FolderFacts.h"
 #include "ZwilBrumoApp/Views/FileLineActions.h"
 #include "ZwilBrumoApp/Views/FileLineText.h"
 #include "ZwilBrumoApp/Views/ViewText.h"
@@ -73,6 +72,7 @@ QString SkippedNotes::firstTen(const std::vector<std::string>& paths) {
 }
 
 SkippedNotes::SkippedNotes(const WalkStats& stats, QWidget* parent) : QWidget(parent) {
+  connect(&reveal_, &FolderReveal::found, this, &FileLineActions::showInFolder);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
@@ -106,8 +106,7 @@ SkippedNotes::SkippedNotes(const WalkStats& stats, QWidget* parent) : QWidget(pa
       first_ = paths.front();
       button_ = new QPushButton(textW(ViewWording::kWindowOpenPrivacySettings), heading);
       button_->setFont(callout);
-      connect(button_, &QPushButton::clicked, this,
-              [this] { FileLineActions::showInFolder(folderToShow()); });
+      connect(button_, &QPushButton::clicked, this, [this] { reveal_.find(first_); });
       static_cast<QHBoxLayout*>(heading->layout())->addWidget(button_, 0, Qt::AlignVCenter);
     }
     unchecked_[static_cast<int>(reason)] = block;
@@ -133,10 +132,6 @@ SkippedNotes::SkippedNotes(const WalkStats& stats, QWidget* parent) : QWidget(pa
   }
   if (!button_ && !projects_ && !cloud_) hide();
   refreshLook();
-}
-
-std::string SkippedNotes::folderToShow() const {
-  return first_.empty() ? std::string() : FolderFacts::nearestFolder(first_);
 }
 
 void SkippedNotes::refreshLook() {

@@ -2,15 +2,17 @@
 // What a scan did not look at, under its results: folders it did not check, one note for each
 // reason met (could not be read, removed during the scan, a name that is not UTF-8), each naming
 // its first folders whole, with a button on the first note that shows the first such folder (or,
-// when it is gone, the nearest folder above it) in the file manager, where its permissions are
-// changed; code project folders skipped on purpose; and cloud files not on this computer. Each
-// note only when it has something to say; with none the widget stays hidden. GUI thread.
+// when it is gone, the nearest folder above it, which the model finds off the GUI thread) in the
+// file manager, where its permissions are changed; code project folders skipped on purpose; and
+// cloud files not on this computer. Each note only when it has something to say; with none the
+// widget stays hidden. GUI thread.
 
 #include <string>
 #include <vector>
 
 #include <QWidget>
 
+#include "ZwilBrumoApp/Model/FolderReveal.h"
 #include "ZwilCore/Engine/WalkStats.h"
 
 class QPushButton;
@@ -32,9 +34,10 @@ class SkippedNotes : public QWidget {
   QWidget* projectsNote() const { return projects_; }
   QWidget* cloudNote() const { return cloud_; }
 
-  // What the button shows: the first folder of the first note, else, when that no longer is a
-  // folder, the nearest folder above it that is.
-  std::string folderToShow() const;
+  // What the button asks to be shown: the first folder of the first note (empty without one).
+  const std::string& firstFolder() const { return first_; }
+  // Finds what the button shows, answering with the folder the file manager is then asked for.
+  const FolderReveal& reveal() const { return reveal_; }
 
   // The first ten of `paths` as the window shows paths, one a line.
   static QString firstTen(const std::vector<std::string>& paths);
@@ -49,6 +52,7 @@ class SkippedNotes : public QWidget {
   QWidget* folders_[3] = {};  // each note's first folders, in the secondary colour
   QPushButton* button_ = nullptr;
   std::string first_;
+  FolderReveal reveal_;
   QWidget* projects_ = nullptr;
   QWidget* cloud_ = nullptr;
 };

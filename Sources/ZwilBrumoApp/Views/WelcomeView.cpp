@@ -28,7 +28,6 @@
 #include "OstraUI/VelmSymbolView.h"
 #include "OstraUI/VelmSymbols.h"
 #include "ZwilBrumoApp/Model/BrumoModel.h"
-#include "ZwilBrumoApp/Model/FolderFacts.h"
 #include "ZwilBrumoApp/Views/BusyLine.h"
 #include "ZwilBrumoApp/Views/DamagedJournalsLine.h"
 #include "ZwilBrumoApp/Views/FocusOrder.h"
@@ -320,9 +319,7 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   refreshStatus();
 }
 
-QString WelcomeView::shownPath(const std::string& folder) {
-  return qsShown(FolderFacts::homeAsTilde(folder));
-}
+QString WelcomeView::shownPath(const std::string& folder) { return qsShownFromHome(folder); }
 
 QList<QWidget*> WelcomeView::extraRows() const {
   return extras_->findChildren<QWidget*>(QStringLiteral("extraFolder"), Qt::FindDirectChildrenOnly);

@@ -1,12 +1,13 @@
 // Questions asked from a worker thread: answered on the GUI thread, and once the application
 // stops asking, answered by the caller's fallback, also when the question is already on its way.
 #include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "AppFixtures.h"
 #include "ZwilBrumoApp/Model/GuiHop.h"
@@ -17,26 +18,38 @@ namespace {
 using zwil::GuiHop::ask;
 using zwil::GuiHop::askNumber;
 
-// Asks `hop` on a worker while the GUI thread turns its event loop; `beforeAnswer` runs on the
-// GUI thread once the worker is about to ask, before the question is delivered. Returns the
-// worker's answer.
+// Runs `atDelivery` once, on the GUI thread, when the first queued call reaches the application
+// object: the worker's question has been posted and is about to be handled.
+class AtDelivery : public QObject {
+ public:
+  explicit AtDelivery(std::function<void()> run) : run_(std::move(run)) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (run_ && watched == QCoreApplication::instance() && event->type() == QEvent::MetaCall)
+      std::exchange(run_, nullptr)();
+    return false;
+  }
+
+ private:
+  std::function<void()> run_;
+};
+
+// Asks `hop` on a worker while the GUI thread turns its event loop; `atDelivery`, when given,
+// runs on the GUI thread as the worker's question arrives there, before it is handled, however
+// long the worker took to post it. Returns the worker's answer.
 template <class T>
-T fromWorker(const std::function<T()>& hop, const std::function<void()>& beforeAnswer = {}) {
-  std::atomic<bool> asking{false}, done{false};
+T fromWorker(const std::function<T()>& hop, const std::function<void()>& atDelivery = {}) {
+  AtDelivery filter(atDelivery);
+  QCoreApplication::instance()->installEventFilter(&filter);
+  std::atomic<bool> done{false};
   T answer{};
   std::thread worker([&] {
-    asking = true;
     answer = hop();
     done = true;
   });
-  while (!asking) std::this_thread::yield();
-  if (beforeAnswer) {
-    // The question is posted within this pause, while the worker waits for its answer.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    beforeAnswer();
-  }
   EXPECT_TRUE(waitUntil([&] { return done.load(); }));
   worker.join();
+  QCoreApplication::instance()->removeEventFilter(&filter);
   return answer;
 }
 
@@ -54,10 +67,6 @@ TEST(GuiHopTest, QuestionsAreAskedOnTheGuiThreadUntilTheStopThenGetTheFallback) 
   // Stopped while the question waits to be delivered: it is not asked, and the fallback (not an
   // empty answer) comes back.
   bool askedAfterStop = false;
-  const auto stopThenDeliver = [] {
-    zwil::GuiHop::stopAsking();
-    QCoreApplication::sendPostedEvents();
-  };
   EXPECT_TRUE(fromWorker<bool>(
       [&] {
         return ask(
@@ -67,7 +76,7 @@ TEST(GuiHopTest, QuestionsAreAskedOnTheGuiThreadUntilTheStopThenGetTheFallback) 
             },
             true);
       },
-      stopThenDeliver));
+      zwil::GuiHop::stopAsking));
   EXPECT_FALSE(askedAfterStop);
   // Asked after the stop, from a worker or from the GUI thread itself.
   EXPECT_EQ(fromWorker<int>([] { return askNumber([] { return 3; }, 7); }), 7);

@@ -44,6 +44,12 @@ class OpenedUrls : public QObject {
 
 class FileLineTest : public AppTest {
  protected:
+  // The lines tick through the scan session alone, as the results list makes them.
+  zwil::Prompts prompts = answers.prompts();
+  zwil::ZwilStore shelf = store();
+  BarePieces pieces{shelf, prompts};
+  zwil::ScanSession& scan = pieces.scan;
+
   FileEntry picture(const std::string& relative) const {
     const fs::path path = home.work() / relative;
     fs::create_directories(path.parent_path());
@@ -82,7 +88,6 @@ class FileLineTest : public AppTest {
 };
 
 TEST_F(FileLineTest, ImagesGetAThumbnailOthersAndVanishedFilesKeepTheirIcon) {
-  auto model = makeModel();
   zwil::ThumbnailPool loader;
   const FileEntry image = picture("keep/red.jpg");
   FileEntry song = file("keep/song.mp3", "not really audio");
@@ -91,9 +96,9 @@ TEST_F(FileLineTest, ImagesGetAThumbnailOthersAndVanishedFilesKeepTheirIcon) {
   const zwil::DupGroup g = group(1, image, {song, gone});
   fs::remove(gone.path);  // vanished between the scan and the picture
 
-  FileLine imageLine(*model, image, g, &loader);
-  FileLine songLine(*model, song, g, &loader);
-  FileLine goneLine(*model, gone, g, &loader);
+  FileLine imageLine(scan, image, g, &loader);
+  FileLine songLine(scan, song, g, &loader);
+  FileLine goneLine(scan, gone, g, &loader);
   EXPECT_TRUE(waitUntil([&] { return imageLine.hasThumbnail(); }));
   loader.waitForDone();
   settle();
@@ -102,11 +107,10 @@ TEST_F(FileLineTest, ImagesGetAThumbnailOthersAndVanishedFilesKeepTheirIcon) {
 }
 
 TEST_F(FileLineTest, AGoneLineNeverReceivesItsPicture) {
-  auto model = makeModel();
   zwil::ThumbnailPool loader;
   const FileEntry image = picture("keep/red.jpg");
   const zwil::DupGroup g = group(1, image, {image});
-  for (int n = 0; n < 20; ++n) FileLine(*model, image, g, &loader);
+  for (int n = 0; n < 20; ++n) FileLine(scan, image, g, &loader);
   loader.waitForDone();
   settle();  // answers for the destroyed lines are dropped, not delivered
   SUCCEED();
@@ -142,11 +146,10 @@ TEST_F(FileLineTest, TheFolderIsWrittenFromHomeAndLongTextsAreShortenedWhereThey
   EXPECT_EQ(FileLine::folderText("/srv/data/a.txt"), "/srv/data");
   EXPECT_EQ(FileLine::folderText("/a.txt"), "/");
 
-  auto model = makeModel();
   const std::string name = std::string(120, 'n') + ".jpeg";
   const FileEntry entry = file("deep/" + std::string(80, 'd') + "/nearest/" + name, "x");
   const zwil::DupGroup g = group(1, entry, {entry});
-  FileLine line(*model, entry, g, nullptr);
+  FileLine line(scan, entry, g, nullptr);
   line.resize(600, FileLine::kHeight);
   line.show();
   settle();
@@ -160,10 +163,9 @@ TEST_F(FileLineTest, TheFolderIsWrittenFromHomeAndLongTextsAreShortenedWhereThey
 
 // A name with a line break is shown whole, the break as a visible sign, never as a shorter name.
 TEST_F(FileLineTest, NamesWithLineBreaksAreShownWholeWithAVisibleSign) {
-  auto model = makeModel();
   const FileEntry entry = file("line\nbreak/a\tb\nc.txt", "x");
   const zwil::DupGroup g = group(1, entry, {entry});
-  FileLine line(*model, entry, g, nullptr);
+  FileLine line(scan, entry, g, nullptr);
   line.resize(900, FileLine::kHeight);
   line.show();
   settle();

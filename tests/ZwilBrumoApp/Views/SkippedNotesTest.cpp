@@ -1,7 +1,12 @@
 // The notes on what a scan did not check, as a person reads them in either language: one note
 // for each reason a folder was not checked, its folders named whole, and the button that shows
-// a folder which still exists.
+// a folder which still exists, found off the GUI thread.
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDesktopServices>
 #include <QPushButton>
+#include <QTest>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -30,6 +35,27 @@ QStringList named(QWidget* note) {
   QStringList out;
   for (auto* path : note->findChildren<zwil::FileLineText*>()) out << path->fullText();
   return out;
+}
+
+// Takes the desktop's file URLs while it lives, instead of a real application opening them.
+class OpenedUrls : public QObject {
+  Q_OBJECT
+
+ public:
+  OpenedUrls() { QDesktopServices::setUrlHandler("file", this, "take"); }
+  ~OpenedUrls() override { QDesktopServices::unsetUrlHandler("file"); }
+  std::vector<QUrl> urls;
+
+ public slots:
+  void take(const QUrl& url) { urls.push_back(url); }
+};
+
+bool fileManagerServes() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  const QString manager = QStringLiteral("org.freedesktop.FileManager1");
+  return bus.isConnected() &&
+         (bus.interface()->isServiceRegistered(manager) ||
+          bus.interface()->activatableServiceNames().value().contains(manager));
 }
 
 class SkippedNotesTest : public ::testing::Test {
@@ -90,12 +116,15 @@ TEST_F(SkippedNotesTest, EachReasonHasItsNoteAndItsFoldersNamedWhole) {
   EXPECT_TRUE(notes->unreadableNote()->isAncestorOf(notes->unreadableButton()));
   EXPECT_EQ(notes->unreadableButton()->text().toStdString(),
             english("Show in File Manager", "Hiện trong trình quản lý file"));
-  EXPECT_EQ(notes->folderToShow(), locked);
+  EXPECT_EQ(notes->firstFolder(), locked);
 }
 
 // A folder removed during the scan, or named by no valid path, is shown by the nearest folder
-// above it that still exists.
+// above it that still exists. The click only asks: the walk up runs off the GUI thread and its
+// answer comes back later, to be shown in the file manager.
 TEST_F(SkippedNotesTest, TheButtonShowsTheNearestFolderThatStillExists) {
+  if (fileManagerServes()) GTEST_SKIP() << "a file manager serves this session";
+  OpenedUrls opened;
   fs::create_directories(work / "Downloads");
   const struct {
     std::string path;
@@ -110,9 +139,21 @@ TEST_F(SkippedNotesTest, TheButtonShowsTheNearestFolderThatStillExists) {
     zwil::SkippedNotes notes(stats);
     ASSERT_NE(notes.unreadableButton(), nullptr) << c.path;
     EXPECT_TRUE(notes.uncheckedNote(c.reason)->isAncestorOf(notes.unreadableButton())) << c.path;
-    EXPECT_EQ(notes.folderToShow(), c.shown.string()) << c.path;
+    std::vector<std::string> found;
+    QObject::connect(&notes.reveal(), &zwil::FolderReveal::found,
+                     [&found](const std::string& folder) { found.push_back(folder); });
+    opened.urls.clear();
+    notes.unreadableButton()->click();
+    EXPECT_TRUE(found.empty()) << "the walk up ran on the GUI thread: " << c.path;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.urls.empty(); }, 20000)) << c.path;
+    EXPECT_EQ(found, std::vector<std::string>{c.shown.string()}) << c.path;
+    // Without a file manager the folder holding it opens, as for any item shown.
+    EXPECT_EQ(opened.urls.back().toLocalFile().toStdString(), c.shown.parent_path().string())
+        << c.path;
   }
 }
 
 }  // namespace
 }  // namespace testing_support
+
+#include "SkippedNotesTest.moc"
