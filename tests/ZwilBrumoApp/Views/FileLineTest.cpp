@@ -3,7 +3,6 @@
 #include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDesktopServices>
 #include <QImage>
 #include <QUrl>
 
@@ -12,6 +11,7 @@
 #include <filesystem>
 
 #include "AppFixtures.h"
+#include "OpenedUrls.h"
 #include "OstraCore/OstraL.h"
 #include "Platform/PercentEncoding.h"
 #include "ZwilBrumoApp/Desktop/ThumbnailCache.h"
@@ -28,19 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using zwil::FileEntry;
 using zwil::FileLine;
-
-// Takes the desktop's file URLs while it lives, instead of a real application opening them.
-class OpenedUrls : public QObject {
-  Q_OBJECT
-
- public:
-  OpenedUrls() { QDesktopServices::setUrlHandler("file", this, "take"); }
-  ~OpenedUrls() override { QDesktopServices::unsetUrlHandler("file"); }
-  std::vector<QUrl> urls;
-
- public slots:
-  void take(const QUrl& url) { urls.push_back(url); }
-};
 
 class FileLineTest : public AppTest {
  protected:
@@ -223,5 +210,3 @@ TEST_F(FileLineTest, OpenAndShowInFolderGoThroughTheDesktop) {
 
 }  // namespace
 }  // namespace testing_support
-
-#include "FileLineTest.moc"

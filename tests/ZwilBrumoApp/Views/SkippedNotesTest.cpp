@@ -3,7 +3,6 @@
 // a folder which still exists, found off the GUI thread.
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDesktopServices>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -14,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "OpenedUrls.h"
 #include "OstraCore/OstraL.h"
 #include "OstraUI/VelmLabel.h"
 #include "WindowGallery.h"
@@ -36,19 +36,6 @@ QStringList named(QWidget* note) {
   for (auto* path : note->findChildren<zwil::FileLineText*>()) out << path->fullText();
   return out;
 }
-
-// Takes the desktop's file URLs while it lives, instead of a real application opening them.
-class OpenedUrls : public QObject {
-  Q_OBJECT
-
- public:
-  OpenedUrls() { QDesktopServices::setUrlHandler("file", this, "take"); }
-  ~OpenedUrls() override { QDesktopServices::unsetUrlHandler("file"); }
-  std::vector<QUrl> urls;
-
- public slots:
-  void take(const QUrl& url) { urls.push_back(url); }
-};
 
 bool fileManagerServes() {
   QDBusConnection bus = QDBusConnection::sessionBus();
@@ -155,5 +142,3 @@ TEST_F(SkippedNotesTest, TheButtonShowsTheNearestFolderThatStillExists) {
 
 }  // namespace
 }  // namespace testing_support
-
-#include "SkippedNotesTest.moc"

@@ -225,12 +225,8 @@ void writePhotoGroup(JsonWriter& w, const PhotoGroup& g) {
   w.key("kind");
   w.string(rawValue(g.kind));
   w.key("others");
-  w.raw("[");
-  for (std::size_t i = 0; i < g.others.size(); ++i) {
-    if (i) w.raw(",");
-    writePhotoAsset(w, g.others[i]);
-  }
-  w.raw("]}");
+  w.array(g.others, writePhotoAsset);
+  w.raw("}");
 }
 
 void writePhotoScan(JsonWriter& w, const PhotoScanResult& r) {
@@ -238,12 +234,7 @@ void writePhotoScan(JsonWriter& w, const PhotoScanResult& r) {
   w.key("created", true);
   w.date(r.created);
   w.key("groups");
-  w.raw("[");
-  for (std::size_t i = 0; i < r.groups.size(); ++i) {
-    if (i) w.raw(",");
-    writePhotoGroup(w, r.groups[i]);
-  }
-  w.raw("]");
+  w.array(r.groups, writePhotoGroup);
   w.key("id");
   w.string(r.id);
   if (r.rules) {

@@ -59,12 +59,7 @@ void writeDupGroup(JsonWriter& w, const DupGroup& g) {
   w.key(kKind);
   w.string(rawValue(g.kind));
   w.key(kOthers);
-  w.raw("[");
-  for (std::size_t i = 0; i < g.others.size(); ++i) {
-    if (i) w.raw(",");
-    writeFileEntry(w, g.others[i]);
-  }
-  w.raw("]");
+  w.array(g.others, writeFileEntry);
   w.key(kReason);
   w.string(g.reason);
   w.raw("}");

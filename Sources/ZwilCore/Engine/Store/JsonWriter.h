@@ -41,6 +41,18 @@ class JsonWriter {
   // `"k":`, after a comma unless `first`.
   void key(std::string_view k, bool first = false);
   void strings(const std::vector<std::string>& list);
+  // `[...]` of `items`, each written by `write(*this, item)`.
+  template <typename Items, typename Write>
+  void array(const Items& items, Write write) {
+    raw("[");
+    bool first = true;
+    for (const auto& item : items) {
+      if (!first) raw(",");
+      first = false;
+      write(*this, item);
+    }
+    raw("]");
+  }
   // Hands what is left in `out` to `sink`, if set.
   void finish();
 

@@ -63,12 +63,7 @@ void writeScan(JsonWriter& w, const ScanResult& r) {
   w.key(kCreated, true);
   w.date(r.created);
   w.key(kGroups);
-  w.raw("[");
-  for (std::size_t g = 0; g < r.groups.size(); ++g) {
-    if (g) w.raw(",");
-    writeDupGroup(w, r.groups[g]);
-  }
-  w.raw("]");
+  w.array(r.groups, writeDupGroup);
   w.key(kId);
   w.string(r.id);
   w.key(kRoots);
