@@ -8,14 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "OstraCore/ActionRegistry.h"
 #include "Platform/PhotoGrant.h"
 #include "ZwilCore/Actions/ZwilActions.h"
@@ -26,18 +25,6 @@
 
 namespace fs = std::filesystem;
 using namespace zwil;
-using Clock = std::chrono::steady_clock;
-
-namespace {
-
-std::string load() {
-  std::ifstream in("/proc/loadavg");
-  std::string a, b, c;
-  in >> a >> b >> c;
-  return a + " " + b + " " + c;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -56,39 +43,33 @@ int main(int argc, char** argv) {
   const ZwilStore store(ZwilStore::defaultBase());
   const ostra::ActionRegistry registry = ZwilActions::appRegistry(questions, store);
 
-  auto find = [&] {
-    const auto start = Clock::now();
-    const std::string text = registry.run("find_photo_duplicates", {}).text;
-    return std::pair{std::chrono::duration<double>(Clock::now() - start).count(), text};
-  };
-  const auto [first, firstText] = find();
+  auto find = [&] { return secondsOf([&] { registry.run("find_photo_duplicates", {}); }); };
+  const double first = find();
   std::fprintf(stderr, "first find (builds the catalogue): %.2f s (load %s)\n", first,
-               load().c_str());
+               loadAverage().c_str());
   std::vector<double> times;
-  for (int i = 0; i < runs; ++i) times.push_back(find().first);
+  for (int i = 0; i < runs; ++i) times.push_back(find());
   std::sort(times.begin(), times.end());
   std::fprintf(stderr, "warm find: median %.3f s, fastest %.3f s, slowest %.3f s of %d (load %s)\n",
-               times[times.size() / 2], times.front(), times.back(), runs, load().c_str());
+               times[times.size() / 2], times.front(), times.back(), runs, loadAverage().c_str());
 
   // Its parts, each the median of as many runs: the fetch, the grouping, the saving.
   std::vector<double> fetchTimes, groupTimes, saveTimes;
   for (int i = 0; i < runs; ++i) {
-    auto start = Clock::now();
-    const std::vector<PhotoAsset> assets =
-        PhotoLibrary::fetch(store.base, std::nullopt, std::nullopt, {}, {});
-    fetchTimes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-    start = Clock::now();
+    std::vector<PhotoAsset> assets;
+    fetchTimes.push_back(secondsOf([&] {
+      assets = PhotoLibrary::fetch(store.base, std::nullopt, std::nullopt, {}, {});
+    }));
     PhotoScanResult scan;
     scan.id = "photos-bench";
-    scan.created = zwil::now();
     scan.scope = "photos";
-    scan.scanned = static_cast<int64_t>(assets.size());
-    scan.groups = PhotoGrouping::group(assets, true, 5);
     scan.rules = PhotoScanResult::currentRules;
-    groupTimes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-    start = Clock::now();
-    store.savePhotos(scan);
-    saveTimes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    groupTimes.push_back(secondsOf([&] {
+      scan.created = zwil::now();
+      scan.scanned = static_cast<int64_t>(assets.size());
+      scan.groups = PhotoGrouping::group(assets, true, 5);
+    }));
+    saveTimes.push_back(secondsOf([&] { store.savePhotos(scan); }));
     fs::remove(store.base / "photo-scans" / "photos-bench.json");
   }
   for (auto* t : {&fetchTimes, &groupTimes, &saveTimes}) std::sort(t->begin(), t->end());

@@ -9,15 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
 #include "ZwilCore/Engine/Similar/PrintPool.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
@@ -25,23 +24,8 @@
 
 namespace fs = std::filesystem;
 using namespace zwil;
-using Clock = std::chrono::steady_clock;
 
 namespace {
-
-std::string load() {
-  std::ifstream in("/proc/loadavg");
-  std::string a, b, c;
-  in >> a >> b >> c;
-  return a + " " + b + " " + c;
-}
-
-template <typename F>
-double seconds(F&& f) {
-  const auto start = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Short timings on a shared machine: the median of several runs.
 constexpr int kRepeats = 9;
@@ -49,7 +33,7 @@ constexpr int kRepeats = 9;
 template <typename F>
 double median(F&& f) {
   std::vector<double> t;
-  for (int i = 0; i < kRepeats; ++i) t.push_back(seconds(f));
+  for (int i = 0; i < kRepeats; ++i) t.push_back(secondsOf(f));
   std::sort(t.begin(), t.end());
   return t[t.size() / 2];
 }
@@ -68,13 +52,13 @@ int main(int argc, char** argv) {
   ::setenv("ZWILBRUMO_HOME", scratch.c_str(), 1);
 
   std::printf("library %s, %u workers, load before: %s\n", library.c_str(),
-              PrintPool::workersFor(1000), load().c_str());
+              PrintPool::workersFor(1000), loadAverage().c_str());
   size_t photos = 0;
-  const double first = seconds([&] {
+  const double first = secondsOf([&] {
     photos = PhotoLibrary::fetch(ZwilStore::defaultBase(), std::nullopt, std::nullopt).size();
   });
   std::printf("first fetch:  %zu photos in %.2f s = %.0f photos/s (load %s)\n", photos, first,
-              static_cast<double>(photos) / first, load().c_str());
+              static_cast<double>(photos) / first, loadAverage().c_str());
 
   const double second =
       median([] { PhotoLibrary::fetch(ZwilStore::defaultBase(), std::nullopt, std::nullopt); });
@@ -89,7 +73,7 @@ int main(int argc, char** argv) {
   std::printf("second fetch: %.4f s; walk of the same folder: %.4f s; ratio %.2f (medians of %d)\n",
               second, walk, second / walk, kRepeats);
 
-  const double prints = seconds([&] {
+  const double prints = secondsOf([&] {
     PrintPool pool(PrintPool::workersFor(images.size()));
     std::vector<std::future<PrintPool::Result>> results;
     results.reserve(images.size());
@@ -100,7 +84,7 @@ int main(int argc, char** argv) {
               "speed %.2f (load %s)\n",
               images.size(), prints, static_cast<double>(images.size()) / prints,
               (static_cast<double>(photos) / first) / (static_cast<double>(images.size()) / prints),
-              load().c_str());
+              loadAverage().c_str());
   fs::remove_all(scratch);
   return 0;
 }
