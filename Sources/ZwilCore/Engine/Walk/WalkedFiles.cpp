@@ -5,11 +5,15 @@
 
 namespace zwil {
 
-std::pair<uint32_t, uint32_t> WalkedFiles::pathRoom(std::size_t length) {
+std::pair<uint16_t, uint32_t> WalkedFiles::pathRoom(std::size_t length) {
   // Each path is followed by a NUL, so it can be opened as it is stored.
-  if (paths_.empty() || paths_.back().capacity() - paths_.back().size() < length + 1)
-    paths_.emplace_back().reserve(kChunkBytes);
-  return {static_cast<uint32_t>(paths_.size() - 1), static_cast<uint32_t>(paths_.back().size())};
+  if (length >= UINT32_MAX) throw std::length_error("path too long for the walk's list");
+  if (paths_.empty() || paths_.back().capacity() - paths_.back().size() < length + 1) {
+    // 64 Ki chunks hold 64 GiB of paths at the least, beyond any memory the walk can have.
+    if (paths_.size() > UINT16_MAX) throw std::length_error("too many paths for the walk's list");
+    paths_.emplace_back().reserve(std::max(kChunkBytes, length + 1));
+  }
+  return {static_cast<uint16_t>(paths_.size() - 1), static_cast<uint32_t>(paths_.back().size())};
 }
 
 WalkedFiles::Record& WalkedFiles::append(const Record& r) {
@@ -22,7 +26,6 @@ WalkedFiles::Record& WalkedFiles::append(const Record& r) {
 std::string_view WalkedFiles::add(std::string_view folder, std::string_view name,
                                   const Facts& facts) {
   const std::size_t length = folder.size() + 1 + name.size();
-  if (length > UINT16_MAX) throw std::length_error("path too long for the walk's list");
   const auto [chunk, offset] = pathRoom(length);
   auto& bytes = paths_.back();
   bytes.insert(bytes.end(), folder.begin(), folder.end());
@@ -38,10 +41,10 @@ std::string_view WalkedFiles::add(std::string_view folder, std::string_view name
                 .modifiedMillis = millisOf(facts.modified),
                 .modifiedNanos = facts.modifiedNanos,
                 .changedNanos = facts.changedNanos,
-                .pathChunk = chunk,
                 .pathOffset = offset,
+                .pathLength = static_cast<uint32_t>(length),
                 .device = facts.device,
-                .pathLength = static_cast<uint16_t>(length),
+                .pathChunk = chunk,
                 .kind = static_cast<uint8_t>(facts.kind),
                 .flags = flags});
   return std::string_view(bytes.data() + offset, length);
@@ -89,7 +92,7 @@ FileEntry WalkedFiles::entry(std::size_t i) const { return entryOf(record(i)); }
 
 void WalkedFiles::releaseBefore(std::size_t i) {
   // Paths are stored in the files' order: no later file uses a chunk before this file's.
-  const uint32_t pathChunk = record(i).pathChunk;
+  const uint16_t pathChunk = record(i).pathChunk;
   for (; pathsReleased_ < pathChunk; ++pathsReleased_)
     std::remove_reference_t<decltype(paths_[0])>().swap(paths_[pathsReleased_]);
   for (; recordsReleased_ < i / kChunkRecords; ++recordsReleased_)

@@ -38,8 +38,8 @@ class WalkedFiles {
   WalkedFiles(WalkedFiles&&) noexcept = default;
   WalkedFiles& operator=(WalkedFiles&&) noexcept = default;
 
-  // Appends a file whose path is `folder` + "/" + `name` (shorter than 64 KiB, as every path that
-  // can be opened is) and returns its stored path.
+  // Appends a file whose path is `folder` + "/" + `name` and returns its stored path. A walk opens
+  // folders from their parents, so a path may be longer than one the kernel would take whole.
   std::string_view add(std::string_view folder, std::string_view name, const Facts& facts);
   // Names the sync provider of the file added last; a walk meets few distinct ones.
   void setCloudSync(std::string_view provider);
@@ -69,10 +69,10 @@ class WalkedFiles {
     double modifiedMillis;
     int64_t modifiedNanos;
     int64_t changedNanos;
-    uint32_t pathChunk;
     uint32_t pathOffset;
+    uint32_t pathLength;
     int32_t device;
-    uint16_t pathLength;
+    uint16_t pathChunk;
     uint8_t kind;
     uint8_t flags;  // kExactTimes, kRemote, and the sync provider's number (0: none) above them
   };
@@ -81,7 +81,7 @@ class WalkedFiles {
   // Chunks of 1 MiB: giving pages back costs a flush of every CPU's address cache, worth doing
   // for few large chunks rather than many small ones; a chunk's pages not yet written cost nothing.
   static constexpr std::size_t kChunkRecords = 16384;
-  static constexpr std::size_t kChunkBytes = 1 << 20;  // more than the longest path
+  static constexpr std::size_t kChunkBytes = 1 << 20;  // a longer path has a chunk of its own
   static constexpr uint8_t kExactTimes = 1;
   static constexpr uint8_t kRemote = 2;
   static constexpr int kCloudShift = 2;
@@ -92,7 +92,7 @@ class WalkedFiles {
   }
   FileEntry entryOf(const Record& r) const;
   // Room for a path of `length` bytes and its NUL: (chunk, offset).
-  std::pair<uint32_t, uint32_t> pathRoom(std::size_t length);
+  std::pair<uint16_t, uint32_t> pathRoom(std::size_t length);
   Record& append(const Record& r);
   // Gives back the chunks before the one that holds file i and its path.
   void releaseBefore(std::size_t i);

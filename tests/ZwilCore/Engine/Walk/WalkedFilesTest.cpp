@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -121,17 +120,28 @@ TEST(WalkedFiles, EntriesTakenInAnyOrderGoWhereAsked) {
   EXPECT_TRUE(files.empty());
 }
 
-TEST(WalkedFiles, PathsUpToTheLimitAndNoFurther) {
+TEST(WalkedFiles, PathsLongerThanTheKernelTakesWholeAndThanAChunkAreKept) {
+  // The walk opens folders from their parents, so it can list a path of any length.
   WalkedFiles files;
   const std::string folder = "/" + std::string(40'000, 'd');
-  const std::string longest(65'535 - folder.size() - 1, 'x');
+  const std::string longer(70'000, 'x');  // past 64 KiB
+  const std::string longest((1 << 20) + 10, 'y');  // past one chunk of path bytes
   add(files, sample(1));
   FileEntry big = sample(2);
-  big.path = folder + "/" + longest;
+  big.path = folder + "/" + longer;
   add(files, big);
-  // Too long to store: refused, and the list is as it was.
-  EXPECT_THROW(files.add(folder, longest + "x", {}), std::length_error);
-  ASSERT_EQ(files.size(), 2u);
+  FileEntry huge = sample(3);
+  huge.path = folder + "/" + longest;
+  add(files, huge);
+  add(files, sample(4));
+  ASSERT_EQ(files.size(), 4u);
   EXPECT_EQ(files.entry(0), sample(1));
   EXPECT_EQ(files.entry(1), big);
+  EXPECT_EQ(files.entry(2), huge);
+  EXPECT_EQ(std::strlen(files.cPathOf(2)), huge.path.size());
+  EXPECT_EQ(files.entry(3), sample(4));
+  files.keepOnly({1, 2});
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files.entry(0), big);
+  EXPECT_EQ(files.entry(1), huge);
 }
