@@ -14,7 +14,10 @@ namespace platform {
 
 namespace {
 
+// The buffer's first size, and the least room a read is given (a little over the longest
+// record, so the read that meets the end never needs the buffer grown).
 constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kLeastRoom = 4 * 1024;
 
 // The kernel's record layout for getdents64.
 struct LinuxDirent64 {
@@ -55,8 +58,16 @@ int FolderListing::read(int fd) {
   std::size_t used = 0;
   int error = 0;
   for (;;) {
-    if (buffer_.size() < used + kChunk) buffer_.resize(used + kChunk);
-    long n = syscall(SYS_getdents64, fd, buffer_.data() + used, kChunk);
+    if (size_ - used < kLeastRoom) {
+      // Not zero-filled, so a thread that only lists small folders keeps a page or two of it
+      // resident, not the whole buffer.
+      const std::size_t bigger = size_ == 0 ? kChunk : 2 * size_;
+      std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(bigger);
+      if (used) std::memcpy(grown.get(), buffer_.get(), used);
+      buffer_ = std::move(grown);
+      size_ = bigger;
+    }
+    long n = syscall(SYS_getdents64, fd, buffer_.get() + used, size_ - used);
     if (n < 0) {
       if (errno == EINTR) continue;
       error = errno;
@@ -67,7 +78,7 @@ int FolderListing::read(int fd) {
   }
   // Views are made only once the buffer stops growing.
   for (std::size_t pos = 0; pos < used;) {
-    const char* record = buffer_.data() + pos;
+    const char* record = buffer_.get() + pos;
     unsigned short length = 0;
     std::memcpy(&length, record + offsetof(LinuxDirent64, d_reclen), sizeof length);
     const char* name = record + offsetof(LinuxDirent64, d_name);

@@ -3,7 +3,9 @@
 // is reused from folder to folder, so listing costs no allocation per entry. Not thread-safe: one
 // listing per thread.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -34,7 +36,8 @@ class FolderListing {
   const std::vector<Entry>& entries() const { return entries_; }
 
  private:
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_ = 0;
   std::vector<Entry> entries_;
 };
 

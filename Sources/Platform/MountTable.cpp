@@ -1,11 +1,14 @@
 #include "Platform/MountTable.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <iterator>
+
+#include "Platform/Descriptor.h"
+#include "Platform/FileIO.h"
 
 namespace platform {
 
@@ -103,9 +106,11 @@ MountTable MountTable::parse(std::string_view text) {
 }
 
 MountTable MountTable::current() {
-  std::ifstream in("/proc/self/mountinfo", std::ios::binary);
-  if (!in) return {};
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A plain read, not a stream: the streams' locale set-up keeps half a megabyte of the C++
+  // library resident in a scan that has no other use for it.
+  const Descriptor in(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+  std::string text;
+  if (!in.open() || readAll(in.get(), text) != 0) return {};
   return parse(text);
 }
 

@@ -9,7 +9,12 @@
 #include <memory>
 #include <thread>
 
-#include <openssl/evp.h>
+// The block functions, not EVP: they run the same assembly (SHA extensions where the CPU has
+// them) without loading OpenSSL's providers, which would keep about 1.8 MB more resident, and
+// without a provider dispatch at every file's start and end. A state is a plain struct, copied
+// by value. OpenSSL 3 marks them deprecated but keeps them.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/sha.h>
 
 #include "Platform/Descriptor.h"
 #include "ZwilCore/Engine/WorkerCount.h"
@@ -17,23 +22,12 @@
 namespace zwil::Hashing {
 namespace {
 
-const EVP_MD* sha256Method() {
-  // Fetched once: an implicit fetch per digest costs a provider lookup on every small file.
-  static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-  return md;
-}
-
 // What one reading thread reuses from file to file. The buffer grows to the largest read asked
 // so far, so a thread that only reads small files or heads never holds a whole chunk.
 struct ThreadState {
   std::unique_ptr<unsigned char[]> buffer;
   size_t capacity = 0;
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-
-  ThreadState() = default;
-  ThreadState(const ThreadState&) = delete;
-  ThreadState& operator=(const ThreadState&) = delete;
-  ~ThreadState() { EVP_MD_CTX_free(ctx); }
+  SHA256_CTX ctx{};
 
   unsigned char* room(size_t bytes) {
     if (bytes > capacity) {
@@ -61,16 +55,13 @@ std::string hex(const unsigned char* bytes, unsigned length) {
 
 }  // namespace
 
-void HeadState::Free::operator()(evp_md_ctx_st* ctx) const { EVP_MD_CTX_free(ctx); }
+void HeadState::Free::operator()(SHA256state_st* ctx) const { delete ctx; }
 
 struct Access {
-  static EVP_MD_CTX* ctx(const HeadState& s) { return s.ctx_.get(); }
-  static void keep(HeadState& s, const EVP_MD_CTX* from, int64_t bytes) {
-    if (!s.ctx_) s.ctx_.reset(EVP_MD_CTX_new());
-    if (!s.ctx_ || !EVP_MD_CTX_copy_ex(s.ctx_.get(), from)) {
-      s.reset();
-      return;
-    }
+  static const SHA256_CTX* ctx(const HeadState& s) { return s.ctx_.get(); }
+  static void keep(HeadState& s, const SHA256_CTX& from, int64_t bytes) {
+    if (!s.ctx_) s.ctx_.reset(new SHA256_CTX);
+    *s.ctx_ = from;
     s.bytes_ = bytes;
   }
 };
@@ -83,13 +74,11 @@ std::optional<Digest> sha256Bytes(const char* path, const Request& request,
   if (!file.open()) return std::nullopt;
 
   ThreadState& state = threadState();
-  const EVP_MD* md = sha256Method();
-  if (md == nullptr || state.ctx == nullptr) return std::nullopt;
   int64_t done = 0;  // bytes of the file in the digest so far
   if (request.from != nullptr && request.from->held()) {
-    if (!EVP_MD_CTX_copy_ex(state.ctx, Access::ctx(*request.from))) return std::nullopt;
+    state.ctx = *Access::ctx(*request.from);
     done = request.from->bytes();
-  } else if (!EVP_DigestInit_ex(state.ctx, md, nullptr)) {
+  } else if (!SHA256_Init(&state.ctx)) {
     return std::nullopt;
   }
 
@@ -109,20 +98,16 @@ std::optional<Digest> sha256Bytes(const char* path, const Request& request,
       return std::nullopt;
     }
     if (got == 0) break;
-    if (!EVP_DigestUpdate(state.ctx, buffer, static_cast<size_t>(got))) return std::nullopt;
+    if (!SHA256_Update(&state.ctx, buffer, static_cast<size_t>(got))) return std::nullopt;
     done += got;
     if (got < ask && done == expected) break;
   }
 
-  // A state that cannot be kept only costs the whole-file digest a read from the start.
   if (request.keep != nullptr && request.limit && done >= limit)
     Access::keep(*request.keep, state.ctx, done);
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned length = 0;
-  if (!EVP_DigestFinal_ex(state.ctx, digest, &length) || length != Digest().size())
-    return std::nullopt;
   Digest out;
-  std::copy_n(digest, out.size(), out.begin());
+  static_assert(Digest().size() == SHA256_DIGEST_LENGTH);
+  if (!SHA256_Final(out.data(), &state.ctx)) return std::nullopt;
   return out;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-struct evp_md_ctx_st;
+struct SHA256state_st;
 
 namespace zwil::Hashing {
 
@@ -36,9 +36,9 @@ class HeadState {
  private:
   friend struct Access;
   struct Free {
-    void operator()(evp_md_ctx_st* ctx) const;
+    void operator()(SHA256state_st* ctx) const;
   };
-  std::unique_ptr<evp_md_ctx_st, Free> ctx_;
+  std::unique_ptr<SHA256state_st, Free> ctx_;
   int64_t bytes_ = 0;
 };
 

@@ -17,7 +17,7 @@ namespace {
 // Scans read and not yet taken, past which the workers wait for the walk: enough to keep them
 // busy, little enough that a tree's listings never pile up in memory. They start again once
 // half of them are taken.
-constexpr std::size_t kMaxReadAhead = 2048;
+constexpr std::size_t kMaxReadAhead = 512;
 // How often a walk waiting for a worker asks whether it was cancelled.
 constexpr auto kCancelPoll = std::chrono::milliseconds(20);
 // Folders a worker takes from the queue at a time: most folders of a tree of small files are
