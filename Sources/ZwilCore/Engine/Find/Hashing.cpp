@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <limits>
 #include <memory>
+#include <new>
 #include <thread>
 
 // The block functions, not EVP: they run the same assembly (SHA extensions where the CPU has
@@ -59,8 +60,13 @@ void HeadState::Free::operator()(SHA256state_st* ctx) const { delete ctx; }
 
 struct Access {
   static const SHA256_CTX* ctx(const HeadState& s) { return s.ctx_.get(); }
+  // A state that cannot be kept only costs the whole-file digest a read from the start.
   static void keep(HeadState& s, const SHA256_CTX& from, int64_t bytes) {
-    if (!s.ctx_) s.ctx_.reset(new SHA256_CTX);
+    if (!s.ctx_) s.ctx_.reset(new (std::nothrow) SHA256_CTX);
+    if (!s.ctx_) {
+      s.reset();
+      return;
+    }
     *s.ctx_ = from;
     s.bytes_ = bytes;
   }
