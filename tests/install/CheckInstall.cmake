@@ -1,5 +1,5 @@
 # Installs the build into a fresh temporary prefix and checks what a desktop needs there:
-# the programs and the image module side by side, the links in bin, the desktop entry (valid for
+# the programs and the two modules side by side, the links in bin, the desktop entry (valid for
 # desktop-file-validate), the icon in every size and as SVG, and the D-Bus service naming the
 # installed application.
 # cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -P CheckInstall.cmake
@@ -12,7 +12,7 @@ endif()
 
 include(GNUInstallDirs)
 set(lib ${PREFIX}/${CMAKE_INSTALL_LIBDIR}/zwilbrumo)
-foreach(f ${lib}/zwilbrumo ${lib}/ZwilBrumoApp ${lib}/libzwilimage.so
+foreach(f ${lib}/zwilbrumo ${lib}/ZwilBrumoApp ${lib}/libzwilimage.so ${lib}/libzwilmeta.so
           ${PREFIX}/share/applications/app.velmora.zwilbrumo.desktop
           ${PREFIX}/share/icons/hicolor/scalable/apps/app.velmora.zwilbrumo.svg
           ${PREFIX}/share/dbus-1/services/app.velmora.zwilbrumo.service)
