@@ -42,6 +42,23 @@ execute_process(COMMAND ${PREFIX}/bin/zwilbrumo list RESULT_VARIABLE rc OUTPUT_V
 if(NOT rc EQUAL 0 OR NOT out MATCHES "find_duplicates")
   message(FATAL_ERROR "installed zwilbrumo list: ${rc}\n${out}\n${err}")
 endif()
+# The installed programs load their modules from their own folder, not the build's: a
+# similar-images scan of a picture loads the image module.
+set(pictures ${PREFIX}/check/pictures)
+file(MAKE_DIRECTORY ${pictures})
+file(COPY ${PREFIX}/share/icons/hicolor/64x64/apps/app.velmora.zwilbrumo.png DESTINATION ${pictures})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ZWILBRUMO_HOME=${PREFIX}/check/data
+                        ${PREFIX}/bin/zwilbrumo find_duplicates --folders ${pictures} --similar_images
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "installed zwilbrumo, similar images: ${rc}\n${out}\n${err}")
+endif()
+# The application, which loads the metadata module too, looks in its own folder alike.
+find_program(READELF readelf REQUIRED)
+execute_process(COMMAND ${READELF} -d ${lib}/ZwilBrumoApp OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT dynamic MATCHES "\\(RUNPATH\\)[^\n]*\\[\\$ORIGIN\\]")
+  message(FATAL_ERROR "installed ZwilBrumoApp does not look beside itself for its modules:\n${dynamic}")
+endif()
 
 file(READ ${PREFIX}/share/dbus-1/services/app.velmora.zwilbrumo.service service)
 if(NOT service MATCHES "Name=app.velmora.zwilbrumo\n" OR NOT service MATCHES "Exec=${lib}/ZwilBrumoApp --background\n")
