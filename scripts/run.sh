@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building and running need, builds everything a user runs (the `zwilbrumo` tool,
-# the `ZwilBrumoApp` application and the image module beside them), says where they are, and
+# the `ZwilBrumoApp` application and the two modules beside them), says where they are, and
 # runs: with folders named, the tool scans them; else, where there is a display, the application
 # starts; else the tool scans ~/Downloads (or the home folder when there is none).
 set -euo pipefail
@@ -12,8 +12,8 @@ bash scripts/setup.sh
 tests=()
 [ -f build/CMakeCache.txt ] || tests=(-DZWIL_TESTS=OFF)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${tests[@]}" >/dev/null
-# What `cmake --install build` installs: the programs, the image module and the icons.
-cmake --build build -j "$(nproc)" --target zwilbrumo ZwilBrumoApp zwilimage zwil_icons
+# What `cmake --install build` installs: the programs, the modules and the icons.
+cmake --build build -j "$(nproc)" --target zwilbrumo ZwilBrumoApp zwilimage zwilmeta zwil_icons
 
 build="$PWD/build"
 cat <<TEXT
@@ -22,6 +22,7 @@ Built in $build:
   $build/ZwilBrumoApp      the desktop application
   $build/zwilbrumo         the command-line tool (and MCP server: zwilbrumo mcp)
   $build/libzwilimage.so   the image module both load for similar images
+  $build/libzwilmeta.so    the metadata module both load for photo dates and ratings
 Install them for the desktop's menu: cmake --install build --prefix ~/.local
 
 TEXT

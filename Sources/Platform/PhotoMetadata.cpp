@@ -5,36 +5,48 @@
 #include <ctime>
 #include <mutex>
 
-// libexiv2 0.27 hands images out as std::auto_ptr.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#include <exiv2/exiv2.hpp>
-
-#include "Platform/AtomicFile.h"
+#include "Platform/FileIO.h"
+#include "Platform/LoadableModule.h"
+#include "ZwilMeta/MetaModule.h"
 
 namespace platform {
 
 namespace {
 
-std::mutex gXmpMutex;
+using MetaModule = LoadedModule<ZwilMetaApi>;
 
-void xmpLock(void* data, bool lock) {
-  auto* m = static_cast<std::mutex*>(data);
-  if (lock) m->lock();
-  else m->unlock();
-}
+std::once_flag gOnce;
+MetaModule gModule;
 
-// The XMP toolkit is shared by all threads and must be started once, with a lock to serialise it.
-void startExiv2() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-    Exiv2::XmpParser::initialize(xmpLock, &gXmpMutex);
-#ifdef EXV_ENABLE_BMFF
-    Exiv2::enableBMFF(true);
-#endif
+// libexiv2 lives in its own module, loaded and started on the first read.
+const MetaModule& metaModule() {
+  std::call_once(gOnce, [] {
+    gModule = loadModule<ZwilMetaApi>("libzwilmeta.so", kZwilMetaEntry, kZwilMetaVersion,
+                                      "the photo metadata module");
+    if (gModule.api) gModule.api->start();
   });
+  return gModule;
 }
+
+// The fields one read of the module gave, handed back to it at the end of their scope.
+class Fields {
+ public:
+  explicit Fields(const ZwilMetaApi& api) : api_(api) {}
+  ~Fields() { api_.freeValues(&values_); }
+  Fields(const Fields&) = delete;
+  Fields& operator=(const Fields&) = delete;
+
+  ZwilMetaValues* out() { return &values_; }
+  std::optional<std::string> text(ZwilMetaField field) const {
+    const ZwilMetaText& t = values_.field[field];
+    if (!t.text) return std::nullopt;
+    return std::string(t.text, t.size);
+  }
+
+ private:
+  const ZwilMetaApi& api_;
+  ZwilMetaValues values_{};
+};
 
 bool number(std::string_view s, std::size_t at, std::size_t n, int& out) {
   if (at + n > s.size()) return false;
@@ -94,17 +106,6 @@ std::optional<double> millisOf(int y, int mo, int d, int h, int mi, int sec, dou
   return static_cast<double>(t) * 1000.0 + fraction * 1000.0;
 }
 
-template <typename Data, typename Key>
-std::optional<std::string> text(const Data& data, const char* key) {
-  try {
-    const auto it = data.findKey(Key(key));
-    if (it == data.end() || it->count() == 0) return std::nullopt;
-    return it->toString();
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
 std::optional<int> ratingOf(const std::optional<std::string>& value) {
   if (!value || value->empty()) return std::nullopt;
   try {
@@ -117,31 +118,15 @@ std::optional<int> ratingOf(const std::optional<std::string>& value) {
   }
 }
 
-std::optional<double> xmpCaptured(const Exiv2::XmpData& xmp) {
-  for (const char* key : {"Xmp.xmp.CreateDate", "Xmp.photoshop.DateCreated"}) {
-    if (auto v = text<Exiv2::XmpData, Exiv2::XmpKey>(xmp, key))
+std::optional<double> xmpCaptured(const Fields& xmp) {
+  for (const ZwilMetaField field : {kZwilMetaXmpCreateDate, kZwilMetaXmpDateCreated}) {
+    if (auto v = xmp.text(field))
       if (auto ms = xmpDateMillis(*v)) return ms;
   }
   return std::nullopt;
 }
 
-std::optional<int> xmpRating(const Exiv2::XmpData& xmp) {
-  return ratingOf(text<Exiv2::XmpData, Exiv2::XmpKey>(xmp, "Xmp.xmp.Rating"));
-}
-
-// The sidecar's XMP packet; nothing when it is missing, too large or not XMP.
-std::optional<Exiv2::XmpData> sidecarXmp(const std::string& path) {
-  constexpr std::size_t kLargest = 4 << 20;
-  const auto packet = readWholeFile(path);
-  if (!packet || packet->empty() || packet->size() > kLargest) return std::nullopt;
-  Exiv2::XmpData xmp;
-  try {
-    if (Exiv2::XmpParser::decode(xmp, *packet) != 0) return std::nullopt;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  return xmp;
-}
+std::optional<int> xmpRating(const Fields& xmp) { return ratingOf(xmp.text(kZwilMetaXmpRating)); }
 
 }  // namespace
 
@@ -224,38 +209,40 @@ std::vector<std::string> sidecarsOf(const std::string& path) {
 }
 
 PhotoMetadata readPhotoMetadata(const std::string& path, const std::vector<std::string>& sidecars) {
-  startExiv2();
   PhotoMetadata out;
+  // Without the module no file shows metadata.
+  const ZwilMetaApi* api = metaModule().api;
+  if (!api) return out;
   std::optional<int> embeddedRating;
-  try {
-    auto image = Exiv2::ImageFactory::open(path, false);
-    image->readMetadata();
-    const Exiv2::ExifData& exif = image->exifData();
-    const Exiv2::XmpData& xmp = image->xmpData();
-    using ExifText = std::optional<std::string> (*)(const Exiv2::ExifData&, const char*);
-    const ExifText exifText = text<Exiv2::ExifData, Exiv2::ExifKey>;
-    if (auto original = exifText(exif, "Exif.Photo.DateTimeOriginal"))
-      out.capturedMillis =
-          exifDateMillis(*original, exifText(exif, "Exif.Photo.OffsetTimeOriginal").value_or(""));
-    if (!out.capturedMillis) out.capturedMillis = xmpCaptured(xmp);
-    embeddedRating = xmpRating(xmp);
-    if (!embeddedRating) embeddedRating = ratingOf(exifText(exif, "Exif.Image.Rating"));
-    if (auto o = exifText(exif, "Exif.Image.Orientation")) {
-      if (o->size() == 1 && (*o)[0] >= '1' && (*o)[0] <= '8') out.orientation = (*o)[0] - '0';
+  {
+    Fields photo(*api);
+    // A damaged or unknown file gives no fields.
+    if (api->readPhoto(path.c_str(), photo.out()) == 0) {
+      if (auto original = photo.text(kZwilMetaExifDateTimeOriginal))
+        out.capturedMillis = exifDateMillis(
+            *original, photo.text(kZwilMetaExifOffsetTimeOriginal).value_or(""));
+      if (!out.capturedMillis) out.capturedMillis = xmpCaptured(photo);
+      embeddedRating = xmpRating(photo);
+      if (!embeddedRating) embeddedRating = ratingOf(photo.text(kZwilMetaExifRating));
+      if (auto o = photo.text(kZwilMetaExifOrientation)) {
+        if (o->size() == 1 && (*o)[0] >= '1' && (*o)[0] <= '8') out.orientation = (*o)[0] - '0';
+      }
     }
-  } catch (const std::exception&) {
-    // A damaged or unknown file: whatever was read stands.
   }
+  // A sidecar that is missing, too large or not XMP says nothing.
+  constexpr std::size_t kLargest = 4 << 20;
   for (const std::string& sidecar : sidecars) {
-    const auto xmp = sidecarXmp(sidecar);
-    if (!xmp) continue;
-    if (!out.rating) out.rating = xmpRating(*xmp);
-    if (!out.capturedMillis) out.capturedMillis = xmpCaptured(*xmp);
+    const auto packet = readWholeFile(sidecar, kLargest);
+    if (!packet || packet->empty()) continue;
+    Fields xmp(*api);
+    if (api->readPacket(packet->data(), packet->size(), xmp.out()) != 0) continue;
+    if (!out.rating) out.rating = xmpRating(xmp);
+    if (!out.capturedMillis) out.capturedMillis = xmpCaptured(xmp);
   }
   if (!out.rating) out.rating = embeddedRating;
   return out;
 }
 
-}  // namespace platform
+std::string photoMetadataUnavailable() { return metaModule().reason; }
 
-#pragma GCC diagnostic pop
+}  // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
 // What a photo's own metadata says about it, as Linux photo managers (digiKam, Shotwell,
 // darktable, gThumb) write it: the capture date (EXIF, else XMP) and the star rating (XMP in a
-// sidecar or embedded, else EXIF). Pixels are never decoded. libexiv2 stays inside the .cpp.
+// sidecar or embedded, else EXIF). Pixels are never decoded. libexiv2 lives in a module
+// (libzwilmeta.so) loaded once per process on the first read, found through the executable's run
+// path; without it no file shows metadata.
 // Thread-safe: calls may run on any number of threads at once.
 
 #include <optional>
@@ -36,6 +38,10 @@ std::vector<std::string> sidecarsOf(const std::string& path);
 // Reads `path` and then `sidecars` (XMP files, most specific first). A file without metadata,
 // or one that cannot be read, gives what could be read: never throws.
 PhotoMetadata readPhotoMetadata(const std::string& path, const std::vector<std::string>& sidecars);
+
+// Why metadata cannot be read in this process (the module did not load); empty when it can.
+// Loads the module if it is not loaded yet.
+std::string photoMetadataUnavailable();
 
 // "YYYY:MM:DD HH:MM:SS" in the given offset ("+HH:MM", "-HH:MM", "Z"), or in local time when the
 // offset is empty. Nothing for a malformed or impossible date.

@@ -1,5 +1,5 @@
 # Installs the build into a fresh temporary prefix and checks what a desktop needs there:
-# the programs and the image module side by side, the links in bin, the desktop entry (valid for
+# the programs and the two modules side by side, the links in bin, the desktop entry (valid for
 # desktop-file-validate), the icon in every size and as SVG, and the D-Bus service naming the
 # installed application.
 # cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -P CheckInstall.cmake
@@ -12,7 +12,7 @@ endif()
 
 include(GNUInstallDirs)
 set(lib ${PREFIX}/${CMAKE_INSTALL_LIBDIR}/zwilbrumo)
-foreach(f ${lib}/zwilbrumo ${lib}/ZwilBrumoApp ${lib}/libzwilimage.so
+foreach(f ${lib}/zwilbrumo ${lib}/ZwilBrumoApp ${lib}/libzwilimage.so ${lib}/libzwilmeta.so
           ${PREFIX}/share/applications/app.velmora.zwilbrumo.desktop
           ${PREFIX}/share/icons/hicolor/scalable/apps/app.velmora.zwilbrumo.svg
           ${PREFIX}/share/dbus-1/services/app.velmora.zwilbrumo.service)
@@ -41,6 +41,23 @@ endforeach()
 execute_process(COMMAND ${PREFIX}/bin/zwilbrumo list RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "find_duplicates")
   message(FATAL_ERROR "installed zwilbrumo list: ${rc}\n${out}\n${err}")
+endif()
+# The installed programs load their modules from their own folder, not the build's: a
+# similar-images scan of a picture loads the image module.
+set(pictures ${PREFIX}/check/pictures)
+file(MAKE_DIRECTORY ${pictures})
+file(COPY ${PREFIX}/share/icons/hicolor/64x64/apps/app.velmora.zwilbrumo.png DESTINATION ${pictures})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ZWILBRUMO_HOME=${PREFIX}/check/data
+                        ${PREFIX}/bin/zwilbrumo find_duplicates --folders ${pictures} --similar_images
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "installed zwilbrumo, similar images: ${rc}\n${out}\n${err}")
+endif()
+# The application, which loads the metadata module too, looks in its own folder alike.
+find_program(READELF readelf REQUIRED)
+execute_process(COMMAND ${READELF} -d ${lib}/ZwilBrumoApp OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT dynamic MATCHES "\\(RUNPATH\\)[^\n]*\\[\\$ORIGIN\\]")
+  message(FATAL_ERROR "installed ZwilBrumoApp does not look beside itself for its modules:\n${dynamic}")
 endif()
 
 file(READ ${PREFIX}/share/dbus-1/services/app.velmora.zwilbrumo.service service)

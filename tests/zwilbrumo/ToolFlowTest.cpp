@@ -403,7 +403,8 @@ zwil::Bitmap scene(int width, int height, int variant = 0) {
 }  // namespace
 
 // libvips lives in a module loaded on the first image read: a run without image prints never maps
-// it (the dynamic linker's own log names every library it loads), a run with them does.
+// it (the dynamic linker's own log names every library it loads), a run with them does. libexiv2
+// lives in the metadata module, which the tool's own actions never load.
 TEST_F(ToolFlow, ImageModuleOnlyForImagePrints) {
   const fs::path dir = home_.work() / "Pictures";
   fs::create_directories(dir);
@@ -423,10 +424,12 @@ TEST_F(ToolFlow, ImageModuleOnlyForImagePrints) {
     const std::string log = loaded(args);
     EXPECT_EQ(log.find("libzwilimage"), std::string::npos) << args.front();
     EXPECT_EQ(log.find("libvips"), std::string::npos) << args.front();
+    EXPECT_EQ(log.find("libexiv2"), std::string::npos) << args.front();
   }
   const std::string log = loaded({"find_duplicates", "--folders", dir.string(), "--similar_images"});
   EXPECT_NE(log.find("libzwilimage.so"), std::string::npos);
   EXPECT_NE(log.find("libvips"), std::string::npos);
+  EXPECT_EQ(log.find("libexiv2"), std::string::npos);
 }
 
 // A scan asked for similar photos fails clearly when the image reader cannot be loaded, instead

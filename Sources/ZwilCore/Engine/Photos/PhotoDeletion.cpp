@@ -111,6 +111,9 @@ DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
   for (const DeletionGroup& g : groups)
     for (const PhotoAsset& p : g.extras) ids.push_back(p.id);
   if (ids.empty()) return outcome;
+  // Favourites never go: without their ratings, no photo can be told apart from one.
+  if (const std::string why = platform::photoMetadataUnavailable(); !why.empty())
+    throw ZwilError(kFailed + why + ".");
   const std::string library = libraryFolder();
   // The catalogue only adds favourites a later fetch saw; what moves is decided by the scan.
   std::set<std::string> favourites;

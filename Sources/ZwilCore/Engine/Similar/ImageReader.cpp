@@ -1,48 +1,25 @@
 #include "ZwilCore/Engine/Similar/ImageReader.h"
 
-#include <dlfcn.h>
-
 #include <atomic>
 #include <memory>
 #include <mutex>
 
+#include "Platform/LoadableModule.h"
 #include "ZwilImage/ImageModule.h"
 
 namespace zwil::ImageReader {
 namespace {
 
-// By name only, so the dynamic linker looks in the executable's run path ($ORIGIN and the build
-// folder) and never where outside input points.
-constexpr const char* kModuleName = "libzwilimage.so";
-
-struct Module {
-  const ZwilImageApi* api = nullptr;
-  std::string reason;
-};
+using Module = platform::LoadedModule<ZwilImageApi>;
 
 Module load() {
-  Module m;
-  // dlmopen on the base namespace is dlopen, minus the sanitizer runtimes' dlopen wrapper: that
-  // wrapper would make the runtime the caller, whose run path lacks ours.
-  void* handle = dlmopen(LM_ID_BASE, kModuleName, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    const char* why = dlerror();
-    m.reason = std::string("cannot load the image module: ") + (why ? why : kModuleName);
-    return m;
-  }
   // Never closed: threads release their libvips share through it until the process ends.
-  auto entry = reinterpret_cast<ZwilImageEntry>(dlsym(handle, kZwilImageEntry));
-  const ZwilImageApi* api = entry ? entry() : nullptr;
-  if (!api || api->version != kZwilImageVersion) {
-    m.reason = "the image module does not match this program";
-    return m;
-  }
+  Module m = platform::loadModule<ZwilImageApi>("libzwilimage.so", kZwilImageEntry,
+                                                kZwilImageVersion, "the image module");
+  if (!m.api) return m;
   char error[512] = {};
-  if (api->start(error, sizeof error) != 0) {
-    m.reason = std::string("libvips does not start: ") + error;
-    return m;
-  }
-  m.api = api;
+  if (m.api->start(error, sizeof error) != 0)
+    return {nullptr, std::string("libvips does not start: ") + error};
   return m;
 }
 

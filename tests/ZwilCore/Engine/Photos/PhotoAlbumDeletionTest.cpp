@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -12,6 +13,8 @@
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
+#include "support/Subprocess.h"
+#include "support/TempHome.h"
 
 namespace {
 
@@ -198,6 +201,48 @@ TEST_F(PhotoDeletionTest, AFavouriteInTheCatalogueStaysWhenItsRatingCannotBeRead
   EXPECT_EQ(extras({asset("p2.jpg"), asset("p3.jpg")}), 1);
   EXPECT_TRUE(fs::exists(photos.at("p2.jpg")));
   EXPECT_EQ(asked, (std::vector<std::vector<std::string>>{{photos.at("p3.jpg")}}));
+}
+
+// Runs only inside the process started by WithoutTheMetadataModuleNothingMoves, which cannot
+// load the metadata module: the catalogue still fetches, but no rating can be read, so a deletion
+// that could take a five-star photo moves nothing and says why.
+class PhotoDeletionWithoutMetadata : public PhotoDeletionTest {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("ZWIL_TEST_BROKEN_METADATA_MODULE"))
+      GTEST_SKIP() << "runs in the child of WithoutTheMetadataModuleNothingMoves";
+    PhotoDeletionTest::SetUp();
+  }
+};
+
+TEST_F(PhotoDeletionWithoutMetadata, Child) {
+  writeSidecar(photos.at("p2.jpg.xmp"), 5);
+  try {
+    extras({asset("p2.jpg")});
+    FAIL();
+  } catch (const ZwilError& e) {
+    EXPECT_TRUE(std::string(e.what()).starts_with(
+        "Photos could not delete: cannot load the photo metadata module: "))
+        << e.what();
+  }
+  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(fs::exists(photos.at("p2.jpg")));
+  EXPECT_EQ(trashed(), 0u);
+}
+
+TEST(PhotoDeletionModules, WithoutTheMetadataModuleNothingMoves) {
+  // A library path is searched before the run path: a broken module there is found first.
+  TempHome home;
+  const fs::path broken = home.work() / "broken";
+  writeFile(broken / "libzwilmeta.so", "not a library");
+  ProcessOptions options;
+  options.env = {{"LD_LIBRARY_PATH", broken.string()},
+                 {"ZWIL_TEST_BROKEN_METADATA_MODULE", "1"}};
+  const ProcessResult child = runProcess(
+      {fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=PhotoDeletionWithoutMetadata.*"},
+      options);
+  EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
+  EXPECT_NE(child.out.find("[  PASSED  ] 1 test."), std::string::npos) << child.out;
 }
 
 TEST_F(PhotoDeletionTest, APhotoChangedWhileTheUserIsAskedStopsTheWholeDeletion) {
