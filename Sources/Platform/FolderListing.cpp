@@ -14,8 +14,8 @@ namespace platform {
 
 namespace {
 
-// The buffer's first size, and the least room a read is given (a little over the longest
-// record, so the read that meets the end never needs the buffer grown).
+// The buffer's first size, and the least room a read is given: room for a dozen of the longest
+// records (about 280 bytes each), so the read that meets the end never needs the buffer grown.
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr std::size_t kLeastRoom = 4 * 1024;
 
