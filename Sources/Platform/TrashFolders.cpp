@@ -14,6 +14,13 @@ namespace {
 
 constexpr std::string_view kShared = ".Trash";
 
+bool allDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 std::string resolved(const std::string& path) {
   char* real = ::realpath(path.c_str(), nullptr);
   if (!real) return path;
@@ -58,6 +65,26 @@ bool TrashFolders::holds(const std::string& path) const {
     if (isTrash(at)) return true;
     if (at == "/") break;
     at = parentFolder(at);
+  }
+  return false;
+}
+
+bool TrashFolders::holdsAnyones(const std::string& path) const {
+  if (holds(path)) return true;
+  std::string at = path;
+  while (at.size() > 1 && at[0] == '/') {
+    const std::string name = lastName(at);
+    const std::string parent = parentFolder(at);
+    if (name == "Trash" && lastName(parent) == "share" &&
+        lastName(parentFolder(parent)) == ".local")
+      return true;
+    const bool volumeTrash =
+        name == kShared ||
+        (name.size() > kShared.size() + 1 && name.compare(0, kShared.size(), kShared) == 0 &&
+         name[kShared.size()] == '-' &&
+         allDigits(std::string_view(name).substr(kShared.size() + 1)));
+    if (volumeTrash && mounts_->mountPointOf(parent) == parent) return true;
+    at = parent;
   }
   return false;
 }

@@ -33,6 +33,10 @@ class TrashFolders {
   bool isTrash(const std::string& folder) const { return named(folder).kind != Kind::none; }
   // The absolute path `path` (without links) is such a folder or lies inside one.
   bool holds(const std::string& path) const;
+  // The absolute path `path` (without links) is, or lies inside, a Trash folder of anyone: this
+  // user's, any home's .local/share/Trash, or .Trash-<uid> or .Trash at a mount's top, whatever
+  // the uid. A drive from another computer brings its owners' Trash folders along.
+  bool holdsAnyones(const std::string& path) const;
 
   const std::string& home() const { return home_; }
   const std::string& uid() const { return uid_; }

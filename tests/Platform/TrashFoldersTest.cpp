@@ -54,3 +54,43 @@ TEST(TrashFolders, TellsTheUsersTrashFoldersByPath) {
     EXPECT_EQ(trashes.holds((c.folder / "files/x.txt").string()), c.kind != Kind::none);
   }
 }
+
+// Anyone's Trash, by path: a home's .local/share/Trash wherever the home lies, and .Trash-<uid>
+// or .Trash (with its <uid> folders) at a mount's top, whatever the uid; names alone elsewhere
+// are ordinary folders.
+TEST(TrashFolders, TellsAnyonesTrashFoldersByPath) {
+  TempHome home;
+  const fs::path volume = home.work() / "volume";
+  const platform::MountTable mounts =
+      platform::MountTable::parse(testing_support::mountinfoWith(volume.string()));
+  const platform::TrashFolders trashes(mounts);
+  const std::string other = std::to_string(::geteuid() + 1);
+  struct Case {
+    fs::path path;
+    bool anyones;
+  };
+  const Case cases[] = {
+      {volume / (".Trash-" + other), true},
+      {volume / (".Trash-" + other) / "files/x.txt", true},
+      {volume / ".Trash-0", true},
+      {volume / ".Trash" / other / "files", true},
+      {volume / ".Trash", true},
+      {"/home/bo/.local/share/Trash", true},
+      {"/home/bo/.local/share/Trash/files/a", true},
+      {volume / "home/ana/.local/share/Trash/info", true},
+      {volume, false},
+      {volume / ".Trash-", false},
+      {volume / ".Trash-1x", false},
+      {volume / ".Trashcan", false},
+      {volume / "copied" / (".Trash-" + other), false},
+      {volume / "copied/.Trash" / other, false},
+      {"/home/bo/.local/share", false},
+      {"/home/bo/.local/share/Trash2", false},
+      {"/home/bo/share/Trash", false},
+      {"/home/bo/Trash", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(trashes.holdsAnyones(c.path.string()), c.anyones);
+  }
+}

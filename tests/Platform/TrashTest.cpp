@@ -395,21 +395,8 @@ const std::pair<const char*, Check> kVolumeCases[] = {
      }},
 };
 
-// Runs `body` in a child with its own mount namespace and a tmpfs mounted at `volume`; "skip"
-// when no namespace or mount can be made here. Root keeps its own rights (a user namespace would
-// not let it give files to another user); an ordinary user gets a user namespace of its own ids.
 std::string onTmpfs(const fs::path& volume, const std::function<std::string()>& body) {
-  const auto mounted = [&]() -> std::string {
-    if (!testing_support::mountEmptyFolder(volume.string())) return "skip";
-    return body();
-  };
-  if (getuid() != 0) return testing_support::runInMountNamespace(mounted);
-  return testing_support::runInChild([&]() -> std::string {
-    if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-      return "skip";
-    return mounted();
-  });
+  return testing_support::runWithTmpfsAt(volume.string(), body);
 }
 
 }  // namespace

@@ -42,6 +42,20 @@ std::string runInMountNamespace(const std::function<std::string()>& body) {
   });
 }
 
+std::string runWithTmpfsAt(const std::string& folder, const std::function<std::string()>& body) {
+  const auto mounted = [&]() -> std::string {
+    if (!mountEmptyFolder(folder)) return "skip";
+    return body();
+  };
+  if (::getuid() != 0) return runInMountNamespace(mounted);
+  return runInChild([&]() -> std::string {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return "skip";
+    return mounted();
+  });
+}
+
 bool mountEmptyFolder(const std::string& folder) {
   return ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "mode=0755") == 0;
 }

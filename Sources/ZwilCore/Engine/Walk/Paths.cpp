@@ -139,7 +139,8 @@ void validateRoot(const std::string& path, const platform::MountTable& mounts) {
   if (!S_ISDIR(st.st_mode)) throw ZwilError(path + " is a file, not a folder.");
   if (path == "/") refuse(path);
   // Asked before the temporary and home folders are let through: a Trash may lie in either.
-  if (platform::TrashFolders(mounts).holds(canonical(path))) refuseTrash(path);
+  // Anyone's Trash: a drive from another computer holds its owners' Trash folders, readable here.
+  if (platform::TrashFolders(mounts).holdsAnyones(canonical(path))) refuseTrash(path);
 
   const std::string home = canonical(platform::homeFolder());
   const std::vector<std::string> appData = platform::appDataFolders(home);

@@ -10,6 +10,7 @@
 #include "Platform/UserFolders.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
 #include "ZwilCore/Engine/ZwilError.h"
+#include "support/AsUser.h"
 #include "support/MountInfo.h"
 #include "support/MountNamespace.h"
 #include "support/ScopedEnv.h"
@@ -186,19 +187,23 @@ TEST(ScannerValidateRoot, RefusesSystemAndAppDataFolders) {
             "Folder not found: " + (home.work() / "gone").string());
 }
 
-// A Trash of this user, or a folder inside one, is refused as a root: a copy kept there would be
-// lost when the Trash is emptied. The home Trash counts wherever XDG_DATA_HOME puts it (here
-// outside the app-data folders), a mount's Trash only at its top; a link to one is no way around.
-TEST(ScannerValidateRoot, RefusesTheUsersTrashFolders) {
+// A Trash, or a folder inside one, is refused as a root: a copy kept there would be lost when
+// the Trash is emptied. The home Trash counts wherever XDG_DATA_HOME puts it (here outside the
+// app-data folders), any home's by its place, a mount's Trash only at its top, whoever's it is;
+// a link to one is no way around.
+TEST(ScannerValidateRoot, RefusesTrashFolders) {
   TempHome home;
   const fs::path work = home.work();
   const fs::path volume = work / "volume";
   const std::string uid = std::to_string(::geteuid());
+  const std::string other = std::to_string(::geteuid() + 1);
   ::setenv("XDG_DATA_HOME", (work / "appdata").c_str(), 1);  // TempHome restores it
   for (const fs::path& folder :
        {work / "appdata/Trash/files/dir", work / "appdata/other",
         volume / (".Trash-" + uid) / "files", volume / ".Trash" / uid / "files",
-        volume / "ana" / uid, volume / "copied" / (".Trash-" + uid)})
+        volume / (".Trash-" + other) / "files", volume / ".Trash" / other / "files",
+        work / "homes/bo/.local/share/Trash/files", volume / "ana" / uid,
+        volume / "copied" / (".Trash-" + uid), volume / "copied" / (".Trash-" + other)})
     fs::create_directories(folder);
   fs::create_directory_symlink(volume / (".Trash-" + uid) / "files", work / "link");
   const platform::MountTable mounts =
@@ -220,12 +225,20 @@ TEST(ScannerValidateRoot, RefusesTheUsersTrashFolders) {
       {volume / (".Trash-" + uid) / "files", false},
       {volume / ".Trash" / uid / "files", false},
       {work / "link", false},
+      {volume / (".Trash-" + other), false},
+      {volume / (".Trash-" + other) / "files", false},
+      {volume / ".Trash", false},
+      {volume / ".Trash" / other / "files", false},
+      {work / "homes/bo/.local/share/Trash", false},
+      {work / "homes/bo/.local/share/Trash/files", false},
+      {work / "homes/bo/.local/share", true},
       {work / "appdata", true},
       {work / "appdata/other", true},
       {volume, true},
       // Named like a Trash away from a mount's top: the user's own folders.
       {volume / "ana" / uid, true},
       {volume / "copied" / (".Trash-" + uid), true},
+      {volume / "copied" / (".Trash-" + other), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -246,6 +259,49 @@ TEST(ScannerValidateRoot, RefusesTheUsersTrashFolders) {
   } catch (const ZwilError& e) {
     EXPECT_EQ(e.message(), trashRefusal(work / "appdata/Trash/files"));
   }
+}
+
+// A drive from another computer, here a tmpfs mounted for the test, brings its owner's Trash
+// along: every file there may be readable by this user. Run as an ordinary user, a find given
+// another uid's Trash beside a folder of its own is refused and walks neither.
+TEST(ScannerValidateRoot, RefusesAnotherUsersTrashOnAMountedDrive) {
+  TempHome home;
+  const fs::path usb = home.work() / "usb";
+  const fs::path docs = home.work() / "docs";
+  fs::create_directories(usb);
+  writeFile(docs / "o.txt", "same");
+  testing_support::handOver(home.work().string());
+  const std::string outcome = testing_support::runWithTmpfsAt(usb.string(), [&]() -> std::string {
+    const unsigned other = testing_support::unprivilegedUid() + 1;
+    const fs::path trashes[] = {usb / (".Trash-" + std::to_string(other)),
+                                usb / ".Trash" / std::to_string(other)};
+    for (const fs::path& trash : trashes) {
+      writeFile(trash / "files/o.txt", "same");
+      writeFile(trash / "info/o.txt.trashinfo", "[Trash Info]\nPath=/home/bo/o.txt\n");
+      if (::getuid() == 0)
+        for (const auto& entry : fs::recursive_directory_iterator(trash))
+          if (::lchown(entry.path().c_str(), other, other) != 0) return "chown failed";
+    }
+    return testing_support::runAsUnprivileged([&]() -> std::string {
+      std::string problems;
+      for (const fs::path& trash : trashes)
+        for (const fs::path& root : {trash, trash / "files"}) {
+          const std::string expected =
+              "Scanning the Trash (" + root.string() +
+              ") is not allowed \xE2\x80\x94 what lies there is deleted when the Trash is "
+              "emptied. Choose a folder like Documents, Downloads, Pictures or an external drive.";
+          try {
+            Scanner::walk({root.string(), docs.string()}, {});
+            problems += root.string() + " walked; ";
+          } catch (const ZwilError& e) {
+            if (e.message() != expected) problems += e.message() + "; ";
+          }
+        }
+      return problems;
+    });
+  });
+  if (outcome == "skip") GTEST_SKIP() << "no volume can be mounted here";
+  EXPECT_EQ(outcome, "");
 }
 
 // Image-based systems keep homes under /var (/var/home/USER): the user's own folders there are
