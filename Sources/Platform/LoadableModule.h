@@ -2,12 +2,19 @@
 // The program's own loadable modules (libzwilimage.so, libzwilmeta.so): each alone links a large
 // library, so only the runs that use it map it. A module exports one function giving its table
 // of plain C calls, whose `version` field says which table it is. A module is loaded once by its
-// caller and never closed: its libraries keep state until the process ends.
+// caller and never closed: its libraries keep state until the process ends. Modules are opened by
+// full path from the program's own folder (and, for a program inside the build folder, from the
+// build folder), never found by name.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
+
+// The folders a module is looked for in, in order: the running program's own folder, then the
+// build folder when the program lies inside it. Empty when the program's path is unknown.
+std::vector<std::string> moduleFolders();
 
 // The address of `entry` in the module `fileName` (nullptr when it has no such symbol), or the
 // dynamic linker's reason when the module cannot be opened.

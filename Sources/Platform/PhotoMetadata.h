@@ -2,8 +2,8 @@
 // What a photo's own metadata says about it, as Linux photo managers (digiKam, Shotwell,
 // darktable, gThumb) write it: the capture date (EXIF, else XMP) and the star rating (XMP in a
 // sidecar or embedded, else EXIF). Pixels are never decoded. libexiv2 lives in a module
-// (libzwilmeta.so) loaded once per process on the first read, found through the executable's run
-// path; without it no file shows metadata.
+// (libzwilmeta.so) loaded once per process on the first read, from the program's own folder;
+// without it no file shows metadata.
 // Thread-safe: calls may run on any number of threads at once.
 
 #include <optional>

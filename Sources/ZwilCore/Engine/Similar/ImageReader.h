@@ -1,8 +1,8 @@
 #pragma once
 // Reading image files for fingerprints: a small thumbnail decoded straight from the file, and the
 // pixel size from the header alone. libvips lives in a module (libzwilimage.so) loaded and started
-// once per process on first use, found through the executable's run path; each thread that used
-// it releases its share when it ends. Without the module every read gives nothing.
+// once per process on first use, from the program's own folder; each thread that used it releases
+// its share when it ends. Without the module every read gives nothing.
 // Thread-safe: calls may run on any number of threads at once.
 
 #include <cstdint>
