@@ -40,6 +40,7 @@ CREATE TABLE IF NOT EXISTS photos(
   dhash INTEGER,
   grid BLOB,
   changed INTEGER,
+  unread INTEGER,
   UNIQUE(device, inode));
 CREATE TABLE IF NOT EXISTS thumbnails(
   device INTEGER NOT NULL,
@@ -53,7 +54,11 @@ CREATE TABLE IF NOT EXISTS thumbnails(
 
 constexpr const char* kFactColumns =
     "id, path, filename, device, inode, size, modified, sidecar, created, width, height, favorite, "
-    "dhash, grid, changed";
+    "dhash, grid, changed, unread";
+// The bits of `unread`: what a photo was read without. NULL or 0 in rows read with both modules,
+// and in every row of a program that did not know the column.
+constexpr int64_t kUnreadImages = 1;
+constexpr int64_t kUnreadMetadata = 2;
 // Thumbnails live in a table of their own: rows of facts stay small, so reading every photo's
 // facts touches a few pages instead of one per photo.
 
@@ -182,6 +187,9 @@ void readFacts(const Statement& s, CataloguePhoto& p) {
     p.grid = std::move(grid);
   }
   if (!s.null(14)) p.changedNanos = s.integer(14);
+  const int64_t unread = s.integer(15);
+  p.readWithoutImages = (unread & kUnreadImages) != 0;
+  p.readWithoutMetadata = (unread & kUnreadMetadata) != 0;
 }
 
 void readThumb(const Statement& s, CataloguePhoto& p) {
@@ -289,6 +297,7 @@ struct PhotoCatalogue::Impl {
       throw Broken{};
     }
     if (pragma("PRAGMA application_id") != kApplicationId) throw Broken{};
+    addUnreadColumn();
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
   }
@@ -302,6 +311,22 @@ struct PhotoCatalogue::Impl {
         exec("ALTER TABLE photos ADD COLUMN changed INTEGER");
         exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
       }
+      exec("COMMIT");
+    } catch (...) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+
+  // The marks of photos read without a module came within the same schema version: a column an
+  // older program neither reads nor writes, so both can use one catalogue. Added when missing.
+  void addUnreadColumn() {
+    constexpr const char* kHas =
+        "SELECT count(*) FROM pragma_table_info('photos') WHERE name = 'unread'";
+    if (pragma(kHas) != 0) return;
+    exec("BEGIN IMMEDIATE");
+    try {
+      if (pragma(kHas) == 0) exec("ALTER TABLE photos ADD COLUMN unread INTEGER");
       exec("COMMIT");
     } catch (...) {
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -416,13 +441,13 @@ void PhotoCatalogue::apply(const std::string& library, const CatalogueChanges& c
       Statement put(
           db,
           "INSERT INTO photos(id, path, filename, device, inode, size, modified, sidecar, "
-          "created, width, height, favorite, dhash, grid, changed) "
-          "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15) "
+          "created, width, height, favorite, dhash, grid, changed, unread) "
+          "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16) "
           "ON CONFLICT(device, inode) DO UPDATE SET path = excluded.path, "
           "filename = excluded.filename, size = excluded.size, modified = excluded.modified, "
           "sidecar = excluded.sidecar, created = excluded.created, width = excluded.width, "
           "height = excluded.height, favorite = excluded.favorite, dhash = excluded.dhash, "
-          "grid = excluded.grid, changed = excluded.changed");
+          "grid = excluded.grid, changed = excluded.changed, unread = excluded.unread");
       Statement putThumb(db,
                          "INSERT INTO thumbnails(device, inode, width, height, alpha, pixels) "
                          "VALUES(?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(device, inode) DO UPDATE SET "
@@ -439,6 +464,8 @@ void PhotoCatalogue::apply(const std::string& library, const CatalogueChanges& c
         else if (p.grid->empty()) put.bindEmptyBlob(14);
         else put.bind(14, gridBytes(*p.grid));
         put.bind(15, p.changedNanos);
+        put.bind(16, (p.readWithoutImages ? kUnreadImages : 0) |
+                         (p.readWithoutMetadata ? kUnreadMetadata : 0));
         put.run();
         if (p.thumb.empty()) {
           dropThumb.bind(1, p.device).bind(2, static_cast<int64_t>(p.inode)).run();

@@ -40,6 +40,10 @@ struct CataloguePhoto {
   int64_t width = 0;   // pixel size with the orientation applied
   int64_t height = 0;
   bool favorite = false;
+  // Read while the image module (pixel size, thumbnail) or the metadata module (capture date,
+  // rating) could not be loaded: such a row is read again once the module loads.
+  bool readWithoutImages = false;
+  bool readWithoutMetadata = false;
   // The difference hash and colour grid of the thumbnail, made with it: a fetch reads these and
   // never the pixels. Absent when there is no thumbnail.
   std::optional<uint64_t> dhash;

@@ -165,6 +165,61 @@ TEST_F(PhotoCatalogueTest, ACatalogueWithoutChangeTimesIsUpgradedInPlace) {
   EXPECT_TRUE(PhotoCatalogue(file).setAside().empty()) << "opened again as it now is";
 }
 
+// A photo read without the image or the metadata module is marked, so it is read again once the
+// module loads. The marks live in a column that a catalogue of the same version made before them
+// gains in place, and that a program which never knew them leaves alone: both share one file.
+TEST_F(PhotoCatalogueTest, MarksOfPhotosReadWithoutAModuleAndACatalogueMadeBeforeThem) {
+  const char* const kOlderUpsert =
+      "INSERT INTO photos(id, path, filename, device, inode, size, modified, sidecar, created, "
+      "width, height, favorite, dhash, grid, changed) VALUES('THEIRS', CAST('/lib/t.jpg' AS BLOB), "
+      "CAST('t.jpg' AS BLOB), 2049, 9, 10, 1.5e12, NULL, 3000, 4, 3, 0, NULL, NULL, 5) "
+      "ON CONFLICT(device, inode) DO UPDATE SET size = excluded.size;";
+  const auto made = testing_support::runProcess(
+      {"sqlite3", file,
+       "CREATE TABLE meta(key TEXT PRIMARY KEY, value BLOB NOT NULL);"
+       "CREATE TABLE photos(device INTEGER NOT NULL, inode INTEGER NOT NULL, id TEXT NOT NULL "
+       "UNIQUE, path BLOB NOT NULL, filename BLOB NOT NULL, size INTEGER NOT NULL, modified REAL "
+       "NOT NULL, sidecar REAL, created REAL NOT NULL, width INTEGER NOT NULL, height INTEGER NOT "
+       "NULL, favorite INTEGER NOT NULL, dhash INTEGER, grid BLOB, changed INTEGER, "
+       "UNIQUE(device, inode));"
+       "CREATE TABLE thumbnails(device INTEGER NOT NULL, inode INTEGER NOT NULL, width INTEGER NOT "
+       "NULL, height INTEGER NOT NULL, alpha INTEGER NOT NULL, pixels BLOB NOT NULL, "
+       "UNIQUE(device, inode));"
+       "INSERT INTO meta VALUES('library', CAST('/lib' AS BLOB));"
+       "INSERT INTO photos VALUES(2049, 7, 'OLD', CAST('/lib/a.jpg' AS BLOB), CAST('a.jpg' AS "
+       "BLOB), 10, 1.5e12, NULL, 1000, 4, 3, 0, NULL, NULL, 1);"
+       "PRAGMA application_id=1517765234; PRAGMA user_version=2;"});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  {
+    PhotoCatalogue c(file);
+    EXPECT_TRUE(c.setAside().empty());
+    const std::vector<CataloguePhoto> rows = c.facts(library);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_FALSE(rows[0].readWithoutImages || rows[0].readWithoutMetadata);
+    CataloguePhoto images = photo("IMAGES", "/lib/i.jpg", 1, 1);
+    images.readWithoutImages = true;
+    CataloguePhoto meta = photo("META", "/lib/m.jpg", 2, 2);
+    meta.readWithoutMetadata = true;
+    CataloguePhoto both = photo("BOTH", "/lib/b.jpg", 3, 3);
+    both.readWithoutImages = both.readWithoutMetadata = true;
+    c.apply(library, {{images, meta, both}, {}, {}});
+    EXPECT_EQ(c.byIds({"IMAGES", "META", "BOTH"}, true),
+              (std::vector<CataloguePhoto>{images, meta, both}));
+    // Read again with the modules: the marks go.
+    images.readWithoutImages = false;
+    c.apply(library, {{images}, {}, {}});
+    EXPECT_FALSE(c.byIds({"IMAGES"}).at(0).readWithoutImages);
+  }
+  const auto older = testing_support::runProcess({"sqlite3", file, kOlderUpsert});
+  ASSERT_EQ(older.exitCode, 0) << older.err;
+  PhotoCatalogue again(file);
+  EXPECT_TRUE(again.setAside().empty());
+  const std::vector<CataloguePhoto> theirs = again.byIds({"THEIRS", "BOTH"});
+  ASSERT_EQ(theirs.size(), 2u);
+  EXPECT_FALSE(theirs[0].readWithoutImages || theirs[0].readWithoutMetadata);
+  EXPECT_TRUE(theirs[1].readWithoutImages && theirs[1].readWithoutMetadata);
+}
+
 TEST_F(PhotoCatalogueTest, PagesDamagedWhileInUseSetTheFileAsideAndAskForARestart) {
   {
     PhotoCatalogue c(file);

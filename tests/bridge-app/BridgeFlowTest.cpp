@@ -582,6 +582,54 @@ TEST_F(BridgeFlow, QuittingDuringAFirstIndexingEndsTheProcessAndTheNextStartRuns
   EXPECT_TRUE(alive(next)) << "the next start stepped aside for a process that is gone";
 }
 
+// The programs load their modules from their own folder only: copied elsewhere without them (as
+// a library upgrade that breaks a module leaves them), a find says what it could not read, and
+// once the modules are back beside the programs the photos read without them are read again.
+TEST_F(BridgeFlow, AFindWithoutAModuleSaysSoAndReadsThePhotosAgainOnceItIsBack) {
+  const fs::path folder = home_.work() / "installed";
+  fs::create_directories(folder);
+  fs::copy_file(kPairedTool, folder / "zwilbrumo");
+  fs::copy_file(kApp, folder / "ZwilBrumoApp");
+  // A module in the working folder is never taken for one of the program's own.
+  writeFile(home_.work() / "libzwilimage.so", "not a module");
+  ProcessOptions options;
+  options.env = environment();
+  options.timeoutSeconds = 120;
+  const auto find = [&] {
+    return runProcess({"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" find_photo_duplicates",
+                       (folder / "zwilbrumo").string(), home_.work().string()},
+                      options);
+  };
+
+  const ProcessResult none = find();
+  EXPECT_EQ(none.exitCode, 1) << none.out;
+  EXPECT_EQ(none.err, "error: Could not look at photos: cannot load the image module: " +
+                          (folder / "libzwilimage.so").string() +
+                          ": cannot open shared object file: No such file or directory.\n");
+  stopApp();
+
+  fs::copy_file(fs::path(ZWIL_MODULE_DIR) / "libzwilimage.so", folder / "libzwilimage.so");
+  const ProcessResult images = find();
+  ASSERT_EQ(images.exitCode, 0) << images.err;
+  EXPECT_NE(images.out.find(" among 6 all photos. Could not read the favorites and capture dates "
+                            "of 6 photo(s): cannot load the photo metadata module: " +
+                            (folder / "libzwilmeta.so").string() +
+                            ": cannot open shared object file: No such file or directory.\n#1 "),
+            std::string::npos)
+      << images.out;
+  ASSERT_TRUE(latestScan());
+  EXPECT_EQ(latestScan()->groups.size(), 2u);
+  stopApp();
+
+  fs::copy_file(fs::path(ZWIL_MODULE_DIR) / "libzwilmeta.so", folder / "libzwilmeta.so");
+  const ProcessResult both = find();
+  ASSERT_EQ(both.exitCode, 0) << both.err;
+  EXPECT_TRUE(both.out.starts_with("Photo scan ")) << both.out;
+  EXPECT_EQ(both.out.find("Could not"), std::string::npos) << both.out;
+  ASSERT_TRUE(latestScan());
+  EXPECT_EQ(latestScan()->groups.size(), 2u);
+}
+
 TEST_F(BridgeFlow, ArgumentErrorsComeBeforeAnythingIsWrittenToTheBridge) {
   struct Case {
     std::vector<std::string> args;

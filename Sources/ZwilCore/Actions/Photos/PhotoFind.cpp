@@ -119,7 +119,9 @@ Found find(const ostra::Arguments& arguments, const PhotoLibrary::PhotoQuestions
   const std::optional<std::string> since = arguments.optionalString("since");
   const Range r = range(y, since, zwil::now());
   PhotoLibrary::ensureAccess(questions);
-  const std::vector<PhotoAsset> assets = PhotoLibrary::fetch(store.base, r.from, r.to, {}, stop);
+  PhotoLibrary::FetchReport report;
+  const std::vector<PhotoAsset> assets =
+      PhotoLibrary::fetch(store.base, r.from, r.to, {}, stop, &report);
   const int64_t strictness = similarity(arguments);
   const bool similar = arguments.boolean("similar_images", true);
 
@@ -132,13 +134,18 @@ Found find(const ostra::Arguments& arguments, const PhotoLibrary::PhotoQuestions
   scan.rules = PhotoScanResult::currentRules;
   store.savePhotos(scan);
 
+  const std::string unread =
+      report.withoutMetadata > 0
+          ? PhotoTexts::metadataUnread(report.withoutMetadata, report.metadataUnavailable)
+          : std::string();
   const std::string among = std::to_string(scan.scanned) + " " + scan.scope;
   if (scan.groups.empty())
-    return Found{std::move(scan), "No duplicate photos among " + among + "."};
+    return Found{std::move(scan), "No duplicate photos among " + among + "." + unread};
   std::string text = "Photo scan " + scan.id + ": " + std::to_string(scan.groups.size()) + " group(s), " +
                      std::to_string(scan.duplicateCount()) + " extra photo(s)";
   if (scan.reclaimBytes() > 0) text += ", about " + ostra::formatBytes(scan.reclaimBytes());
-  text += " among " + among + ".\n" + lines(scan, kListedGroups) + std::string(PhotoTexts::findClosing) + scan.id + ".";
+  text += " among " + among + "." + unread + "\n" + lines(scan, kListedGroups) +
+          std::string(PhotoTexts::findClosing) + scan.id + ".";
   return Found{std::move(scan), std::move(text)};
 }
 

@@ -3,6 +3,7 @@
 // wording of the shared table (platform::LinuxWording); the rest are as the product writes them.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,12 @@ inline constexpr std::string_view similarityMessage = "'similarity' must be a nu
 
 // The find text's closing sentence, before the scan id and ".".
 inline constexpr std::string_view findClosing = W::kFindPhotosClosing.linuxText;
+// After the find's first sentence when photos were read without their metadata (the module could
+// not be loaded): their dates are the files' own times and none counts as a favourite.
+inline std::string metadataUnread(int64_t count, const std::string& reason) {
+  return " Could not read the favorites and capture dates of " + std::to_string(count) +
+         " photo(s): " + shownText(reason) + ".";
+}
 // "Added N" + this + the album name + the album text's tail.
 inline constexpr std::string_view albumAdded = " photo(s) to the album \"";
 inline constexpr std::string_view albumTail = W::kAlbumPhotosTail.linuxText;

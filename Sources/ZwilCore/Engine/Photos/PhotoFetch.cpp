@@ -8,9 +8,11 @@
 #include "Platform/AtomicFile.h"
 #include "Platform/FileFacts.h"
 #include "Platform/PhotoCatalogue.h"
+#include "Platform/PhotoMetadata.h"
 #include "ZwilCore/Engine/Photos/PhotoCatalogueAccess.h"
 #include "ZwilCore/Engine/Photos/PhotoIndex.h"
 #include "ZwilCore/Engine/Photos/PhotoLibrary.h"
+#include "ZwilCore/Engine/Similar/ImageReader.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
@@ -59,7 +61,7 @@ PhotoAsset assetOf(platform::CataloguePhoto&& p) {
 
 std::vector<PhotoAsset> fetch(const std::filesystem::path& dataFolder, std::optional<Date> from,
                               std::optional<Date> to, const FetchProgress& progress,
-                              const Stop& cancelled) {
+                              const Stop& cancelled, FetchReport* report) {
   requireFolder();
   const std::string library = libraryFolder();
   Scanner::validateRoot(library);
@@ -73,6 +75,22 @@ std::vector<PhotoAsset> fetch(const std::filesystem::path& dataFolder, std::opti
   for (platform::CataloguePhoto& p : rows) {
     const Date created = dateFromMillis(p.createdMillis);
     if ((!from || created >= *from) && (!to || created < *to)) inRange.push_back(&p);
+  }
+
+  // A photo read without the image module has no print: compared with nothing, it would pass for
+  // a photo without duplicates. Without the metadata module only its date and rating are missing.
+  int64_t withoutMetadata = 0;
+  for (const platform::CataloguePhoto* p : inRange) {
+    if (p->readWithoutImages && !ImageReader::ready())
+      throw ZwilError("Could not look at photos: " + ImageReader::unavailableReason() + ".");
+    if (p->readWithoutMetadata) ++withoutMetadata;
+  }
+  if (report) {
+    *report = FetchReport{};
+    if (withoutMetadata > 0) {
+      report->withoutMetadata = withoutMetadata;
+      report->metadataUnavailable = platform::photoMetadataUnavailable();
+    }
   }
 
   const auto total = static_cast<int64_t>(inRange.size());

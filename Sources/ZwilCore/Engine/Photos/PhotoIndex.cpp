@@ -15,6 +15,7 @@
 #include "Platform/PhotoMetadata.h"
 #include "ZwilCore/Engine/Photos/PhotoIdentifier.h"
 #include "ZwilCore/Engine/Photos/PhotoReader.h"
+#include "ZwilCore/Engine/Similar/ImageReader.h"
 #include "ZwilCore/Engine/Similar/PrintPool.h"
 #include "ZwilCore/Engine/Walk/Scanner.h"
 #include "ZwilCore/Engine/ZwilError.h"
@@ -46,14 +47,6 @@ std::vector<std::string> sidecarsOf(const std::string& path,
   return found;
 }
 
-// The row still describes the walked file (the key already matched its device and inode): same
-// size, modification time and inode change time. The change time catches a rewrite that put the
-// modification time back; a row without one (an older catalogue) is read again.
-bool unchangedSince(const platform::CataloguePhoto& row, const FileEntry& e) {
-  return row.size == e.size && row.modifiedMillis == millisOf(e.modified) && e.exactTimes &&
-         row.changedNanos == e.changedNanos;
-}
-
 // Photos read are written to the catalogue this many at a time: one transaction each, few enough
 // that a long first indexing keeps nearly all its work when it dies.
 constexpr size_t kBatch = 100;
@@ -66,6 +59,13 @@ struct Job {
 };
 
 }  // namespace
+
+bool unchangedSince(const platform::CataloguePhoto& row, const FileEntry& e) {
+  // The change time catches a rewrite that put the modification time back; a row without one (an
+  // older catalogue), or a walk that could not give one, is read again.
+  return row.size == e.size && row.modifiedMillis == millisOf(e.modified) && e.exactTimes &&
+         row.changedNanos == e.changedNanos;
+}
 
 namespace {
 
@@ -93,6 +93,24 @@ Updated update(platform::PhotoCatalogue& catalogue, const std::string& library,
   known.reserve(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) known.emplace(Key{rows[i].device, rows[i].inode}, i);
 
+  // Rows read while a module could not be loaded are read again once it loads. The modules are
+  // asked only when such a row exists: an unchanged library loads neither.
+  bool imagesNow = false;
+  bool metadataNow = false;
+  {
+    bool imagesMarked = false;
+    bool metadataMarked = false;
+    for (const platform::CataloguePhoto& row : rows) {
+      imagesMarked |= row.readWithoutImages;
+      metadataMarked |= row.readWithoutMetadata;
+    }
+    imagesNow = imagesMarked && ImageReader::ready();
+    metadataNow = metadataMarked && platform::photoMetadataUnavailable().empty();
+  }
+  const auto readFully = [&](const platform::CataloguePhoto& row) {
+    return !(row.readWithoutImages && imagesNow) && !(row.readWithoutMetadata && metadataNow);
+  };
+
   Updated updated;
   Counts& counts = updated.counts;
   platform::CatalogueChanges changes;
@@ -112,7 +130,7 @@ Updated update(platform::PhotoCatalogue& catalogue, const std::string& library,
       const double m = sidecars.at(s);
       sideMillis = sideMillis ? std::max(*sideMillis, m) : m;
     }
-    if (row && unchangedSince(*row, e) && row->sidecarMillis == sideMillis) {
+    if (row && unchangedSince(*row, e) && row->sidecarMillis == sideMillis && readFully(*row)) {
       if (row->path != e.path) {
         platform::CataloguePhoto moved = *row;
         moved.path = e.path;

@@ -64,16 +64,26 @@ platform::PhotoAccess askAccess(const PhotoQuestions& questions);
 // Called after each photo: (index, total) for the indices 0, 200, 400 ...
 using FetchProgress = std::function<void(int64_t index, int64_t total)>;
 
+// What a fetch could not read of the photos it returned, for its caller to say.
+struct FetchReport {
+  // Photos whose capture date and rating were not read (the metadata module could not be
+  // loaded): their dates are the files' times and none counts as a favourite.
+  int64_t withoutMetadata = 0;
+  std::string metadataUnavailable;  // why, when withoutMetadata > 0
+};
+
 // Every photo created in [from, to) (either bound may be absent), oldest first, with the hash
 // and colour grid of its thumbnail. Refreshes the catalogue first: new and changed files are
 // read, missing ones dropped. A photo that cannot be read gives a record without a hash. Each
 // photo carries the file it is now (PhotoAsset::file), or none when it changed after it was read.
 // A library on a read-only file system is read as any other. Throws ZwilError("Scan cancelled.")
-// when `cancelled` answers true, and ZwilError for a library folder that is missing or is a file,
-// or a catalogue that cannot be opened.
+// when `cancelled` answers true, ZwilError("Could not look at photos: " + reason + ".") when a
+// photo of the range could not be read for want of the image module, and ZwilError for a library
+// folder that is missing or is a file, or a catalogue that cannot be opened. `report`, when
+// given, is filled.
 std::vector<PhotoAsset> fetch(const std::filesystem::path& dataFolder, std::optional<Date> from,
                               std::optional<Date> to, const FetchProgress& progress = {},
-                              const Stop& cancelled = {});
+                              const Stop& cancelled = {}, FetchReport* report = nullptr);
 
 // Adds the photos to the album, creating it when missing, and returns how many of them are
 // still in the library (photos already in the album count again). An empty list returns 0 and

@@ -43,6 +43,9 @@ std::optional<platform::CataloguePhoto> read(const FileEntry& entry, const std::
   const std::optional<Bitmap> thumb = ImageReader::thumbnail(entry.path, kThumbnailSide);
   const std::optional<ImageReader::PixelSize> size = ImageReader::pixelSize(entry.path);
   if (!thumb && !size && gone(entry.path)) return std::nullopt;
+  // Without a module the row says less than the file does: marked, it is read again later.
+  p.readWithoutImages = !ImageReader::ready();
+  p.readWithoutMetadata = !platform::photoMetadataUnavailable().empty();
 
   if (meta.capturedMillis) p.createdMillis = *meta.capturedMillis;
   else if (entry.created != kDistantPast) p.createdMillis = millisOf(entry.created);

@@ -17,7 +17,8 @@ inline constexpr int kThumbnailSide = 64;
 
 // The catalogue row of the walked file `entry` with the identifier `id`, reading its XMP
 // `sidecars` too. A file that cannot be decoded still gives a row, without a thumbnail; a file
-// that is gone gives nothing.
+// that is gone gives nothing. A row read while a module could not be loaded says so
+// (CataloguePhoto::readWithoutImages, readWithoutMetadata).
 std::optional<platform::CataloguePhoto> read(const FileEntry& entry, const std::string& id,
                                              const std::vector<std::string>& sidecars);
 

@@ -307,6 +307,47 @@ TEST_F(PhotoFetchTest, APhotoChangedDuringTheFetchIsRecordedAsNoFile) {
     EXPECT_FALSE(got.at("c" + std::to_string(i) + ".ppm").file) << cases[i].name;
 }
 
+// A photo read while the image or the metadata module could not be loaded is stored marked, with
+// what could be read (no print, the file's dates, no rating); once the module loads, the next
+// fetch reads it again. A row without a mark is trusted as it stands.
+TEST_F(PhotoFetchTest, APhotoReadWithoutAModuleIsReadAgainOnceItLoads) {
+  writePhoto(photos.at("a.ppm"), 1);
+  writeSidecar(photos.at("a.ppm.xmp"), 5);
+  writePhoto(photos.at("b.ppm"), 2);
+  writePhoto(photos.at("c.ppm"), 3);
+  const auto read = byName(fetchAll());
+  ASSERT_TRUE(read.at("a.ppm").favorite && read.at("a.ppm").dhash && read.at("b.ppm").dhash);
+
+  // As a program without the modules would have stored them.
+  const std::string library = PhotoLibrary::libraryFolder();
+  {
+    platform::PhotoCatalogue catalogue(PhotoLibrary::catalogueFile(ZwilStore::defaultBase()));
+    std::vector<platform::CataloguePhoto> rows = catalogue.facts(library);
+    for (platform::CataloguePhoto& row : rows) {
+      if (row.filename == "a.ppm") {
+        row.readWithoutMetadata = true;
+        row.favorite = false;
+      } else if (row.filename == "b.ppm") {
+        row.readWithoutImages = true;
+        row.dhash.reset();
+        row.grid.reset();
+        row.width = row.height = 0;
+      } else {
+        row.width = 1;  // no mark: nothing says the row is wrong
+      }
+    }
+    catalogue.apply(library, {rows, {}, {}});
+  }
+  const auto again = byName(fetchAll());
+  EXPECT_TRUE(again.at("a.ppm").favorite);
+  EXPECT_EQ(again.at("b.ppm").dhash, read.at("b.ppm").dhash);
+  EXPECT_EQ(again.at("b.ppm").width, read.at("b.ppm").width);
+  EXPECT_EQ(again.at("c.ppm").width, 1);
+  platform::PhotoCatalogue catalogue(PhotoLibrary::catalogueFile(ZwilStore::defaultBase()));
+  for (const platform::CataloguePhoto& row : catalogue.facts(library))
+    EXPECT_FALSE(row.readWithoutImages || row.readWithoutMetadata) << row.filename;
+}
+
 TEST_F(PhotoFetchTest, ASidecarChangeIsSeenWithoutTouchingThePhoto) {
   writePhoto(photos.at("a.jpg"), 1);
   EXPECT_FALSE(byName(fetchAll()).at("a.jpg").favorite);

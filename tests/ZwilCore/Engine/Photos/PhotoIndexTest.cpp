@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,47 @@ TEST(PhotoIndex, AnIndexingKilledPartWayKeepsWhatItReadAndTheNextReadsOnlyTheRes
   EXPECT_EQ(again.listed, kPhotos);
   EXPECT_EQ(again.read, kPhotos - kept);
   EXPECT_EQ(static_cast<int64_t>(catalogue.facts(library).size()), kPhotos);
+}
+
+// A catalogue row is trusted for the walked file only when size, modification time and inode
+// change time all agree and the walk gave exact times: any one of them alone may be what changed
+// (a file cut to another size at the same times, a file system that gives no change time).
+TEST(PhotoIndex, ARowIsUnchangedOnlyWhenSizeAndExactTimesAllAgree) {
+  platform::CataloguePhoto row;
+  row.size = 4096;
+  row.modifiedMillis = 1'700'000'000'123.0;
+  row.changedNanos = 1'700'000'005'000'000'007LL;
+  FileEntry walked;
+  walked.size = row.size;
+  walked.modified = dateFromMillis(row.modifiedMillis);
+  walked.exactTimes = true;
+  walked.modifiedNanos = 1'700'000'000'123'000'000LL;
+  walked.changedNanos = *row.changedNanos;
+  struct Case {
+    const char* name;
+    std::function<void(platform::CataloguePhoto&, FileEntry&)> change;
+    bool unchanged;
+  };
+  const Case cases[] = {
+      {"all agree", [](platform::CataloguePhoto&, FileEntry&) {}, true},
+      {"another size", [](platform::CataloguePhoto&, FileEntry& e) { e.size += 1; }, false},
+      {"another modification time",
+       [](platform::CataloguePhoto&, FileEntry& e) { e.modified = e.modified + Millis(1.0); },
+       false},
+      {"another change time", [](platform::CataloguePhoto&, FileEntry& e) { e.changedNanos += 1; },
+       false},
+      {"a walk without exact times",
+       [](platform::CataloguePhoto&, FileEntry& e) { e.exactTimes = false; }, false},
+      {"a row without a change time",
+       [](platform::CataloguePhoto& r, FileEntry&) { r.changedNanos.reset(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::CataloguePhoto r = row;
+    FileEntry e = walked;
+    c.change(r, e);
+    EXPECT_EQ(PhotoIndex::unchangedSince(r, e), c.unchanged);
+  }
 }
 
 }  // namespace
