@@ -35,8 +35,10 @@ QString uncheckedText(Reason reason, int64_t count) {
       return textL("%@ folders were removed during the scan, so they weren't checked.",
                    "%1$@ thư mục đã bị xoá trong lúc quét nên chưa được kiểm.", count);
     case Reason::undecodable:
-      return textL("%@ folders have names that aren't valid UTF-8, so they weren't checked.",
-                   "%1$@ thư mục có tên không phải UTF-8 hợp lệ nên chưa được kiểm.", count);
+      return textL(
+          "%@ folders or files have names that aren't valid UTF-8, so they weren't "
+          "checked.",
+          "%1$@ thư mục hoặc file có tên không phải UTF-8 hợp lệ nên chưa được kiểm.", count);
     case Reason::unreadable: break;
   }
   return textL("%@ folders couldn't be read, so they weren't checked.",

@@ -38,10 +38,22 @@ std::string skippedNote(const WalkStats& stats) {
                     "include_projects to scan them)");
   if (!stats.missingRoots.empty())
     parts.push_back("Skipped — folder not found: " + firstPaths(stats.missingRoots));
-  if (!stats.unreadableFolders.empty())
-    parts.push_back(std::to_string(stats.unreadableFolders.size()) +
+  // Names that are not UTF-8 have a part of their own, as in the window: no access given helps.
+  std::vector<UncheckedFolder> unreadable;
+  std::vector<std::string> undecodable;
+  for (const UncheckedFolder& folder : stats.unreadableFolders) {
+    if (folder.reason == UncheckedFolder::Reason::undecodable) undecodable.push_back(folder.path);
+    else unreadable.push_back(folder);
+  }
+  if (!unreadable.empty())
+    parts.push_back(std::to_string(unreadable.size()) +
                     std::string(platform::LinuxWording::kSkippedUnreadable.linuxText) +
-                    firstPaths(stats.unreadableFolders, uncheckedFolderLine));
+                    firstPaths(unreadable, uncheckedFolderLine));
+  if (!undecodable.empty())
+    parts.push_back(std::to_string(undecodable.size()) +
+                    " folder(s) or file(s) have names that aren't valid UTF-8, so they weren't "
+                    "checked: " +
+                    firstPaths(undecodable));
   if (stats.skippedCloudOnly > 0)
     parts.push_back(std::to_string(stats.skippedCloudOnly) +
                     " iCloud file(s) not downloaded — skipped");

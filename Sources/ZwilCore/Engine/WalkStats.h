@@ -11,12 +11,12 @@ namespace zwil {
 // The lists of folders in WalkStats keep the first so many; the counters go on.
 inline constexpr std::size_t kMaxListedFolders = 50;
 
-// A folder the scan did not check, and why.
+// A folder the scan did not check, and why; a file whose name is not UTF-8 is named here too.
 struct UncheckedFolder {
   enum class Reason {
     unreadable,   // could not be opened, searched or listed whole
     removed,      // removed while the scan ran
-    undecodable,  // its name is not UTF-8, so no stored path could name it
+    undecodable,  // its name (a folder's or a file's) is not UTF-8: no stored path could name it
   };
   // As stored and shown, always UTF-8: in a name that is not, each such byte is U+FFFD.
   std::string path;

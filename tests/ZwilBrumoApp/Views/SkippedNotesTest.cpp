@@ -91,8 +91,9 @@ TEST_F(SkippedNotesTest, EachReasonHasItsNoteAndItsFoldersNamedWhole) {
   QWidget* badName = notes->uncheckedNote(Reason::undecodable);
   ASSERT_NE(badName, nullptr);
   EXPECT_EQ(heading(badName).toStdString(),
-            english("1 folders have names that aren't valid UTF-8, so they weren't checked.",
-                    "1 thư mục có tên không phải UTF-8 hợp lệ nên chưa được kiểm."));
+            english("1 folders or files have names that aren't valid UTF-8, so they weren't "
+                    "checked.",
+                    "1 thư mục hoặc file có tên không phải UTF-8 hợp lệ nên chưa được kiểm."));
   EXPECT_EQ(named(badName), QStringList{QString::fromStdString(undecodable)});
   EXPECT_EQ(notes->projectsNote()->toolTip().toStdString(),
             (work / "code/app").string() + "\n" + (work / "code/tab\\there").string());

@@ -234,15 +234,19 @@ TEST(FindText, SkippedNoteInOrderAndBeforeTheClosingSentence) {
             "\nNote: 1 folder(s) could not be read — give ZwilBrumo access through the folders' "
             "permissions: /home/ana/my Mac backup.");
 
-  // Each folder's reason after its path, the path whole with its line break made visible.
+  // Each folder's reason after its path, the path whole with its line break made visible; names
+  // that are not UTF-8 (of folders or files) in a part of their own, which asks for no access.
   WalkStats reasons;
   reasons.unreadableFolders = {
       {"/home/ana/Downloads/line\nbreak", UncheckedFolder::Reason::removed},
-      {"/home/ana/bad\uFFFD", UncheckedFolder::Reason::undecodable}};
+      {"/home/ana/bad\uFFFD", UncheckedFolder::Reason::undecodable},
+      {"/home/ana/shut"},
+      {"/home/ana/copy\uFFFD.jpg", UncheckedFolder::Reason::undecodable}};
   EXPECT_EQ(ZwilActions::skippedNote(reasons),
             "\nNote: 2 folder(s) could not be read — give ZwilBrumo access through the folders' "
             "permissions: /home/ana/Downloads/line\\nbreak (removed during the scan), "
-            "/home/ana/bad\uFFFD (name not valid UTF-8).");
+            "/home/ana/shut; 2 folder(s) or file(s) have names that aren't valid UTF-8, so they "
+            "weren't checked: /home/ana/bad\uFFFD, /home/ana/copy\uFFFD.jpg.");
 
   WalkStats one;
   one.skippedExcluded = 4;

@@ -120,7 +120,7 @@ ostra::ActionResult deleteLocal(const ostra::Arguments& arguments,
     throw ostra::ActionError(std::string(PhotoLibrary::deletionFailed) +
                              PhotoTexts::leftLines(outcome.leftInPlace));
   if (outcome.moved == 0 && !outcome.declined && !skipped.empty())
-    return ostra::ActionResult{PhotoTexts::nothingKept(skipped), std::nullopt};
+    return ostra::ActionResult{PhotoTexts::nothingKept(skipped, outcome.passedOver), std::nullopt};
   if (outcome.moved == 0 && !outcome.declined && !outcome.passedOver.empty())
     return ostra::ActionResult{
         PhotoTexts::nothingOffered(PhotoTexts::leftLines(outcome.passedOver)), std::nullopt};

@@ -44,10 +44,6 @@ inline constexpr std::string_view deleteDeclined = W::kDeletePhotosDeclined.linu
 inline std::string skippedGroups(const std::string& groups) {
   return " Skipped " + groups + ": the photo to keep changed or is gone since the scan.";
 }
-inline std::string nothingKept(const std::string& groups) {
-  return "Nothing was deleted: the photo to keep changed or is gone since the scan in " + groups +
-         ". Run find_photo_duplicates again.";
-}
 // Nothing was offered to the user: every chosen extra had changed, gone, become a favourite or
 // lies on a network drive; `lines` are the deletion's "PATH: reason" lines (see leftLines).
 inline std::string nothingOffered(const std::string& lines) {
@@ -79,6 +75,14 @@ inline std::string leftInPlace(const std::vector<std::string>& lines) {
 // gone, a favourite now, on a network drive).
 inline std::string passedOver(const std::vector<std::string>& lines) {
   return " " + std::to_string(lines.size()) + " photo(s) were not offered: " + leftLines(lines);
+}
+// Nothing moved because the photo to keep of each group left changed; the chosen photos of the
+// other groups that were not offered (`passed`, "PATH: reason" lines) are named too.
+inline std::string nothingKept(const std::string& groups,
+                               const std::vector<std::string>& passed = {}) {
+  return "Nothing was deleted: the photo to keep changed or is gone since the scan in " + groups +
+         "." + (passed.empty() ? std::string() : passedOver(passed)) +
+         " Run find_photo_duplicates again.";
 }
 inline constexpr std::string_view nothingToDelete =
     "Nothing to delete (no identical groups selected, or all extras are Favorites).";

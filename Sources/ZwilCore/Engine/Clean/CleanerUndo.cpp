@@ -120,7 +120,11 @@ UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& 
       continue;
     }
     if (!item || !isMovedFile(item->facts, move)) {
-      out.problems.push_back(move.original + ": no longer in the Trash (emptied?)");
+      // Something lies at its place in the Trash, but not the file moved: it stays there.
+      out.problems.push_back(move.original +
+                             (item ? ": in the Trash, but no longer the file moved (changed "
+                                     "since the cleanup) \u2014 left in Trash"
+                                   : ": no longer in the Trash (emptied?)"));
       finish(move);
       continue;
     }

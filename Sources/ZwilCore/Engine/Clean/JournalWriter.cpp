@@ -93,14 +93,18 @@ void JournalWriter::finish() {
   }
   // No room for a second copy (a full disk): the file becomes the stored form where it is.
   journal_.created = started;
-  if (end_ > confirmedEnd_ && ::ftruncate(file_.get(), static_cast<off_t>(confirmedEnd_)) == 0)
-    end_ = confirmedEnd_;
-  if (end_ == confirmedEnd_ && writeAt(file_.get(), codec::journalTail(false), end_) == 0 &&
-      ::fdatasync(file_.get()) == 0) {
+  if (closeInPlace()) {
     file_.reset();
     return;
   }
   stop(failure, {});
+}
+
+bool JournalWriter::closeInPlace() {
+  if (end_ > confirmedEnd_ && ::ftruncate(file_.get(), static_cast<off_t>(confirmedEnd_)) == 0)
+    end_ = confirmedEnd_;
+  return end_ == confirmedEnd_ && writeAt(file_.get(), codec::journalTail(false), end_) == 0 &&
+         ::fdatasync(file_.get()) == 0;
 }
 
 std::optional<CleanupJournal> JournalWriter::recorded() const {
@@ -169,6 +173,12 @@ void JournalWriter::cutBack() {
 
 void JournalWriter::stop(const std::string& reason, const std::vector<std::string>& stuck) {
   stopped_ = true;
+  // The file lists every move made: closed where it is (or as far as the disk lets its few last
+  // bytes go), it does not read as a journal that ended early.
+  if (file_.open()) {
+    if (!journal_.moves.empty()) closeInPlace();
+    file_.reset();
+  }
   std::string message = reason;
   if (message.empty() || message.back() != '.') message += ".";
   const std::size_t kept = journal_.moves.size();

@@ -8,7 +8,8 @@
 // move, appended (and cut off again on withdraw), so each move costs its own record and not a
 // rewrite of the earlier ones; the store reads such a file with the moves it holds whole.
 // `finish` replaces it, whole and atomically, by the complete stored form. When it cannot be
-// written the cleanup stops with a ZwilError that says what the journal holds. Not thread-safe;
+// written the cleanup stops with a ZwilError that says what the journal holds, and the file is
+// closed where it is. Not thread-safe;
 // one per cleanup.
 
 #include <cstddef>
@@ -52,6 +53,9 @@ class JournalWriter {
   std::string append(const CleanupMove& move);
   // Cuts the file back to the confirmed moves; with none, removes it.
   void cutBack();
+  // Ends the file after the confirmed moves with the closing text, in place; true when all of it
+  // was written and flushed.
+  bool closeInPlace();
   [[noreturn]] void stop(const std::string& reason, const std::vector<std::string>& stuck);
 
   const ZwilStore& store_;

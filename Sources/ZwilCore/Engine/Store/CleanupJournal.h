@@ -40,9 +40,9 @@ struct CleanupJournal {
   Date created = kDistantPast;     // set by the cleaner: when it finished moving files
   std::vector<CleanupMove> moves;  // in the order of the moves
   bool undone = false;             // every move is done (set by undo, with the moves' marks)
-  // Its file stops before its closing text (a cleanup killed, a torn disk, a bad copy) and holds
-  // only the moves written whole before that: files it does not list may be in the Trash. Kept
-  // when undo rewrites the file whole.
+  // Its file stops before its list of moves closes (a cleanup killed, a torn disk, a bad copy)
+  // and holds only the moves written whole before that: files it does not list may be in the
+  // Trash. Kept when undo rewrites the file whole.
   bool endedEarly = false;
 
   // The one rule for which cleanups undo is offered for (the newest of them by default): some

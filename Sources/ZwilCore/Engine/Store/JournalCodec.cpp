@@ -125,6 +125,7 @@ namespace {
 // With `unfinished`, a text that ends early anywhere after "moves" began (with "id" and
 // "created" before it) is a journal of the moves read whole before its end, not undone: a
 // cleanup still running, killed, or stopped by a full disk part way through the closing text.
+// It ended early (moves may be missing) only when its end comes before the list of moves closes.
 // Damage anywhere before the end fails as in a complete text.
 CleanupJournal readJournal(std::string_view text, bool unfinished) {
   if (unfinished) {
@@ -138,6 +139,7 @@ CleanupJournal readJournal(std::string_view text, bool unfinished) {
   std::optional<bool> undone;
   bool endedEarly = false;
   bool movesBegun = false;
+  bool movesClosed = false;
   const auto readMoves = [&] {
     r.array([&] {
       std::optional<std::string> original, trashed;
@@ -181,6 +183,7 @@ CleanupJournal readJournal(std::string_view text, bool unfinished) {
         moves.emplace();
         movesBegun = id && created;
         readMoves();
+        movesClosed = true;
       } else {
         r.skip();
       }
@@ -188,7 +191,10 @@ CleanupJournal readJournal(std::string_view text, bool unfinished) {
     r.finish();
   } catch (const CodecError&) {
     if (!unfinished || !movesBegun || !moves || !r.ended()) throw;
-    return CleanupJournal{std::move(*id), dateFromMillis(*created), std::move(*moves), false, true};
+    // A text cut after its list of moves closed lists every move: it only lacks its last words
+    // (a cleanup stopped by a full disk closes the list where it can).
+    return CleanupJournal{std::move(*id), dateFromMillis(*created), std::move(*moves), false,
+                          !movesClosed};
   }
   if (!id || !created || !moves || !undone) r.fail("incomplete journal");
   // Built whole: a default journal would make a fresh id only to replace it.

@@ -41,7 +41,8 @@ CleanupJournal readJournalRecord(std::string_view text);
 // The same, except that a text that ends early (zero bytes after its end aside) anywhere after
 // its moves began, with "created" and "id" before them (a journal written move by move and
 // never completed, or cut short), is read as a journal of the moves it holds whole, not undone,
-// with `endedEarly` set. Throws CodecError for any other failure, damage before the end included.
+// with `endedEarly` set unless the text ends after its list of moves closed. Throws CodecError
+// for any other failure, damage before the end included.
 CleanupJournal readUnfinishedJournalRecord(std::string_view text);
 
 }  // namespace zwil::codec

@@ -395,7 +395,8 @@ class Walker {
     if (options_.kinds && !wantedKinds_[static_cast<std::size_t>(kind)]) return;
     const bool asciiName = platform::isAscii(name);
     if (!asciiName && !platform::isValidUtf8(name)) {
-      ++result_.stats.skippedUnreadable;  // a stored path must name this very file
+      // A stored path must name this very file: it is named with the items not checked instead.
+      unchecked(std::string(frame.path).append(1, '/').append(name), Reason::undecodable);
       return;
     }
     if (!seen_.insert(DeviceInode{facts.device, facts.inode})) {

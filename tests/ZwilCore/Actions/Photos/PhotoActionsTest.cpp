@@ -438,6 +438,28 @@ TEST_F(PhotoLocal, AGroupWhosePhotoToKeepIsGoneIsSkippedAndTheReplySaysSo) {
     EXPECT_TRUE(fs::exists(library_.folder() / extra.filename));
 }
 
+// Nothing moves when the chosen group whose photo to keep changed is skipped and the extra of the
+// other chosen group changed too: the reply names both, not the skipped group alone.
+TEST_F(PhotoLocal, WhenNothingMovesTheReplyNamesTheSkippedGroupAndTheChangedExtras) {
+  library_.twoGroups();
+  PhotoActions::findLocal(args({}), questions, store());
+  const PhotoScanResult scan = *store().loadPhotos("latest");
+  ASSERT_EQ(scan.groups.size(), 2u);
+  ASSERT_EQ(scan.groups[1].others.size(), 1u);
+  fs::remove(library_.folder() / scan.groups[0].keeper.filename);
+  const fs::path changed = library_.folder() / scan.groups[1].others[0].filename;
+  std::ofstream(changed, std::ios::app) << "edited";
+  questions.deletion = [](const std::vector<std::string>&) { return true; };
+  EXPECT_EQ(
+      PhotoActions::deleteLocal(args({{"scan_id", scan.id}, {"groups", JSONValue::array({1, 2})}}),
+                                questions, store())
+          .text,
+      "Nothing was deleted: the photo to keep changed or is gone since the scan in group(s) "
+      "[1]. 1 photo(s) were not offered: " +
+          changed.string() + ": changed or gone since the scan. Run find_photo_duplicates again.");
+  EXPECT_EQ(inTrash(), 0u);
+}
+
 // A confirmed photo that cannot move stays, the others still move, and the reply names it; when
 // not one photo could move, the deletion fails with the reasons.
 TEST_F(PhotoLocal, PhotosThatCouldNotMoveAreNamedAndNoneMovedIsAFailure) {

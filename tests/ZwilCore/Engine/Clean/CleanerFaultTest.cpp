@@ -597,8 +597,8 @@ TEST(CleanerFault, KilledCleanupOrUndoLeavesNoStrayTrashInfo) {
 }
 
 // A journal that finds its disk full stops the cleanup with the store's error; the journal holds
-// every move made, and undo brings them all back. The data folder is a small tmpfs in a mount
-// namespace of a child.
+// every move made (and says so: it did not end early), and undo brings them all back. The data
+// folder is a small tmpfs in a mount namespace of a child.
 TEST(CleanerFault, FullDiskStopsTheCleanupAndUndoBringsEveryMoveBack) {
   TempHome home;
   const ZwilStore store(ZwilStore::defaultBase());
@@ -624,6 +624,11 @@ TEST(CleanerFault, FullDiskStopsTheCleanupAndUndoBringsEveryMoveBack) {
     if (message != expected) return "message: " + message + "\nexpected: " + expected;
     if (journal.moves.empty() || journal.moves.size() >= 400)
       return "moves: " + std::to_string(journal.moves.size());
+    // It lists every move made, so it did not end early: its list is closed where it stopped,
+    // unless the disk had not one byte left after the last move's record (a page boundary).
+    const auto length = fs::file_size(store.undoFolder() / (journal.id + ".json"));
+    if (journal.endedEarly && length % static_cast<std::uintmax_t>(::sysconf(_SC_PAGESIZE)) != 0)
+      return "called ended early though it lists every move";
     const Whereabouts w = locate(cleanup.files, store);
     if (!w.lost.empty() || w.byTrashInfo != 0 ||
         w.byJournal != static_cast<int>(journal.moves.size()))

@@ -130,11 +130,61 @@ TEST_F(UndoTest, TrashItemOfTheRecordedSizeButAnotherIdentityStays) {
   testing_support::writeFile(trashed.string() + ".new", "A");  // the size of "a"
   fs::rename(trashed.string() + ".new", trashed);
   const Cleaner::UndoOutcome out = Cleaner::undoDetailed(journal.id, store);
-  EXPECT_EQ(out,
-            (Cleaner::UndoOutcome{1, 1, {at("a") + ": no longer in the Trash (emptied?)"}, 0, ""}));
+  EXPECT_EQ(out, (Cleaner::UndoOutcome{1,
+                                       1,
+                                       {at("a") +
+                                        ": in the Trash, but no longer the file moved (changed "
+                                        "since the cleanup) " +
+                                        kDash + " left in Trash"},
+                                       0,
+                                       ""}));
   EXPECT_FALSE(testing_support::there(at("a")));
   EXPECT_EQ(readFile(trashed), "A");
   EXPECT_EQ(readFile(at("b")), "b");
+}
+
+// What undo says of a move whose file it cannot bring back from the Trash: an item that still lies
+// there, with or without its .trashinfo, but changed since the move is named as lying there; only
+// what is gone is "no longer in the Trash".
+TEST_F(UndoTest, AnItemNoLongerTheFileMovedIsSaidToLieInTheTrash) {
+  const std::string changed = std::string(
+                                  ": in the Trash, but no longer the file moved (changed "
+                                  "since the cleanup) ") +
+                              kDash + " left in Trash";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& trashed, const fs::path& info)> arrange;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"grown, with its .trashinfo",
+       [](const fs::path& t, const fs::path&) { testing_support::writeFile(t, "grown since"); },
+       changed},
+      {"grown, without its .trashinfo",
+       [](const fs::path& t, const fs::path& info) {
+         fs::remove(info);
+         testing_support::writeFile(t, "grown since");
+       },
+       changed},
+      {"emptied", [](const fs::path& t, const fs::path& info) { fs::remove(t), fs::remove(info); },
+       ": no longer in the Trash (emptied?)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::CleanHome fresh;
+    const FileEntry a = makeFile(fresh.home.work() / "a", "a");
+    const CleanupJournal journal =
+        *Cleaner::trash(scanOf({group(1, makeFile(fresh.home.work() / "k", "x"), {a})}), {},
+                        fresh.store)
+             .journal;
+    const fs::path trashed = journal.moves[0].trashed;
+    c.arrange(trashed, trashed.parent_path().parent_path() / "info" /
+                           (trashed.filename().string() + ".trashinfo"));
+    const Cleaner::UndoOutcome out = Cleaner::undoDetailed(journal.id, fresh.store);
+    EXPECT_EQ(out.problems, std::vector<std::string>{fresh.at("a") + c.line});
+    EXPECT_EQ(out.restored, 0);
+    EXPECT_FALSE(testing_support::there(fresh.at("a")));
+  }
 }
 
 // An emptying of the Trash that took an item's .trashinfo but not the item: undo brings the item

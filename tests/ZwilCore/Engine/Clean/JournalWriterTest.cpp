@@ -197,6 +197,8 @@ TEST_F(JournalWriterTest, JournalCutShortLoadsWithTheMovesItHolds) {
   EXPECT_EQ(texts[2].rfind(texts[1], 0), 0u);
 
   const std::vector<std::string> tears = {"", std::string(8, '\0'), ",{\"original\":\"/x\",\"tra"};
+  // A text that holds the closed list of moves lists every move, whatever it lacks after.
+  const std::string listed = final.substr(0, final.rfind("],") + 1);
   int loaded = 0;
   for (const std::string& whole : {texts[2], final}) {
     for (size_t cut = 0; cut <= whole.size(); ++cut) {
@@ -212,7 +214,7 @@ TEST_F(JournalWriterTest, JournalCutShortLoadsWithTheMovesItHolds) {
         const CleanupJournal& read = journals[0].second;
         EXPECT_EQ(read.id, outcome.journal->id) << text;
         EXPECT_FALSE(read.undone) << text;
-        EXPECT_EQ(read.endedEarly, !text.starts_with(final)) << text;
+        EXPECT_EQ(read.endedEarly, !text.starts_with(listed)) << text;
         ASSERT_LE(read.moves.size(), moves.size()) << text;
         for (size_t i = 0; i < read.moves.size(); ++i) EXPECT_EQ(read.moves[i], moves[i]) << text;
         loaded += read.moves.size() == 2;

@@ -130,7 +130,8 @@ TEST(JournalReader, SizeInodeAndDeviceReadWholeNumbersAlike) {
 
 // A journal cut off at any byte after its moves begin reads as the moves it holds whole, not
 // undone, whatever the cut lands in: a multi-byte character, an escape, a number, the closing
-// "undone". The same journal damaged before its end does not read at all.
+// "undone"; it ended early only when cut before its list of moves closed. The same journal
+// damaged before its end does not read at all.
 TEST(JournalReader, UnfinishedReadsACutAnywhereAndNoDamage) {
   const std::string text =
       "{\"created\":1797433440000,\"id\":\"c-1\",\"moves\":["
@@ -152,7 +153,8 @@ TEST(JournalReader, UnfinishedReadsACutAnywhereAndNoDamage) {
       ASSERT_NO_THROW(read = codec::readUnfinishedJournalRecord(cutText)) << cutText;
       EXPECT_EQ(read.id, "c-1");
       EXPECT_FALSE(read.undone) << cutText;
-      EXPECT_TRUE(read.endedEarly) << cutText;
+      // Cut after its list of moves closed, it still lists every move.
+      EXPECT_EQ(read.endedEarly, cut <= text.find("],")) << cutText;
       ASSERT_LE(read.moves.size(), 2u);
       for (std::size_t i = 0; i < read.moves.size(); ++i) EXPECT_EQ(read.moves[i], whole.moves[i]);
       // A move is read once its record is whole.

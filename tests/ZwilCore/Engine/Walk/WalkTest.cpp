@@ -628,10 +628,12 @@ TEST_F(WalkTest, DeepTreesAreWalkedWhole) {
 
 // A folder whose name cannot be stored is never entered, whether the user may open it or not, and
 // is named with the folders not checked, with that reason and a form no real path is read as;
-// a root whose name cannot be stored likewise.
-TEST_F(WalkTest, FoldersWithAnInvalidNameAreNamedWithTheReason) {
+// a root whose name cannot be stored likewise, and a file whose name cannot be stored is never
+// listed but named the same way.
+TEST_F(WalkTest, FoldersAndFilesWithAnInvalidNameAreNamedWithTheReason) {
   const fs::path root = w_ / "tree";
   writeFile(root / "ok.txt", "ok");
+  writeFile(root / "copy\xFB.txt", "ok");
   writeFile(root / "shut\xFE/inside.txt", "x");
   writeFile(root / "open\xFD/inside.txt", "x");
   writeFile(w_ / "root\xFC/inside.txt", "x");
@@ -641,13 +643,14 @@ TEST_F(WalkTest, FoldersWithAnInvalidNameAreNamedWithTheReason) {
     std::string problems;
     const WalkResult r = Scanner::walk({root.string()}, {});
     if (r.files.size() != 1) problems += "files " + std::to_string(r.files.size()) + "; ";
-    if (r.stats.skippedUnreadable != 2)
+    if (r.stats.skippedUnreadable != 3)
       problems += "skippedUnreadable " + std::to_string(r.stats.skippedUnreadable) + "; ";
     const Paths shown = lines(r.stats);
     const std::set<std::string> named(shown.begin(), shown.end());
     const std::set<std::string> expected{(root / "shut\uFFFD (name not valid UTF-8)").string(),
-                                         (root / "open\uFFFD (name not valid UTF-8)").string()};
-    if (r.stats.unreadableFolders.size() != 2 || named != expected)
+                                         (root / "open\uFFFD (name not valid UTF-8)").string(),
+                                         (root / "copy\uFFFD.txt (name not valid UTF-8)").string()};
+    if (r.stats.unreadableFolders.size() != 3 || named != expected)
       problems += "unreadableFolders; ";
     const WalkResult asRoot = Scanner::walk({(w_ / "root\xFC").string()}, {});
     if (!asRoot.files.empty() || asRoot.stats.skippedUnreadable != 1 ||
