@@ -115,3 +115,34 @@ TEST(Interruption, EndsByTheSignalAfterTheWithdrawalAndASecondSignalEndsItAtOnce
     ::close(child.past);
   }
 }
+
+// Once main has its code (no signal came while the action ran), the handlers are gone: a signal
+// that arrives while the tool ends (writing its output, running destructors) ends it at once
+// instead of waking a withdrawal that no longer runs and being lost.
+TEST(Interruption, ASignalAfterMainHasItsCodeEndsTheToolAtOnce) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    int past[2];
+    ASSERT_EQ(::pipe(past), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(past[0]);
+      ::alarm(60);  // a signal lost leaves the child to this
+      if (::geteuid() == 0 && (::setgid(testing_support::unprivilegedUid()) != 0 ||
+                               ::setuid(testing_support::unprivilegedUid()) != 0))
+        ::_exit(90);
+      zwilbrumo::withdrawOnInterrupt([] { ::_exit(95); });  // too late for a withdrawal
+      if (zwilbrumo::exitCode(1) != 1) ::_exit(96);
+      const char returning = 'm';
+      if (::write(past[1], &returning, 1) != 1) ::_exit(94);
+      for (;;) ::pause();  // the rest of the tool's ending, however long it takes
+    }
+    ::close(past[1]);
+    char returning = 0;
+    EXPECT_EQ(::read(past[0], &returning, 1), 1) << "main never had its code";
+    ::kill(pid, signal);
+    EXPECT_EQ(howItEnded(pid), "signal " + std::to_string(signal));
+    ::close(past[0]);
+  }
+}

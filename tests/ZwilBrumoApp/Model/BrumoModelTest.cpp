@@ -16,7 +16,9 @@
 
 #include "AppFixtures.h"
 #include "ZwilBrumoApp/Model/AppOptions.h"
+#include "ZwilBrumoApp/Model/ScanSession.h"
 #include "ZwilCore/Engine/Clean/Cleaner.h"
+#include "support/AsUser.h"
 
 namespace testing_support {
 namespace {
@@ -166,6 +168,25 @@ TEST_F(BrumoModelTest, TheStartOffersNoFileThatIsNoLongerAtItsPath) {
   ASSERT_EQ(shown.others.size(), 1u);
   EXPECT_EQ(shown.others[0].path, y.path);
   EXPECT_EQ(model->scanSession().remove(), (std::set<std::string>{y.path}));
+}
+
+// The start drops only what is no longer at its path: a file it cannot look at (in a folder the
+// user may not search now) may well be there, and is still offered with its group.
+TEST_F(BrumoModelTest, TheStartKeepsAFileItCannotLookAt) {
+  const auto k = file("k", "kk"), x = file("locked/x", "kk"), y = file("y", "kk");
+  const auto gone = file("gone", "kk");
+  zwil::ScanResult scan = scanOf({group(1, k, {x, y, gone})});
+  fs::remove(gone.path);
+  handOver(home.root().string());
+  const std::string result = runAsUnprivileged([&]() -> std::string {
+    fs::permissions(fs::path(x.path).parent_path(), fs::perms::none);
+    zwil::ScanSession::dropMissingFiles(scan);
+    if (scan.groups.size() != 1) return "the group was dropped";
+    std::string offered;
+    for (const zwil::FileEntry& other : scan.groups[0].others) offered += other.path + " ";
+    return offered == x.path + " " + y.path + " " ? "" : "offered: " + offered;
+  });
+  EXPECT_EQ(result, "");
 }
 
 TEST_F(BrumoModelTest, OptionsLiveInTheSettingsFileUnderTheApplicationIdentifier) {
