@@ -44,6 +44,30 @@ CataloguePhoto withoutThumb(CataloguePhoto p) {
   return p;
 }
 
+// A catalogue as an earlier version made it, holding one photo "OLD" at /lib/a.jpg: schema
+// `version` 1 kept no change times, 2 keeps them but no marks of photos read without a module.
+testing_support::ProcessResult makeEarlierCatalogue(const std::string& file, int version) {
+  const bool changed = version >= 2;
+  return testing_support::runProcess(
+      {"sqlite3", file,
+       std::string("CREATE TABLE meta(key TEXT PRIMARY KEY, value BLOB NOT NULL);"
+                   "CREATE TABLE photos(device INTEGER NOT NULL, inode INTEGER NOT NULL, id TEXT "
+                   "NOT NULL UNIQUE, path BLOB NOT NULL, filename BLOB NOT NULL, size INTEGER NOT "
+                   "NULL, modified REAL NOT NULL, sidecar REAL, created REAL NOT NULL, width "
+                   "INTEGER NOT NULL, height INTEGER NOT NULL, favorite INTEGER NOT NULL, dhash "
+                   "INTEGER, grid BLOB, ") +
+           (changed ? "changed INTEGER, " : "") +
+           "UNIQUE(device, inode));"
+           "CREATE TABLE thumbnails(device INTEGER NOT NULL, inode INTEGER NOT NULL, width "
+           "INTEGER NOT NULL, height INTEGER NOT NULL, alpha INTEGER NOT NULL, pixels BLOB NOT "
+           "NULL, UNIQUE(device, inode));"
+           "INSERT INTO meta VALUES('library', CAST('/lib' AS BLOB));"
+           "INSERT INTO photos VALUES(2049, 7, 'OLD', CAST('/lib/a.jpg' AS BLOB), CAST('a.jpg' "
+           "AS BLOB), 10, 1.5e12, NULL, 1000, 4, 3, 0, NULL, NULL" +
+           (changed ? ", 1" : "") + ");PRAGMA application_id=1517765234; PRAGMA user_version=" +
+           std::to_string(version) + ";"});
+}
+
 class PhotoCatalogueTest : public ::testing::Test {
  protected:
   TempHome home;
@@ -138,20 +162,7 @@ TEST_F(PhotoCatalogueTest, AFileThatIsNotOurCatalogueIsSetAsideWhole) {
 // A catalogue of the first schema, which kept no change times, is taken up as it is: its rows
 // have none (so the next fetch reads each photo again) and the file is not set aside.
 TEST_F(PhotoCatalogueTest, ACatalogueWithoutChangeTimesIsUpgradedInPlace) {
-  const auto made = testing_support::runProcess(
-      {"sqlite3", file,
-       "CREATE TABLE meta(key TEXT PRIMARY KEY, value BLOB NOT NULL);"
-       "CREATE TABLE photos(device INTEGER NOT NULL, inode INTEGER NOT NULL, id TEXT NOT NULL "
-       "UNIQUE, path BLOB NOT NULL, filename BLOB NOT NULL, size INTEGER NOT NULL, modified REAL "
-       "NOT NULL, sidecar REAL, created REAL NOT NULL, width INTEGER NOT NULL, height INTEGER NOT "
-       "NULL, favorite INTEGER NOT NULL, dhash INTEGER, grid BLOB, UNIQUE(device, inode));"
-       "CREATE TABLE thumbnails(device INTEGER NOT NULL, inode INTEGER NOT NULL, width INTEGER NOT "
-       "NULL, height INTEGER NOT NULL, alpha INTEGER NOT NULL, pixels BLOB NOT NULL, "
-       "UNIQUE(device, inode));"
-       "INSERT INTO meta VALUES('library', CAST('/lib' AS BLOB));"
-       "INSERT INTO photos VALUES(2049, 7, 'OLD', CAST('/lib/a.jpg' AS BLOB), CAST('a.jpg' AS "
-       "BLOB), 10, 1.5e12, NULL, 1000, 4, 3, 0, NULL, NULL);"
-       "PRAGMA application_id=1517765234; PRAGMA user_version=1;"});
+  const auto made = makeEarlierCatalogue(file, 1);
   ASSERT_EQ(made.exitCode, 0) << made.err;
   PhotoCatalogue c(file);
   EXPECT_TRUE(c.setAside().empty());
@@ -174,21 +185,7 @@ TEST_F(PhotoCatalogueTest, MarksOfPhotosReadWithoutAModuleAndACatalogueMadeBefor
       "width, height, favorite, dhash, grid, changed) VALUES('THEIRS', CAST('/lib/t.jpg' AS BLOB), "
       "CAST('t.jpg' AS BLOB), 2049, 9, 10, 1.5e12, NULL, 3000, 4, 3, 0, NULL, NULL, 5) "
       "ON CONFLICT(device, inode) DO UPDATE SET size = excluded.size;";
-  const auto made = testing_support::runProcess(
-      {"sqlite3", file,
-       "CREATE TABLE meta(key TEXT PRIMARY KEY, value BLOB NOT NULL);"
-       "CREATE TABLE photos(device INTEGER NOT NULL, inode INTEGER NOT NULL, id TEXT NOT NULL "
-       "UNIQUE, path BLOB NOT NULL, filename BLOB NOT NULL, size INTEGER NOT NULL, modified REAL "
-       "NOT NULL, sidecar REAL, created REAL NOT NULL, width INTEGER NOT NULL, height INTEGER NOT "
-       "NULL, favorite INTEGER NOT NULL, dhash INTEGER, grid BLOB, changed INTEGER, "
-       "UNIQUE(device, inode));"
-       "CREATE TABLE thumbnails(device INTEGER NOT NULL, inode INTEGER NOT NULL, width INTEGER NOT "
-       "NULL, height INTEGER NOT NULL, alpha INTEGER NOT NULL, pixels BLOB NOT NULL, "
-       "UNIQUE(device, inode));"
-       "INSERT INTO meta VALUES('library', CAST('/lib' AS BLOB));"
-       "INSERT INTO photos VALUES(2049, 7, 'OLD', CAST('/lib/a.jpg' AS BLOB), CAST('a.jpg' AS "
-       "BLOB), 10, 1.5e12, NULL, 1000, 4, 3, 0, NULL, NULL, 1);"
-       "PRAGMA application_id=1517765234; PRAGMA user_version=2;"});
+  const auto made = makeEarlierCatalogue(file, 2);
   ASSERT_EQ(made.exitCode, 0) << made.err;
   {
     PhotoCatalogue c(file);

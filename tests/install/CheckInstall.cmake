@@ -53,12 +53,21 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env ZWILBRUMO_HOME=${PREFIX}/check/d
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "installed zwilbrumo, similar images: ${rc}\n${out}\n${err}")
 endif()
-# The application, which loads the metadata module too, looks in its own folder alike.
+# The programs load their modules by full path and need no run path; one that a build gives them
+# for its libraries has no empty entry, which the dynamic linker reads as the working folder.
 find_program(READELF readelf REQUIRED)
-execute_process(COMMAND ${READELF} -d ${lib}/ZwilBrumoApp OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0 OR NOT dynamic MATCHES "\\(RUNPATH\\)[^\n]*\\[\\$ORIGIN\\]")
-  message(FATAL_ERROR "installed ZwilBrumoApp does not look beside itself for its modules:\n${dynamic}")
-endif()
+foreach(program zwilbrumo ZwilBrumoApp libzwilimage.so libzwilmeta.so)
+  execute_process(COMMAND ${READELF} -d ${lib}/${program} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "readelf -d ${lib}/${program}: ${rc}")
+  endif()
+  string(REGEX MATCHALL "\\((RUNPATH|RPATH)\\)[^\n]*" paths "${dynamic}")
+  foreach(line ${paths})
+    if(line MATCHES "\\[\\]|\\[:|::|:\\]")
+      message(FATAL_ERROR "installed ${program} has an empty run path entry: ${line}")
+    endif()
+  endforeach()
+endforeach()
 
 file(READ ${PREFIX}/share/dbus-1/services/app.velmora.zwilbrumo.service service)
 if(NOT service MATCHES "Name=app.velmora.zwilbrumo\n" OR NOT service MATCHES "Exec=${lib}/ZwilBrumoApp --background\n")

@@ -441,15 +441,15 @@ TEST_F(ToolFlow, MissingImageModuleIsAnError) {
   fs::create_directories(texts);
   saveImage(scene(60, 40), (pictures / "beach.png").string());
   writeRandomFile(texts / "notes.txt", 5, 3000);
-  // A library path is searched before the run path: a broken module there is found first.
+  // The tool, copied with a broken module beside it (as a failed upgrade leaves it), loads that
+  // one: modules come from the program's own folder only.
   const fs::path broken = home_.work() / "broken";
   fs::create_directories(broken);
+  fs::copy_file(toolPath(), broken / "zwilbrumo");
   testing_support::writeFile(broken / "libzwilimage.so", "not a library");
   auto run = [&](const fs::path& folder) {
-    ProcessOptions options;
-    options.env["LD_LIBRARY_PATH"] = broken.string();
-    return runProcess({toolPath(), "find_duplicates", "--folders", folder.string(), "--similar_images"},
-                      options);
+    return runProcess({(broken / "zwilbrumo").string(), "find_duplicates", "--folders",
+                       folder.string(), "--similar_images"});
   };
   const ProcessResult failed = run(pictures);
   EXPECT_EQ(failed.exitCode, 1);
@@ -544,12 +544,13 @@ TEST_F(ToolFlow, NamesWithLineBreaksCannotForgeLines) {
 }
 
 // Folders the user is told about instead of files that silently count and never group: a folder
-// holding paths too long to open, and a locked folder whose name is not UTF-8. Run as an
-// ordinary user, so the lock holds.
+// holding paths too long to open, and a locked folder and a copy whose names are not UTF-8 (named
+// apart: no access given helps those). Run as an ordinary user, so the lock holds.
 TEST_F(ToolFlow, FoldersItCouldNotReadAreNamed) {
   const fs::path root = home_.work() / "Docs";
   writeRandomFile(root / "a.txt", 11, 3000);
   writeRandomFile(root / "b.txt", 11, 3000);
+  writeRandomFile(root / "copy\xFB.txt", 11, 3000);
   writeRandomFile(root / "shut\xFE/c.txt", 11, 3000);
   handOver(home_.root().string());
   fs::permissions(root / "shut\xFE", fs::perms::none);
@@ -565,7 +566,8 @@ TEST_F(ToolFlow, FoldersItCouldNotReadAreNamed) {
   ASSERT_GE(dir, 0);
   ASSERT_TRUE(writeFileAt(dir, "d.txt", readFile(root / "a.txt")));
   ::close(dir);
-  const std::string shut = fs::canonical(root).string() + "/shut\xEF\xBF\xBD (name not valid UTF-8)";
+  const std::string shut = fs::canonical(root).string() + "/shut\xEF\xBF\xBD";
+  const std::string copy = fs::canonical(root).string() + "/copy\xEF\xBF\xBD.txt";
 
   const std::string outcome = runAsUnprivileged([&]() -> std::string {
     const ProcessResult find = runTool({"find_duplicates", "--folders", root.string()});
@@ -574,19 +576,22 @@ TEST_F(ToolFlow, FoldersItCouldNotReadAreNamed) {
     if (firstLine(find.out).find(" 1 extra copy (other 3 KB) from 2 files.") == std::string::npos)
       problems += "first line: " + firstLine(find.out) + "; ";
     const std::string note =
-        "\nNote: 2 folder(s) could not be read \xE2\x80\x94 give ZwilBrumo access through the "
-        "folders' permissions: ";
+        "\nNote: 1 folder(s) could not be read \xE2\x80\x94 give ZwilBrumo access through the "
+        "folders' permissions: " +
+        deepest +
+        "; 2 folder(s) or file(s) have names that aren't valid UTF-8, so they weren't "
+        "checked: ";
     const std::size_t at = find.out.find(note);
     if (at == std::string::npos) return problems + "no note: " + find.out;
     std::string listed = find.out.substr(at + note.size());
     listed = listed.substr(0, listed.find('\n'));
     if (!listed.empty() && listed.back() == '.') listed.pop_back();
-    const std::set<std::string> folders{listed.substr(0, listed.find(", ")),
-                                        listed.substr(listed.find(", ") + 2)};
-    if (folders != std::set<std::string>{deepest, shut})
-      problems += "folders named: " + listed.substr(0, 200) + "…; ";
+    const std::set<std::string> named{listed.substr(0, listed.find(", ")),
+                                      listed.substr(listed.find(", ") + 2)};
+    if (named != std::set<std::string>{shut, copy})
+      problems += "names not UTF-8: " + listed.substr(0, 200) + "…; ";
     const zwil::ScanResult scan = savedScan(scanIDOf(find.out));
-    if (scan.stats.skippedUnreadable != 2 || scan.stats.files != 2)
+    if (scan.stats.skippedUnreadable != 3 || scan.stats.files != 2)
       problems += "stats " + std::to_string(scan.stats.skippedUnreadable) + " " +
                   std::to_string(scan.stats.files) + "; ";
     return problems;

@@ -231,15 +231,18 @@ TEST_F(PhotoDeletionWithoutMetadata, Child) {
 }
 
 TEST(PhotoDeletionModules, WithoutTheMetadataModuleNothingMoves) {
-  // A library path is searched before the run path: a broken module there is found first.
+  // This test program, copied out of the build folder with the image module and a broken metadata
+  // module beside it (modules come from the program's own folder only).
   TempHome home;
   const fs::path broken = home.work() / "broken";
+  const fs::path program = fs::read_symlink("/proc/self/exe");
   writeFile(broken / "libzwilmeta.so", "not a library");
+  fs::copy_file(program, broken / program.filename());
+  fs::copy_file(fs::path(ZWIL_BINARY_DIR) / "libzwilimage.so", broken / "libzwilimage.so");
   ProcessOptions options;
-  options.env = {{"LD_LIBRARY_PATH", broken.string()},
-                 {"ZWIL_TEST_BROKEN_METADATA_MODULE", "1"}};
+  options.env = {{"ZWIL_TEST_BROKEN_METADATA_MODULE", "1"}};
   const ProcessResult child = runProcess(
-      {fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=PhotoDeletionWithoutMetadata.*"},
+      {(broken / program.filename()).string(), "--gtest_filter=PhotoDeletionWithoutMetadata.*"},
       options);
   EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
   EXPECT_NE(child.out.find("[  PASSED  ] 1 test."), std::string::npos) << child.out;
