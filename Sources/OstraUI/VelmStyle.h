@@ -30,8 +30,9 @@ class VelmStyle : public QProxyStyle {
   static QColor controlEdgeColor(const QWidget* widget);
 };
 
-// From now on every scroll bar and check box of the application, existing or new, is drawn in a
-// VelmStyle over the application's style. Needs a QApplication; repeated calls change nothing.
+// From now on every scroll bar, check box and tool button of the application, existing or new,
+// is drawn in a VelmStyle over the application's style. Needs a QApplication; repeated calls
+// change nothing.
 void velmStyleControls();
 
 }  // namespace ostra

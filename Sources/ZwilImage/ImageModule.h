@@ -38,7 +38,6 @@ typedef struct ZwilImageApi {
 
 // The one exported symbol: the table above.
 static const char kZwilImageEntry[] = "zwil_image_api";
-typedef const ZwilImageApi* (*ZwilImageEntry)(void);
 
 #ifdef __cplusplus
 }

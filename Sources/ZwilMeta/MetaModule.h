@@ -55,7 +55,6 @@ typedef struct ZwilMetaApi {
 
 // The one exported symbol: the table above.
 static const char kZwilMetaEntry[] = "zwil_meta_api";
-typedef const ZwilMetaApi* (*ZwilMetaEntry)(void);
 
 #ifdef __cplusplus
 }

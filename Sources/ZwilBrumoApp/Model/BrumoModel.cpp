@@ -52,6 +52,8 @@ BrumoModel::BrumoModel(Setup setup, QObject* parent)
   // shows what it has meanwhile.
   // So are the options file and the saved folders: a home on a slow network holds nothing up.
   connect(&session_, &Session::restoredChanged, this, &BrumoModel::loadedOnce);
+  // A cleanup or its undo moves files in and out of the folders the quick choices count.
+  connect(&cleanup_, &CleanupController::historyChanged, &quick_, &QuickFolders::refresh);
   jobs_.run(
       [store = *store_](const Stop&) {
         Restored restored;
@@ -126,6 +128,12 @@ void BrumoModel::scan() {
 void BrumoModel::scanSelected() {
   if (!session_.folders().empty()) scan();
   if (photos_.includePhotos()) photos_.scanPhotos();
+}
+
+void BrumoModel::smartClean() {
+  if (!scan_.result()) return;
+  scan_.resetSelection(*scan_.result());
+  cleanup_.trashSelected();
 }
 
 }  // namespace zwil

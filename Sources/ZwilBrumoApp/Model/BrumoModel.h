@@ -8,7 +8,8 @@
 //   PhotoController    photo-library work and what it shows
 //   BridgeService      the tool's requests
 // It owns them, wires them (the cleanup moves the scan session's selection and locks it while
-// files move; the bridge service shows its requests on the photo line), and hands each view the
+// files move; a cleanup or its undo has the quick folders counted again; the bridge service shows
+// its requests on the photo line), and hands each view the
 // pieces it shows: a view listens to the change signals of those pieces, reads the fields and acts
 // only through the operations; questions to the user go through its Prompts.
 //
@@ -93,6 +94,9 @@ class BrumoModel : public QObject {
   void scan();
   // The file scan when folders are chosen, the photo scan when photos are included.
   void scanSelected();
+  // Smart Clean: the shown result's default selection, then its cleanup (which asks first; the
+  // selection stays replaced when the answer is no). Nothing without a shown result.
+  void smartClean();
 
  public slots:
   // Heartbeat, then the inbox's commands, run one at a time; the files are written and read on

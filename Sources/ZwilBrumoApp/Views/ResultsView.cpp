@@ -195,7 +195,8 @@ void ResultsView::buildFindings() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(kSpacing);
 
-  summary_ = new SummaryCard(model_, result, content_);
+  summary_ = new SummaryCard(
+      model_.scanSession(), [this] { model_.smartClean(); }, result, content_);
   column->addWidget(summary_);
 
   auto* filterLine = new QHBoxLayout;

@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "OstraCore/ByteFormat.h"
 #include "OstraCore/OstraL.h"
 #include "OstraUI/VelmFonts.h"
@@ -12,7 +14,7 @@
 #include "OstraUI/VelmResolved.h"
 #include "OstraUI/VelmRing.h"
 #include "OstraUI/VelmSymbolView.h"
-#include "ZwilBrumoApp/Model/BrumoModel.h"
+#include "ZwilBrumoApp/Model/ScanSession.h"
 #include "ZwilBrumoApp/Views/ViewText.h"
 
 namespace zwil {
@@ -50,8 +52,12 @@ double SummaryCard::progress(int64_t selectedBytes, int64_t reclaimBytes) {
          std::max(1.0, static_cast<double>(reclaimBytes));
 }
 
-SummaryCard::SummaryCard(BrumoModel& model, const ScanResult& result, QWidget* parent)
-    : ostra::VelmSurface(16, parent), model_(model), reclaimBytes_(result.reclaimBytes()) {
+SummaryCard::SummaryCard(const ScanSession& session, std::function<void()> smartClean,
+                         const ScanResult& result, QWidget* parent)
+    : ostra::VelmSurface(16, parent),
+      session_(session),
+      smartCleanAct_(std::move(smartClean)),
+      reclaimBytes_(result.reclaimBytes()) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(18, 18, 18, 18);
   row->setSpacing(22);
@@ -118,7 +124,7 @@ SummaryCard::SummaryCard(BrumoModel& model, const ScanResult& result, QWidget* p
   smartClean_->setToolTip(qs(ostra::ostraL(
       "Moves the extra identical copies to the Trash. Similar photos stay unless you tick them.",
       "Chuyển các bản giống hệt thừa vào Thùng rác. Ảnh gần giống được giữ trừ khi bạn tick.")));
-  connect(smartClean_, &QPushButton::clicked, this, &SummaryCard::smartClean);
+  connect(smartClean_, &QPushButton::clicked, this, [this] { smartCleanAct_(); });
   review_ = new ostra::VelmLabel(qs(ostra::ostraL("or review the groups below", "hoặc xem từng nhóm bên dưới")),
                                  callout, actions);
   review_->setWordWrap(true);
@@ -127,13 +133,13 @@ SummaryCard::SummaryCard(BrumoModel& model, const ScanResult& result, QWidget* p
   column->addWidget(actions);
   row->addWidget(facts, 1);
 
-  connect(&model_.scanSession(), &ScanSession::removeChanged, this, &SummaryCard::refresh);
+  connect(&session_, &ScanSession::removeChanged, this, &SummaryCard::refresh);
   refresh();
   refreshLook();
 }
 
 void SummaryCard::refresh() {
-  const int64_t selected = model_.scanSession().selectedBytes();
+  const int64_t selected = session_.selectedBytes();
   ring_->setProgress(progress(selected, reclaimBytes_));
   selected_->setText(qs(ostra::ostraBytes(selected)));
   // One line, shrunk down to 0.6 of the size when the bytes are wider than the ring's middle.
@@ -145,12 +151,6 @@ void SummaryCard::refresh() {
     if (QFontMetrics(font).horizontalAdvance(selected_->text()) <= room) break;
   }
   selected_->setFont(font);
-}
-
-void SummaryCard::smartClean() {
-  if (!model_.scanSession().result()) return;
-  model_.scanSession().resetSelection(*model_.scanSession().result());
-  model_.cleanup().trashSelected();
 }
 
 void SummaryCard::refreshLook() {

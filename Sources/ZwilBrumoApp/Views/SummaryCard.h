@@ -1,9 +1,10 @@
 #pragma once
 // The first element of the results: a ring with the bytes ticked now, what the identical extra
 // copies would free, how many extra copies were found and their bytes by kind, and Smart Clean
-// (the default selection, then the cleanup's confirmation). The texts follow the result it was
-// made for; the ring follows the selection. GUI thread.
+// (the act it is handed: BrumoModel::smartClean). The texts follow the result it was made for;
+// the ring follows the session's selection. GUI thread.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ class VelmRing;
 
 namespace zwil {
 
-class BrumoModel;
+class ScanSession;
 
 class SummaryCard : public ostra::VelmSurface {
   Q_OBJECT
@@ -32,7 +33,8 @@ class SummaryCard : public ostra::VelmSurface {
     bool operator==(const Kind&) const = default;
   };
 
-  SummaryCard(BrumoModel& model, const ScanResult& result, QWidget* parent = nullptr);
+  SummaryCard(const ScanSession& session, std::function<void()> smartClean,
+              const ScanResult& result, QWidget* parent = nullptr);
 
   // The kinds with extra bytes, in the order photos, videos, audio, other.
   static std::vector<Kind> kinds(const ScanResult& result);
@@ -54,9 +56,9 @@ class SummaryCard : public ostra::VelmSurface {
  private:
   void refresh();
   void refreshLook();
-  void smartClean();
 
-  BrumoModel& model_;
+  const ScanSession& session_;
+  std::function<void()> smartCleanAct_;
   int64_t reclaimBytes_;
   ostra::VelmRing* ring_;
   ostra::VelmLabel* selected_;

@@ -311,9 +311,6 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
     refreshCards();
     refreshFolders();
   });
-  // A cleanup or its undo moves files in and out of the folders the cards count.
-  connect(&model_.cleanup(), &CleanupController::historyChanged, this,
-          [this] { model_.quick().refresh(); });
   refreshFolders();
   refreshPhotos();
   refreshStatus();

@@ -58,11 +58,8 @@ ostra::ActionResult runTrash(const ZwilStore& store, const ostra::Arguments& arg
 
 ostra::ActionResult undoWith(const ZwilStore& store, const std::optional<std::string>& id,
                              const ostra::Stop& stop) {
-  auto result = Cleaner::undoDetailed(id, store, stop);
-  return ostra::ActionResult{
-      ZwilActions::undoText(result.restored, result.problems, result.alreadyBack, result.unrecorded,
-                            result.withoutInfo, result.endedEarly),
-      std::nullopt};
+  return ostra::ActionResult{ZwilActions::undoText(Cleaner::undoDetailed(id, store, stop)),
+                             std::nullopt};
 }
 
 }  // namespace
@@ -147,25 +144,24 @@ JSONValue trashData(int64_t moved, int64_t bytes, const std::vector<std::string>
                             {"cleanup_id", cleanupID ? JSONValue(*cleanupID) : JSONValue(nullptr)}});
 }
 
-std::string undoText(int64_t restored, const std::vector<std::string>& problems,
-                     int64_t alreadyInPlace, const std::string& unrecorded, int64_t withoutInfo,
-                     bool endedEarly) {
-  std::string text = "Restored " + std::to_string(restored) + " file(s).";
-  if (withoutInfo > 0)
+std::string undoText(const Cleaner::UndoOutcome& undo) {
+  std::string text = "Restored " + std::to_string(undo.restored) + " file(s).";
+  if (undo.withoutInfo > 0)
     text +=
-        " " + std::to_string(withoutInfo) +
+        " " + std::to_string(undo.withoutInfo) +
         " of them had lost their Trash entry (.trashinfo) to an emptying of the Trash; each was "
         "still the very file moved.";
-  if (alreadyInPlace > 0)
-    text += " " + std::to_string(alreadyInPlace) + " file(s) were already in place.";
-  if (endedEarly)
+  if (undo.alreadyBack > 0)
+    text += " " + std::to_string(undo.alreadyBack) + " file(s) were already in place.";
+  if (undo.endedEarly)
     text +=
         "\nThe cleanup's journal ends early: any files it does not list are still in the "
         "Trash; restore them from there.";
-  if (!problems.empty())
-    text += "\nCould not restore " + std::to_string(problems.size()) + ":\n" + listLines(problems);
-  if (!unrecorded.empty()) {
-    std::string reason = shownText(unrecorded);
+  if (!undo.problems.empty())
+    text += "\nCould not restore " + std::to_string(undo.problems.size()) + ":\n" +
+            listLines(undo.problems);
+  if (!undo.unrecorded.empty()) {
+    std::string reason = shownText(undo.unrecorded);
     if (reason.back() != '.') reason += '.';
     text += "\nThe undo could not be recorded: " + reason + " Undo again to finish it.";
   }

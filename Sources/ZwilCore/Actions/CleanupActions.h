@@ -18,6 +18,9 @@ namespace zwil {
 
 struct ScanResult;
 struct ZwilStore;
+namespace Cleaner {
+struct UndoOutcome;
+}
 
 namespace ZwilActions {
 
@@ -47,11 +50,8 @@ ostra::JSONValue trashData(int64_t moved, int64_t bytes, const std::vector<std::
 
 // The report of one undo: what came back (`withoutInfo` of it though its .trashinfo was gone),
 // what was already in place, whether the cleanup's journal ends early (so more of its files may
-// be in the Trash), what could not come back, and why the undo could not be recorded
-// (`unrecorded`, "" when it was).
-std::string undoText(int64_t restored, const std::vector<std::string>& problems,
-                     int64_t alreadyInPlace = 0, const std::string& unrecorded = "",
-                     int64_t withoutInfo = 0, bool endedEarly = false);
+// be in the Trash), what could not come back, and why the undo could not be recorded.
+std::string undoText(const Cleaner::UndoOutcome& undo);
 
 }  // namespace ZwilActions
 

@@ -254,6 +254,44 @@ TEST_F(BrumoModelTest, TheHistoryArrivesAfterTheModelIsMadeAndAnEarlierScanKeeps
   EXPECT_EQ(scanning->scanSession().result()->roots, (std::vector<std::string>{folder("picked")}));
 }
 
+// Smart Clean puts back the default selection (the extras of identical groups) over a hand-made
+// one, then asks for the cleanup: a no leaves every file in place, a yes moves that selection.
+TEST_F(BrumoModelTest, SmartCleanTicksTheDefaultSelectionThenAsksForTheCleanup) {
+  auto nothingShown = makeModel();
+  nothingShown->smartClean();
+  settle();
+  EXPECT_TRUE(answers.asked.empty());
+  nothingShown.reset();
+
+  auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
+  auto p1 = file("keep/p.jpg", "photo-one"), p2 = file("copies/p.jpg", "photo-two!");
+  auto model = showing(scanOf({group(1, a1, {a2}), group(2, p1, {p2}, DupGroup::Kind::similar)}));
+  zwil::ScanSession& scan = model->scanSession();
+  const auto handMade = [&] {
+    const std::vector<zwil::DupGroup>& groups = scan.result()->groups;
+    scan.toggle(groups[0].others[0], groups[0]);
+    scan.toggle(groups[1].others[0], groups[1]);
+    ASSERT_EQ(scan.remove(), (std::set<std::string>{p2.path}));
+  };
+
+  handMade();
+  answers.confirm = false;
+  model->smartClean();
+  finish(*model);
+  EXPECT_EQ(answers.asked.size(), 1u);
+  EXPECT_EQ(scan.remove(), (std::set<std::string>{a2.path}));
+  EXPECT_TRUE(fs::exists(a2.path));
+
+  handMade();
+  answers.confirm = true;
+  model->smartClean();
+  finish(*model);
+  EXPECT_EQ(answers.asked.size(), 2u);
+  EXPECT_FALSE(fs::exists(a2.path));
+  EXPECT_TRUE(fs::exists(p2.path));
+  EXPECT_EQ(inTrash(), 1u);
+}
+
 TEST_F(BrumoModelTest, OptionsWrittenByAnotherProgramAreSeenAtTheNextRead) {
   auto model = makeModel();
   EXPECT_TRUE(model->session().similar());

@@ -105,6 +105,29 @@ TEST_F(QuickFoldersTest, TheModelCountsThemOnAWorkerAndAgainWhenAsked) {
   EXPECT_EQ(model->quick().facts()[0].count, 3);
 }
 
+// A cleanup and its undo move files out of and back into the quick folders: the model has them
+// counted again each time, with no window open.
+TEST_F(QuickFoldersTest, TheModelCountsThemAgainAfterACleanupAndItsUndo) {
+  const fs::path downloads = QuickFolders::list()[0].folder;
+  const auto keeper = file("keep/report.pdf", "the same bytes");
+  writeFile(downloads / "report.pdf", "the same bytes");
+  writeFile(downloads / "notes.txt", "notes");
+  const auto copy = entryFor(downloads / "report.pdf");
+  auto model = showing(scanOf({group(1, keeper, {copy})}));
+  ASSERT_TRUE(waitUntil([&] { return !model->quick().reading(); }));
+  ASSERT_EQ(model->quick().facts()[0].count, 2);
+
+  model->cleanup().trashSelected();
+  finish(*model);
+  ASSERT_TRUE(waitUntil([&] { return !model->quick().reading(); }));
+  EXPECT_EQ(model->quick().facts()[0].count, 1);
+
+  model->cleanup().undo(std::nullopt);
+  finish(*model);
+  ASSERT_TRUE(waitUntil([&] { return !model->quick().reading(); }));
+  EXPECT_EQ(model->quick().facts()[0].count, 2);
+}
+
 // One read at a time: asked again during a read, the piece reads once more after it, so what it
 // shows at the end was read after the last request.
 TEST_F(QuickFoldersTest, ARefreshDuringAReadReadsOnceMoreAfterIt) {

@@ -13,6 +13,7 @@
 #include "ZwilCore/Actions/GroupBlocks.h"
 #include "ZwilCore/Actions/ScanActions.h"
 #include "ZwilCore/Actions/SkippedNote.h"
+#include "ZwilCore/Engine/Clean/Cleaner.h"
 #include "ZwilCore/Engine/ScanResult.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "support/FileEntries.h"
@@ -347,13 +348,14 @@ TEST(TrashText, TwentyFiveSkippedShowTwenty) {
 }
 
 TEST(UndoText, RestoredAndProblems) {
-  EXPECT_EQ(ZwilActions::undoText(0, {}), "Restored 0 file(s).");
-  EXPECT_EQ(ZwilActions::undoText(2, {"/a: a file already exists there — left in Trash"}),
+  EXPECT_EQ(ZwilActions::undoText({}), "Restored 0 file(s).");
+  EXPECT_EQ(ZwilActions::undoText(
+                {.restored = 2, .problems = {"/a: a file already exists there — left in Trash"}}),
             "Restored 2 file(s).\nCould not restore 1:\n- /a: a file already exists there — "
             "left in Trash");
   std::vector<std::string> problems;
   for (int i = 1; i <= 30; ++i) problems.push_back("/p" + std::to_string(i) + ": no longer in the Trash (emptied?)");
-  std::string text = ZwilActions::undoText(0, problems);
+  std::string text = ZwilActions::undoText({.problems = problems});
   EXPECT_EQ(text.substr(0, 42), "Restored 0 file(s).\nCould not restore 30:\n");
   EXPECT_EQ(countOf(text, "\n- "), 20u);
   EXPECT_EQ(text.find("/p21"), std::string::npos);
@@ -362,15 +364,18 @@ TEST(UndoText, RestoredAndProblems) {
 // Files an earlier undo brought back without recording it are counted apart from those restored
 // now, and an undo that cannot be recorded says so and what to do.
 TEST(UndoText, AlreadyInPlaceAndNotRecorded) {
-  EXPECT_EQ(ZwilActions::undoText(0, {}, 3),
+  EXPECT_EQ(ZwilActions::undoText({.alreadyBack = 3}),
             "Restored 0 file(s). 3 file(s) were already in place.");
-  EXPECT_EQ(ZwilActions::undoText(2, {"/a: no longer in the Trash (emptied?)"}, 1,
-                                  "Could not write /d/undo/c.json: No space left on device"),
+  EXPECT_EQ(ZwilActions::undoText(
+                {.restored = 2,
+                 .problems = {"/a: no longer in the Trash (emptied?)"},
+                 .alreadyBack = 1,
+                 .unrecorded = "Could not write /d/undo/c.json: No space left on device"}),
             "Restored 2 file(s). 1 file(s) were already in place.\nCould not restore 1:\n"
             "- /a: no longer in the Trash (emptied?)\nThe undo could not be recorded: Could not "
             "write /d/undo/c.json: No space left on device. Undo again to finish it.");
   // A journal that ends early: the undo is not the whole cleanup, and the user reads what to do.
-  EXPECT_EQ(ZwilActions::undoText(2, {}, 0, "", 0, true),
+  EXPECT_EQ(ZwilActions::undoText({.restored = 2, .endedEarly = true}),
             "Restored 2 file(s).\nThe cleanup's journal ends early: any files it does not list "
             "are still in the Trash; restore them from there.");
 }

@@ -82,13 +82,13 @@ Outcome trash(const ScanResult& result, const CleanOptions& options, const ZwilS
 struct UndoOutcome {
   int64_t restored = 0;
   int64_t bytes = 0;                  // journal sizes of the moves that came back
-  std::vector<std::string> problems;  // one line per file left in the Trash, in journal order
+  std::vector<std::string> problems = {};  // one line per file left in the Trash, in journal order
   // Files found back in place already (an earlier undo that could not record itself, the file
   // manager's restore): their moves count as done, but they are not in `restored`.
   int64_t alreadyBack = 0;
   // Why the journal could not be rewritten after the files moved ("" when it was): the cleanup
   // then stays undoable, and the next undo finds its files back in place.
-  std::string unrecorded;
+  std::string unrecorded = {};
   // Of `restored`, the files that came back although an emptying of the Trash had taken their
   // .trashinfo: each was still the very file the cleanup moved (its device, inode, size and
   // both times as it lay in the Trash).
@@ -98,13 +98,6 @@ struct UndoOutcome {
   bool endedEarly = false;
 
   bool operator==(const UndoOutcome&) const = default;
-};
-
-struct UndoBrief {
-  int64_t restored = 0;
-  std::vector<std::string> problems;
-
-  bool operator==(const UndoBrief&) const = default;
 };
 
 // Undo, defined in CleanerUndo.cpp. Puts back the files of the cleanup `id` (absent: the newest
@@ -121,8 +114,6 @@ struct UndoBrief {
 // data folder cannot be used. `stop` ends the wait for the data folder's lock, as for trash.
 UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& store,
                          const Stop& stop = {});
-UndoBrief undo(const std::optional<std::string>& id, const ZwilStore& store);
-UndoBrief undoLast(const ZwilStore& store);
 
 }  // namespace Cleaner
 }  // namespace zwil

@@ -175,11 +175,4 @@ UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& 
   return out;
 }
 
-UndoBrief undo(const std::optional<std::string>& id, const ZwilStore& store) {
-  UndoOutcome detailed = undoDetailed(id, store);
-  return {detailed.restored, std::move(detailed.problems)};
-}
-
-UndoBrief undoLast(const ZwilStore& store) { return undo(std::nullopt, store); }
-
 }  // namespace zwil::Cleaner

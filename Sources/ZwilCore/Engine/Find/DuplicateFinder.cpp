@@ -448,8 +448,7 @@ ScanResult find(const std::vector<std::string>& roots, const FindOptions& option
     std::vector<FileEntry> all;
     all.reserve(walked.files.size());
     for (size_t i = 0; i < walked.files.size(); ++i) all.push_back(walked.files.entry(i));
-    similar =
-        Similar::similarStageByPosition(all, extras, keepFolders, similarity, progress, cancelled);
+    similar = Similar::similarStage(all, extras, keepFolders, similarity, progress, cancelled);
   }
 
   std::vector<DupGroup> groups = takeGroups(walked.files, exact, similar.size());

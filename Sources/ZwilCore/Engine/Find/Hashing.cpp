@@ -10,13 +10,6 @@
 #include <new>
 #include <thread>
 
-// The block functions, not EVP: they run the same assembly (SHA extensions where the CPU has
-// them) without loading OpenSSL's providers, which would keep about 1.8 MB more resident, and
-// without a provider dispatch at every file's start and end. A state is a plain struct, copied
-// by value. OpenSSL 3 marks them deprecated but keeps them.
-#define OPENSSL_SUPPRESS_DEPRECATED
-#include <openssl/sha.h>
-
 #include "Platform/Descriptor.h"
 #include "ZwilCore/Engine/WorkerCount.h"
 
@@ -28,7 +21,7 @@ namespace {
 struct ThreadState {
   std::unique_ptr<unsigned char[]> buffer;
   size_t capacity = 0;
-  SHA256_CTX ctx{};
+  Sha256 sha;
 
   unsigned char* room(size_t bytes) {
     if (bytes > capacity) {
@@ -56,18 +49,16 @@ std::string hex(const unsigned char* bytes, unsigned length) {
 
 }  // namespace
 
-void HeadState::Free::operator()(SHA256state_st* ctx) const { delete ctx; }
-
 struct Access {
-  static const SHA256_CTX* ctx(const HeadState& s) { return s.ctx_.get(); }
+  static const Sha256& state(const HeadState& s) { return *s.state_; }
   // A state that cannot be kept only costs the whole-file digest a read from the start.
-  static void keep(HeadState& s, const SHA256_CTX& from, int64_t bytes) {
-    if (!s.ctx_) s.ctx_.reset(new (std::nothrow) SHA256_CTX);
-    if (!s.ctx_) {
+  static void keep(HeadState& s, const Sha256& from, int64_t bytes) {
+    if (!s.state_) s.state_.reset(new (std::nothrow) Sha256);
+    if (!s.state_) {
       s.reset();
       return;
     }
-    *s.ctx_ = from;
+    *s.state_ = from;
     s.bytes_ = bytes;
   }
 };
@@ -82,10 +73,10 @@ std::optional<Digest> sha256Bytes(const char* path, const Request& request,
   ThreadState& state = threadState();
   int64_t done = 0;  // bytes of the file in the digest so far
   if (request.from != nullptr && request.from->held()) {
-    state.ctx = *Access::ctx(*request.from);
+    state.sha = Access::state(*request.from);
     done = request.from->bytes();
-  } else if (!SHA256_Init(&state.ctx)) {
-    return std::nullopt;
+  } else {
+    state.sha = Sha256();
   }
 
   const int64_t limit = request.limit ? *request.limit : std::numeric_limits<int64_t>::max();
@@ -104,17 +95,14 @@ std::optional<Digest> sha256Bytes(const char* path, const Request& request,
       return std::nullopt;
     }
     if (got == 0) break;
-    if (!SHA256_Update(&state.ctx, buffer, static_cast<size_t>(got))) return std::nullopt;
+    state.sha.update(buffer, static_cast<size_t>(got));
     done += got;
     if (got < ask && done == expected) break;
   }
 
   if (request.keep != nullptr && request.limit && done >= limit)
-    Access::keep(*request.keep, state.ctx, done);
-  Digest out;
-  static_assert(Digest().size() == SHA256_DIGEST_LENGTH);
-  if (!SHA256_Final(out.data(), &state.ctx)) return std::nullopt;
-  return out;
+    Access::keep(*request.keep, state.sha, done);
+  return state.sha.finish();
 }
 
 std::optional<std::string> sha256(const std::string& path, const Request& request,

@@ -1,8 +1,8 @@
 #pragma once
-// Content digests: SHA-256 of a file, or of its first bytes, as 64 lower-case hex characters.
-// Stateless; every operation may run on any thread.
+// Content digests: SHA-256 (Sha256.h) of a file, or of its first bytes, as 64 lower-case hex
+// characters. Every call may run on any thread: each reading thread reuses its own buffer; a
+// HeadState belongs to one caller at a time.
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-struct SHA256state_st;
+#include "ZwilCore/Engine/Sha256.h"
 
 namespace zwil::Hashing {
 
@@ -20,25 +20,23 @@ namespace zwil::Hashing {
 inline constexpr int64_t kReadChunk = 128 << 10;
 
 // A SHA-256 digest as its 32 bytes.
-using Digest = std::array<unsigned char, 32>;
+using Digest = Sha256::Digest;
 
 // The SHA-256 state after a file's first bytes, kept so that the digest of the whole file goes on
 // from it instead of reading and hashing those bytes again. Empty until a digest fills it.
 class HeadState {
  public:
-  bool held() const { return ctx_ != nullptr; }
+  bool held() const { return state_ != nullptr; }
   int64_t bytes() const { return bytes_; }  // bytes of the file it has taken in
   void reset() {
-    ctx_.reset();
+    state_.reset();
     bytes_ = 0;
   }
 
  private:
   friend struct Access;
-  struct Free {
-    void operator()(SHA256state_st* ctx) const;
-  };
-  std::unique_ptr<SHA256state_st, Free> ctx_;
+  // On the heap: most files of a find never keep a head.
+  std::unique_ptr<Sha256> state_;
   int64_t bytes_ = 0;
 };
 

@@ -61,7 +61,7 @@ PathFacts pathFacts(const FileEntry& file, const std::vector<std::string>& keepF
 
 std::pair<std::size_t, std::string> exactKeeperAt(std::span<const FileEntry* const> files,
                                                   const std::vector<std::string>& keepFolders) {
-  if (files.empty()) throw std::invalid_argument("pickExactKeeper needs at least one file");
+  if (files.empty()) throw std::invalid_argument("exactKeeperAt needs at least one file");
   std::vector<ExactFacts> facts;
   facts.reserve(files.size());
   for (const FileEntry* f : files) {
@@ -88,15 +88,6 @@ std::pair<std::size_t, std::string> exactKeeperAt(std::span<const FileEntry* con
   if (!anyEarlier && anyLater) phrases.push_back(kOldestPhrase);
   if (phrases.empty()) phrases.push_back(kShortestPathPhrase);
   return {best, keptReason(phrases)};
-}
-
-KeeperChoice pickExactKeeper(std::span<const FileEntry> files,
-                             const std::vector<std::string>& keepFolders) {
-  std::vector<const FileEntry*> pointers;
-  pointers.reserve(files.size());
-  for (const FileEntry& f : files) pointers.push_back(&f);
-  auto [best, reason] = exactKeeperAt(pointers, keepFolders);
-  return {files[best], std::move(reason)};
 }
 
 }  // namespace zwil::Keeper

@@ -55,12 +55,10 @@ struct PathFacts {
 PathFacts pathFacts(const FileEntry& file, const std::vector<std::string>& keepFolders);
 
 // The keeper of a group of identical files (at least one; throws std::invalid_argument when
-// empty). Rules in order, each deciding only where the two files differ: in a keep folder,
-// fewer markers, created earlier, shorter path, smaller path. The result does not depend on the
-// order of `files`; among files equal on every rule the first listed wins.
-KeeperChoice pickExactKeeper(std::span<const FileEntry> files,
-                             const std::vector<std::string>& keepFolders);
-// The same choice over files held elsewhere: the keeper's position in `files`, and the reason.
+// empty): its position in `files`, and the reason. Rules in order, each deciding only where the
+// two files differ: in a keep folder, fewer markers, created earlier, shorter path, smaller path.
+// The result does not depend on the order of `files`; among files equal on every rule the first
+// listed wins.
 std::pair<std::size_t, std::string> exactKeeperAt(std::span<const FileEntry* const> files,
                                                   const std::vector<std::string>& keepFolders);
 

@@ -164,11 +164,8 @@ DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
   // A killed deletion's stray .trashinfo goes before the question, so a declined deletion tidies
   // too. Only when the data folder is free at once: the dialog waits for no cleanup, and the
   // record is tidied again under the lock the moves take.
-  try {
-    const DataFolder::ChangeLock tidying(dataFolder, [] { return true; });
+  if (const auto tidying = DataFolder::ChangeLock::tryNow(dataFolder))
     PhotoMoveRecord::tidy(dataFolder, trash);
-  } catch (const DataFolder::StoppedWaiting&) {
-  }
   std::vector<std::string> paths;
   for (const Planned& g : plan)
     for (const PhotoAsset* p : g.doomed) paths.push_back(p->file->path);

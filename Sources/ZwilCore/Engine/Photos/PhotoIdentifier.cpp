@@ -1,10 +1,9 @@
 #include "ZwilCore/Engine/Photos/PhotoIdentifier.h"
 
-#include <array>
 #include <cmath>
 #include <cstring>
 
-#include <openssl/evp.h>
+#include "ZwilCore/Engine/Sha256.h"
 
 namespace zwil {
 
@@ -24,9 +23,7 @@ std::string photoIdentifier(int64_t device, uint64_t inode, Date born) {
   const double ms = millisOf(born);
   put(facts, static_cast<uint64_t>(std::isfinite(ms) ? static_cast<int64_t>(ms) : 0));
 
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned length = 0;
-  EVP_Digest(facts.data(), facts.size(), digest.data(), &length, EVP_sha256(), nullptr);
+  Sha256::Digest digest = Sha256::of(facts);
   digest[6] = static_cast<unsigned char>((digest[6] & 0x0f) | 0x80);  // version 8
   digest[8] = static_cast<unsigned char>((digest[8] & 0x3f) | 0x80);  // RFC variant
 

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <deque>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "Platform/Unicode.h"
 #include "ZwilCore/Engine/DupGroup.h"
@@ -59,18 +58,6 @@ bool aspectsAgree(double a, double b) {
   return quotient <= kMaxAspectDifference;  // NaN fails
 }
 
-// Candidates in walk order: the images, less the extra copies of exact groups.
-std::vector<const FileEntry*> candidates(const std::vector<FileEntry>& files,
-                                         const std::vector<DupGroup>& exactGroups) {
-  std::unordered_set<std::string> extras;
-  for (const DupGroup& g : exactGroups)
-    for (const FileEntry& f : g.others) extras.insert(f.path);
-  std::vector<const FileEntry*> out;
-  for (const FileEntry& f : files)
-    if (f.kind == FileEntry::Kind::image && !extras.contains(f.path)) out.push_back(&f);
-  return out;
-}
-
 std::vector<DupGroup> similarGroups(const std::vector<const FileEntry*>& images,
                                     const std::vector<std::string>& keepFolders, int similarity,
                                     const Progress& progress, const Stop& cancelled);
@@ -116,18 +103,9 @@ bool isRawPair(const FileEntry& a, const FileEntry& b) {
 }
 
 std::vector<DupGroup> similarStage(const std::vector<FileEntry>& files,
-                                   const std::vector<DupGroup>& exactGroups,
+                                   const std::vector<bool>& extras,
                                    const std::vector<std::string>& keepFolders, int similarity,
                                    const Progress& progress, const Stop& cancelled) {
-  return similarGroups(candidates(files, exactGroups), keepFolders, similarity, progress,
-                       cancelled);
-}
-
-std::vector<DupGroup> similarStageByPosition(const std::vector<FileEntry>& files,
-                                             const std::vector<bool>& extras,
-                                             const std::vector<std::string>& keepFolders,
-                                             int similarity, const Progress& progress,
-                                             const Stop& cancelled) {
   std::vector<const FileEntry*> images;
   for (size_t i = 0; i < files.size(); ++i)
     if (files[i].kind == FileEntry::Kind::image && !(i < extras.size() && extras[i]))

@@ -19,8 +19,10 @@ struct DupGroup;
 
 namespace Similar {
 
-// Runs after the exact groups are formed. `files` in walk order; `keepFolders` already canonical.
-// Returns the similar groups (id 0) in the order formed. Throws ZwilError("Scan cancelled.").
+// Runs after the exact groups are formed. `files` in walk order; `extras[i]` marks `files[i]` as an
+// extra copy of an exact group (files past the end of `extras` are not); `keepFolders` already
+// canonical. Returns the similar groups (id 0) in the order formed. Throws ZwilError("Scan
+// cancelled.").
 //
 // Candidates are the walked images except the extra copies of exact groups. Before the print of
 // candidate k the cancellation test is polled and, when k is a multiple of 200, the text
@@ -28,16 +30,9 @@ namespace Similar {
 // computed ahead on worker threads; none is started for a candidate the loop has not reached
 // when cancellation is seen. `similarity` is clamped to 0...kMaxSimilarity (FindOptions.h).
 std::vector<DupGroup> similarStage(const std::vector<FileEntry>& files,
-                                   const std::vector<DupGroup>& exactGroups,
+                                   const std::vector<bool>& extras,
                                    const std::vector<std::string>& keepFolders, int similarity,
                                    const Progress& progress, const Stop& cancelled);
-// The same, with the extra copies of exact groups marked by position in `files` (`extras` as
-// long as `files`).
-std::vector<DupGroup> similarStageByPosition(const std::vector<FileEntry>& files,
-                                             const std::vector<bool>& extras,
-                                             const std::vector<std::string>& keepFolders,
-                                             int similarity, const Progress& progress,
-                                             const Stop& cancelled);
 
 // Lower-case name extensions of camera RAW formats.
 inline constexpr std::array<std::string_view, 20> rawExtensions = {

@@ -127,4 +127,11 @@ ChangeLock::ChangeLock(const std::filesystem::path& base, const Stop& stop)
   if (lockFolder(folder_, base, stop) == LockWait::stopped) throw StoppedWaiting(base);
 }
 
+std::optional<ChangeLock> ChangeLock::tryNow(const std::filesystem::path& base) {
+  platform::Descriptor folder = openForLock(base);
+  // A stop that always holds: the one try comes first, and the stop ends the wait after it.
+  if (lockFolder(folder, base, [] { return true; }) == LockWait::stopped) return std::nullopt;
+  return ChangeLock(std::move(folder));
+}
+
 }  // namespace zwil::DataFolder

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "Platform/Descriptor.h"
 #include "ZwilCore/Engine/Progress.h"
@@ -46,11 +47,18 @@ class ChangeLock {
  public:
   // Creates the data folder (0700) when missing, checks it and waits for the lock, looking at
   // `stop` between tries so the wait never blocks for long (an empty `stop` waits as long as it
-  // takes). Throws StoppedWaiting when `stop` answered true first, ZwilError when the folder
-  // cannot be used or locked.
+  // takes). The lock is tried before `stop` is asked: a stop ends only a wait, so a lock that is
+  // free is taken even when the stop already holds. Throws StoppedWaiting when `stop` answered
+  // true first, ZwilError when the folder cannot be used or locked.
   ChangeLock(const std::filesystem::path& base, const Stop& stop);
 
+  // A single try: the lock when it is free at once, absent when another holds it (nothing waits).
+  // Throws ZwilError when the folder cannot be used or locked.
+  static std::optional<ChangeLock> tryNow(const std::filesystem::path& base);
+
  private:
+  explicit ChangeLock(platform::Descriptor folder) : folder_(std::move(folder)) {}
+
   platform::Descriptor folder_;  // the lock goes with the descriptor
 };
 

@@ -3,8 +3,9 @@
 // Keys of a journal, required: "id", "created" (a date), "moves", "undone"; "endedEarly" is
 // written only when true (absent reads as false). Keys of a move:
 // "original", "trashed", "size" (required), "device", "inode" (left out when absent), "done"
-// (written only when true; absent reads as false, as in journals written before it). Adding a
-// field touches this unit alone.
+// (written only when true; absent reads as false, as in journals written before it),
+// "modified", "changed" (the file's times as it lay in the Trash, in nanoseconds; left out when
+// absent). Adding a field touches this unit alone.
 
 #include <string>
 #include <string_view>
@@ -24,8 +25,8 @@ CleanupJournal decodeJournal(const nlohmann::json& j);
 std::string moveRecord(const CleanupMove& m);
 
 // Replaces `out` with the stored text of `journal`, its moves given as moveRecord texts joined
-// by "," (journal.moves is not read): dump(encode(journal)) for those moves. A journal rewritten
-// at every move costs a copy of the earlier moves, not their encoding.
+// by "," (journal.moves is not read): dump(encode(journal)) for those moves. A finished journal
+// costs a copy of the moves encoded as they were appended, not their encoding again.
 void journalRecord(std::string& out, const CleanupJournal& journal, std::string_view moves);
 
 // The stored text of a journal up to its first move: journalRecord's text is journalHead's,

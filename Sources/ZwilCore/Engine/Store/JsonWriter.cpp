@@ -30,7 +30,9 @@ void JsonWriter::date(Date d) {
   }
   // The document's own spelling (the routine its dump calls for every double): its shortest
   // digits can differ from std::to_chars's in the last place (1797543363683.65625 is ...6563
-  // there, ...6562 here), and the text must be its bytes.
+  // there, ...6562 here), and the text must be its bytes. The routine is the library's internal
+  // one, not its interface: ScanResultCodec.DirectTextIsTheDocumentText (that halfway value) and
+  // PhotoStoreTest.TheSavedTextIsTheDocumentsDumpByteForByte fail should it ever spell otherwise.
   char buf[64];
   char* end = nlohmann::detail::to_chars(buf, buf + sizeof buf, ms);
   out.append(buf, end);

@@ -60,8 +60,8 @@ struct ZwilStore {
 
   // Writes undo/<id>.json and returns its location. Throws ZwilError like save.
   std::filesystem::path record(const CleanupJournal& journal) const;
-  // The same from a journal already encoded (the cleaner rewrites its journal after every move);
-  // `durable` false skips the flush to disk (see platform::writeFileAtomically).
+  // The same from a journal already encoded (the cleaner's, whose moves were encoded as they were
+  // appended); `durable` false skips the flush to disk (see platform::writeFileAtomically).
   std::filesystem::path recordText(const std::string& id, std::string_view text,
                                    bool durable) const;
 

@@ -1,6 +1,7 @@
 #include "CleanFixtures.h"
 
 #include "Platform/Trash.h"
+#include "ZwilCore/Engine/Clean/Cleaner.h"
 #include "ZwilCore/Engine/ZwilError.h"
 
 namespace testing_support {
@@ -23,6 +24,11 @@ std::string errorOf(const std::function<void()>& call) {
     return e.what();
   }
   return "<no error>";
+}
+
+UndoBrief undoBrief(const zwil::ZwilStore& store, const std::optional<std::string>& id) {
+  zwil::Cleaner::UndoOutcome out = zwil::Cleaner::undoDetailed(id, store);
+  return {out.restored, std::move(out.problems)};
 }
 
 Whereabouts locate(const std::map<std::string, std::string>& expected, const zwil::ZwilStore& store) {

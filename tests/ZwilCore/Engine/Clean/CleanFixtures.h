@@ -3,9 +3,11 @@
 // arranged as a saved scan (support/ScanFiles.h), the home Trash (support/TrashFiles.h), and the
 // check that no file of a cleanup is lost.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,19 @@ struct CleanHome {
 
 // The message of the ZwilError that `call` throws, or "<no error>".
 std::string errorOf(const std::function<void()>& call);
+
+// What most undo checks compare: the files put back and one line per file left in the Trash.
+struct UndoBrief {
+  int64_t restored = 0;
+  std::vector<std::string> problems;
+
+  bool operator==(const UndoBrief&) const = default;
+};
+
+// Undoes the cleanup `id` (absent: the newest undoable one) as the product does
+// (Cleaner::undoDetailed) and returns its brief.
+UndoBrief undoBrief(const zwil::ZwilStore& store,
+                    const std::optional<std::string>& id = std::nullopt);
 
 // Where each file of a cleanup ended up.
 struct Whereabouts {

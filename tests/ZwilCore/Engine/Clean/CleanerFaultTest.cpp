@@ -88,7 +88,7 @@ std::string describe(const Whereabouts& w) {
 std::string bringEverythingBack(const std::map<std::string, std::string>& files, const ZwilStore& store) {
   while (true) {
     try {
-      Cleaner::undoLast(store);
+      Cleaner::undoDetailed(std::nullopt, store);
     } catch (const ZwilError&) {
       break;
     }
@@ -375,8 +375,8 @@ void expectUndoableAfterFirstMove(AfterFirstMove fault, int byJournal) {
   ASSERT_EQ(w.byJournal, byJournal) << describe(w);
   EXPECT_EQ(w.byTrashInfo, 0);
   EXPECT_EQ(w.inPlace, 6 - byJournal);
-  const Cleaner::UndoBrief undone = Cleaner::undoLast(store);
-  EXPECT_EQ(undone, (Cleaner::UndoBrief{byJournal, {}}));
+  const testing_support::UndoBrief undone = testing_support::undoBrief(store);
+  EXPECT_EQ(undone, (testing_support::UndoBrief{byJournal, {}}));
   EXPECT_EQ(locate(cleanup.files, store).inPlace, 6);
 }
 
@@ -514,7 +514,7 @@ TEST(CleanerFault, EmptyingTheTrashDuringACleanupLeavesNoItemWithoutItsTrashInfo
   EXPECT_EQ(withoutInfo, 0);
   const Whereabouts w = locate(cleanup.files, store);
   EXPECT_EQ(w.byJournal, kFiles) << describe(w);
-  EXPECT_EQ(Cleaner::undoLast(store), (Cleaner::UndoBrief{kFiles, {}}));
+  EXPECT_EQ(testing_support::undoBrief(store), (testing_support::UndoBrief{kFiles, {}}));
   EXPECT_EQ(locate(cleanup.files, store).inPlace, 2 * kFiles);
 }
 
@@ -565,7 +565,7 @@ TEST(CleanerFault, KilledCleanupOrUndoLeavesNoStrayTrashInfo) {
     const auto killed = [&](const Cleanup& cleanup, const ZwilStore& store, long killAt) {
       if (!c.killUndo) return runTraced(cleanup, store, killAt);
       Cleaner::trash(cleanup.scan, {}, store);
-      return runTracedCall([&] { Cleaner::undoLast(store); }, killAt);
+      return runTracedCall([&] { Cleaner::undoDetailed(std::nullopt, store); }, killAt);
     };
     long total = 0;
     {
@@ -582,7 +582,7 @@ TEST(CleanerFault, KilledCleanupOrUndoLeavesNoStrayTrashInfo) {
       const Cleanup cleanup(home.work(), kFiles);
       killed(cleanup, store, k);
       try {
-        Cleaner::undoLast(store);
+        Cleaner::undoDetailed(std::nullopt, store);
       } catch (const ZwilError&) {
         // Nothing had been recorded yet.
       }
@@ -633,7 +633,7 @@ TEST(CleanerFault, FullDiskStopsTheCleanupAndUndoBringsEveryMoveBack) {
     if (!w.lost.empty() || w.byTrashInfo != 0 ||
         w.byJournal != static_cast<int>(journal.moves.size()))
       return describe(w);
-    const Cleaner::UndoBrief undone = Cleaner::undoLast(store);
+    const testing_support::UndoBrief undone = testing_support::undoBrief(store);
     if (undone.restored != static_cast<int64_t>(journal.moves.size()) || !undone.problems.empty())
       return "undo restored " + std::to_string(undone.restored);
     const Whereabouts after = locate(cleanup.files, store);
@@ -761,7 +761,7 @@ std::string fullDiskAtTheEnd(std::size_t before, bool asUser) {
       if (!stop.empty() &&
           stop.find("undo " + journal.id + " puts them back.") == std::string::npos)
         result = "stop: " + stop;
-      const Cleaner::UndoBrief undone = Cleaner::undo(journal.id, store);
+      const testing_support::UndoBrief undone = testing_support::undoBrief(store, journal.id);
       if (undone.restored != static_cast<int64_t>(journal.moves.size()) || !undone.problems.empty())
         result = "undo restored " + std::to_string(undone.restored) + " of " +
                  std::to_string(journal.moves.size());

@@ -307,7 +307,8 @@ TEST(CleanerRedirect, TwoCleanupsAtOnceKeepACopyOfEveryGroup) {
   cleanTogether(opposite, {&store, &store}, [](int) { return true; });
   EXPECT_EQ(groupsWithoutCopy(home.work(), kGroups), 0) << "groups with no copy in place";
   int restored = 0;
-  for (const auto& entry : store.journals()) restored += static_cast<int>(Cleaner::undo(entry.second.id, store).restored);
+  for (const auto& entry : store.journals())
+    restored += static_cast<int>(Cleaner::undoDetailed(entry.second.id, store).restored);
   EXPECT_EQ(restored, kGroups);
 }
 

@@ -529,7 +529,9 @@ TEST_F(CleanerTest, UnwritableJournalStopsTheCleanupAndPutsBackWhatItCannotRecor
         if (there(others[i].path) != (i >= c.recorded)) return others[i].path + " misplaced";
       if (c.recorded) {
         fs::permissions(ownStore.undoFolder(), fs::perms::owner_all);
-        if (Cleaner::undoLast(ownStore).restored != static_cast<int64_t>(c.recorded)) return "undo failed";
+        if (Cleaner::undoDetailed(std::nullopt, ownStore).restored !=
+            static_cast<int64_t>(c.recorded))
+          return "undo failed";
       }
       if (!fs::is_empty(testing_support::trashFiles()) ||
           !fs::is_empty(fs::path(platform::homeTrashDir()) / "info"))

@@ -99,7 +99,7 @@ TEST(CleanerTrust, DataFolderOfAnotherUserIsRefused) {
     const std::string expected = c.arrange(base, secret.string());
     const std::string result = testing_support::runAsUnprivileged([&]() -> std::string {
       const ZwilStore store(base);
-      const std::string undoError = errorOf([&] { Cleaner::undoLast(store); });
+      const std::string undoError = errorOf([&] { Cleaner::undoDetailed(std::nullopt, store); });
       if (expected.empty()) {
         if (undoError != "Nothing to undo.") return "undo: " + undoError;
       } else {

@@ -49,14 +49,14 @@ class UndoTest : public ::testing::Test, protected testing_support::CleanHome {
 }  // namespace
 
 TEST_F(UndoTest, LookupErrors) {
-  EXPECT_EQ(errorOf([&] { Cleaner::undoLast(store); }), "Nothing to undo.");
-  EXPECT_EQ(errorOf([&] { Cleaner::undo(std::nullopt, store); }), "Nothing to undo.");
+  EXPECT_EQ(errorOf([&] { Cleaner::undoDetailed(std::nullopt, store); }), "Nothing to undo.");
   EXPECT_EQ(errorOf([&] { Cleaner::undoDetailed("20991231-000000-000-ffff", store); }),
             "Cleanup 20991231-000000-000-ffff not found. Use list_cleanups.");
   const auto journal = clean({"a"});
-  Cleaner::undoLast(store);
-  EXPECT_EQ(errorOf([&] { Cleaner::undoLast(store); }), "Nothing to undo.");
-  EXPECT_EQ(errorOf([&] { Cleaner::undo(journal.id, store); }), "Cleanup " + journal.id + " was already undone.");
+  Cleaner::undoDetailed(std::nullopt, store);
+  EXPECT_EQ(errorOf([&] { Cleaner::undoDetailed(std::nullopt, store); }), "Nothing to undo.");
+  EXPECT_EQ(errorOf([&] { Cleaner::undoDetailed(journal.id, store); }),
+            "Cleanup " + journal.id + " was already undone.");
 }
 
 TEST_F(UndoTest, PutsEveryFileBackAndMarksTheJournal) {
@@ -99,8 +99,8 @@ TEST_F(UndoTest, EmptiedTrashGivesLinesAndStillCountsAsUndone) {
 TEST_F(UndoTest, MissingFolderIsRecreated) {
   clean({"gone/deeper/file"});
   fs::remove_all(home.work() / "gone");
-  const Cleaner::UndoBrief out = Cleaner::undoLast(store);
-  EXPECT_EQ(out, (Cleaner::UndoBrief{1, {}}));
+  const testing_support::UndoBrief out = testing_support::undoBrief(store);
+  EXPECT_EQ(out, (testing_support::UndoBrief{1, {}}));
   EXPECT_EQ(readFile(at("gone/deeper/file")), "gone/deeper/file");
 }
 
@@ -407,7 +407,7 @@ TEST_F(UndoTest, AnUndoThatFailedPartWayIsFinishedByALaterOne) {
              std::to_string(second.alreadyBack);
     if (readFile(at("locked/file")) != "locked/file") return "locked/file is not back";
     if (store.journal(journal.id)->second.undoable()) return "still undoable";
-    const std::string third = errorOf([&] { Cleaner::undoLast(store); });
+    const std::string third = errorOf([&] { Cleaner::undoDetailed(std::nullopt, store); });
     return third == "Nothing to undo." ? "" : "third undo: " + third;
   });
   EXPECT_EQ(result, "");
@@ -437,7 +437,7 @@ TEST_F(UndoTest, APlaceTakenKeepsTheMoveUndoableWhileTheTrashHoldsTheFile) {
                 (Cleaner::UndoOutcome{1, 6, {}, 0, ""}));
       EXPECT_EQ(readFile(at("second")), "second");
     }
-    EXPECT_EQ(errorOf([&] { Cleaner::undoLast(store); }), "Nothing to undo.");
+    EXPECT_EQ(errorOf([&] { Cleaner::undoDetailed(std::nullopt, store); }), "Nothing to undo.");
     fs::remove(at("first"));
     fs::remove(at("second"));
   }
@@ -470,7 +470,7 @@ TEST_F(UndoTest, AnUndoThatCouldNotRecordItselfIsRecordedByTheNext) {
     if (!(second == Cleaner::UndoOutcome{0, 0, {}, 3, ""}))
       return "second undo restored " + std::to_string(second.restored) + ", already back " +
              std::to_string(second.alreadyBack) + ", unrecorded \"" + second.unrecorded + "\"";
-    const std::string third = errorOf([&] { Cleaner::undoLast(store); });
+    const std::string third = errorOf([&] { Cleaner::undoDetailed(std::nullopt, store); });
     if (third != "Nothing to undo.") return "third undo: " + third;
     for (const char* rel : {"a", "b", "c"})
       if (readFile(at(rel)) != rel) return std::string(rel) + " is not back";

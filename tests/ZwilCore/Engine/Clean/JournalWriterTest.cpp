@@ -148,7 +148,8 @@ TEST_F(JournalWriterTest, NamesEachMoveAsItHappened) {
           if (m.original == files[j].path) made.push_back(m);
       EXPECT_EQ(seen[i], made) << "before move " << i;
     }
-    EXPECT_EQ(Cleaner::undoLast(caseStore).restored, static_cast<int64_t>(c.moved.size()));
+    EXPECT_EQ(Cleaner::undoDetailed(std::nullopt, caseStore).restored,
+              static_cast<int64_t>(c.moved.size()));
   }
 }
 
@@ -164,7 +165,8 @@ TEST_F(JournalWriterTest, OnlyMoveGivenUpLeavesNoJournal) {
   EXPECT_EQ(outcome.moved, 0);
   EXPECT_FALSE(outcome.journal.has_value());
   EXPECT_TRUE(undoFiles().empty());
-  EXPECT_EQ(testing_support::errorOf([&] { Cleaner::undoLast(store); }), "Nothing to undo.");
+  EXPECT_EQ(testing_support::errorOf([&] { Cleaner::undoDetailed(std::nullopt, store); }),
+            "Nothing to undo.");
 }
 
 // The journal file as the cleanup leaves it after each move, and as it ends, cut at every byte
@@ -252,7 +254,7 @@ TEST_F(JournalWriterTest, JournalCutShortLoadsWithTheMovesItHolds) {
 TEST_F(JournalWriterTest, JournalDamagedInTheMiddleIsNeverOpen) {
   const Cleaner::Outcome outcome = Cleaner::trash(scanWith(others(3)), {}, store);
   ASSERT_EQ(outcome.moved, 3);
-  ASSERT_EQ(Cleaner::undoLast(store).restored, 3);
+  ASSERT_EQ(Cleaner::undoDetailed(std::nullopt, store).restored, 3);
   const std::vector<CleanupMove>& moves = outcome.journal->moves;
   const fs::path file = store.undoFolder() / (outcome.journal->id + ".json");
   const std::string undone = readFile(file);
@@ -286,8 +288,9 @@ TEST_F(JournalWriterTest, JournalDamagedInTheMiddleIsNeverOpen) {
     const ZwilStore::JournalList journals = store.journalList();
     EXPECT_TRUE(journals.entries.empty());
     EXPECT_EQ(journals.damaged, std::vector<fs::path>{file});
-    EXPECT_EQ(testing_support::errorOf([&] { Cleaner::undoLast(store); }), "Nothing to undo.");
-    EXPECT_EQ(testing_support::errorOf([&] { Cleaner::undo(outcome.journal->id, store); }),
+    EXPECT_EQ(testing_support::errorOf([&] { Cleaner::undoDetailed(std::nullopt, store); }),
+              "Nothing to undo.");
+    EXPECT_EQ(testing_support::errorOf([&] { Cleaner::undoDetailed(outcome.journal->id, store); }),
               "Cleanup " + outcome.journal->id + " not found. Use list_cleanups.");
     for (const auto& m : moves) {
       EXPECT_TRUE(there(m.original)) << m.original;

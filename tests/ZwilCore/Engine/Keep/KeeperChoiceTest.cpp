@@ -157,14 +157,14 @@ TEST(KeeperChoice, ExactKeeperAndReasons) {
     std::vector<std::size_t> order(c.files.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     do {
-      std::vector<FileEntry> files;
-      for (auto i : order) files.push_back(c.files[i]);
-      KeeperChoice choice = Keeper::pickExactKeeper(files, c.keepFolders);
-      EXPECT_EQ(choice.keeper.path, c.keeper) << c.name;
-      EXPECT_EQ(choice.reason, c.reason) << c.name;
+      std::vector<const FileEntry*> files;
+      for (auto i : order) files.push_back(&c.files[i]);
+      const auto [best, reason] = Keeper::exactKeeperAt(files, c.keepFolders);
+      EXPECT_EQ(files[best]->path, c.keeper) << c.name;
+      EXPECT_EQ(reason, c.reason) << c.name;
     } while (std::next_permutation(order.begin(), order.end()));
   }
-  EXPECT_THROW(Keeper::pickExactKeeper(std::vector<FileEntry>{}, {}), std::invalid_argument);
+  EXPECT_THROW(Keeper::exactKeeperAt({}, {}), std::invalid_argument);
 }
 
 TEST(KeeperChoice, KeepFolderTest) {

@@ -100,9 +100,8 @@ class Photos {
   TempHome home_;
 };
 
-std::vector<DupGroup> stage(const std::vector<FileEntry>& files, int similarity = 5,
-                            const std::vector<DupGroup>& exact = {}) {
-  return Similar::similarStage(files, exact, {}, similarity, {}, {});
+std::vector<DupGroup> stage(const std::vector<FileEntry>& files, int similarity = 5) {
+  return Similar::similarStage(files, {}, {}, similarity, {}, {});
 }
 
 // Each group as the sorted file names of its members.
@@ -296,10 +295,9 @@ TEST(SimilarStage, ExtraCopiesOfExactGroupsAreNeverCandidates) {
   const FileEntry keeper = photos.add("keep.png", scene(600, 400));
   const FileEntry copy = photos.add("keep copy.png", scene(600, 400));
   const FileEntry smaller = photos.add("small.jpg", scene(300, 200));
-  DupGroup exact{0, DupGroup::Kind::exact, keeper, {copy}, "Kept: x."};
-
+  // "keep copy.png" is the extra copy of an exact group that keeps "keep.png".
   std::vector<std::string> texts;
-  const auto groups = Similar::similarStage({keeper, copy, smaller}, {exact}, {}, 5,
+  const auto groups = Similar::similarStage({keeper, copy, smaller}, {false, true, false}, {}, 5,
                                             [&](const std::string& t) { texts.push_back(t); }, {});
   EXPECT_EQ(members(groups), (std::set<std::set<std::string>>{{"keep.png", "small.jpg"}}));
   EXPECT_EQ(texts, std::vector<std::string>{"Looking at photos\u2026 0/2"});

@@ -103,3 +103,24 @@ TEST_F(DataFolderTest, AFolderThatCannotBeUsedIsAFailureNotAStop) {
     EXPECT_TRUE(ended.starts_with(c.expected)) << ended;
   }
 }
+
+// A single try takes a free lock, answers at once while another holds it, and fails like the
+// lock itself when the folder cannot be used.
+TEST_F(DataFolderTest, ASingleTryTakesAFreeLockAndNeverWaits) {
+  {
+    const std::optional<DataFolder::ChangeLock> first = DataFolder::ChangeLock::tryNow(store.base);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_FALSE(DataFolder::ChangeLock::tryNow(store.base).has_value());
+    EXPECT_EQ(ending([&] { const DataFolder::ChangeLock taken(store.base, [] { return true; }); }),
+              "stopped");
+  }
+  // The lock went with the one that held it.
+  EXPECT_TRUE(DataFolder::ChangeLock::tryNow(store.base).has_value());
+
+  const fs::path open = home.root() / "open-data";
+  fs::create_directories(open);
+  ::chmod(open.c_str(), 0777);
+  EXPECT_TRUE(ending([&] {
+                DataFolder::ChangeLock::tryNow(open);
+              }).starts_with("failed: Cannot use the data folder: " + open.string()));
+}
