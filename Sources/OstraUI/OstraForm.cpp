@@ -135,7 +135,7 @@ OstraLink::OstraLink(const QString& title, QUrl url, QWidget* parent)
   setFlat(true);
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-  setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 0px; text-align: left; }"));
+  setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 4px; text-align: left; }"));
   setEnabled(url_.isValid() && !url_.isEmpty());
   connect(this, &QPushButton::clicked, this, [this] { QDesktopServices::openUrl(url_); });
 }
