@@ -168,19 +168,22 @@ void VelmStyle::drawControl(ControlElement element, const QStyleOption* option, 
     return;
   }
   const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
-  if (!button || !(option->state & State_HasFocus) ||
-      (element != CE_PushButton && element != CE_CheckBox && element != CE_RadioButton)) {
+  if (button && (element == CE_CheckBox || element == CE_RadioButton)) {
+    // The box and its text after the room kept for the ring, which goes round them.
+    QStyleOptionButton plain(*button);
+    plain.state = withoutFocus(plain.state);
+    plain.rect.setLeft(plain.rect.left() + kRoom);
+    QProxyStyle::drawControl(element, &plain, painter, widget);
+    if (option->state & State_HasFocus)
+      ring(painter, widget ? ringBounds(widget, option->rect) : option->rect, widget);
+    return;
+  }
+  if (!button || !(option->state & State_HasFocus) || element != CE_PushButton) {
     QProxyStyle::drawControl(element, option, painter, widget);
     return;
   }
   QStyleOptionButton plain(*button);
   plain.state = withoutFocus(plain.state);
-  if (element != CE_PushButton) {
-    // Around the box and its text, in the room kept for the ring.
-    QProxyStyle::drawControl(element, &plain, painter, widget);
-    ring(painter, widget ? ringBounds(widget, option->rect) : option->rect, widget);
-    return;
-  }
   // A raised button keeps the style's outline, a shade near the tint's: the ring goes inside
   // it, on the face. The title stays where it was, drawn over the gap.
   QProxyStyle::drawControl(CE_PushButtonBevel, &plain, painter, widget);

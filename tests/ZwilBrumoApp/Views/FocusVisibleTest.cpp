@@ -30,6 +30,7 @@
 #include "OstraUI/VelmCard.h"
 #include "OstraUI/VelmPrimaryButton.h"
 #include "OstraUI/VelmPrimaryPushButton.h"
+#include "OstraUI/VelmRoot.h"
 #include "ZwilBrumoApp/Desktop/ThumbnailPool.h"
 #include "ZwilBrumoApp/Views/FileLine.h"
 #include "ZwilBrumoApp/Views/MainView.h"
@@ -74,6 +75,11 @@ std::string pictureName(const std::string& screen, int index, const std::string&
 
 class FocusVisibleTest : public AppTest {
  protected:
+  ostra::UpdaterModel updater;
+  zwil::ThumbnailPool thumbnails;  // outlives the window's file lines
+  std::unique_ptr<zwil::BrumoModel> model;
+  std::unique_ptr<zwil::MainWindow> window;
+
   void SetUp() override {
     if (ostra::ostraIsVietnamese()) GTEST_SKIP() << "English names";
   }
@@ -82,22 +88,15 @@ class FocusVisibleTest : public AppTest {
     model.reset();
   }
 
-  fs::path homeFolder() const { return home.root() / "home"; }
-
-  zwil::FileEntry atHome(const std::string& relative, const std::string& content) const {
-    writeFile(homeFolder() / relative, content);
-    return entryFor(homeFolder() / relative);
-  }
-
-  void openWindow() {
-    model = makeModel();
+  // The main window over `shown`, active and tall enough that every control of a screen is in
+  // view at once.
+  void openWindow(std::unique_ptr<zwil::BrumoModel> shown) {
+    model = std::move(shown);
     window = std::make_unique<zwil::MainWindow>(*model, updater, &thumbnails);
-    // Tall enough that every control of a screen is in view at once.
     window->resize(960, 1400);
     activate(window.get());
     finish(*model);
     ASSERT_TRUE(waitUntil([&] { return !model->quick().reading(); }));
-    settle();
   }
 
   static void activate(QWidget* top) {
@@ -108,19 +107,14 @@ class FocusVisibleTest : public AppTest {
 
   // Two groups of a keeper and a copy, a photo card and the offer to undo a cleanup.
   void openResults() {
-    zwil::CleanupJournal cleanup;
-    cleanup.created = zwil::dateFromMillis(1'500'000'000'000.0);
-    cleanup.moves = {{"/a", "/t/a", 1}};
-    store().record(cleanup);
+    zwil::CleanupJournal undoable;
+    undoable.created = zwil::dateFromMillis(1'500'000'000'000.0);
+    undoable.moves = {{"/a", "/t/a", 1}};
+    store().record(undoable);
     savePhotoPair();
-    std::vector<zwil::DupGroup> all;
-    for (int n = 1; n <= 2; ++n) {
-      const std::string name = "file " + std::to_string(n) + ".bin";
-      const std::string content = "content " + std::to_string(n);
-      all.push_back(group(n, atHome("keep/" + name, content), {atHome("copies/" + name, content)}));
-    }
-    store().save(scanOf(std::move(all)));
-    openWindow();
+    openWindow(showing(
+        scanOf({group(1, file("keep/file 1.bin", "one"), {file("copies/file 1.bin", "one")}),
+                group(2, file("keep/file 2.bin", "two"), {file("copies/file 2.bin", "two")})})));
   }
 
   // Measures every control of `top` that takes the focus and is in view; returns them by the
@@ -144,18 +138,13 @@ class FocusVisibleTest : public AppTest {
     }
     return table;
   }
-
-  std::unique_ptr<zwil::BrumoModel> model;
-  zwil::ThumbnailPool thumbnails;
-  ostra::UpdaterModel updater;
-  std::unique_ptr<zwil::MainWindow> window;
 };
 
 // The welcome screen with a further folder chosen and the options open: the cards, the folder's
 // remove button, the two links, the options' box and fields, Scan.
 TEST_F(FocusVisibleTest, EveryControlOfTheWelcomeScreenShowsItsFocus) {
   fs::create_directories(zwil::QuickFolders::list()[0].folder);
-  openWindow();
+  openWindow(makeModel());
   auto* view = qobject_cast<zwil::WelcomeView*>(window->mainView()->screenWidget());
   ASSERT_NE(view, nullptr);
   model->session().setFolders({folder("further")});
@@ -173,6 +162,7 @@ TEST_F(FocusVisibleTest, EveryControlOfTheWelcomeScreenShowsItsFocus) {
 TEST_F(FocusVisibleTest, StopShowsItsFocus) {
   model = makeModel();
   auto view = std::make_unique<zwil::ScanningView>(model->scanSession());
+  ostra::velmRoot(view.get(), ostra::VelmBrands::zwilbrumo());
   view->resize(600, 400);
   activate(view.get());
   const auto table = measureAll(view.get(), "scanning");
