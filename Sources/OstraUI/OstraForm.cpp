@@ -9,6 +9,7 @@
 #include <QStylePainter>
 #include <QVBoxLayout>
 
+#include "OstraUI/VelmAccessibility.h"
 #include "OstraUI/VelmColor.h"
 #include "OstraUI/VelmFonts.h"
 #include "OstraUI/VelmResolved.h"
@@ -19,6 +20,24 @@ namespace ostra {
 namespace {
 constexpr double kPanelRadius = 8;
 constexpr int kRowPadding = 10;
+
+// The line between two rows: decoration, absent for a screen reader (a plain frame is read out
+// as one).
+class RowSeparator : public QFrame, public VelmAccessibleElement {
+ public:
+  explicit RowSeparator(QWidget* parent) : QFrame(parent) {
+    velmInstallAccessibility();
+    setFrameShape(QFrame::NoFrame);
+    setFixedHeight(1);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Mid);
+  }
+
+  QAccessible::Role accessibleRole() const override { return QAccessible::Separator; }
+  QString accessibleLabel() const override { return {}; }
+  bool accessibleHidden() const override { return true; }
+};
+
 }  // namespace
 
 QString ostraText(std::string_view english, std::string_view vietnamese, const std::vector<OstraArg>& args) {
@@ -61,12 +80,7 @@ QWidget* OstraFormSection::panel() const { return panel_; }
 
 void OstraFormSection::addRow(QWidget* row) {
   if (rows_->count() > 0) {
-    auto* line = new QFrame(panel_);
-    line->setFrameShape(QFrame::NoFrame);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    line->setBackgroundRole(QPalette::Mid);
-    rows_->addWidget(line);
+    rows_->addWidget(new RowSeparator(panel_));
   }
   // Each row sits in a cell that gives it room above and below; a row that cannot grow (a
   // button) keeps its own width at the leading edge.
@@ -135,7 +149,7 @@ OstraLink::OstraLink(const QString& title, QUrl url, QWidget* parent)
   setFlat(true);
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-  setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 0px; text-align: left; }"));
+  setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 4px; text-align: left; }"));
   setEnabled(url_.isValid() && !url_.isEmpty());
   connect(this, &QPushButton::clicked, this, [this] { QDesktopServices::openUrl(url_); });
 }

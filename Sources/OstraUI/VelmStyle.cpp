@@ -5,11 +5,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <QTabBar>
 #include <QToolButton>
 
 #include "OstraUI/VelmFocusRing.h"
@@ -23,18 +27,43 @@ namespace {
 constexpr double kAcross = 3;
 constexpr double kAlong = 1;
 constexpr double kDisabledEdgeOpacity = 0.35;
-constexpr double kToolButtonRadius = 4;
+constexpr double kControlRadius = 4;
+constexpr int kRoom = static_cast<int>(kVelmFocusRingRoom);
+constexpr const char* kStyledProperty = "velmStyled";
 
-// Gives each scroll bar, check box and tool button the kit's style when it is polished.
+// The controls the kit's style draws: scroll bars, and every kind that takes the focus.
+bool styledKind(const QWidget* widget) {
+  return qobject_cast<const QScrollBar*>(widget) || qobject_cast<const QAbstractButton*>(widget) ||
+         qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTabBar*>(widget);
+}
+
+// Where a button's ring goes: its edge; a box's or a round button's goes round the box and its
+// text, however wide the layout made the control.
+QRect ringBounds(const QWidget* widget, QRect bounds) {
+  if (qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget))
+    bounds.setWidth(std::min(bounds.width(), widget->sizeHint().width()));
+  return bounds;
+}
+
+QStyle::State withoutFocus(QStyle::State state) {
+  return state & ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
+}
+
+void ring(QPainter* painter, const QRect& bounds, const QWidget* widget) {
+  velmPaintFocusRing(*painter, QRectF(bounds), kControlRadius, velmResolve(widget));
+}
+
+// Gives each control of a kind above the kit's style when it is polished.
 class ControlStyler : public QObject {
  public:
   explicit ControlStyler(QObject* parent) : QObject(parent) {}
 
   void style(QWidget* widget) {
-    if (!qobject_cast<QScrollBar*>(widget) && !qobject_cast<QCheckBox*>(widget) &&
-        !qobject_cast<QToolButton*>(widget))
+    if (!styledKind(widget)) return;
+    // A style sheet wraps the style set here, so the widget's style is not always ours.
+    if (qobject_cast<VelmStyle*>(widget->style()) || widget->property(kStyledProperty).toBool())
       return;
-    if (qobject_cast<VelmStyle*>(widget->style())) return;
+    widget->setProperty(kStyledProperty, true);
     // One style for all of them, over the application's style of the moment.
     if (!style_ || style_->baseStyle()->name() != QApplication::style()->name()) {
       style_ = new VelmStyle(QApplication::style()->name());
@@ -82,10 +111,36 @@ QColor VelmStyle::controlEdgeColor(const QWidget* widget) {
 
 void VelmStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                               QPainter* painter, const QWidget* widget) const {
-  QProxyStyle::drawPrimitive(element, option, painter, widget);
-  // The keyboard focus keeps the style's own highlighted edge.
-  const bool focusShown = (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange);
-  if (element != PE_IndicatorCheckBox || focusShown || option->rect.width() < 3) return;
+  const bool focused = option->state & State_HasFocus;
+  if (element == PE_FrameFocusRect) {
+    // The stock focus frame is a faint line around the text: the kit's ring stands for it. A
+    // button under a style sheet reaches the kit's style only here.
+    if (!focused) return;
+    if (const auto* tabs = qobject_cast<const QTabBar*>(widget)) {
+      if (tabs->currentIndex() >= 0) ring(painter, tabs->tabRect(tabs->currentIndex()), widget);
+    } else if (qobject_cast<const QAbstractButton*>(widget)) {
+      ring(painter, ringBounds(widget, widget->rect()), widget);
+    } else {
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    return;
+  }
+  if (element == PE_PanelLineEdit && focused && qobject_cast<const QLineEdit*>(widget)) {
+    // The style's focused frame is a thin line in the tint: the ring over the field's edge.
+    QStyleOption plain(*option);
+    plain.state = withoutFocus(plain.state);
+    QProxyStyle::drawPrimitive(element, &plain, painter, widget);
+    ring(painter, option->rect, widget);
+    return;
+  }
+  if (element != PE_IndicatorCheckBox || option->rect.width() < 3) {
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    return;
+  }
+  // The box keeps its look when focused: the ring around the control shows the focus.
+  QStyleOption plain(*option);
+  plain.state = withoutFocus(plain.state);
+  QProxyStyle::drawPrimitive(element, &plain, painter, widget);
   // Over the style's edge, on the same pixels: the box's outermost ring; faint when the box
   // cannot be changed, so it does not look as if it could.
   const QColor edge =
@@ -100,13 +155,82 @@ void VelmStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
   painter->restore();
 }
 
+void VelmStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                            const QWidget* widget) const {
+  const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+  if (element == CE_TabBarTab && tab && (option->state & State_HasFocus)) {
+    // The style's focused tab is a wash of the highlight: the ring instead, inside the tab's
+    // outline, round the current tab.
+    QStyleOptionTab plain(*tab);
+    plain.state = withoutFocus(plain.state);
+    QProxyStyle::drawControl(element, &plain, painter, widget);
+    ring(painter, option->rect.adjusted(1, 1, -1, -1), widget);
+    return;
+  }
+  const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+  if (button && (element == CE_CheckBox || element == CE_RadioButton)) {
+    // The box and its text after the room kept for the ring, which goes round them.
+    QStyleOptionButton plain(*button);
+    plain.state = withoutFocus(plain.state);
+    plain.rect.setLeft(plain.rect.left() + kRoom);
+    QProxyStyle::drawControl(element, &plain, painter, widget);
+    if (option->state & State_HasFocus)
+      ring(painter, widget ? ringBounds(widget, option->rect) : option->rect, widget);
+    return;
+  }
+  if (!button || !(option->state & State_HasFocus) || element != CE_PushButton) {
+    QProxyStyle::drawControl(element, option, painter, widget);
+    return;
+  }
+  QStyleOptionButton plain(*button);
+  plain.state = withoutFocus(plain.state);
+  // A raised button keeps the style's outline, a shade near the tint's: the ring goes inside
+  // it, on the face. The title stays where it was, drawn over the gap.
+  QProxyStyle::drawControl(CE_PushButtonBevel, &plain, painter, widget);
+  const bool flat = button->features & QStyleOptionButton::Flat;
+  ring(painter, flat ? option->rect : option->rect.adjusted(1, 1, -1, -1), widget);
+  QStyleOptionButton label(plain);
+  label.rect = subElementRect(SE_PushButtonContents, &plain, widget);
+  QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
+}
+
+QSize VelmStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
+                                  const QSize& contents, const QWidget* widget) const {
+  QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+  // A box or a round button keeps room for the ring on every side.
+  if (type == CT_CheckBox || type == CT_RadioButton) size += QSize(2 * kRoom, 2 * kRoom);
+  return size;
+}
+
+QRect VelmStyle::subElementRect(SubElement element, const QStyleOption* option,
+                                const QWidget* widget) const {
+  const QRect rect = QProxyStyle::subElementRect(element, option, widget);
+  switch (element) {
+    case SE_CheckBoxIndicator:
+    case SE_CheckBoxContents:
+    case SE_CheckBoxFocusRect:
+    case SE_CheckBoxClickRect:
+    case SE_RadioButtonIndicator:
+    case SE_RadioButtonContents:
+    case SE_RadioButtonFocusRect:
+    case SE_RadioButtonClickRect: return rect.translated(kRoom, 0);
+    default: return rect;
+  }
+}
+
 void VelmStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                    QPainter* painter, const QWidget* widget) const {
   if (control == CC_ToolButton) {
-    QProxyStyle::drawComplexControl(control, option, painter, widget);
     // The style's own focus on a flat tool button is a pale wash: the kit's ring instead.
-    if ((option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange))
-      velmPaintFocusRing(*painter, QRectF(option->rect), kToolButtonRadius, velmResolve(widget));
+    if (!(option->state & State_HasFocus)) {
+      QProxyStyle::drawComplexControl(control, option, painter, widget);
+      return;
+    }
+    const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+    QStyleOptionToolButton plain(*tool);
+    plain.state = withoutFocus(plain.state);
+    QProxyStyle::drawComplexControl(control, &plain, painter, widget);
+    ring(painter, option->rect, widget);
     return;
   }
   const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);

@@ -1,11 +1,12 @@
 #pragma once
-// The kit's scroll bars, check boxes and tool buttons: the application's style draws them, the
-// kit draws what must stand out in every appearance, at least 3:1 against what lies around it
-// (the stock colours are shades of the window's own): a scroll bar's handle, in the secondary
-// colour; a check box's edge, in the secondary colour (the primary where contrast is raised),
-// faint while the box is disabled; the kit's focus ring on a tool button Tab moved to.
-// VelmEnvironment gives every scroll bar, check box and tool button this style as it is
-// polished, whatever style the application sets. Main thread.
+// The kit's scroll bars and the controls that take the focus (buttons of every kind, check boxes,
+// text fields, tab bars): the application's style draws them, the kit draws what must stand out
+// in every appearance, at least 3:1 against what lies around it (the stock colours are shades of
+// the window's own): a scroll bar's handle, in the secondary colour; a check box's edge, in the
+// secondary colour (the primary where contrast is raised), faint while the box is disabled; and
+// the kit's focus ring (VelmFocusRing) on whichever control has the focus, in place of the
+// style's own. Check boxes keep room for the ring around them. VelmEnvironment gives every
+// such control this style as it is polished, whatever style the application sets. Main thread.
 
 #include <QProxyStyle>
 
@@ -22,6 +23,12 @@ class VelmStyle : public QProxyStyle {
                           QPainter* painter, const QWidget* widget = nullptr) const override;
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget = nullptr) const override;
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                         const QWidget* widget = nullptr) const override;
+  QRect subElementRect(SubElement element, const QStyleOption* option,
+                       const QWidget* widget = nullptr) const override;
 
   // The handle's colour for a widget's appearance.
   static QColor scrollHandleColor(const QWidget* widget);
@@ -30,9 +37,8 @@ class VelmStyle : public QProxyStyle {
   static QColor controlEdgeColor(const QWidget* widget);
 };
 
-// From now on every scroll bar, check box and tool button of the application, existing or new,
-// is drawn in a VelmStyle over the application's style. Needs a QApplication; repeated calls
-// change nothing.
+// From now on every scroll bar and every control that takes the focus, existing or new, is drawn
+// in a VelmStyle over the application's style. Needs a QApplication; repeated calls change nothing.
 void velmStyleControls();
 
 }  // namespace ostra

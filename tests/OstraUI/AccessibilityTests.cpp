@@ -12,6 +12,7 @@
 
 #include "Harness.h"
 #include "OstraCore/OstraL.h"
+#include "OstraUI/OstraForm.h"
 #include "OstraUI/VelmBanner.h"
 #include "OstraUI/VelmCard.h"
 #include "OstraUI/VelmHero.h"
@@ -213,6 +214,23 @@ TEST_F(Toast, OwnerClearingAndHostGoingAway) {
   toast->setMessage(QStringLiteral("B"));
   host.reset();  // the view goes while "B" shows: the owner's text is cleared at once
   EXPECT_EQ(cleared, 1);
+}
+
+// The lines between a form's rows are decoration: a screen reader meets no frame between them.
+TEST_F(Accessibility, TheLinesBetweenAFormsRowsAreHidden) {
+  Host host;
+  auto* section = new OstraFormSection(QStringLiteral("General"), &host);
+  for (int row = 0; row < 3; ++row) section->addRow(new QLabel(QStringLiteral("Row %1").arg(row)));
+  host.show();
+  const QList<QFrame*> lines = section->panel()->findChildren<QFrame*>(Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(lines.size(), 2);
+  for (QFrame* line : lines) {
+    QAccessibleInterface* face = a11y(line);
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(face->state().invisible);
+    EXPECT_NE(face->role(), QAccessible::Border);
+    EXPECT_TRUE(face->text(QAccessible::Name).isEmpty());
+  }
 }
 
 }  // namespace

@@ -119,6 +119,8 @@ TEST_F(Contrast, UntickedCheckBoxesKeepAVisibleEdge) {
       auto* box = new QCheckBox(line);
       box->setGeometry(10, 10, 40, 30);
       host.show();
+      // Asked of the style that draws it, which it is given as it is polished.
+      box->ensurePolished();
       QStyleOptionButton option;
       option.initFrom(box);
       const QRect indicator =

@@ -13,7 +13,9 @@
 
 namespace testing_support {
 
-std::string writeGalleryPng(QWidget* widget, const std::string& name, bool turnEventLoop) {
+namespace {
+
+std::filesystem::path galleryFolder() {
   const char* appearance = std::getenv("OSTRA_APPEARANCE");
   // ZWIL_GALLERY_DIR stands in for the build's gallery folder in a run that cannot write there.
   const char* gallery = std::getenv("ZWIL_GALLERY_DIR");
@@ -23,6 +25,18 @@ std::string writeGalleryPng(QWidget* widget, const std::string& name, bool turnE
                                        ((appearance && *appearance ? std::string(appearance) : "system") + "-" +
                                         (ostra::ostraIsVietnamese() ? std::string("vi") : std::string("en")));
   std::filesystem::create_directories(folder);
+  return folder;
+}
+
+}  // namespace
+
+std::string writeGalleryImage(const QImage& image, const std::string& name) {
+  const std::string path = (galleryFolder() / (name + ".png")).string();
+  EXPECT_TRUE(image.save(QString::fromStdString(path))) << path;
+  return path;
+}
+
+std::string writeGalleryPng(QWidget* widget, const std::string& name, bool turnEventLoop) {
   widget->show();
   if (turnEventLoop) {
     QApplication::processEvents();
@@ -32,9 +46,7 @@ std::string writeGalleryPng(QWidget* widget, const std::string& name, bool turnE
   QImage image(widget->size(), QImage::Format_ARGB32);
   image.fill(widget->palette().color(QPalette::Window));
   widget->render(&image);
-  const std::string path = (folder / (name + ".png")).string();
-  EXPECT_TRUE(image.save(QString::fromStdString(path))) << path;
-  return path;
+  return writeGalleryImage(image, name);
 }
 
 }  // namespace testing_support

@@ -6,6 +6,7 @@
 
 #include <string>
 
+class QImage;
 class QWidget;
 
 namespace testing_support {
@@ -14,5 +15,7 @@ namespace testing_support {
 // `turnEventLoop` false only pending layouts are done, so work queued meanwhile (a scan's end)
 // waits until after the picture.
 std::string writeGalleryPng(QWidget* widget, const std::string& name, bool turnEventLoop = true);
+// Writes a picture made otherwise; returns the file's path.
+std::string writeGalleryImage(const QImage& image, const std::string& name);
 
 }  // namespace testing_support

@@ -128,6 +128,35 @@ def allowed_actions(display, window):
     return {display.x.get_atom_name(atom) for atom in (prop.value if prop else [])}
 
 
+def dialog_faults(display, dialog, pid):
+    """What keeps a window manager that reads only the window's type, its owner and its size
+    (openbox leaves the Motif hints aside) from offering to minimise or maximise the question: a
+    dialog, transient for the main window, of a fixed size."""
+    from Xlib import X
+    faults = []
+    kind = dialog.get_full_property(display.x.intern_atom("_NET_WM_WINDOW_TYPE"), X.AnyPropertyType)
+    kinds = [display.x.get_atom_name(a) for a in (kind.value if kind else [])]
+    if not kinds or kinds[0] != "_NET_WM_WINDOW_TYPE_DIALOG":
+        faults.append("the question is not a dialog: %s" % kinds)
+    main = display.app_window(pid)
+    owner = dialog.get_wm_transient_for()
+    if not main or not owner or owner.id != main.id:
+        faults.append("the question is not transient for the main window: %s, main %s"
+                      % (owner.id if owner else None, main.id if main else None))
+    hints = dialog.get_wm_normal_hints()
+    fixed = hints and hints.min_width == hints.max_width and hints.min_height == hints.max_height \
+        and hints.min_width > 0
+    if not fixed:
+        faults.append("the question can be resized, so maximised: min %sx%s, max %sx%s"
+                      % ((hints.min_width, hints.min_height, hints.max_width, hints.max_height)
+                         if hints else (None,) * 4))
+    print("question: %s, transient for %s (main %s), size %s" % (
+        kinds, owner.id if owner else None, main.id if main else None,
+        (hints.min_width, hints.min_height, hints.max_width, hints.max_height) if hints else None),
+        flush=True)
+    return faults
+
+
 def confirm_cleanup(display, app, pid, language):
     """Answers the cleanup's question with its confirm button, as a screen reader would; returns
     the faults of the question's window."""
@@ -149,6 +178,7 @@ def confirm_cleanup(display, app, pid, language):
         faults.append("the question can be %s under a window manager" % ", ".join(offered))
     if "_NET_WM_ACTION_CLOSE" not in actions:
         faults.append("the question cannot be closed: %s" % sorted(actions))
+    faults += dialog_faults(display, dialog, pid)
     press(find_app(pid), "push button", CONFIRM[language])
     wait_for("the question answered", lambda: dialog_window(display, pid) is None)
     return faults

@@ -59,7 +59,8 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
   if (role == groupIdRole) return static_cast<qlonglong>(owner->id);
   if (isGroup) {
     if (role == Qt::DisplayRole)
-      return QStringLiteral("#%1").arg(static_cast<qlonglong>(owner->id));
+      // Numbered as shown, from 1 without gaps; the id stays in groupIdRole.
+      return QStringLiteral("#%1").arg(index.row() + 1);
     if (role == bytesRole) return static_cast<qlonglong>(owner->reclaimBytes());
     return {};
   }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "OstraCore/OstraL.h"
@@ -165,6 +166,15 @@ std::set<std::string> ScanSession::defaultSelection(const ScanResult& result) {
     if (group.preselected())
       for (const FileEntry& other : group.others) ticked.insert(other.path);
   return ticked;
+}
+
+int64_t ScanSession::shownNumber(const DupGroup& group) const {
+  if (!result_ || result_->groups.empty()) return group.id;
+  const DupGroup* first = result_->groups.data();
+  const DupGroup* end = first + result_->groups.size();
+  const std::less<const DupGroup*> before;
+  if (before(&group, first) || !before(&group, end)) return group.id;
+  return (&group - first) + 1;
 }
 
 void ScanSession::dropMissingFiles(ScanResult& result) {

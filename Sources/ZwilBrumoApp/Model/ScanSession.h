@@ -48,6 +48,10 @@ class ScanSession : public QObject {
   bool scanning() const { return scanning_; }
   const std::string& status() const { return status_; }
   const std::optional<ScanResult>& result() const { return result_; }
+  // A group's number as the window shows it: its place among the result's groups, from 1, with
+  // no gap where a group of a saved scan was gone at start. The stored id stays the group's name
+  // for the cleanup and the tool. A group not of the result keeps its id.
+  int64_t shownNumber(const DupGroup& group) const;
   // Which groups the shown results hold.
   GroupFilter filter() const;
   void setFilter(GroupFilter value);

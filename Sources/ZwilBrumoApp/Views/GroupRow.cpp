@@ -31,11 +31,11 @@ QPushButton* smallButton(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-QString GroupRow::title(const DupGroup& group) {
+QString GroupRow::title(const DupGroup& group, int64_t number) {
   const std::string kind = group.kind == DupGroup::Kind::exact
                                ? ostra::ostraL("Identical", "Giống hệt")
                                : ostra::ostraL("Similar photos", "Ảnh gần giống");
-  return QStringLiteral("#%1 \u00B7 ").arg(group.id) + qs(kind);
+  return QStringLiteral("#%1 \u00B7 ").arg(number) + qs(kind);
 }
 
 int GroupRow::headerHeight() {
@@ -65,8 +65,8 @@ GroupRow::GroupRow(ScanSession& scan, const DupGroup& group, QWidget* parent) : 
   header->setFixedHeight(headerHeight());
   auto* line = new QHBoxLayout(header);
   line->setContentsMargins(0, 0, 0, 0);
-  title_ = new ostra::VelmLabel(title(group), ostra::velmFont(ostra::VelmTextStyle::body, QFont::Bold),
-                                header);
+  title_ = new ostra::VelmLabel(title(group, scan.shownNumber(group)),
+                                ostra::velmFont(ostra::VelmTextStyle::body, QFont::Bold), header);
   line->addWidget(title_);
   if (const std::optional<std::string> provider = group.cloudWarning()) {
     cloud_ = new QWidget(header);

@@ -29,8 +29,8 @@ class GroupRow : public QWidget {
 
   // The row's height at `width` for a keep reason already translated (localizedReason).
   static int heightFor(const QString& reason, int width);
-  // "#3 · Identical" in the interface language.
-  static QString title(const DupGroup& group);
+  // "#3 · Identical" in the interface language, for the group shown as `number`.
+  static QString title(const DupGroup& group, int64_t number);
 
   ostra::VelmLabel* titleLabel() const { return title_; }
   QWidget* cloudLabel() const { return cloud_; }  // null without a synced file

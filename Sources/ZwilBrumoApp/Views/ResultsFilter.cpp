@@ -8,7 +8,6 @@
 #include <QPushButton>
 
 #include "OstraCore/OstraL.h"
-#include "OstraUI/VelmFocusRing.h"
 #include "OstraUI/VelmResolved.h"
 #include "OstraUI/VelmStyle.h"
 #include "ZwilBrumoApp/Model/ScanSession.h"
@@ -19,8 +18,8 @@ namespace {
 
 constexpr double kSegmentRadius = 3;
 
-// A segment drawn by the style, with an edge that stands out at 3:1 in every appearance (the
-// style's own is a shade of the window) and the kit's focus ring.
+// A segment drawn by the style (which shows the focus with the kit's ring), with an edge that
+// stands out at 3:1 in every appearance: the style's own is a shade of the window.
 class Segment : public QPushButton {
  public:
   using QPushButton::QPushButton;
@@ -28,24 +27,13 @@ class Segment : public QPushButton {
  protected:
   void paintEvent(QPaintEvent* event) override {
     QPushButton::paintEvent(event);
-    const ostra::VelmResolved resolved = ostra::velmResolve(this);
+    if (hasFocus()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    QRectF bounds(rect());
-    if (hasFocus()) {
-      // The gap in the window's colour keeps the ring apart from a chosen segment's fill.
-      const double gap = ostra::kVelmFocusRingGap;
-      const double ring = ostra::kVelmFocusRingWidth;
-      painter.setPen(QPen(resolved.semantic().window, gap));
-      const QRectF inner =
-          bounds.adjusted(ring + gap / 2, ring + gap / 2, -ring - gap / 2, -ring - gap / 2);
-      painter.drawRoundedRect(inner, kSegmentRadius, kSegmentRadius);
-      ostra::velmPaintFocusRing(painter, bounds, kSegmentRadius, resolved);
-      return;
-    }
     painter.setPen(QPen(ostra::VelmStyle::controlEdgeColor(this), 1));
-    painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), kSegmentRadius, kSegmentRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kSegmentRadius,
+                            kSegmentRadius);
   }
 };
 

@@ -98,7 +98,7 @@ SkippedNotes::SkippedNotes(const WalkStats& stats, QWidget* parent) : QWidget(pa
     namedLines->setContentsMargins(callout.pixelSize() + 8, 0, 0, 0);
     namedLines->setSpacing(0);
     for (size_t i = 0; i < paths.size() && i < kNamedFolders; ++i) {
-      auto* path = new FileLineText(qsShown(paths[i]), Qt::ElideMiddle, named);
+      auto* path = new FileLineText(qsShownFromHome(paths[i]), Qt::ElideMiddle, named);
       path->setFont(callout);
       namedLines->addWidget(path);
     }

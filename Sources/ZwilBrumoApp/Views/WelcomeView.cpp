@@ -67,7 +67,8 @@ class LinkButton : public QPushButton {
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
     setFont(ostra::velmFont(ostra::VelmTextStyle::callout));
-    setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px; }"));
+    // The padding is the focus ring's room.
+    setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 4px; }"));
     refreshLook();
   }
 
@@ -186,7 +187,8 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
     const QSignalBlocker quiet(similar_);
     similar_->setChecked(model_.session().similar());
   });
-  optionsLayout->addWidget(similar_);
+  // As wide as its box and text: the focus ring goes round them.
+  optionsLayout->addWidget(similar_, 0, Qt::AlignLeft);
   auto* sizeRow = new QHBoxLayout;
   auto* sizeLabel = new QLabel(textL("Ignore files under", "Bỏ qua file dưới"), options_);
   sizeRow->addWidget(sizeLabel);

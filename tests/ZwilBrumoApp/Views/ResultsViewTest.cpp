@@ -426,6 +426,29 @@ TEST_F(ResultsViewTest, TheKeyboardGoesThroughEveryRowInReadingOrder) {
   EXPECT_FALSE(lineOf(want.back())->tickBox()->isChecked());
 }
 
+// A group of a saved scan whose copy was gone at start is left out; the groups shown are
+// numbered #1, #2 without a gap, in the list and in the results tree, and each keeps its stored
+// id, by which the cleanup and the tool name it.
+TEST_F(ResultsViewTest, GroupsAreNumberedAsShownWhenASavedGroupWasGoneAtStart) {
+  auto a1 = file("keep/a", "alpha"), a2 = file("copies/a", "alpha");
+  auto b1 = file("keep/b", "beta!"), b2 = file("copies/b", "beta!");
+  auto c1 = file("keep/c", "gamma"), c2 = file("copies/c", "gamma");
+  const zwil::ScanResult scan =
+      scanOf({group(1, a1, {a2}), group(2, b1, {b2}), group(3, c1, {c2})});
+  fs::remove(b2.path);
+  open(scan);
+  zwil::ResultsGroupList* list = view->groupList();
+  ASSERT_EQ(list->groups().size(), 2u);
+  EXPECT_EQ(list->groups()[1]->id, 3);
+  const std::vector<GroupRow*> rows = list->rows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]->titleLabel()->text(), "#1 · Identical");
+  EXPECT_EQ(rows[1]->titleLabel()->text(), "#2 · Identical");
+  const zwil::ResultsModel& tree = model->scanSession().results();
+  EXPECT_EQ(tree.data(tree.index(1, 0), Qt::DisplayRole).toString(), "#2");
+  EXPECT_EQ(tree.data(tree.index(1, 0), zwil::ResultsModel::groupIdRole).toLongLong(), 3);
+}
+
 TEST_F(ResultsViewTest, OnlyTheGroupsInViewExistAsWidgets) {
   open(manyGroups(400, 2), {900, 720});
   zwil::ResultsGroupList* list = view->groupList();

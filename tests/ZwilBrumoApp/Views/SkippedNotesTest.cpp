@@ -55,13 +55,16 @@ TEST_F(SkippedNotesTest, EachReasonHasItsNoteAndItsFoldersNamedWhole) {
   const std::string locked = (work / "Shared/locked").string();
   const std::string removed = (work / "Downloads/line\nbreak").string();
   const std::string undecodable = (work / "Photos/bad\uFFFD").string();
+  // Under the home folder, which the lines write "~" as every other line of the window does.
+  const std::string undecodableAtHome = (home.root() / "home/Pictures/bad\xff").string();
   fs::create_directories(locked);
   zwil::WalkStats stats;
   stats.skippedUnreadable = 9;  // never shown: the notes count the folders named
   stats.unreadableFolders = {{removed, Reason::removed},
                              {locked, Reason::unreadable},
                              {undecodable, Reason::undecodable},
-                             {locked + "2", Reason::unreadable}};
+                             {locked + "2", Reason::unreadable},
+                             {undecodableAtHome, Reason::undecodable}};
   stats.skippedProjects = 2;
   stats.projectFolders = {(work / "code/app").string(), (work / "code/tab\there").string()};
 
@@ -91,10 +94,11 @@ TEST_F(SkippedNotesTest, EachReasonHasItsNoteAndItsFoldersNamedWhole) {
   QWidget* badName = notes->uncheckedNote(Reason::undecodable);
   ASSERT_NE(badName, nullptr);
   EXPECT_EQ(heading(badName).toStdString(),
-            english("1 folders or files have names that aren't valid UTF-8, so they weren't "
+            english("2 folders or files have names that aren't valid UTF-8, so they weren't "
                     "checked.",
-                    "1 thư mục hoặc file có tên không phải UTF-8 hợp lệ nên chưa được kiểm."));
-  EXPECT_EQ(named(badName), QStringList{QString::fromStdString(undecodable)});
+                    "2 thư mục hoặc file có tên không phải UTF-8 hợp lệ nên chưa được kiểm."));
+  EXPECT_EQ(named(badName), (QStringList{QString::fromStdString(undecodable),
+                                         QStringLiteral("~/Pictures/bad\\xff")}));
   EXPECT_EQ(notes->projectsNote()->toolTip().toStdString(),
             (work / "code/app").string() + "\n" + (work / "code/tab\\there").string());
 
