@@ -77,6 +77,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   QMainWindow::closeEvent(event);
+  // The application is this window: its other windows (settings) go with it, and with the last
+  // of them the application ends.
+  for (QWidget* other : QApplication::topLevelWidgets()) {
+    const Qt::WindowType type = other->windowType();
+    if (other != this && other->isVisible() && (type == Qt::Window || type == Qt::Dialog))
+      other->close();
+  }
 }
 
 }  // namespace zwil
