@@ -65,6 +65,14 @@ MainWindow::MainWindow(BrumoModel& model, ostra::UpdaterModel& updater, Thumbnai
   });
 }
 
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // Coming into use with the keyboard nowhere, it starts at the top of the window (New Scan on
+  // the results), not on the control made first.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !focusWidget())
+    FocusOrder::focusFirst(this, Qt::ActiveWindowFocusReason);
+}
+
 bool MainWindow::focusNextPrevChild(bool next) {
   // The toolbar's New Scan and the screen's controls, in reading order.
   return FocusOrder::move(this, next) || QMainWindow::focusNextPrevChild(next);
