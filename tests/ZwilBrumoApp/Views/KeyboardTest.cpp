@@ -433,6 +433,8 @@ TEST_F(KeyboardTest, FocusRingsAndTheFiltersEdgesStandOutInEveryAppearance) {
   ostra::VelmCard* card = view->cards().back();
   ostra::VelmCard* chosen = view->cards().front();
   ASSERT_TRUE(card->isVisible() && !card->selected() && chosen->selected());
+  // The window opens with the keyboard on its first card, which may be this one.
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
   const QColor unfocused = pixel(image(), card, left(card, 1));
   card->setFocus(Qt::TabFocusReason);
   EXPECT_NE(check("focused card's ring", card, left(card, 1), left(card, -3)).rgb(),
