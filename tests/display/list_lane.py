@@ -90,6 +90,8 @@ def focused(app):
             return None
         return None
 
+    if app is None:
+        return None  # not on the bus at this moment
     for i in range(app.childCount):
         found = find(app.getChildAtIndex(i), "", 0)
         if found:
