@@ -1,5 +1,7 @@
 #include "OstraUI/OstraSettingsView.h"
 
+#include <QKeySequence>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -29,6 +31,16 @@ OstraSettingsView::OstraSettingsView(OstraAppInfo info, UpdaterModel& updater, Q
   about_ = new AboutView(std::move(info), updater);
   tabs_->addTab(about_, VelmSymbols::icon("info.circle", symbolColor), ostraButtonText(ostraText("About", "Giới thiệu")));
   tabs_->setCurrentIndex(0);
+  // A window of settings closes from the keyboard as the desktop's others do: Escape, Ctrl+W and
+  // whatever else the desktop binds to Close.
+  QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Close);
+  for (const QKeySequence& more :
+       {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+    if (!keys.contains(more)) keys.append(more);
+  auto* closing = new QShortcut(this);
+  closing->setKeys(keys);
+  closing->setContext(Qt::WindowShortcut);
+  connect(closing, &QShortcut::activated, this, &QWidget::close);
 }
 
 void OstraSettingsView::present() {

@@ -3,7 +3,7 @@
 // content first (left out when it supplies none), then the AI-assistant tab and the About tab,
 // which are the same for every application of the maker. Opens on its first tab. The update
 // model belongs to the application, which keeps it alive while the window exists; the window
-// only observes it. Main thread.
+// only observes it. Escape and the desktop's Close keys (Ctrl+W) close it. Main thread.
 //
 //   auto* settings = new ostra::OstraSettingsView(info, updater);  // no parent: a window
 //   ostra::velmRoot(settings, ostra::VelmBrands::zwilbrumo);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "OstraUI/OstraQtTexts.h"
 #include "OstraUI/VelmAppearance.h"
 #include "ZwilBrumoApp/Desktop/AppIcon.h"
 #include "support/TestLimits.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   font.setPixelSize(13);
   QApplication::setFont(font);
   QApplication::setWindowIcon(zwil::appIcon());
+  ostra::ostraInstallQtTexts();
   ostra::VelmAppearance::applyOverride();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

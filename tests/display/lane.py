@@ -529,6 +529,38 @@ def controls(app):
     return found
 
 
+def scroll_to(app, end):
+    """Scrolls every shown scroll bar of the application to its end (or its start), as a reader
+    scrolls to what lies below: what is scrolled out of view is not showing."""
+    import pyatspi
+    bars = []
+    if app is None:
+        return
+
+    def walk(node, depth):
+        if node is None or depth > 60:
+            return
+        try:
+            if not node.getState().contains(pyatspi.STATE_SHOWING):
+                return
+            if node.getRoleName() == "scroll bar":
+                bars.append(node)
+                return
+            for i in range(node.childCount):
+                walk(node.getChildAtIndex(i), depth + 1)
+        except Exception:
+            return  # the tree changed while it was read
+
+    for i in range(app.childCount):
+        walk(app.getChildAtIndex(i), 0)
+    for bar in bars:
+        try:
+            value = bar.queryValue()
+            value.currentValue = value.maximumValue if end else value.minimumValue
+        except Exception:
+            pass
+
+
 def describe(control):
     _, role, name, extents, _, _ = control
     return "%s %r at %s" % (role, name, extents)

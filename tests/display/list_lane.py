@@ -90,6 +90,8 @@ def focused(app):
             return None
         return None
 
+    if app is None:
+        return None  # not on the bus at this moment
     for i in range(app.childCount):
         found = find(app.getChildAtIndex(i), "", 0)
         if found:
@@ -463,8 +465,9 @@ def check_height(args, display, home):
         window = wait_for("the window", lambda: display.app_window(pid))
         acc = settle(display, window, pid, display.geometry(window)[2:])
         # A loaded machine can take a while to show the bar, which comes with the history.
-        wait_for("the Undo button", lambda: named(find_app(pid), "push button", UNDO["vi"]),
-                 timeout=90)
+        # Below the groups: scrolled to first, as a reader does.
+        wait_for("the Undo button", lambda: scroll_to(find_app(pid), True) or
+                 named(find_app(pid), "push button", UNDO["vi"]), timeout=90)
         press(find_app(pid), "push button", UNDO["vi"])
         wait_for("the status banner", lambda: any(
             n.startswith(STATUS_VI) for _, _, n, _, _ in tree(find_app(pid))))

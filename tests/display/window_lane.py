@@ -80,12 +80,26 @@ FULLEST_VI = (("status banner", "label", "Chú ý: 1 file không khôi phục đ
 
 
 def missing_parts(app, parts):
+    """What of `parts` the screen lacks, looked for in view and, scrolled to its end, below."""
+    def missing_now():
+        try:
+            found = [(c[1], c[2] or "") for c in controls(app)]
+        except Exception:
+            return [what for what, _, _ in parts]  # the tree changed while it was read
+        return [what for what, role, start in parts
+                if not any(r == role and n.startswith(start) for r, n in found)]
+
+    missing = missing_now()
+    if not missing:
+        return missing
+    scroll_to(app, True)
     try:
-        found = [(c[1], c[2] or "") for c in controls(app)]
-    except Exception:
-        return [what for what, _, _ in parts]  # the tree changed while it was read
-    return [what for what, role, start in parts
-            if not any(r == role and n.startswith(start) for r, n in found)]
+        wait_for("the parts below", lambda: not set(missing) & set(missing_now()), timeout=10)
+    except TimeoutError:
+        pass
+    missing = [what for what in missing if what in missing_now()]
+    scroll_to(app, False)
+    return missing
 
 
 def check_laptop(args, display, home):
@@ -98,6 +112,8 @@ def check_laptop(args, display, home):
         window = wait_for("the window", lambda: display.app_window(app.process.pid))
         acc = settle(display, window, app.process.pid, display.geometry(window)[2:])
         shown = display.geometry(window)[2:]
+        # The last-cleanup bar lies below the groups: scrolled to first, as a reader does.
+        scroll_to(acc, True)
         press(acc, "push button", UNDO["vi"])
         wait_for("the status banner",
                  lambda: not missing_parts(find_app(app.process.pid), FULLEST_VI[:1]))

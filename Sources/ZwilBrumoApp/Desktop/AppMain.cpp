@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "OstraUI/OstraQtTexts.h"
 #include "OstraUI/UpdaterModel.h"
 #include "OstraUI/VelmAppearance.h"
 #include "Platform/Display.h"
@@ -38,6 +39,8 @@ int runApplication(int argc, char** argv, const std::function<AppDialogs()>& dia
     return 0;
   }
   QApplication::setWindowIcon(appIcon());
+  // Qt's own dialogs and menus in the window's language.
+  ostra::ostraInstallQtTexts();
   // The desktop entry's name: the desktop pairs the window with its entry and icon.
   QGuiApplication::setDesktopFileName(qs(ZwilInfo::appID));
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { GuiHop::stopAsking(); });

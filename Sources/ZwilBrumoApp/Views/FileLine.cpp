@@ -129,6 +129,11 @@ FileLine::FileLine(ScanSession& scan, const FileEntry& file, const DupGroup& gro
   reveal_ = symbolButton(qs(wording(ViewWording::kWindowShowInFinder)), this);
   connect(reveal_, &QToolButton::clicked, this, [this] { FileLineActions::showInFolder(file_.path); });
   row->addWidget(reveal_);
+  // Every line has these three: each says which file it acts on, the name and where it is.
+  const QString which = name_->fullText() + QStringLiteral(", ") + folder_->fullText();
+  for (QWidget* button : {static_cast<QWidget*>(keepOnly_), static_cast<QWidget*>(open_),
+                          static_cast<QWidget*>(reveal_)})
+    button->setAccessibleDescription(which);
 
   refresh();
   const bool picturable = file_.kind == FileEntry::Kind::image || file_.kind == FileEntry::Kind::video;

@@ -40,22 +40,30 @@ ResultsGroupList* listOf(QWidget* widget) {
   return nullptr;
 }
 
+// Where `widget` stands in `within` with every scrolling page at its start: a page scrolled down
+// does not put the controls above its view before those above the page.
+QPoint placeIn(const QWidget* widget, const QWidget* within) {
+  QPoint at;
+  for (const QWidget* w = widget; w && w != within; w = w->parentWidget()) {
+    const QWidget* parent = w->parentWidget();
+    const auto* area = parent ? qobject_cast<const QScrollArea*>(parent->parentWidget()) : nullptr;
+    if (area && parent == area->viewport() && w == area->widget()) continue;
+    at += w->pos();
+  }
+  return at;
+}
+
 }  // namespace
 
-std::vector<QWidget*> stops(QWidget* window) {
+void sortInReadingOrder(std::vector<QWidget*>& widgets, QWidget* within) {
   std::vector<std::pair<QRect, QWidget*>> found;
-  for (QWidget* widget : window->findChildren<QWidget*>()) {
-    if (widget->window() != window) continue;
-    auto* list = qobject_cast<ResultsGroupList*>(widget);
-    const bool stop = list ? list->isVisibleTo(window) : takesTab(widget, window);
-    // A list's controls are its own business.
-    if (!stop || (!list && listOf(widget))) continue;
-    found.emplace_back(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()), widget);
-  }
+  found.reserve(widgets.size());
+  for (QWidget* widget : widgets)
+    found.emplace_back(QRect(placeIn(widget, within), widget->size()), widget);
   std::stable_sort(found.begin(), found.end(),
                    [](const auto& a, const auto& b) { return a.first.top() < b.first.top(); });
   // Rows: widgets overlapping the first one's height read left to right.
-  std::vector<QWidget*> order;
+  widgets.clear();
   for (size_t start = 0; start < found.size();) {
     size_t end = start + 1;
     const int bottom = found[start].first.bottom();
@@ -65,34 +73,62 @@ std::vector<QWidget*> stops(QWidget* window) {
     std::stable_sort(found.begin() + static_cast<long>(start),
                      found.begin() + static_cast<long>(end),
                      [](const auto& a, const auto& b) { return a.first.left() < b.first.left(); });
-    for (size_t i = start; i < end; ++i) order.push_back(found[i].second);
+    for (size_t i = start; i < end; ++i) widgets.push_back(found[i].second);
     start = end;
   }
+}
+
+std::vector<QWidget*> stops(QWidget* window) {
+  std::vector<QWidget*> order;
+  for (QWidget* widget : window->findChildren<QWidget*>()) {
+    if (widget->window() != window) continue;
+    auto* list = qobject_cast<ResultsGroupList*>(widget);
+    const bool stop =
+        list ? list->isVisibleTo(window) && list->isEnabled() : takesTab(widget, window);
+    // A list's controls are its own business.
+    if (!stop || (!list && listOf(widget))) continue;
+    order.push_back(widget);
+  }
+  sortInReadingOrder(order, window);
   return order;
 }
 
+namespace {
+
+// Gives the keyboard to `target`, or into it when it is a list; false when the list has no
+// control.
+bool enter(QWidget* target, bool next, Qt::FocusReason reason) {
+  if (auto* list = qobject_cast<ResultsGroupList*>(target)) return list->enter(next);
+  target->setFocus(reason);
+  for (QWidget* up = target->parentWidget(); up; up = up->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(target);
+  return true;
+}
+
+}  // namespace
+
 bool move(QWidget* window, bool next) {
   QWidget* focus = QApplication::focusWidget();
-  if (!focus || focus->window() != window) return false;
+  if (focus && focus->window() != window) return false;
   const std::vector<QWidget*> order = stops(window);
+  if (order.empty()) return false;
   const auto at = std::find_if(order.begin(), order.end(), [focus](QWidget* stop) {
     return stop == focus || (qobject_cast<ResultsGroupList*>(stop) && stop->isAncestorOf(focus));
   });
-  if (at == order.end()) return false;
   const auto size = static_cast<long>(order.size());
-  const long from = at - order.begin();
-  for (long step = 1; step <= size; ++step) {
-    QWidget* target =
-        order[static_cast<size_t>(((from + (next ? step : -step)) % size + size) % size)];
-    if (auto* list = qobject_cast<ResultsGroupList*>(target)) {
-      if (list->enter(next)) return true;
-      continue;
-    }
-    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    for (QWidget* up = target->parentWidget(); up; up = up->parentWidget())
-      if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(target);
-    return true;
-  }
+  // From nowhere the round starts at its first stop (Tab) or its last (Shift+Tab).
+  const long from = at == order.end() ? (next ? -1 : size) : at - order.begin();
+  const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+  for (long step = 1; step <= size; ++step)
+    if (enter(order[static_cast<size_t>(((from + (next ? step : -step)) % size + size) % size)],
+              next, reason))
+      return true;
+  return false;
+}
+
+bool focusFirst(QWidget* window, Qt::FocusReason reason) {
+  for (QWidget* stop : stops(window))
+    if (enter(stop, true, reason)) return true;
   return false;
 }
 

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include <Qt>
+
 class QWidget;
 
 namespace zwil::FocusOrder {
@@ -16,9 +18,18 @@ namespace zwil::FocusOrder {
 // The stops of `window` in reading order.
 std::vector<QWidget*> stops(QWidget* window);
 
+// `widgets`, all inside `within`, in reading order: by rows from the top, each row from the
+// left. A widget starts a new row unless its top and its middle lie within the row's first one.
+void sortInReadingOrder(std::vector<QWidget*>& widgets, QWidget* within);
+
 // Moves the keyboard from the control that has it to the next stop (or the one before),
-// wrapping at the ends, and scrolls it into view. False when the focus is not on a stop of
-// `window`: the caller then follows Qt's own order.
+// wrapping at the ends, and scrolls it into view. With the keyboard nowhere or on no stop (a
+// control going away), Tab goes to the first stop and Shift+Tab to the last: the round starts
+// at the top of the window. False when `window` has no stop to take it, or the keyboard is in
+// another window: the caller then follows Qt's own order.
 bool move(QWidget* window, bool next);
+
+// Gives the keyboard to the first stop of `window`; false when it has none.
+bool focusFirst(QWidget* window, Qt::FocusReason reason);
 
 }  // namespace zwil::FocusOrder

@@ -38,6 +38,15 @@ QString GroupRow::title(const DupGroup& group, int64_t number) {
   return QStringLiteral("#%1 \u00B7 ").arg(number) + qs(kind);
 }
 
+QString GroupRow::accessibleGroup(const DupGroup& group, int64_t number) {
+  const size_t slash = group.keeper.path.find_last_of('/');
+  const std::string name =
+      slash == std::string::npos ? group.keeper.path : group.keeper.path.substr(slash + 1);
+  return qs(ostra::ostraL("#%@, %@, %@ copies", "#%1$@, %2$@, %3$@ bản", number,
+                          qsShown(name).toStdString(),
+                          static_cast<int64_t>(group.others.size() + 1)));
+}
+
 int GroupRow::headerHeight() {
   static const int height = [] {
     QPushButton probe(QStringLiteral("Keep all"));
@@ -89,6 +98,10 @@ GroupRow::GroupRow(ScanSession& scan, const DupGroup& group, QWidget* parent) : 
   connect(keepAll_, &QPushButton::clicked, this, [&scan, &group] { scan.selectNone(group); });
   line->addWidget(selectExtras_);
   line->addWidget(keepAll_);
+  // Every group has these two: each says which group it acts on.
+  const QString which = accessibleGroup(group, scan.shownNumber(group));
+  selectExtras_->setAccessibleDescription(which);
+  keepAll_->setAccessibleDescription(which);
   column->addWidget(header);
 
   reason_ = new ostra::VelmLabel(qs(localizedReason(group.reason)), reasonFont(), this);

@@ -31,6 +31,9 @@ class GroupRow : public QWidget {
   static int heightFor(const QString& reason, int width);
   // "#3 · Identical" in the interface language, for the group shown as `number`.
   static QString title(const DupGroup& group, int64_t number);
+  // The group shown as `number` as its buttons describe it to a screen reader:
+  // "#3, beta.bin, 3 copies", the keeper's name.
+  static QString accessibleGroup(const DupGroup& group, int64_t number);
 
   ostra::VelmLabel* titleLabel() const { return title_; }
   QWidget* cloudLabel() const { return cloud_; }  // null without a synced file

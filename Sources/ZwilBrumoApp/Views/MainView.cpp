@@ -111,14 +111,15 @@ void MainView::refreshScreen() {
     case Screen::results: current_ = new ResultsView(model_, thumbnails_, this); break;
   }
   layout()->addWidget(current_);
-  // On screen now, not at the next turn of the event loop.
+  // On screen now, not at the next turn of the event loop; New Scan too, before the old screen
+  // goes: the keyboard leaving it starts again at the top of the window.
   current_->show();
+  newScan_->setVisible(next == Screen::results);
   if (old) {
     layout()->removeWidget(old);
     old->deleteLater();
     old->hide();
   }
-  newScan_->setVisible(next == Screen::results);
   toast_->raise();
   frame_->raise();
   showBusy();

@@ -65,6 +65,14 @@ MainWindow::MainWindow(BrumoModel& model, ostra::UpdaterModel& updater, Thumbnai
   });
 }
 
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // Coming into use with the keyboard nowhere, it starts at the top of the window (New Scan on
+  // the results), not on the control made first.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !focusWidget())
+    FocusOrder::focusFirst(this, Qt::ActiveWindowFocusReason);
+}
+
 bool MainWindow::focusNextPrevChild(bool next) {
   // The toolbar's New Scan and the screen's controls, in reading order.
   return FocusOrder::move(this, next) || QMainWindow::focusNextPrevChild(next);
@@ -77,6 +85,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   QMainWindow::closeEvent(event);
+  // The application is this window: its other windows (settings) go with it, and with the last
+  // of them the application ends.
+  for (QWidget* other : QApplication::topLevelWidgets()) {
+    const Qt::WindowType type = other->windowType();
+    if (other != this && other->isVisible() && (type == Qt::Window || type == Qt::Dialog))
+      other->close();
+  }
 }
 
 }  // namespace zwil

@@ -3,7 +3,8 @@
 // never smaller than 720 × 600, and never resizing itself once shown; marked with the ZwilBrumo
 // brand, holding the main view, its toolbar (New Scan while results are shown) and the menus.
 // Closed (or quit) while a cleanup or undo moves files, it stays, saying it is finishing, and
-// closes and quits the application once the files are done. Main thread.
+// closes and quits the application once the files are done. Closed, it takes the application's
+// other windows (settings) with it, so the application ends. Main thread.
 
 #include <QMainWindow>
 
@@ -38,6 +39,7 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool focusNextPrevChild(bool next) override;
 
  private:

@@ -45,6 +45,7 @@ ResultsGroupList::ResultsGroupList(ScanSession& scan, ThumbnailLoader* loader, Q
 
 void ResultsGroupList::setHeader(QWidget* header) {
   if (header_) unwatch(header_);
+  if (header_ && parked_.erase(header_)) header_->show();
   header_ = header;
   if (header_) {
     header_->setParent(viewport());
@@ -57,6 +58,7 @@ void ResultsGroupList::setHeader(QWidget* header) {
 
 void ResultsGroupList::setFooter(QWidget* footer) {
   if (footer_) unwatch(footer_);
+  if (footer_ && parked_.erase(footer_)) footer_->show();
   footer_ = footer;
   if (footer_) {
     footer_->setParent(viewport());
@@ -67,8 +69,12 @@ void ResultsGroupList::setFooter(QWidget* footer) {
   remeasure();
 }
 
-int ResultsGroupList::heightAt(QWidget* widget, int width) {
-  if (!widget || widget->isHidden()) return 0;
+bool ResultsGroupList::present(const QWidget* holder) const {
+  return holder && (!holder->isHidden() || parked_.contains(holder));
+}
+
+int ResultsGroupList::heightAt(QWidget* widget, int width) const {
+  if (!present(widget)) return 0;
   if (QLayout* layout = widget->layout()) layout->activate();
   const int height =
       widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
@@ -270,7 +276,7 @@ void ResultsGroupList::place() {
     }
     QWidget* widget = found->second;
     widget->setGeometry(kInset, item.top - scroll, width, item.height);
-    if (added) widget->show();
+    showIfInView(widget, item.top - scroll, item.height, focus);
   }
   if (made) {
     // Assistive technologies read the viewport's children in their order: top to bottom.
@@ -278,14 +284,33 @@ void ResultsGroupList::place() {
     for (QWidget* widget : live<QWidget>()) widget->raise();
     if (footer_) footer_->raise();
   }
-  if (header_) header_->setGeometry(kInset, kInset - scroll, width, headerHeight_);
-  if (footer_) footer_->setGeometry(kInset, footerTop() - scroll, width, footerHeight_);
+  if (present(header_)) {
+    header_->setGeometry(kInset, kInset - scroll, width, headerHeight_);
+    showIfInView(header_, kInset - scroll, headerHeight_, focus);
+  }
+  if (present(footer_)) {
+    footer_->setGeometry(kInset, footerTop() - scroll, width, footerHeight_);
+    showIfInView(footer_, footerTop() - scroll, footerHeight_, focus);
+  }
+}
+
+void ResultsGroupList::showIfInView(QWidget* widget, int y, int height, const QWidget* focus) {
+  const bool shown = (y < viewport()->height() && y + height > 0) || widget == focus ||
+                     widget->isAncestorOf(focus);
+  if (shown != widget->isHidden()) return;
+  parking_ = true;
+  widget->setVisible(shown);
+  parking_ = false;
+  if (widget != header_ && widget != footer_) return;
+  if (shown) parked_.erase(widget);
+  else parked_.insert(widget);
 }
 
 bool ResultsGroupList::eventFilter(QObject* watched, QEvent* event) {
   const bool holder = watched == header_ || watched == footer_;
-  if (holder && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::ShowToParent ||
-                 event->type() == QEvent::HideToParent))
+  if (holder && (event->type() == QEvent::LayoutRequest ||
+                 (!parking_ && (event->type() == QEvent::ShowToParent ||
+                                event->type() == QEvent::HideToParent))))
     remeasure();
   if (!holder && event->type() == QEvent::FocusIn)
     controlFocused(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason());
@@ -299,6 +324,10 @@ void ResultsGroupList::resizeEvent(QResizeEvent* event) {
   bar->setRange(0, std::max(0, contentHeight_ - viewport()->height()));
   bar->setPageStep(viewport()->height());
   place();
+  // Whatever took the room (a message below the list), the control with the keyboard stays in
+  // view.
+  if (QWidget* focus = QApplication::focusWidget(); focus && focus != this && isAncestorOf(focus))
+    if (const size_t stop = stopOf(focus); stop != kNowhere) bringIntoView(stop);
 }
 
 void ResultsGroupList::scrollContentsBy(int, int) {

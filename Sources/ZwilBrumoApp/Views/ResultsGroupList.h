@@ -7,7 +7,10 @@
 // groups in or takes them out, while the lines of the groups that stay are kept; a change of
 // ticks refreshes the lines of the changed rows only.
 // A header above the groups and a footer below them, when given, scroll with them: the list is
-// the screen's one scrolling part.
+// the screen's one scrolling part. What lies wholly out of view (the rows made ahead, the header
+// or the footer) is hidden, unless it holds the keyboard, so a screen reader takes neither it nor
+// anything in it as showing. When the view shrinks (a message taking room below it), the control
+// with the keyboard stays in view.
 // The keyboard goes through the rows in reading order: Tab and Shift+Tab move from control to
 // control across the header, the rows and the footer, bringing each one into view (and so making
 // it); past the first or last control the window's order goes on (the list's parents decide);
@@ -19,6 +22,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -122,7 +126,12 @@ class ResultsGroupList : public QAbstractScrollArea {
   // A control of the list took the keyboard.
   void controlFocused(QWidget* control, Qt::FocusReason reason);
   int footerTop() const;
-  static int heightAt(QWidget* widget, int width);
+  int heightAt(QWidget* widget, int width) const;
+  // A header or footer that is shown, or hidden here while out of view.
+  bool present(const QWidget* holder) const;
+  // Shows `widget` (a row, the header or the footer, `height` high at `y` in the viewport) when
+  // any of it is in view or it holds the keyboard, else hides it.
+  void showIfInView(QWidget* widget, int y, int height, const QWidget* focus);
   // The live widgets of one type, top to bottom.
   template <class T>
   std::vector<T*> live() const;
@@ -141,6 +150,8 @@ class ResultsGroupList : public QAbstractScrollArea {
   int headerHeight_ = 0;
   int footerHeight_ = 0;
   bool moving_ = false;  // while the list itself moves the keyboard
+  bool parking_ = false;  // while the list itself shows or hides a row, the header or the footer
+  std::unordered_set<const QWidget*> parked_;  // the header or footer hidden while out of view
   // The widget that has had the keyboard last: while a widget takes it, the one losing it.
   QPointer<QWidget> lastFocus_;
   std::unordered_map<Key, QWidget*, KeyHash> live_;

@@ -6,6 +6,8 @@
 #include <QFocusEvent>
 #include <QScrollBar>
 
+#include "ZwilBrumoApp/Views/FocusOrder.h"
+
 // The keyboard in the group list: Tab and Shift+Tab from control to control across the header,
 // the rows and the footer in reading order, rows made as they are reached.
 
@@ -47,9 +49,14 @@ std::vector<QWidget*> ResultsGroupList::controlsAt(size_t stop) {
     if (found != live_.end()) holder = found->second;
   }
   std::vector<QWidget*> controls;
-  if (!holder || holder->isHidden()) return controls;
+  // A row is hidden only while out of view; the header and the footer may be hidden for good.
+  const bool row = stop > 0 && stop <= items_.size();
+  if (!holder || (!row && !present(holder))) return controls;
   for (QWidget* control : holder->findChildren<QWidget*>())
     if (takesTab(control) && control->isVisibleTo(holder)) controls.push_back(control);
+  // As they stand, not as they were made: a footer's notes are made anew with each result, below
+  // them the photo card made once.
+  FocusOrder::sortInReadingOrder(controls, holder);
   return controls;
 }
 
@@ -65,6 +72,8 @@ void ResultsGroupList::bringIntoView(size_t stop) {
 }
 
 void ResultsGroupList::focusOn(QWidget* control, bool next) {
+  // In view first: what is out of view is hidden and takes no keyboard.
+  if (const size_t stop = stopOf(control); stop != kNowhere) bringIntoView(stop);
   moving_ = true;
   control->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
   moving_ = false;

@@ -14,6 +14,8 @@ namespace zwil {
 
 ostra::OstraSettingsView* openSettings(ostra::UpdaterModel& updater, bool about) {
   static QPointer<ostra::OstraSettingsView> window;
+  // One closed a moment ago is on its way out (deleted once closed): a new one takes its place.
+  if (window && !window->isVisible()) window = nullptr;
   if (!window) {
     // No General content: the application has no settings of its own there.
     window = new ostra::OstraSettingsView(appInfo(), updater);

@@ -392,7 +392,13 @@ void WelcomeView::refreshFolders() {
     remove->setAutoRaise(true);
     remove->setIcon(ostra::VelmSymbols::icon("xmark.circle.fill", secondary));
     remove->setToolTip(textL("Remove", "Bỏ"));
-    remove->setAccessibleName(textL("Remove", "Bỏ"));
+    // Each row's button names its own folder: a listener hears which one goes.
+    const size_t slash = folder.find_last_of('/');
+    const std::string name = slash == std::string::npos || slash + 1 == folder.size()
+                                 ? folder
+                                 : folder.substr(slash + 1);
+    remove->setAccessibleName(textL("Remove %@", "Bỏ %1$@", qsShown(name).toStdString()));
+    remove->setAccessibleDescription(text);
     connect(remove, &QToolButton::clicked, this,
             [this, folder] { model_.session().removeFolder(folder); });
     rowLayout->addWidget(remove);

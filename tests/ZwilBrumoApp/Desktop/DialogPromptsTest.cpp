@@ -1,17 +1,26 @@
 // The real dialogs open over the application's window: the confirmation, and the folder chooser
 // with its guidance readable inside it (above the folders) and the home folder to start from.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "OstraCore/OstraL.h"
+#include "WindowGallery.h"
 #include "ZwilBrumoApp/Desktop/DialogPrompts.h"
 #include "support/TempHome.h"
 
@@ -84,6 +93,61 @@ TEST_F(DialogPromptsTest, TheFolderChooserShowsItsGuidanceAndStartsAtHome) {
   });
   EXPECT_TRUE(dialogs.prompts.chooseFolders(guidance).empty());
   EXPECT_TRUE(seen);
+}
+
+// Qt's own texts follow the window's language: the folder chooser's labels, buttons and places,
+// and a text field's menu. Run in English and in Vietnamese; the pictures go to the gallery.
+TEST_F(DialogPromptsTest, QtsOwnTextsFollowTheWindowsLanguage) {
+  const bool vi = ostra::ostraIsVietnamese();
+  const auto in = [vi](const char* english, const char* vietnamese) {
+    return QString::fromUtf8(vi ? vietnamese : english);
+  };
+  const zwil::AppDialogs dialogs = zwil::realDialogs();
+  bool seen = false;
+  whenOpen([&](QWidget* dialog) {
+    seen = true;
+    auto* chooser = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_TRUE(chooser);
+    QStringList labels;
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+      if (label->isVisible()) labels << label->text();
+    for (const QString& wanted : {in("Look in:", "Tìm trong:"), in("Directory:", "Thư mục:"),
+                                  in("Files of type:", "Loại file:")})
+      EXPECT_TRUE(labels.contains(wanted))
+          << wanted.toStdString() << " among " << labels.join(" | ").toStdString();
+    QStringList buttons;
+    for (QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons())
+      buttons << button->text();
+    EXPECT_EQ(buttons.join(" | ").toStdString(),
+              in("&Choose | Cancel", "&Chọn | Huỷ").toStdString());
+    // The places beside the folders start with the computer.
+    QStringList places;
+    for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>()) {
+      if (view->objectName() != QLatin1String("sidebar")) continue;
+      for (int row = 0; row < view->model()->rowCount(); ++row)
+        places << view->model()->index(row, 0).data().toString();
+    }
+    EXPECT_TRUE(places.contains(in("Computer", "Máy tính"))) << places.join(" | ").toStdString();
+    std::printf("folder chooser: %s; %s; places %s\n", labels.join(" | ").toStdString().c_str(),
+                buttons.join(" | ").toStdString().c_str(),
+                places.join(" | ").toStdString().c_str());
+    writeGalleryPng(dialog, "folder-chooser");
+    chooser->reject();
+  });
+  EXPECT_TRUE(dialogs.prompts.chooseFolders("Choose folders.").empty());
+  EXPECT_TRUE(seen);
+
+  QLineEdit field(QStringLiteral("2024"));
+  const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+  QStringList items;
+  for (QAction* action : menu->actions())
+    if (!action->isSeparator()) items << action->text().section(QLatin1Char('\t'), 0, 0);
+  EXPECT_EQ(items.join(" | ").toStdString(),
+            in("&Undo | &Redo | Cu&t | &Copy | &Paste | Delete | Select All",
+               "&Hoàn tác | &Làm lại | &Cắt | &Sao chép | &Dán | Xoá | Chọn tất cả")
+                .toStdString());
+  std::printf("a text field's menu: %s\n", items.join(" | ").toStdString().c_str());
+  writeGalleryPng(menu.get(), "text-field-menu");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,6 +28,7 @@
 #include "OstraUI/UpdaterModel.h"
 #include "OstraUI/VelmBanner.h"
 #include "OstraUI/VelmCard.h"
+#include "OstraUI/VelmLabel.h"
 #include "OstraUI/VelmPrimaryButton.h"
 #include "OstraUI/VelmPrimaryPushButton.h"
 #include "OstraUI/VelmToast.h"
@@ -40,6 +42,7 @@
 #include "ZwilBrumoApp/Views/ResultsFilter.h"
 #include "ZwilBrumoApp/Views/ResultsGroupList.h"
 #include "ZwilBrumoApp/Views/ResultsView.h"
+#include "ZwilBrumoApp/Views/SkippedNotes.h"
 #include "ZwilBrumoApp/Views/WelcomeView.h"
 
 namespace testing_support {
@@ -106,8 +109,9 @@ class KeyboardTest : public AppTest {
     settle();
   }
 
-  // `groups` groups of a keeper and a copy of one name in another folder, below them a photo
-  // card and the offer to undo a cleanup: every kind of control the results screen has.
+  // `groups` groups of a keeper and a copy of one name in another folder, below them the note on
+  // a folder that could not be read, a photo card and the offer to undo a cleanup: every kind of
+  // control the results screen has.
   void openResults(int groups) {
     zwil::CleanupJournal cleanup;
     cleanup.created = zwil::dateFromMillis(1'500'000'000'000.0);
@@ -120,7 +124,10 @@ class KeyboardTest : public AppTest {
       const std::string content = "content " + std::to_string(n);
       all.push_back(group(n, atHome("keep/" + name, content), {atHome("copies/" + name, content)}));
     }
-    store().save(scanOf(std::move(all)));
+    zwil::ScanResult result = scanOf(std::move(all));
+    result.stats.unreadableFolders = {
+        {(homeFolder() / "locked").string(), zwil::UncheckedFolder::Reason::unreadable}};
+    store().save(result);
     openWindow();
     ASSERT_NE(results(), nullptr);
   }
@@ -152,15 +159,17 @@ class KeyboardTest : public AppTest {
   std::unique_ptr<zwil::MainWindow> window;
 };
 
-// From New Scan, Tab goes through every control of a three-group results screen in reading
-// order, inside each line to its last button and past the last group to the footer, then round
-// again; Shift+Tab goes the same way back. The filter is one stop, its chosen segment (the
-// arrows choose among its segments, as among radio buttons). Two boxes of one file name are told
-// apart by the folders read with them.
+// The window opens with the keyboard on New Scan, at its top; from there Tab goes through every
+// control of a three-group results screen in reading order, inside each line to its last button
+// and past the last group to the footer (the note above the photo card above the last cleanup),
+// then round again; Shift+Tab goes the same way back. The filter is one stop, its chosen segment
+// (the arrows choose among its segments, as among radio buttons). Two boxes of one file name are
+// told apart by the folders read with them.
 TEST_F(KeyboardTest, TabAndShiftTabGoRoundEveryControlOfTheResultsInReadingOrder) {
   constexpr int kGroups = 3;
   openResults(kGroups);
   zwil::ResultsView* view = results();
+  EXPECT_EQ(QApplication::focusWidget(), newScanButton()) << stopOf(QApplication::focusWidget());
   std::vector<std::string> cycle = {"New Scan", "Smart Clean", "All"};
   for (int n = 1; n <= kGroups; ++n) {
     cycle.insert(cycle.end(), {"Select extras", "Keep all"});
@@ -169,7 +178,9 @@ TEST_F(KeyboardTest, TabAndShiftTabGoRoundEveryControlOfTheResultsInReadingOrder
       cycle.insert(cycle.end(), {"Move " + name + " to the Trash · " + folder, "Keep only this",
                                  "Open to check", "Show in Folder"});
   }
-  // The footer: the photo card's buttons, then the last cleanup's.
+  // The footer: the note's button, the photo card's buttons, then the last cleanup's.
+  ASSERT_NE(view->skippedNotes()->unreadableButton(), nullptr);
+  cycle.push_back(stopOf(view->skippedNotes()->unreadableButton()));
   std::vector<std::string> photoButtons;
   for (QAbstractButton* button : view->photosCard()->findChildren<QAbstractButton*>())
     if (button->isVisibleTo(view->photosCard()) && (button->focusPolicy() & Qt::TabFocus))
@@ -180,6 +191,7 @@ TEST_F(KeyboardTest, TabAndShiftTabGoRoundEveryControlOfTheResultsInReadingOrder
   const int stops = static_cast<int>(cycle.size());
 
   newScanButton()->setFocus(Qt::TabFocusReason);
+  settle();
   std::vector<std::string> twice(cycle.begin() + 1, cycle.end());
   twice.insert(twice.end(), cycle.begin(), cycle.end());
   twice.push_back(cycle.front());
@@ -193,6 +205,8 @@ TEST_F(KeyboardTest, TabAndShiftTabGoRoundEveryControlOfTheResultsInReadingOrder
   std::printf("%d controls a round; Tab and Shift+Tab %d times each; a round: %s\n", stops,
               2 * stops,
               joined(std::vector<std::string>(forward.begin(), forward.begin() + stops)).c_str());
+  std::printf("back: %s\n",
+              joined(std::vector<std::string>(backward.begin(), backward.begin() + stops)).c_str());
 }
 
 // An undo started from the keyboard while the user is at the top of a long list: the list keeps
@@ -222,6 +236,109 @@ TEST_F(KeyboardTest, AnUndoKeepsTheListsPlaceTheKeyboardNearAndItsMessageClearOf
   };
   EXPECT_FALSE(inWindow(toast->capsule()).intersects(inWindow(results()->statusBanner())));
   writeGalleryPng(window.get(), "undo-message");
+}
+
+// The undo's message takes room below the list for a while, and may come after the keyboard is
+// back in the list: the box with the keyboard, on the last line wholly in view, stays in view.
+TEST_F(KeyboardTest, TheFocusedControlStaysInViewWhileTheUndosMessageTakesRoom) {
+  openResults(12);
+  zwil::ResultsGroupList* list = results()->groupList();
+  QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+  finish(*model);
+  settle();
+  const std::optional<std::string> message = model->cleanup().toast();
+  ASSERT_TRUE(message);
+  model->cleanup().setToast(std::nullopt);
+  settle();
+
+  const QRect view = list->viewport()->rect();
+  const auto at = [&](QWidget* widget) {
+    return QRect(widget->mapTo(list->viewport(), QPoint(0, 0)), widget->size());
+  };
+  zwil::FileLine* lowest = nullptr;
+  for (zwil::FileLine* line : list->lines())
+    if (view.contains(at(line)) && (!lowest || at(line).top() > at(lowest).top())) lowest = line;
+  ASSERT_NE(lowest, nullptr);
+  const int room = view.bottom() - at(lowest).bottom();
+  lowest->tickBox()->setFocus(Qt::OtherFocusReason);
+  const int before = view.height();
+  model->cleanup().setToast(message);
+  settle();
+  ASSERT_TRUE(window->mainView()->toast()->message());
+  // The message takes more than the room below the line: left where it was, the box would be cut.
+  ASSERT_GT(before - list->viewport()->height(), room);
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_EQ(focus, lowest->tickBox()) << stopOf(focus);
+  EXPECT_TRUE(list->viewport()->rect().contains(at(focus)))
+      << stopOf(focus) << " at " << at(focus).y() << ", the view " << list->viewport()->height()
+      << " high";
+  writeGalleryPng(window.get(), "undo-message-focus-near-bottom");
+}
+
+// What is scrolled out of the list's view is not showing to a screen reader, nor anything in it:
+// lines made ahead below the view with their boxes and buttons, group heads, the note, the photo
+// card and the last cleanup's line and Undo; what is in view is. Scrolled to the end, the other
+// way round.
+TEST_F(KeyboardTest, WhatIsScrolledOutOfViewIsNotShowingChildrenIncluded) {
+  openResults(12);
+  zwil::ResultsView* results = this->results();
+  zwil::ResultsGroupList* list = results->groupList();
+  const auto showing = [](QWidget* widget) {
+    const QAccessible::State state = QAccessible::queryAccessibleInterface(widget)->state();
+    return !state.invisible && !state.offscreen;
+  };
+  const auto inView = [&](QWidget* widget) {
+    return QRect(widget->mapTo(list->viewport(), QPoint(0, 0)), widget->size())
+        .intersects(list->viewport()->rect());
+  };
+  // Every control and text of the rows and the footer: showing when in view, and not when the
+  // row or the footer holding it lies wholly out of view.
+  const auto check = [&](const char* when) {
+    int shown = 0, hidden = 0;
+    std::vector<std::pair<QWidget*, QWidget*>> all;  // a widget and its row or the footer
+    for (zwil::FileLine* line : list->lines())
+      for (QWidget* widget :
+           {static_cast<QWidget*>(line), static_cast<QWidget*>(line->tickBox()),
+            static_cast<QWidget*>(line->keepOnlyButton()),
+            static_cast<QWidget*>(line->openButton()), static_cast<QWidget*>(line->revealButton())})
+        all.emplace_back(widget, line);
+    for (zwil::GroupRow* row : list->rows())
+      for (QWidget* widget :
+           {static_cast<QWidget*>(row), static_cast<QWidget*>(row->titleLabel()),
+            static_cast<QWidget*>(row->selectExtrasButton()),
+            static_cast<QWidget*>(row->keepAllButton()), static_cast<QWidget*>(row->reasonLabel())})
+        all.emplace_back(widget, row);
+    QWidget* footer = results->undoBar()->parentWidget();
+    for (QWidget* widget :
+         {static_cast<QWidget*>(results->skippedNotes()->unreadableNote()),
+          static_cast<QWidget*>(results->skippedNotes()->unreadableButton()), results->photosCard(),
+          static_cast<QWidget*>(results->undoText()), static_cast<QWidget*>(results->undoButton())})
+      all.emplace_back(widget, footer);
+    for (const auto& [widget, holder] : all) {
+      const bool is = showing(widget);
+      const std::string where = std::string(when) + ": " + widget->metaObject()->className() +
+                                " \"" + stopOf(widget) + "\" at " +
+                                std::to_string(widget->mapTo(list->viewport(), QPoint(0, 0)).y());
+      if (!inView(holder)) {
+        EXPECT_FALSE(is) << where;
+      }
+      if (inView(widget)) {
+        EXPECT_TRUE(is) << where;
+      }
+      ++(is ? shown : hidden);
+    }
+    return std::pair(shown, hidden);
+  };
+  const auto [shownAtTop, hiddenAtTop] = check("at the top");
+  EXPECT_GT(shownAtTop, 0);
+  EXPECT_GT(hiddenAtTop, 5);  // the footer and the lines made ahead below the view
+  EXPECT_FALSE(showing(results->undoButton()));
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+  settle();
+  const auto [shownAtEnd, hiddenAtEnd] = check("at the end");
+  EXPECT_GT(shownAtEnd, 0);
+  EXPECT_GT(hiddenAtEnd, 0);  // the lines made ahead above the view
+  EXPECT_TRUE(showing(results->undoButton()));
 }
 
 // "New Scan" is in the File menu with the usual shortcut for "new", enabled exactly while the
@@ -316,6 +433,8 @@ TEST_F(KeyboardTest, FocusRingsAndTheFiltersEdgesStandOutInEveryAppearance) {
   ostra::VelmCard* card = view->cards().back();
   ostra::VelmCard* chosen = view->cards().front();
   ASSERT_TRUE(card->isVisible() && !card->selected() && chosen->selected());
+  // The window opens with the keyboard on its first card, which may be this one.
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
   const QColor unfocused = pixel(image(), card, left(card, 1));
   card->setFocus(Qt::TabFocusReason);
   EXPECT_NE(check("focused card's ring", card, left(card, 1), left(card, -3)).rgb(),

@@ -256,11 +256,18 @@ TEST_F(ResultsLayoutTest, TheWindowNeverResizesItselfForTheFullestResultsScreen)
   settle();
   auto* results = qobject_cast<zwil::ResultsView*>(main.mainView()->screenWidget());
   ASSERT_TRUE(results);
+  // The banner above the groups shows with the list at its top, what follows the groups once
+  // the list is scrolled down to it.
+  QScrollBar* scroll = results->groupList()->verticalScrollBar();
+  scroll->setValue(0);
   for (QWidget* part : {static_cast<QWidget*>(results->statusBanner()),
-                        static_cast<QWidget*>(results->similarBanner()),
-                        static_cast<QWidget*>(results->skippedNotes()), results->photosCard(),
+                        static_cast<QWidget*>(results->similarBanner())})
+    ASSERT_TRUE(part && part->isVisibleTo(&main));
+  scroll->setValue(scroll->maximum());
+  for (QWidget* part : {static_cast<QWidget*>(results->skippedNotes()), results->photosCard(),
                         results->undoBar()})
     ASSERT_TRUE(part && part->isVisibleTo(&main));
+  scroll->setValue(0);
   EXPECT_EQ(main.size(), shown);
   EXPECT_LE(main.minimumHeight(), kLaptopRoom);
   EXPECT_GE(results->groupList()->height(), 220);

@@ -15,10 +15,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -231,6 +234,45 @@ TEST_F(WindowTest, SettingsOpensOneWindowOnItsFirstTabAndAboutOnTheAboutTab) {
   EXPECT_EQ(settings->tabs()->currentIndex(), 0);
   settings->close();
   QApplication::processEvents();
+}
+
+// Escape and Ctrl+W close the settings window; closing the main window, as the window manager's
+// close does, ends the application's run with the settings window gone too.
+TEST_F(WindowTest, SettingsClosesByKeyAndGoesWithTheMainWindowAndTheApplication) {
+  open();
+  const auto openSettings = [&] {
+    ctrl(Qt::Key_Comma);
+    QPointer<ostra::OstraSettingsView> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* s = qobject_cast<ostra::OstraSettingsView*>(w); s && s->isVisible()) found = s;
+    if (found) {
+      QApplication::setActiveWindow(found);
+      EXPECT_TRUE(QTest::qWaitForWindowActive(found));
+    }
+    return found;
+  };
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+    QPointer<ostra::OstraSettingsView> settings = openSettings();
+    ASSERT_TRUE(settings);
+    // From inside the window, where the keyboard is: on its tabs.
+    QTest::keySequence(settings->tabs()->tabBar(), keys);
+    EXPECT_TRUE(waitUntil([&] { return !settings; }, 5000)) << keys.toString().toStdString();
+    QApplication::setActiveWindow(window.get());
+  }
+
+  QPointer<ostra::OstraSettingsView> settings = openSettings();
+  ASSERT_TRUE(settings);
+  QTimer::singleShot(0, window.get(), [&] { window->close(); });
+  // A run that does not end fails here instead of holding the test.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  guard.start(20000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(!settings || !settings->isVisible());
 }
 
 TEST_F(WindowTest, CtrlZUndoesTheNewestCleanupOnlyWhileOneIsLeft) {
