@@ -33,9 +33,9 @@ FolderScan::Facts kept(const platform::FileFacts& f) {
   out.device = f.device;
   out.created = f.createdMillis ? dateFromMillis(*f.createdMillis) : kDistantPast;
   out.modified = f.modifiedMillis ? dateFromMillis(*f.modifiedMillis) : kDistantPast;
-  if (f.modifiedNanos && f.changedNanos) {
-    out.modifiedNanos = *f.modifiedNanos;
-    out.changedNanos = *f.changedNanos;
+  if (f.exactTimes) {
+    out.modifiedNanos = f.exactTimes->modifiedNs;
+    out.changedNanos = f.exactTimes->changedNs;
     out.exactTimes = true;
   }
   out.deviceMajor = f.deviceMajor;
