@@ -34,8 +34,8 @@ int FolderCache::keep(const std::string& folder, platform::Descriptor fd) {
 RecordedFile recordedFile(const FileEntry& entry) {
   RecordedFile file{entry.path, entry.device, entry.inode, entry.size, millisOf(entry.modified)};
   if (entry.exactTimes) {
-    file.modifiedNanos = entry.modifiedNanos;
-    file.changedNanos = entry.changedNanos;
+    file.modifiedNanos = entry.exactTimes->modifiedNs;
+    file.changedNanos = entry.exactTimes->changedNs;
   }
   return file;
 }

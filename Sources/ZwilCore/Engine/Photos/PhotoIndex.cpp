@@ -51,7 +51,7 @@ std::vector<std::string> sidecarsOf(const std::string& path,
 // modification time back; a row without one (an older catalogue) is read again.
 bool unchangedSince(const platform::CataloguePhoto& row, const FileEntry& e) {
   return row.size == e.size && row.modifiedMillis == millisOf(e.modified) && e.exactTimes &&
-         row.changedNanos == e.changedNanos;
+         row.changedNanos == e.exactTimes->changedNs;
 }
 
 // Photos read are written to the catalogue this many at a time: one transaction each, few enough

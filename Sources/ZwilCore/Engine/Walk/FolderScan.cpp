@@ -33,13 +33,7 @@ FolderScan::Facts kept(const platform::FileFacts& f) {
   out.device = f.device;
   out.created = f.createdMillis ? dateFromMillis(*f.createdMillis) : kDistantPast;
   out.modified = f.modifiedMillis ? dateFromMillis(*f.modifiedMillis) : kDistantPast;
-  if (f.exactTimes) {
-    out.modifiedNanos = f.exactTimes->modifiedNs;
-    out.changedNanos = f.exactTimes->changedNs;
-    out.exactTimes = true;
-  }
-  out.deviceMajor = f.deviceMajor;
-  out.deviceMinor = f.deviceMinor;
+  out.exactTimes = f.exactTimes;
   out.type = f.type;
   return out;
 }

@@ -259,7 +259,7 @@ TEST_F(CleanerTest, KeeperModificationTime) {
     SCOPED_TRACE(testing::Message() << c.shift << (c.exactTimes ? " exact" : " older record"));
     FileEntry keeper = file("k", "same");
     const FileEntry other = file("o", "same");
-    keeper.exactTimes = c.exactTimes;
+    if (!c.exactTimes) keeper.exactTimes.reset();
     testing_support::shiftModified(keeper, c.shift);
     EXPECT_EQ(Cleaner::unchanged(keeper), c.cleaned);
     const Cleaner::Outcome outcome = Cleaner::trash(scanOf({group(4, keeper, {other})}), {}, store);
@@ -310,7 +310,7 @@ TEST_F(CleanerTest, ARewriteWithItsTimePutBackIsNotTheFileTheScanSaw) {
 // size and time.
 TEST_F(CleanerTest, AScanSavedWithoutTheExactTimesStillCleans) {
   std::vector<FileEntry> files = {file("a/k", "one"), file("b/o", "one"), file("c/o", "one")};
-  for (FileEntry& f : files) f.exactTimes = false;
+  for (FileEntry& f : files) f.exactTimes.reset();
   ScanResult scan = scanOf({group(1, files[0], {files[1], files[2]})});
   store.save(scan);
   const std::string saved = readFile(store.scansFolder() / (scan.id + ".json"));
