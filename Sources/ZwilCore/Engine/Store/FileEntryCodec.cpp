@@ -35,12 +35,6 @@ void setExactTimes(FileEntry& e, const std::optional<int64_t>& modified,
   if (modified) e.exactTimes = platform::ExactTimes{*modified, *changed};
 }
 
-std::optional<int64_t> optionalInt(const json& j, const char* key) {
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return std::nullopt;
-  return intValue(*it, key);
-}
-
 }  // namespace
 
 json encode(const FileEntry& e) {

@@ -70,11 +70,8 @@ TEST_F(CleanerTest, MovesTheOthersOfExactGroupsAndRecordsTheJournal) {
     const FileEntry& f = scan.groups[static_cast<size_t>(group)].others[static_cast<size_t>(other)];
     struct stat st {};
     EXPECT_EQ(::lstat((files / name).c_str(), &st), 0);
-    const auto nanos = [](const struct timespec& t) {
-      return platform::timestampNanos(t.tv_sec, static_cast<uint32_t>(t.tv_nsec));
-    };
-    return CleanupMove{f.path, (files / name).string(), f.size,           f.device, f.inode,
-                           false,  nanos(st.st_mtim),       nanos(st.st_ctim)};
+    return CleanupMove{f.path, (files / name).string(),   f.size, f.device, f.inode,
+                       false,  platform::exactTimesOf(st)};
   };
   const std::vector<CleanupMove> expected = {moved(0, 0, "o1"), moved(1, 0, "o2"),
                                              moved(1, 1, "o3")};
