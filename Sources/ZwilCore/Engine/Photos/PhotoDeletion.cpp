@@ -65,8 +65,8 @@ RecordedFile recorded(const PhotoFile& f) {
           .device = platform::recordedDevice(f.device),
           .inode = f.inode,
           .size = f.size,
-          .modifiedMillis = static_cast<double>(f.modifiedNanos) / 1e6,
-          .exactTimes = platform::ExactTimes{f.modifiedNanos, f.changedNanos}};
+          .modifiedMillis = static_cast<double>(f.exactTimes.modifiedNs) / 1e6,
+          .exactTimes = f.exactTimes};
 }
 
 // The photo as it is now, looked at through its folder; nothing when the scan recorded no file
