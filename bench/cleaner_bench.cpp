@@ -32,9 +32,7 @@ FileEntry makeFile(const fs::path& path, const std::string& content) {
   e.inode = st.st_ino;
   e.device = platform::recordedDevice(st.st_dev);
   e.modified = dateFromMillis(platform::timestampMillis(st.st_mtim));
-  e.modifiedNanos = platform::timestampNanos(st.st_mtim);
-  e.changedNanos = platform::timestampNanos(st.st_ctim);
-  e.exactTimes = true;
+  e.exactTimes = platform::exactTimesOf(st);
   return e;
 }
 

@@ -60,14 +60,11 @@ int fileFacts(int dirFd, const char* name, FileFacts& out, bool followLinks) {
   out.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
   out.links = sx.stx_nlink;
   out.modifiedMillis.reset();
-  out.modifiedNanos.reset();
-  if (sx.stx_mask & STATX_MTIME) {
-    out.modifiedMillis = millis(sx.stx_mtime);
-    out.modifiedNanos = timestampNanos(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
-  }
-  out.changedNanos.reset();
-  if (sx.stx_mask & STATX_CTIME)
-    out.changedNanos = timestampNanos(sx.stx_ctime.tv_sec, sx.stx_ctime.tv_nsec);
+  if (sx.stx_mask & STATX_MTIME) out.modifiedMillis = millis(sx.stx_mtime);
+  out.exactTimes.reset();
+  if ((sx.stx_mask & (STATX_MTIME | STATX_CTIME)) == (STATX_MTIME | STATX_CTIME))
+    out.exactTimes = ExactTimes{timestampNanos(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec),
+                                timestampNanos(sx.stx_ctime.tv_sec, sx.stx_ctime.tv_nsec)};
   out.createdMillis.reset();
   if (sx.stx_mask & STATX_BTIME) out.createdMillis = millis(sx.stx_btime);
   return 0;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "Platform/ExactTimes.h"
+
 namespace platform {
 
 enum class FileType { regular, directory, symlink, other };
@@ -24,9 +26,8 @@ struct FileFacts {
   // Milliseconds since 1970; absent when the file system gives none (birth time often is).
   std::optional<double> modifiedMillis;
   std::optional<double> createdMillis;
-  // The exact modification and inode change times in nanoseconds since 1970; absent as above.
-  std::optional<int64_t> modifiedNanos;
-  std::optional<int64_t> changedNanos;
+  // The exact modification and inode change times; absent unless the file system gives both.
+  std::optional<ExactTimes> exactTimes;
 };
 
 // A file time in milliseconds since 1970 with its fraction, computed one way everywhere, so a time

@@ -190,8 +190,7 @@ struct Moved {
   std::string name;
   std::string why;
   int err = 0;
-  std::optional<int64_t> modified;  // the item's times in files/, when it could be looked at
-  std::optional<int64_t> changed;
+  std::optional<ExactTimes> times;  // the item's in files/, when it could be looked at
 };
 
 // The Trash that holds an item named in a files/ folder, and its name there.
@@ -338,11 +337,11 @@ struct Trash::Impl {
       if (!info.open()) {
         if (errno == EEXIST) continue;  // taken since the look above
         const int err = errno;
-        return {{}, cannotWrite(trash, err), err, {}, {}};
+        return {{}, cannotWrite(trash, err), err, {}};
       }
       if (const int err = writeAll(info.get(), text); err != 0) {
         ::unlinkat(trash.info.get(), infoName.c_str(), 0);
-        return {{}, cannotWrite(trash, err), err, {}, {}};
+        return {{}, cannotWrite(trash, err), err, {}};
       }
       info.reset();
       const int err =
@@ -350,14 +349,10 @@ struct Trash::Impl {
       if (err == 0) {
         struct stat st {};
         if (!arrived(trash, item, candidate, infoName, st))
-          return {{}, "it was replaced during the move.", ESTALE, {}, {}};
+          return {{}, "it was replaced during the move.", ESTALE, {}};
         arrivals.push_back({&trash, candidate, text, keepInfo(trash, candidate, text)});
-        if (st.st_ino == 0) return {candidate, {}, 0, {}, {}};
-        return {candidate,
-                {},
-                0,
-                timestampNanos(st.st_mtim.tv_sec, static_cast<uint32_t>(st.st_mtim.tv_nsec)),
-                timestampNanos(st.st_ctim.tv_sec, static_cast<uint32_t>(st.st_ctim.tv_nsec))};
+        if (st.st_ino == 0) return {candidate, {}, 0, {}};
+        return {candidate, {}, 0, exactTimesOf(st)};
       }
       ::unlinkat(trash.info.get(), infoName.c_str(), 0);
       if (err == EEXIST || err == ENOTEMPTY) continue;  // taken since the look above
@@ -367,10 +362,9 @@ struct Trash::Impl {
                   ? trash.path + " is on another mount than the item (" + systemReason(err) + ")."
                   : systemReason(err) + ".",
               err,
-              {},
               {}};
     }
-    return {{}, systemReason(EEXIST) + ".", EEXIST, {}, {}};
+    return {{}, systemReason(EEXIST) + ".", EEXIST, {}};
   }
 
   // The Trash folder is still the one at its path: files/ and info/ there are the folders opened.
@@ -515,7 +509,7 @@ Trashed Trash::put(const TrashItem& item, const BeforeMove& beforeMove) {
   }
   const Moved moved = impl_->moveInto(*opened.trash, item, beforeMove);
   if (moved.name.empty()) throw TrashError(fail + moved.why, moved.err);
-  return {joinPath(trash.path, "files/" + moved.name), moved.modified, moved.changed};
+  return {joinPath(trash.path, "files/" + moved.name), moved.times};
 }
 
 void Trash::settle() { impl_->settle(); }
@@ -536,10 +530,8 @@ std::optional<TrashedItem> Trash::find(const std::string& trashed, const std::st
   if (::fstatat(trash->info.get(), infoName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
       errno == ENOENT) {
     item.withoutInfo = true;
-    if (::fstatat(trash->files.get(), held.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      item.modified = timestampNanos(st.st_mtim.tv_sec, static_cast<uint32_t>(st.st_mtim.tv_nsec));
-      item.changed = timestampNanos(st.st_ctim.tv_sec, static_cast<uint32_t>(st.st_ctim.tv_nsec));
-    }
+    if (::fstatat(trash->files.get(), held.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+      item.times = exactTimesOf(st);
     return item;
   }
   const auto named = infoPath(trash->info.get(), infoName);

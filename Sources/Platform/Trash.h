@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Platform/ExactTimes.h"
 #include "Platform/FileFacts.h"
 #include "Platform/MountTable.h"
 #include "Platform/TrashFolders.h"
@@ -54,15 +55,14 @@ class TrashMovedAway : public TrashError {
   std::string now_;
 };
 
-// Where put sent an item: its path in files/, and the item's times as it lies there (nanoseconds
-// since 1970; the move itself set the inode-change time), absent when it could not be looked at.
+// Where put sent an item: its path in files/, and the item's times as it lies there (the move
+// itself set the inode-change time), absent when it could not be looked at.
 struct Trashed {
   Trashed(std::string at) : path(std::move(at)) {}  // a place alone, without the times
-  Trashed(std::string at, std::optional<int64_t> modifiedNs, std::optional<int64_t> changedNs)
-      : path(std::move(at)), modified(modifiedNs), changed(changedNs) {}
+  Trashed(std::string at, std::optional<ExactTimes> timesThere)
+      : path(std::move(at)), times(timesThere) {}
   std::string path;
-  std::optional<int64_t> modified;
-  std::optional<int64_t> changed;
+  std::optional<ExactTimes> times;
 };
 
 // An item to trash, named inside a folder the caller opened (so no link on its path can
@@ -86,9 +86,8 @@ struct TrashedItem {
   // Its .trashinfo is gone (an emptying of the Trash took it): whether the item is still the one
   // moved must be decided by the item alone.
   bool withoutInfo = false;
-  // Its modification and inode-change times in nanoseconds, looked at only when `withoutInfo`.
-  std::optional<int64_t> modified = std::nullopt;
-  std::optional<int64_t> changed = std::nullopt;
+  // Its times, looked at only when `withoutInfo`.
+  std::optional<ExactTimes> times = std::nullopt;
 };
 
 // The Trash folders of one operation (a cleanup, an undo): the mount table is read once and

@@ -46,10 +46,10 @@ TEST(FileFacts, ExactTimesAgreeWithStat) {
   ASSERT_EQ(platform::fileFacts(file.string(), facts), 0);
   struct stat st {};
   ASSERT_EQ(::lstat(file.c_str(), &st), 0);
-  ASSERT_TRUE(facts.modifiedNanos && facts.changedNanos);
-  EXPECT_EQ(*facts.modifiedNanos, 1'600'000'000'123'456'789LL);
-  EXPECT_EQ(*facts.modifiedNanos, platform::timestampNanos(st.st_mtim));
-  EXPECT_EQ(*facts.changedNanos, platform::timestampNanos(st.st_ctim));
+  ASSERT_TRUE(facts.exactTimes);
+  EXPECT_EQ(facts.exactTimes->modifiedNs, 1'600'000'000'123'456'789LL);
+  EXPECT_EQ(facts.exactTimes->changedNs, platform::timestampNanos(st.st_ctim));
+  EXPECT_EQ(*facts.exactTimes, platform::exactTimesOf(st));
   EXPECT_EQ(*facts.modifiedMillis, platform::timestampMillis(st.st_mtim));
   EXPECT_EQ(platform::recordedDevice(facts.device), platform::recordedDevice(st.st_dev));
 }

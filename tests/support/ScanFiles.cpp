@@ -44,9 +44,7 @@ zwil::FileEntry entryFor(const fs::path& path) {
   e.inode = st.st_ino;
   e.device = platform::recordedDevice(st.st_dev);
   e.modified = zwil::dateFromMillis(platform::timestampMillis(st.st_mtim));
-  e.modifiedNanos = platform::timestampNanos(st.st_mtim);
-  e.changedNanos = platform::timestampNanos(st.st_ctim);
-  e.exactTimes = true;
+  e.exactTimes = platform::exactTimesOf(st);
   return e;
 }
 

@@ -29,10 +29,10 @@ std::size_t FileEntryHash::operator()(const FileEntry& e) const {
   mix(std::hash<int32_t>{}(e.device));
   mix(std::hash<double>{}(millisOf(e.created)));
   mix(std::hash<double>{}(millisOf(e.modified)));
-  mix(e.exactTimes);
+  mix(e.exactTimes.has_value());
   if (e.exactTimes) {
-    mix(std::hash<int64_t>{}(e.modifiedNanos));
-    mix(std::hash<int64_t>{}(e.changedNanos));
+    mix(std::hash<int64_t>{}(e.exactTimes->modifiedNs));
+    mix(std::hash<int64_t>{}(e.exactTimes->changedNs));
   }
   mix(static_cast<std::size_t>(e.kind));
   mix(e.cloudSync.has_value());

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/ExactTimes.h"
 #include "ZwilCore/Engine/Date.h"
 
 namespace zwil {
@@ -19,17 +20,14 @@ struct FileEntry {
   int64_t size = 0;
   uint64_t inode = 0;
   int32_t device = 0;
+  Kind kind = Kind::other;  // beside `device`: the two share one word
   Date created = kDistantPast;
   Date modified = kDistantPast;
-  Kind kind = Kind::other;
   std::optional<std::string> cloudSync;
   bool localVolume = true;
-  // The exact modification and inode change times, nanoseconds since 1970, valid only while
-  // `exactTimes`: what tells a file rewritten with its time put back from the one the walk saw.
-  // Scans saved before the walk recorded them have none.
-  bool exactTimes = false;
-  int64_t modifiedNanos = 0;
-  int64_t changedNanos = 0;
+  // What tells a file rewritten with its time put back from the one the walk saw. Scans saved
+  // before the walk recorded them have none.
+  std::optional<platform::ExactTimes> exactTimes;
 
   // The file's location; on Linux the path itself.
   const std::string& url() const { return path; }

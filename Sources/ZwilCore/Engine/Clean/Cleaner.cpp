@@ -110,8 +110,7 @@ Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher, 
           journal.intend(std::move(intended));  // throws ZwilError when it cannot record
         });
         move.trashed = std::move(trashed.path);
-        move.modified = trashed.modified;
-        move.changed = trashed.changed;
+        move.trashedTimes = trashed.times;
       } catch (const platform::TrashMovedAway& e) {
         journal.withdraw();
         outcome.skipped.push_back(trashGoneLine(file.path, e));

@@ -45,9 +45,8 @@ bool isMovedFile(const platform::FileFacts& facts, const CleanupMove& move) {
 // its identity and both its times as they were right after the move (a file rewritten there
 // with its modification time put back still has another inode-change time).
 bool isExactMovedFile(const platform::TrashedItem& item, const CleanupMove& move) {
-  return move.device && move.inode && move.modified && move.changed &&
-         isMovedFile(item.facts, move) && item.modified == move.modified &&
-         item.changed == move.changed;
+  return move.device && move.inode && move.trashedTimes && isMovedFile(item.facts, move) &&
+         item.times == move.trashedTimes;
 }
 
 }  // namespace

@@ -54,9 +54,9 @@ void JournalWriter::confirm(CleanupMove move) {
   // The times in the Trash are known only once the file is there: the record appended before the
   // move goes without them, and the complete journal written at the end has them.
   CleanupMove told = move;
-  told.modified = told.changed = std::nullopt;
+  told.trashedTimes = std::nullopt;
   const bool written = intended_ && *intended_ == told;
-  if (written && (move.modified || move.changed)) lastRecord_ = codec::moveRecord(move);
+  if (written && move.trashedTimes) lastRecord_ = codec::moveRecord(move);
   intended_.reset();
   if (!written) {
     // A mover that did not say where the file would go, or that put it elsewhere: recorded as

@@ -32,12 +32,12 @@ int FolderCache::keep(const std::string& folder, platform::Descriptor fd) {
 }
 
 RecordedFile recordedFile(const FileEntry& entry) {
-  RecordedFile file{entry.path, entry.device, entry.inode, entry.size, millisOf(entry.modified)};
-  if (entry.exactTimes) {
-    file.modifiedNanos = entry.modifiedNanos;
-    file.changedNanos = entry.changedNanos;
-  }
-  return file;
+  return {.path = entry.path,
+          .device = entry.device,
+          .inode = entry.inode,
+          .size = entry.size,
+          .modifiedMillis = millisOf(entry.modified),
+          .exactTimes = entry.exactTimes};
 }
 
 bool isRecordedFile(const struct stat& st, const RecordedFile& file) {
@@ -45,8 +45,7 @@ bool isRecordedFile(const struct stat& st, const RecordedFile& file) {
          static_cast<uint64_t>(st.st_ino) == file.inode &&
          static_cast<int64_t>(st.st_size) == file.size &&
          std::abs(platform::timestampMillis(st.st_mtim) - file.modifiedMillis) < 1000.0 &&
-         (!file.modifiedNanos || platform::timestampNanos(st.st_mtim) == *file.modifiedNanos) &&
-         (!file.changedNanos || platform::timestampNanos(st.st_ctim) == *file.changedNanos);
+         (!file.exactTimes || platform::exactTimesOf(st) == *file.exactTimes);
 }
 
 }  // namespace zwil

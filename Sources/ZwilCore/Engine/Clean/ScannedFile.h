@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Platform/Descriptor.h"
+#include "Platform/ExactTimes.h"
 
 namespace zwil {
 
@@ -44,11 +45,9 @@ struct RecordedFile {
   uint64_t inode = 0;
   int64_t size = 0;
   double modifiedMillis = 0;  // platform::timestampMillis of the modification time
-  // The exact modification and inode change times, in nanoseconds since 1970, where the record
-  // keeps them (photo scans, file scans since they record them): each must then match to the
-  // nanosecond. The inode change time is set by the system on every write and cannot be put back.
-  std::optional<int64_t> modifiedNanos = std::nullopt;
-  std::optional<int64_t> changedNanos = std::nullopt;
+  // The exact times where the record keeps them (photo scans, file scans since they record them):
+  // they must then match to the nanosecond.
+  std::optional<platform::ExactTimes> exactTimes = std::nullopt;
 };
 
 RecordedFile recordedFile(const FileEntry& entry);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ExactTimes.h"
 #include "ZwilCore/Engine/Date.h"
 
 namespace zwil {
@@ -21,8 +22,7 @@ struct PhotoFile {
   uint64_t device = 0;  // st_dev
   uint64_t inode = 0;
   int64_t size = 0;
-  int64_t modifiedNanos = 0;  // modification time, nanoseconds since 1970
-  int64_t changedNanos = 0;   // inode change time, nanoseconds since 1970
+  platform::ExactTimes exactTimes;
 
   bool operator==(const PhotoFile&) const = default;
 };

@@ -20,18 +20,13 @@ const json* optional(const json& object, const char* key) {
   return it == object.end() || it->is_null() ? nullptr : &*it;
 }
 
-std::optional<int64_t> optionalInt(const json& object, const char* key) {
-  if (!optional(object, key)) return std::nullopt;
-  return requiredInt(object, key);
-}
-
 json encode(const PhotoFile& f) {
   return {{"path", f.path},
           {"device", f.device},
           {"inode", f.inode},
           {"size", f.size},
-          {"modified_ns", f.modifiedNanos},
-          {"changed_ns", f.changedNanos}};
+          {"modified_ns", f.exactTimes.modifiedNs},
+          {"changed_ns", f.exactTimes.changedNs}};
 }
 
 PhotoFile decodePhotoFile(const json& j) {
@@ -41,8 +36,7 @@ PhotoFile decodePhotoFile(const json& j) {
   f.device = requiredUnsigned(j, "device");
   f.inode = requiredUnsigned(j, "inode");
   f.size = requiredInt(j, "size");
-  f.modifiedNanos = requiredInt(j, "modified_ns");
-  f.changedNanos = requiredInt(j, "changed_ns");
+  f.exactTimes = {requiredInt(j, "modified_ns"), requiredInt(j, "changed_ns")};
   return f;
 }
 
@@ -156,13 +150,13 @@ namespace {
 void writePhotoFile(JsonWriter& w, const PhotoFile& f) {
   w.raw("{");
   w.key("changed_ns", true);
-  w.integer(f.changedNanos);
+  w.integer(f.exactTimes.changedNs);
   w.key("device");
   w.integer(f.device);
   w.key("inode");
   w.integer(f.inode);
   w.key("modified_ns");
-  w.integer(f.modifiedNanos);
+  w.integer(f.exactTimes.modifiedNs);
   w.key("path");
   w.string(f.path);
   w.key("size");

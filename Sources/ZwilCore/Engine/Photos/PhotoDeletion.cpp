@@ -61,11 +61,12 @@ bool favouriteNow(const std::string& path) {
 
 // The photo as its scan recorded it, to the nanosecond of its times.
 RecordedFile recorded(const PhotoFile& f) {
-  RecordedFile r{f.path, platform::recordedDevice(f.device), f.inode, f.size,
-                 static_cast<double>(f.modifiedNanos) / 1e6};
-  r.modifiedNanos = f.modifiedNanos;
-  r.changedNanos = f.changedNanos;
-  return r;
+  return {.path = f.path,
+          .device = platform::recordedDevice(f.device),
+          .inode = f.inode,
+          .size = f.size,
+          .modifiedMillis = static_cast<double>(f.exactTimes.modifiedNs) / 1e6,
+          .exactTimes = f.exactTimes};
 }
 
 // The photo as it is now, looked at through its folder; nothing when the scan recorded no file

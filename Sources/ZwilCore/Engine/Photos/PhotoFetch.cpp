@@ -29,15 +29,15 @@ constexpr int64_t kProgressStep = 200;
 // deletion can take it for what the scan showed.
 std::optional<PhotoFile> fileOf(const platform::CataloguePhoto& p) {
   struct stat st {};
-  if (::lstat(p.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      platform::recordedDevice(st.st_dev) != p.device ||
+  if (::lstat(p.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  const platform::ExactTimes now = platform::exactTimesOf(st);
+  if (platform::recordedDevice(st.st_dev) != p.device ||
       static_cast<uint64_t>(st.st_ino) != p.inode || st.st_size != p.size ||
       platform::timestampMillis(st.st_mtim) != p.modifiedMillis ||
-      (p.changedNanos && platform::timestampNanos(st.st_ctim) != *p.changedNanos))
+      (p.changedNanos && now.changedNs != *p.changedNanos))
     return std::nullopt;
-  return PhotoFile{
-      p.path,     static_cast<uint64_t>(st.st_dev),     static_cast<uint64_t>(st.st_ino),
-      st.st_size, platform::timestampNanos(st.st_mtim), platform::timestampNanos(st.st_ctim)};
+  return PhotoFile{p.path, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                   st.st_size, now};
 }
 
 // Takes the row's texts and grid over: the rows are not needed after.

@@ -64,7 +64,7 @@ bool unchangedSince(const platform::CataloguePhoto& row, const FileEntry& e) {
   // The change time catches a rewrite that put the modification time back; a row without one (an
   // older catalogue), or a walk that could not give one, is read again.
   return row.size == e.size && row.modifiedMillis == millisOf(e.modified) && e.exactTimes &&
-         row.changedNanos == e.changedNanos;
+         row.changedNanos == e.exactTimes->changedNs;
 }
 
 namespace {

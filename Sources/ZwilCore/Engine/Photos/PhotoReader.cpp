@@ -37,7 +37,7 @@ std::optional<platform::CataloguePhoto> read(const FileEntry& entry, const std::
   p.inode = entry.inode;
   p.size = entry.size;
   p.modifiedMillis = millisOf(entry.modified);
-  if (entry.exactTimes) p.changedNanos = entry.changedNanos;
+  if (entry.exactTimes) p.changedNanos = entry.exactTimes->changedNs;
 
   const platform::PhotoMetadata meta = platform::readPhotoMetadata(entry.path, sidecars);
   const std::optional<Bitmap> thumb = ImageReader::thumbnail(entry.path, kThumbnailSide);

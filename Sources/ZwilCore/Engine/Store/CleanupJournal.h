@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ExactTimes.h"
 #include "ZwilCore/Engine/Date.h"
 #include "ZwilCore/Engine/ScanID.h"
 
@@ -25,11 +26,10 @@ struct CleanupMove {
   // Undo is through with it: the file is back in place, or the Trash no longer holds it. An
   // undo that could not put the file back leaves it false, so a later undo tries again.
   bool done = false;
-  // The file's modification and inode-change times as it lay in the Trash right after the move
-  // (nanoseconds since 1970; the move set the latter), so undo knows the very file again even when
-  // its .trashinfo is gone. Absent in older journals and from movers that do not tell them.
-  std::optional<int64_t> modified = std::nullopt;
-  std::optional<int64_t> changed = std::nullopt;
+  // The file's times as it lay in the Trash right after the move (the move set its inode-change
+  // time), so undo knows the very file again even when its .trashinfo is gone. Absent in older
+  // journals and from movers that do not tell them.
+  std::optional<platform::ExactTimes> trashedTimes = std::nullopt;
 
   bool operator==(const CleanupMove&) const = default;
 };

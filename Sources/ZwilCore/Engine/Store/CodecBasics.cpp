@@ -53,6 +53,13 @@ int64_t requiredInt(const json& object, const char* key) {
   return intValue(required(object, key), key);
 }
 
+std::optional<int64_t> optionalInt(const json& object, const char* key) {
+  requireObject(object);
+  const auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return std::nullopt;
+  return intValue(*it, key);
+}
+
 int64_t intValue(const json& v, const char* what) {
   if (v.is_number_unsigned()) {
     // A count beyond the signed range would wrap round to a negative one.

@@ -32,6 +32,8 @@ std::string requiredString(const nlohmann::json& object, const char* key);
 int64_t requiredInt(const nlohmann::json& object, const char* key);
 // Integers from 0 only.
 uint64_t requiredUnsigned(const nlohmann::json& object, const char* key);
+// The same read of a member that may be missing or null: absent then.
+std::optional<int64_t> optionalInt(const nlohmann::json& object, const char* key);
 bool requiredBool(const nlohmann::json& object, const char* key);
 // The integer `v` names; `what` names it in the error.
 int64_t intValue(const nlohmann::json& v, const char* what);

@@ -32,16 +32,7 @@ void setExactTimes(FileEntry& e, const std::optional<int64_t>& modified,
                    const std::optional<int64_t>& changed) {
   if (modified.has_value() != changed.has_value())
     throw CodecError("modified_ns and changed_ns go together");
-  if (!modified) return;
-  e.modifiedNanos = *modified;
-  e.changedNanos = *changed;
-  e.exactTimes = true;
-}
-
-std::optional<int64_t> optionalInt(const json& j, const char* key) {
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return std::nullopt;
-  return intValue(*it, key);
+  if (modified) e.exactTimes = platform::ExactTimes{*modified, *changed};
 }
 
 }  // namespace
@@ -57,8 +48,8 @@ json encode(const FileEntry& e) {
             {kLocalVolume, e.localVolume}};
   if (e.cloudSync) j[kCloudSync] = *e.cloudSync;
   if (e.exactTimes) {
-    j[kModifiedNs] = e.modifiedNanos;
-    j[kChangedNs] = e.changedNanos;
+    j[kModifiedNs] = e.exactTimes->modifiedNs;
+    j[kChangedNs] = e.exactTimes->changedNs;
   }
   return j;
 }
@@ -90,13 +81,13 @@ void writeFileEntry(JsonWriter& w, const FileEntry& e) {
   w.raw("{");
   if (e.exactTimes) {
     w.key(kChangedNs, true);
-    w.integer(e.changedNanos);
+    w.integer(e.exactTimes->changedNs);
   }
   if (e.cloudSync) {
-    w.key(kCloudSync, !e.exactTimes);
+    w.key(kCloudSync, !e.exactTimes.has_value());
     w.string(*e.cloudSync);
   }
-  w.key(kCreated, !e.exactTimes && !e.cloudSync);
+  w.key(kCreated, !e.exactTimes.has_value() && !e.cloudSync);
   w.date(e.created);
   w.key(kDevice);
   w.integer(e.device);
@@ -110,7 +101,7 @@ void writeFileEntry(JsonWriter& w, const FileEntry& e) {
   w.date(e.modified);
   if (e.exactTimes) {
     w.key(kModifiedNs);
-    w.integer(e.modifiedNanos);
+    w.integer(e.exactTimes->modifiedNs);
   }
   w.key(kPath);
   w.string(e.path);

@@ -21,14 +21,28 @@ constexpr char kId[] = "id";
 constexpr char kMoves[] = "moves";
 constexpr char kUndone[] = "undone";
 // The keys of a move.
-constexpr char kChanged[] = "changed";
 constexpr char kDevice[] = "device";
 constexpr char kDone[] = "done";
 constexpr char kInode[] = "inode";
-constexpr char kModified[] = "modified";
 constexpr char kOriginal[] = "original";
 constexpr char kSize[] = "size";
 constexpr char kTrashed[] = "trashed";
+constexpr char kTrashedChangedNs[] = "trashed_changed_ns";
+constexpr char kTrashedModifiedNs[] = "trashed_modified_ns";
+// The same times under the names this build wrote them before: read, never written.
+constexpr char kFormerChanged[] = "changed";
+constexpr char kFormerModified[] = "modified";
+
+// The times in the Trash come as a pair, under the present names or else the former ones; a
+// lone half is none (undo then takes no item by its times).
+std::optional<platform::ExactTimes> trashedTimes(const std::optional<int64_t>& modified,
+                                                 const std::optional<int64_t>& changed,
+                                                 const std::optional<int64_t>& formerModified,
+                                                 const std::optional<int64_t>& formerChanged) {
+  if (modified && changed) return platform::ExactTimes{*modified, *changed};
+  if (formerModified && formerChanged) return platform::ExactTimes{*formerModified, *formerChanged};
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -37,8 +51,10 @@ json encode(const CleanupMove& m) {
   if (m.device) j[kDevice] = *m.device;
   if (m.inode) j[kInode] = *m.inode;
   if (m.done) j[kDone] = true;
-  if (m.modified) j[kModified] = *m.modified;
-  if (m.changed) j[kChanged] = *m.changed;
+  if (m.trashedTimes) {
+    j[kTrashedModifiedNs] = m.trashedTimes->modifiedNs;
+    j[kTrashedChangedNs] = m.trashedTimes->changedNs;
+  }
   return j;
 }
 
@@ -54,10 +70,9 @@ CleanupMove decodeMove(const json& j) {
   }
   if (auto i = j.find(kInode); i != j.end() && !i->is_null()) m.inode = requiredUnsigned(j, kInode);
   if (auto d = j.find(kDone); d != j.end() && !d->is_null()) m.done = requiredBool(j, kDone);
-  if (auto t = j.find(kModified); t != j.end() && !t->is_null())
-    m.modified = requiredInt(j, kModified);
-  if (auto t = j.find(kChanged); t != j.end() && !t->is_null())
-    m.changed = requiredInt(j, kChanged);
+  m.trashedTimes =
+      trashedTimes(optionalInt(j, kTrashedModifiedNs), optionalInt(j, kTrashedChangedNs),
+                   optionalInt(j, kFormerModified), optionalInt(j, kFormerChanged));
   return m;
 }
 
@@ -143,7 +158,7 @@ CleanupJournal readJournal(std::string_view text, bool unfinished) {
   const auto readMoves = [&] {
     r.array([&] {
       std::optional<std::string> original, trashed;
-      std::optional<int64_t> size, device, modified, changed;
+      std::optional<int64_t> size, device, modified, changed, formerModified, formerChanged;
       std::optional<uint64_t> inode;
       std::optional<bool> done;
       r.object([&](const std::string& mk) {
@@ -153,8 +168,10 @@ CleanupJournal readJournal(std::string_view text, bool unfinished) {
         else if (mk == kDevice) device = optInt(r);
         else if (mk == kInode) inode = optUnsigned(r);
         else if (mk == kDone) done = optBool(r);
-        else if (mk == kModified) modified = optInt(r);
-        else if (mk == kChanged) changed = optInt(r);
+        else if (mk == kTrashedModifiedNs) modified = optInt(r);
+        else if (mk == kTrashedChangedNs) changed = optInt(r);
+        else if (mk == kFormerModified) formerModified = optInt(r);
+        else if (mk == kFormerChanged) formerChanged = optInt(r);
         else r.skip();
       });
       if (!original || !trashed || !size) r.fail("incomplete move");
@@ -162,7 +179,8 @@ CleanupJournal readJournal(std::string_view text, bool unfinished) {
       std::optional<int32_t> shortDevice;
       if (device) shortDevice = static_cast<int32_t>(*device);
       moves->push_back({std::move(*original), std::move(*trashed), *size, shortDevice, inode,
-                        done.value_or(false), modified, changed});
+                        done.value_or(false),
+                        trashedTimes(modified, changed, formerModified, formerChanged)});
     });
   };
   try {

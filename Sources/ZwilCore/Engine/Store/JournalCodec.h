@@ -4,8 +4,10 @@
 // written only when true (absent reads as false). Keys of a move:
 // "original", "trashed", "size" (required), "device", "inode" (left out when absent), "done"
 // (written only when true; absent reads as false, as in journals written before it),
-// "modified", "changed" (the file's times as it lay in the Trash, in nanoseconds; left out when
-// absent). Adding a field touches this unit alone.
+// "trashed_modified_ns" with "trashed_changed_ns" (the file's exact times in the Trash right
+// after the move, nanoseconds since 1970; both or neither, left out when unknown; journals written
+// before hold them as "modified" and "changed", which are read in their place). Adding a field
+// touches this unit alone.
 
 #include <string>
 #include <string_view>

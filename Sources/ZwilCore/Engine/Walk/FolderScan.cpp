@@ -33,13 +33,7 @@ FolderScan::Facts kept(const platform::FileFacts& f) {
   out.device = f.device;
   out.created = f.createdMillis ? dateFromMillis(*f.createdMillis) : kDistantPast;
   out.modified = f.modifiedMillis ? dateFromMillis(*f.modifiedMillis) : kDistantPast;
-  if (f.modifiedNanos && f.changedNanos) {
-    out.modifiedNanos = *f.modifiedNanos;
-    out.changedNanos = *f.changedNanos;
-    out.exactTimes = true;
-  }
-  out.deviceMajor = f.deviceMajor;
-  out.deviceMinor = f.deviceMinor;
+  out.exactTimes = f.exactTimes;
   out.type = f.type;
   return out;
 }

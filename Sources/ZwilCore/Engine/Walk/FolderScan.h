@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,19 +31,16 @@ struct FolderScan {
   };
 
   // What the walk keeps of an entry's facts: platform::FileFacts without what only the reading
-  // needs, in 72 bytes instead of 120, as read-ahead folders hold many.
+  // needs (the device's major and minor numbers are those of `device`), in 72 bytes instead of
+  // 112, as read-ahead folders hold many.
   struct Facts {
     uint64_t size = 0;
     uint64_t inode = 0;
     uint64_t device = 0;  // as st_dev
     Date created = kDistantPast;
     Date modified = kDistantPast;
-    int64_t modifiedNanos = 0;  // with changedNanos, valid only while exactTimes
-    int64_t changedNanos = 0;
-    uint32_t deviceMajor = 0;
-    uint32_t deviceMinor = 0;
+    std::optional<platform::ExactTimes> exactTimes;
     platform::FileType type = platform::FileType::other;
-    bool exactTimes = false;
   };
 
   bool opened = false;

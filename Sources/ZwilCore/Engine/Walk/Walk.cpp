@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -414,11 +415,9 @@ class Walker {
     f.created = facts.created;
     f.modified = facts.modified;
     f.exactTimes = facts.exactTimes;
-    f.modifiedNanos = facts.modifiedNanos;
-    f.changedNanos = facts.changedNanos;
     f.kind = kind;
     f.localVolume = !(mounts_.hasNetworkMounts() &&
-                      mounts_.isNetworkDevice(facts.deviceMajor, facts.deviceMinor));
+                      mounts_.isNetworkDevice(major(facts.device), minor(facts.device)));
     const std::string_view path = result_.files.add(frame.path, name, f);
     const std::string_view provider = cloudProvider(path, asciiName && frame.ascii);
     if (!provider.empty()) result_.files.setCloudSync(provider);

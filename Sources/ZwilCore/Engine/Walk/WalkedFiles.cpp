@@ -39,8 +39,7 @@ std::string_view WalkedFiles::add(std::string_view folder, std::string_view name
                 .inode = facts.inode,
                 .createdMillis = millisOf(facts.created),
                 .modifiedMillis = millisOf(facts.modified),
-                .modifiedNanos = facts.modifiedNanos,
-                .changedNanos = facts.changedNanos,
+                .exactTimes = facts.exactTimes.value_or(platform::ExactTimes{}),
                 .pathOffset = offset,
                 .pathLength = static_cast<uint32_t>(length),
                 .device = facts.device,
@@ -82,9 +81,7 @@ FileEntry WalkedFiles::entryOf(const Record& r) const {
   e.kind = static_cast<FileEntry::Kind>(r.kind);
   if (const unsigned cloud = r.flags >> kCloudShift) e.cloudSync = clouds_[cloud - 1];
   e.localVolume = !(r.flags & kRemote);
-  e.exactTimes = r.flags & kExactTimes;
-  e.modifiedNanos = r.modifiedNanos;
-  e.changedNanos = r.changedNanos;
+  if (r.flags & kExactTimes) e.exactTimes = r.exactTimes;
   return e;
 }
 

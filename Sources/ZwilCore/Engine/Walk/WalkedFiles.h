@@ -29,9 +29,7 @@ class WalkedFiles {
     Date modified = kDistantPast;
     FileEntry::Kind kind = FileEntry::Kind::other;
     bool localVolume = true;
-    bool exactTimes = false;
-    int64_t modifiedNanos = 0;
-    int64_t changedNanos = 0;
+    std::optional<platform::ExactTimes> exactTimes;
   };
 
   WalkedFiles() = default;
@@ -67,8 +65,7 @@ class WalkedFiles {
     uint64_t inode;
     double createdMillis;
     double modifiedMillis;
-    int64_t modifiedNanos;
-    int64_t changedNanos;
+    platform::ExactTimes exactTimes;  // valid only with kExactTimes
     uint32_t pathOffset;
     uint32_t pathLength;
     int32_t device;

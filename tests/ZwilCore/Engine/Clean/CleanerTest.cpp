@@ -70,11 +70,8 @@ TEST_F(CleanerTest, MovesTheOthersOfExactGroupsAndRecordsTheJournal) {
     const FileEntry& f = scan.groups[static_cast<size_t>(group)].others[static_cast<size_t>(other)];
     struct stat st {};
     EXPECT_EQ(::lstat((files / name).c_str(), &st), 0);
-    const auto nanos = [](const struct timespec& t) {
-      return platform::timestampNanos(t.tv_sec, static_cast<uint32_t>(t.tv_nsec));
-    };
-    return CleanupMove{f.path, (files / name).string(), f.size,           f.device, f.inode,
-                           false,  nanos(st.st_mtim),       nanos(st.st_ctim)};
+    return CleanupMove{f.path, (files / name).string(),   f.size, f.device, f.inode,
+                       false,  platform::exactTimesOf(st)};
   };
   const std::vector<CleanupMove> expected = {moved(0, 0, "o1"), moved(1, 0, "o2"),
                                              moved(1, 1, "o3")};
@@ -259,7 +256,7 @@ TEST_F(CleanerTest, KeeperModificationTime) {
     SCOPED_TRACE(testing::Message() << c.shift << (c.exactTimes ? " exact" : " older record"));
     FileEntry keeper = file("k", "same");
     const FileEntry other = file("o", "same");
-    keeper.exactTimes = c.exactTimes;
+    if (!c.exactTimes) keeper.exactTimes.reset();
     testing_support::shiftModified(keeper, c.shift);
     EXPECT_EQ(Cleaner::unchanged(keeper), c.cleaned);
     const Cleaner::Outcome outcome = Cleaner::trash(scanOf({group(4, keeper, {other})}), {}, store);
@@ -310,7 +307,7 @@ TEST_F(CleanerTest, ARewriteWithItsTimePutBackIsNotTheFileTheScanSaw) {
 // size and time.
 TEST_F(CleanerTest, AScanSavedWithoutTheExactTimesStillCleans) {
   std::vector<FileEntry> files = {file("a/k", "one"), file("b/o", "one"), file("c/o", "one")};
-  for (FileEntry& f : files) f.exactTimes = false;
+  for (FileEntry& f : files) f.exactTimes.reset();
   ScanResult scan = scanOf({group(1, files[0], {files[1], files[2]})});
   store.save(scan);
   const std::string saved = readFile(store.scansFolder() / (scan.id + ".json"));

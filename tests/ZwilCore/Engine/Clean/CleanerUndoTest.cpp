@@ -210,7 +210,7 @@ TEST_F(UndoTest, AnItemWhoseTrashInfoWasTakenComesBackOnlyAsTheVeryFileMoved) {
        false},
       {"a journal without the times",
        [](const fs::path&, CleanupJournal& journal) {
-         journal.moves[0].modified = journal.moves[0].changed = std::nullopt;
+         journal.moves[0].trashedTimes = std::nullopt;
        },
        false},
   };
@@ -225,7 +225,7 @@ TEST_F(UndoTest, AnItemWhoseTrashInfoWasTakenComesBackOnlyAsTheVeryFileMoved) {
                   .journal;
     }();
     const fs::path trashed = journal.moves[0].trashed;
-    ASSERT_TRUE(journal.moves[0].modified && journal.moves[0].changed);
+    ASSERT_TRUE(journal.moves[0].trashedTimes);
     fs::remove(trashed.parent_path().parent_path() / "info" /
                (trashed.filename().string() + ".trashinfo"));
     c.arrange(trashed, journal);
@@ -249,6 +249,29 @@ TEST_F(UndoTest, AnItemWhoseTrashInfoWasTakenComesBackOnlyAsTheVeryFileMoved) {
     EXPECT_EQ(fs::exists(trashed), !c.back);
     EXPECT_EQ(fresh.store.journal(journal.id)->second.undoable(), !c.back);
   }
+}
+
+// A journal written while a move's times in the Trash were stored as "modified" and "changed"
+// still undoes, the item whose .trashinfo is gone included: it is known by those times.
+TEST_F(UndoTest, AJournalWithTheFormerNamesOfTheTrashTimesStillUndoes) {
+  const auto journal = clean({"a", "b"});
+  const fs::path trashed = journal.moves[0].trashed;
+  fs::remove(trashed.parent_path().parent_path() / "info" /
+             (trashed.filename().string() + ".trashinfo"));
+  const fs::path file = store.journal(journal.id)->first;
+  std::string text = readFile(file);
+  for (const auto& [now, before] : {std::pair{"\"trashed_modified_ns\"", "\"modified\""},
+                                    std::pair{"\"trashed_changed_ns\"", "\"changed\""}}) {
+    for (auto at = text.find(now); at != std::string::npos; at = text.find(now))
+      text.replace(at, std::string(now).size(), before);
+  }
+  ASSERT_EQ(text.find("_ns"), std::string::npos);
+  testing_support::writeFile(file, text);
+  ASSERT_EQ(store.journal(journal.id)->second.moves, journal.moves);
+  const Cleaner::UndoOutcome out = Cleaner::undoDetailed(journal.id, store);
+  EXPECT_EQ(out, (Cleaner::UndoOutcome{2, 2, {}, 0, "", 1}));
+  EXPECT_EQ(readFile(at("a")), "a");
+  EXPECT_EQ(readFile(at("b")), "b");
 }
 
 // A Trash that fails its check during undo (its info/ swapped for a link) is not one to judge

@@ -87,8 +87,8 @@ class PhotoMoveTest : public ::testing::Test {
     f.device = st.st_dev;
     f.inode = st.st_ino;
     f.size = st.st_size;
-    f.modifiedNanos = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
-    f.changedNanos = st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec;
+    f.exactTimes = {st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec,
+                    st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec};
   }
   fs::path trashFiles() const { return photos.home.root() / "home/.local/share/Trash/files"; }
   // Confirms, and once `moves` photos are in the Trash runs `then` on another thread, as another

@@ -253,8 +253,8 @@ TEST_F(PhotoFetchTest, APhotoRewrittenAtItsSizeWithItsTimePutBackIsReadAgain) {
   EXPECT_EQ(after.id, before.id);
   EXPECT_NE(after.dhash, before.dhash);
   ASSERT_TRUE(before.file && after.file);
-  EXPECT_EQ(after.file->modifiedNanos, before.file->modifiedNanos);
-  EXPECT_NE(after.file->changedNanos, before.file->changedNanos);
+  EXPECT_EQ(after.file->exactTimes.modifiedNs, before.file->exactTimes.modifiedNs);
+  EXPECT_NE(after.file->exactTimes.changedNs, before.file->exactTimes.changedNs);
 }
 
 // The fetch records a photo's file only while it is still the file its catalogue row was read

@@ -68,9 +68,8 @@ TEST(PhotoIndex, ARowIsUnchangedOnlyWhenSizeAndExactTimesAllAgree) {
   FileEntry walked;
   walked.size = row.size;
   walked.modified = dateFromMillis(row.modifiedMillis);
-  walked.exactTimes = true;
-  walked.modifiedNanos = 1'700'000'000'123'000'000LL;
-  walked.changedNanos = *row.changedNanos;
+  walked.exactTimes = platform::ExactTimes{.modifiedNs = 1'700'000'000'123'000'000LL,
+                                           .changedNs = *row.changedNanos};
   struct Case {
     const char* name;
     std::function<void(platform::CataloguePhoto&, FileEntry&)> change;
@@ -82,10 +81,10 @@ TEST(PhotoIndex, ARowIsUnchangedOnlyWhenSizeAndExactTimesAllAgree) {
       {"another modification time",
        [](platform::CataloguePhoto&, FileEntry& e) { e.modified = e.modified + Millis(1.0); },
        false},
-      {"another change time", [](platform::CataloguePhoto&, FileEntry& e) { e.changedNanos += 1; },
+      {"another change time", [](platform::CataloguePhoto&, FileEntry& e) { e.exactTimes->changedNs += 1; },
        false},
       {"a walk without exact times",
-       [](platform::CataloguePhoto&, FileEntry& e) { e.exactTimes = false; }, false},
+       [](platform::CataloguePhoto&, FileEntry& e) { e.exactTimes.reset(); }, false},
       {"a row without a change time",
        [](platform::CataloguePhoto& r, FileEntry&) { r.changedNanos.reset(); }, false},
   };

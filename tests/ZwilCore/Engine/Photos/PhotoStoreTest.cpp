@@ -50,8 +50,7 @@ PhotoScanResult scan(const std::string& id, double createdMillis, std::optional<
                           (uint64_t{1} << 63) + 3,
                           std::numeric_limits<uint64_t>::max(),
                           10,
-                          -1'500'000'000'123'456'789,
-                          1'765'000'000'123'456'789};
+                          {-1'500'000'000'123'456'789, 1'765'000'000'123'456'789}};
   r.groups = {
       PhotoGroup{1, DupGroup::Kind::exact, keeper, {asset("O1", 7), asset("O2", std::nullopt)}},
       PhotoGroup{2, DupGroup::Kind::similar, asset("L", 1), {asset("O3", 5)}}};
@@ -241,8 +240,8 @@ class ScanGenerator {
                          std::uniform_int_distribution<uint64_t>()(rng_),
                          pick(0, 1) ? std::numeric_limits<uint64_t>::max() : uint64_t{0},
                          pick(0, 1 << 30),
-                         -1'500'000'000'123'456'789 - pick(0, 1000),
-                         std::numeric_limits<int64_t>::max() - pick(0, 1000)};
+                         {-1'500'000'000'123'456'789 - pick(0, 1000),
+                          std::numeric_limits<int64_t>::max() - pick(0, 1000)}};
     return a;
   }
 

@@ -11,15 +11,16 @@ using nlohmann::json;
 namespace {
 
 FileEntry sample() {
-  return FileEntry{"/home/u/Ảnh/a.jpg",
-                   1234,
-                   42,
-                   7,
-                   dateFromMillis(1700000000123.5),
-                   dateFromMillis(1700000000000),
-                   FileEntry::Kind::image,
-                   std::nullopt,
-                   true};
+  return FileEntry{.path = "/home/u/Ảnh/a.jpg",
+                   .size = 1234,
+                   .inode = 42,
+                   .device = 7,
+                   .kind = FileEntry::Kind::image,
+                   .created = dateFromMillis(1700000000123.5),
+                   .modified = dateFromMillis(1700000000000),
+                   .cloudSync = std::nullopt,
+                   .localVolume = true,
+                   .exactTimes = std::nullopt};
 }
 
 }  // namespace
@@ -44,9 +45,7 @@ TEST(FileEntryCodec, ExactTimesRoundTripAndOlderScansReadWithout) {
   FileEntry e = sample();
   EXPECT_FALSE(codec::encode(e).contains("modified_ns"));
   EXPECT_FALSE(codec::encode(e).contains("changed_ns"));
-  e.exactTimes = true;
-  e.modifiedNanos = 1700000000000123456;
-  e.changedNanos = 1700000000999999999;
+  e.exactTimes = platform::ExactTimes{1700000000000123456, 1700000000999999999};
   for (bool cloud : {false, true}) {
     e.cloudSync = cloud ? std::optional<std::string>("Dropbox") : std::nullopt;
     const json j = codec::encode(e);
@@ -60,8 +59,6 @@ TEST(FileEntryCodec, ExactTimesRoundTripAndOlderScansReadWithout) {
   older.erase("changed_ns");
   const FileEntry read = codec::decodeFileEntry(older);
   EXPECT_FALSE(read.exactTimes);
-  EXPECT_EQ(read.modifiedNanos, 0);
-  EXPECT_EQ(read.changedNanos, 0);
 }
 
 TEST(FileEntryCodec, ReadingRules) {
@@ -84,9 +81,7 @@ TEST(FileEntryCodec, ReadingRules) {
       {"modified_ns with fraction", [](json& j) { j["modified_ns"] = 1.5; }, false},
   };
   FileEntry exact = sample();
-  exact.exactTimes = true;
-  exact.modifiedNanos = 1700000000000123456;
-  exact.changedNanos = 1700000000000123457;
+  exact.exactTimes = platform::ExactTimes{1700000000000123456, 1700000000000123457};
   for (const auto& c : cases) {
     json j = codec::encode(exact);
     c.edit(j);

@@ -38,11 +38,11 @@ std::optional<CleanupJournal> byReaderJournal(const std::string& text) {
 
 TEST(JournalReader, AgreesWithTheDocumentDecoder) {
   CleanupJournal j{"20261216-150405-123-ab12",
-                       dateFromMillis(1781622245123.5),
-                       {{"/w/Ảnh \"1\".jpg", "/t/files/a.jpg", 3, 2049, 12345, false,
-                         1781622245123456789, 1781622245987654321},
-                        {"/w/b", "/t/b", 0, {}, {}, true}},
-                       false};
+                   dateFromMillis(1781622245123.5),
+                   {{"/w/Ảnh \"1\".jpg", "/t/files/a.jpg", 3, 2049, 12345, false,
+                     platform::ExactTimes{1781622245123456789, 1781622245987654321}},
+                    {"/w/b", "/t/b", 0, {}, {}, true}},
+                   false};
   const std::string base = codec::dump(codec::encode(j));
   ASSERT_EQ(byReaderJournal(base), j);
   // A journal read as ending early keeps saying so once rewritten whole; the text written move by
@@ -104,6 +104,45 @@ TEST(JournalReader, AgreesWithTheDocumentDecoder) {
     if (hasRepeatedKey(text)) continue;
     ASSERT_EQ(byReaderJournal(text), byDocumentJournal(text)) << text;
   }
+}
+
+// A move's times in the Trash are written under names of their own; the names this build used for
+// them before ("modified", "changed") are still read, so its journals still undo. Half a pair is
+// no times at all.
+TEST(JournalReader, TrashTimesUnderTheirNamesAndTheFormerOnes) {
+  const CleanupMove move{"/w/a", "/t/files/a", 1, 7, 9, false, platform::ExactTimes{5, 6}};
+  const std::string record = codec::moveRecord(move);
+  EXPECT_NE(record.find(R"("trashed_changed_ns":6,"trashed_modified_ns":5)"), std::string::npos);
+  EXPECT_EQ(record.find(R"("modified")"), std::string::npos);
+  EXPECT_EQ(record.find(R"("changed")"), std::string::npos);
+  struct Case {
+    const char* times;
+    std::optional<platform::ExactTimes> read;
+  };
+  const Case cases[] = {
+      {R"("trashed_modified_ns":5,"trashed_changed_ns":6)", platform::ExactTimes{5, 6}},
+      {R"("modified":5,"changed":6)", platform::ExactTimes{5, 6}},
+      {R"("modified":7,"changed":8,"trashed_modified_ns":5,"trashed_changed_ns":6)",
+       platform::ExactTimes{5, 6}},
+      {R"("trashed_modified_ns":5)", std::nullopt},
+      {R"("changed":6)", std::nullopt},
+      {R"("trashed_modified_ns":5,"changed":6)", std::nullopt},
+      {R"("trashed_modified_ns":null,"trashed_changed_ns":null)", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::string text = R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b",)"
+                             R"("size":1,)" +
+                             std::string(c.times) + R"(}],"undone":false})";
+    for (const auto& read : {byReaderJournal(text), byDocumentJournal(text)}) {
+      ASSERT_TRUE(read) << c.times;
+      EXPECT_EQ(read->moves.at(0).trashedTimes, c.read) << c.times;
+    }
+  }
+  // A former time that is not a whole number is damage, as before.
+  const std::string bad =
+      R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b","size":1,"modified":"5"}],"undone":false})";
+  EXPECT_FALSE(byReaderJournal(bad));
+  EXPECT_FALSE(byDocumentJournal(bad));
 }
 
 TEST(JournalReader, SizeInodeAndDeviceReadWholeNumbersAlike) {

@@ -131,9 +131,9 @@ class Generator {
     if (pick(0, 2) == 0) e.cloudSync = text();
     e.localVolume = pick(0, 1);
     if (pick(0, 2) != 0) {
-      e.exactTimes = true;
-      e.modifiedNanos = pick(0, 1) ? 1'700'000'000'123'456'789LL + pick(0, 1000) : -pick(0, 1000);
-      e.changedNanos = pick(0, 1) ? std::numeric_limits<int64_t>::max() : pick(0, 1 << 30);
+      e.exactTimes = platform::ExactTimes{
+          .modifiedNs = pick(0, 1) ? 1'700'000'000'123'456'789LL + pick(0, 1000) : -pick(0, 1000),
+          .changedNs = pick(0, 1) ? std::numeric_limits<int64_t>::max() : pick(0, 1 << 30)};
     }
     return e;
   }

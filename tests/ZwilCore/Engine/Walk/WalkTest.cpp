@@ -289,9 +289,9 @@ TEST_F(WalkTest, EntriesCarryTheFileFacts) {
   EXPECT_EQ(f.cloudSync, std::nullopt);
   EXPECT_TRUE(f.localVolume);
   // The exact times tell a rewrite with its time put back from the file seen.
-  EXPECT_TRUE(f.exactTimes);
-  EXPECT_EQ(f.modifiedNanos, st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec);
-  EXPECT_EQ(f.changedNanos, st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec);
+  ASSERT_TRUE(f.exactTimes);
+  EXPECT_EQ(f.exactTimes->modifiedNs, st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec);
+  EXPECT_EQ(f.exactTimes->changedNs, st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec);
 }
 
 TEST_F(WalkTest, FilesOnANetworkMountAreNotOnALocalVolume) {

@@ -29,11 +29,9 @@ FileEntry sample(std::size_t i) {
   e.kind = static_cast<FileEntry::Kind>(i % 4);
   if (i % 11 == 0) e.cloudSync = kProviders[i % 3];
   e.localVolume = i % 13 != 0;
-  if (i % 6 != 0) {
-    e.exactTimes = true;
-    e.modifiedNanos = static_cast<int64_t>(1'600'000'000'000'000'000 + i);
-    e.changedNanos = -static_cast<int64_t>(i);
-  }
+  if (i % 6 != 0)
+    e.exactTimes = platform::ExactTimes{static_cast<int64_t>(1'600'000'000'000'000'000 + i),
+                                        -static_cast<int64_t>(i)};
   return e;
 }
 
@@ -48,8 +46,6 @@ void add(WalkedFiles& files, const FileEntry& e) {
   f.kind = e.kind;
   f.localVolume = e.localVolume;
   f.exactTimes = e.exactTimes;
-  f.modifiedNanos = e.modifiedNanos;
-  f.changedNanos = e.changedNanos;
   const std::string_view stored = files.add(std::string_view(e.path).substr(0, slash),
                                             std::string_view(e.path).substr(slash + 1), f);
   ASSERT_EQ(stored, e.path);
