@@ -68,11 +68,14 @@ bool unchanged(const FileEntry& entry);
 
 // Carries out a plan: moves its candidates to the Trash after checking that at least one keeper
 // of a group is unchanged (else the whole group is skipped) and that each file is as the scan saw
-// it. No `trasher`: the desktop Trash. A Trash folder moved away meanwhile stops the cleanup there,
-// with a line that says where the files moved before now lie. Throws ZwilError when the data folder
-// cannot be used or locked, and when the journal cannot be recorded: the cleanup then stops at once
-// and the message says what the journal on disk holds. `stop` ends the wait for the data folder's
-// lock (with ZwilError, nothing moved); once the lock is held the cleanup finishes its files.
+// it. A keeper held is looked at again after each move of its group: once none is as it was, the
+// rest of the group stays, the move made since the last look comes back, and a line says how many
+// files stayed. No `trasher`: the desktop Trash. A Trash folder moved away meanwhile stops the
+// cleanup there, with a line that says where the files moved before now lie. Throws ZwilError when
+// the data folder cannot be used or locked, and when the journal cannot be recorded: the cleanup
+// then stops at once and the message says what the journal on disk holds. `stop` ends the wait for
+// the data folder's lock (with ZwilError, nothing moved); once the lock is held the cleanup
+// finishes its files.
 Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher = {},
               const Stop& stop = {});
 // trash(plan(result, options), store, trasher, stop).

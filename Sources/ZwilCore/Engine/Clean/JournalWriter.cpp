@@ -71,10 +71,21 @@ void JournalWriter::confirm(CleanupMove move) {
       stop(failure, stuck);
     }
   }
+  previousEnd_ = confirmedEnd_;
+  previousText_ = movesText_.size();
   confirmedEnd_ = end_;
   if (!movesText_.empty()) movesText_ += ',';
   movesText_ += lastRecord_;
   journal_.moves.push_back(std::move(move));
+}
+
+void JournalWriter::retract() {
+  if (journal_.moves.empty()) return;
+  journal_.moves.pop_back();
+  movesText_.resize(previousText_);
+  confirmedEnd_ = previousEnd_;
+  flushed_ = std::min(flushed_, journal_.moves.size());
+  cutBack();
 }
 
 void JournalWriter::finish() {

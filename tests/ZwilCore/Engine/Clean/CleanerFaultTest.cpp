@@ -469,8 +469,9 @@ TEST(CleanerFault, SystemCallsPerFileDoNotIncludeTheMountTable) {
   if (perFile < 0) GTEST_SKIP() << "tracing is not permitted here";
   std::cout << "[ figures  ] system calls per file moved: " << perFile << "\n";
   // Reading the mount table alone costs five calls (open, fstat, reads, close), twice per file
-  // before; one move needs about 20 with its journal rewrite.
-  EXPECT_LE(perFile, 24);
+  // before; one move needs about 20 with its journal rewrite, and the look at its group's keeper
+  // after it two more.
+  EXPECT_LE(perFile, 26);
 }
 
 // Thousands of files of one name: each Trash name costs one look, so the calls per file stay

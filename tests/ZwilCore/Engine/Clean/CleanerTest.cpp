@@ -306,6 +306,82 @@ TEST_F(CleanerTest, ARewriteWithItsTimePutBackIsNotTheFileTheScanSaw) {
   }
 }
 
+// The keeper is held only against other movers: an editor, a sync client or the user may still
+// delete, rewrite or replace it while its group moves. The keeper is looked at again before every
+// move and after the last; once it changed, the rest of the group stays, and the copy that moved
+// since the last look (after the change, for all the cleanup can tell) comes back.
+TEST_F(CleanerTest, AKeeperThatChangesWhileItsGroupMovesKeepsTheRestInPlace) {
+  enum class Change { deleted, rewrittenWithItsTimeBack, replacedByARename };
+  struct Case {
+    const char* name;
+    Change change;
+    int duringMove;  // the keeper changes as this move (1-based) begins
+  };
+  constexpr int kCopies = 5;
+  const Case cases[] = {
+      {"deleted during the first move", Change::deleted, 1},
+      {"deleted during a middle move", Change::deleted, 3},
+      {"rewritten with its time put back during a middle move", Change::rewrittenWithItsTimeBack,
+       3},
+      {"rewritten with its time put back during the last move", Change::rewrittenWithItsTimeBack,
+       5},
+      {"replaced by a rename during the first move", Change::replacedByARename, 1},
+      {"replaced by a rename during the last move", Change::replacedByARename, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileEntry keeper = file("keep/k", "same");
+    std::vector<FileEntry> copies;
+    for (int i = 0; i < kCopies; ++i)
+      copies.push_back(file("copies/c" + std::to_string(i), "same"));
+    const Cleaner::Trasher system = Cleaner::systemTrash();
+    int moves = 0;
+    const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
+                                       const platform::Trash::BeforeMove& before) {
+      if (++moves == c.duringMove) {
+        switch (c.change) {
+          case Change::deleted: fs::remove(keeper.path); break;
+          case Change::rewrittenWithItsTimeBack:
+            testing_support::rewriteKeepingTime(keeper.path, "SAME");
+            break;
+          case Change::replacedByARename:
+            testing_support::writeFile(keeper.path + ".new", "edited");
+            fs::rename(keeper.path + ".new", keeper.path);
+            break;
+        }
+      }
+      return system(item, before);
+    };
+    const Cleaner::Outcome outcome =
+        Cleaner::trash(scanOf({group(6, keeper, copies)}), {}, store, mover);
+
+    const int stayed = kCopies - c.duringMove + 1;
+    EXPECT_EQ(outcome.moved, c.duringMove - 1);
+    EXPECT_EQ(outcome.skipped,
+              std::vector<std::string>{"group 6: the file to keep changed during the cleanup " +
+                                       kDash + " " + std::to_string(stayed) + " left in place"});
+    for (int i = 0; i < kCopies; ++i) {
+      const FileEntry& copy = copies[static_cast<std::size_t>(i)];
+      EXPECT_EQ(there(copy.path), i >= c.duringMove - 1) << copy.path;
+      if (there(copy.path)) {
+        EXPECT_EQ(readFile(copy.path), "same");
+      }
+    }
+    // The copy taken back left nothing in the Trash: no item, no .trashinfo.
+    EXPECT_EQ(testing_support::trashInfoPaths(platform::homeTrashDir()).size(),
+              static_cast<std::size_t>(c.duringMove - 1));
+    EXPECT_EQ(originals(outcome).size(), static_cast<std::size_t>(c.duringMove - 1));
+    if (outcome.journal) {
+      EXPECT_EQ(store.journal(outcome.journal->id)->second.moves, outcome.journal->moves);
+      EXPECT_EQ(Cleaner::undoDetailed(outcome.journal->id, store).restored, c.duringMove - 1);
+    } else {
+      EXPECT_FALSE(store.lastJournal());
+    }
+    fs::remove_all(home.work());
+    testing_support::emptyTrash();
+  }
+}
+
 // A scan saved before the walk recorded the exact times reads without them and still cleans by
 // size and time.
 TEST_F(CleanerTest, AScanSavedWithoutTheExactTimesStillCleans) {
