@@ -515,20 +515,26 @@ Trashed Trash::put(const TrashItem& item, const BeforeMove& beforeMove) {
   }
   const Moved moved = impl_->moveInto(*opened.trash, item, beforeMove);
   if (moved.name.empty()) throw TrashError(fail + moved.why, moved.err);
-  return {joinPath(trash.path, "files/" + moved.name), moved.modified, moved.changed};
+  Trashed out{joinPath(trash.path, "files/" + moved.name), moved.modified, moved.changed};
+  out.trash = TrashIdentity{static_cast<uint64_t>(trash.filesAt.st_dev),
+                            static_cast<uint64_t>(trash.filesAt.st_ino)};
+  return out;
 }
 
 void Trash::settle() { impl_->settle(); }
 
-std::optional<TrashedItem> Trash::find(const std::string& trashed, const std::string& original) {
+std::optional<TrashedItem> Trash::find(const std::string& trashed, const std::string& original,
+                                       const std::optional<TrashIdentity>& usedTrash) {
   const Holding held = impl_->holding(trashed);
   const std::shared_ptr<TrashFolder>& trash = held.at.trash;
-  if (!trash) {
-    // A Trash gone from its path may have been moved with what it holds.
-    if (held.at.err == ENOENT)
-      throw TrashError(parentFolder(parentFolder(trashed)) + " is gone from its place.", ENOENT);
-    throw TrashError(trashed + " is not in a Trash of this user.", EPERM);
-  }
+  // A Trash gone from its path may have been moved with what it holds; a new one made at the path
+  // since holds none of it.
+  if ((!trash && held.at.err == ENOENT) ||
+      (trash && usedTrash &&
+       *usedTrash != TrashIdentity{static_cast<uint64_t>(trash->filesAt.st_dev),
+                                   static_cast<uint64_t>(trash->filesAt.st_ino)}))
+    throw TrashError(parentFolder(parentFolder(trashed)) + " is gone from its place.", ENOENT);
+  if (!trash) throw TrashError(trashed + " is not in a Trash of this user.", EPERM);
   TrashedItem item{trashed, {}, trash, held.name};
   if (fileFacts(trash->files.get(), held.name.c_str(), item.facts) != 0) return std::nullopt;
   const std::string infoName = held.name + std::string(kInfoSuffix);

@@ -141,6 +141,10 @@ Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher, 
         move.trashed = std::move(trashed.path);
         move.modified = trashed.modified;
         move.changed = trashed.changed;
+        if (trashed.trash) {
+          move.trashDevice = trashed.trash->device;
+          move.trashInode = trashed.trash->inode;
+        }
       } catch (const platform::TrashMovedAway& e) {
         journal.withdraw();
         outcome.skipped.push_back(trashGoneLine(file.path, e));

@@ -55,8 +55,10 @@ void JournalWriter::confirm(CleanupMove move) {
   // move goes without them, and the complete journal written at the end has them.
   CleanupMove told = move;
   told.modified = told.changed = std::nullopt;
+  told.trashDevice = told.trashInode = std::nullopt;
   const bool written = intended_ && *intended_ == told;
-  if (written && (move.modified || move.changed)) lastRecord_ = codec::moveRecord(move);
+  if (written && (move.modified || move.changed || move.trashDevice || move.trashInode))
+    lastRecord_ = codec::moveRecord(move);
   intended_.reset();
   if (!written) {
     // A mover that did not say where the file would go, or that put it elsewhere: recorded as

@@ -33,8 +33,8 @@ class JournalWriter {
   // The intended move did not happen.
   void withdraw();
   // The move has happened. Throws ZwilError when it was not intended as it happened and cannot
-  // be recorded: the file is then put back. Its times in the Trash, which the intended move could
-  // not know, enter the journal at `finish`.
+  // be recorded: the file is then put back. Its times in the Trash and the Trash folder's
+  // identity, which the intended move could not know, enter the journal at `finish`.
   void confirm(CleanupMove move);
   // The move confirmed last was put back: it leaves the journal. A process killed before leaves
   // it named there with its file at home, which undo counts as back already.

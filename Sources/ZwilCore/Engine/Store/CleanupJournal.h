@@ -30,6 +30,10 @@ struct CleanupMove {
   // its .trashinfo is gone. Absent in older journals and from movers that do not tell them.
   std::optional<int64_t> modified = std::nullopt;
   std::optional<int64_t> changed = std::nullopt;
+  // The Trash folder it went to, by the device and inode of its files/, so undo never takes a new
+  // Trash made at that path for it. Absent in older journals and from movers that do not tell it.
+  std::optional<uint64_t> trashDevice = std::nullopt;
+  std::optional<uint64_t> trashInode = std::nullopt;
 
   bool operator==(const CleanupMove&) const = default;
 };

@@ -28,6 +28,8 @@ constexpr char kInode[] = "inode";
 constexpr char kModified[] = "modified";
 constexpr char kOriginal[] = "original";
 constexpr char kSize[] = "size";
+constexpr char kTrashDevice[] = "trash_device";
+constexpr char kTrashInode[] = "trash_inode";
 constexpr char kTrashed[] = "trashed";
 
 }  // namespace
@@ -39,6 +41,8 @@ json encode(const CleanupMove& m) {
   if (m.done) j[kDone] = true;
   if (m.modified) j[kModified] = *m.modified;
   if (m.changed) j[kChanged] = *m.changed;
+  if (m.trashDevice) j[kTrashDevice] = *m.trashDevice;
+  if (m.trashInode) j[kTrashInode] = *m.trashInode;
   return j;
 }
 
@@ -58,6 +62,10 @@ CleanupMove decodeMove(const json& j) {
     m.modified = requiredInt(j, kModified);
   if (auto t = j.find(kChanged); t != j.end() && !t->is_null())
     m.changed = requiredInt(j, kChanged);
+  if (auto t = j.find(kTrashDevice); t != j.end() && !t->is_null())
+    m.trashDevice = requiredUnsigned(j, kTrashDevice);
+  if (auto t = j.find(kTrashInode); t != j.end() && !t->is_null())
+    m.trashInode = requiredUnsigned(j, kTrashInode);
   return m;
 }
 
@@ -142,7 +150,7 @@ CleanupJournal readJournal(std::string_view text, bool unfinished) {
     r.array([&] {
       std::optional<std::string> original, trashed;
       std::optional<int64_t> size, device, modified, changed;
-      std::optional<uint64_t> inode;
+      std::optional<uint64_t> inode, trashDevice, trashInode;
       std::optional<bool> done;
       r.object([&](const std::string& mk) {
         if (mk == kOriginal) original = optString(r);
@@ -153,14 +161,24 @@ CleanupJournal readJournal(std::string_view text, bool unfinished) {
         else if (mk == kDone) done = optBool(r);
         else if (mk == kModified) modified = optInt(r);
         else if (mk == kChanged) changed = optInt(r);
+        else if (mk == kTrashDevice) trashDevice = optUnsigned(r);
+        else if (mk == kTrashInode) trashInode = optUnsigned(r);
         else r.skip();
       });
       if (!original || !trashed || !size) r.fail("incomplete move");
       if (device && !fitsInt32(*device)) r.fail("device out of range");
       std::optional<int32_t> shortDevice;
       if (device) shortDevice = static_cast<int32_t>(*device);
-      moves->push_back({std::move(*original), std::move(*trashed), *size, shortDevice, inode,
-                        done.value_or(false), modified, changed});
+      moves->push_back({.original = std::move(*original),
+                        .trashed = std::move(*trashed),
+                        .size = *size,
+                        .device = shortDevice,
+                        .inode = inode,
+                        .done = done.value_or(false),
+                        .modified = modified,
+                        .changed = changed,
+                        .trashDevice = trashDevice,
+                        .trashInode = trashInode});
     });
   };
   try {

@@ -2,7 +2,8 @@
 // The stored form of a cleanup journal (internal to the engine): the record of undo/<id>.json.
 // Keys of a journal, required: "id", "created" (a date), "moves", "undone"; "endedEarly" is
 // written only when true (absent reads as false). Keys of a move:
-// "original", "trashed", "size" (required), "device", "inode" (left out when absent), "done"
+// "original", "trashed", "size" (required), "device", "inode", "modified", "changed",
+// "trash_device", "trash_inode" (left out when absent, as in journals written before them), "done"
 // (written only when true; absent reads as false, as in journals written before it). Adding a
 // field touches this unit alone.
 

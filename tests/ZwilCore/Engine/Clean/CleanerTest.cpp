@@ -65,7 +65,10 @@ TEST_F(CleanerTest, MovesTheOthersOfExactGroupsAndRecordsTheJournal) {
   EXPECT_TRUE(outcome.skipped.empty());
   ASSERT_TRUE(outcome.journal);
   const fs::path files = testing_support::trashFiles();
-  // Each move with the file's identity, and its times as it lies in the Trash.
+  // Each move with the file's identity, its times as it lies in the Trash, and the Trash folder's
+  // identity.
+  struct stat trashFiles {};
+  ASSERT_EQ(::stat(files.c_str(), &trashFiles), 0);
   const auto moved = [&](int group, int other, const char* name) {
     const FileEntry& f = scan.groups[static_cast<size_t>(group)].others[static_cast<size_t>(other)];
     struct stat st {};
@@ -73,8 +76,15 @@ TEST_F(CleanerTest, MovesTheOthersOfExactGroupsAndRecordsTheJournal) {
     const auto nanos = [](const struct timespec& t) {
       return platform::timestampNanos(t.tv_sec, static_cast<uint32_t>(t.tv_nsec));
     };
-    return CleanupMove{f.path, (files / name).string(), f.size,           f.device, f.inode,
-                           false,  nanos(st.st_mtim),       nanos(st.st_ctim)};
+    return CleanupMove{.original = f.path,
+                       .trashed = (files / name).string(),
+                       .size = f.size,
+                       .device = f.device,
+                       .inode = f.inode,
+                       .modified = nanos(st.st_mtim),
+                       .changed = nanos(st.st_ctim),
+                       .trashDevice = static_cast<uint64_t>(trashFiles.st_dev),
+                       .trashInode = static_cast<uint64_t>(trashFiles.st_ino)};
   };
   const std::vector<CleanupMove> expected = {moved(0, 0, "o1"), moved(1, 0, "o2"),
                                              moved(1, 1, "o3")};
@@ -379,6 +389,45 @@ TEST_F(CleanerTest, AKeeperThatChangesWhileItsGroupMovesKeepsTheRestInPlace) {
     }
     fs::remove_all(home.work());
     testing_support::emptyTrash();
+  }
+}
+
+// A scan saved without the exact times knows a file by its device, inode, size and modification
+// time: another file put in its place with the same size and time (a copy that kept its times,
+// renamed over it), or the file rewritten in place at another size with its time put back, is not
+// the file the scan saw.
+TEST_F(CleanerTest, AFileOfTheSameTimeIsStillKnownByItsInodeAndSize) {
+  struct Case {
+    const char* name;
+    void (*change)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"replaced by a copy of the same size and time",
+       [](const std::string& path) {
+         struct stat st {};
+         ASSERT_EQ(::stat(path.c_str(), &st), 0);
+         testing_support::writeFile(path + ".new", "SAME");
+         const struct timespec times[2] = {st.st_atim, st.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, (path + ".new").c_str(), times, 0), 0);
+         fs::rename(path + ".new", path);
+       }},
+      {"rewritten at another size with its time put back",
+       [](const std::string& path) { testing_support::rewriteKeepingTime(path, "same and more"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileEntry keeper = file("k", "same");
+    FileEntry other = file("o", "same");
+    keeper.exactTimes = other.exactTimes = false;
+    c.change(other.path);
+    EXPECT_FALSE(Cleaner::unchanged(other));
+    const Cleaner::Outcome outcome = Cleaner::trash(scanOf({group(9, keeper, {other})}), {}, store);
+    EXPECT_EQ(outcome.moved, 0);
+    EXPECT_EQ(outcome.skipped,
+              std::vector<std::string>{other.path + ": changed or gone since the scan"});
+    EXPECT_TRUE(there(other.path));
+    fs::remove(keeper.path);
+    fs::remove(other.path);
   }
 }
 

@@ -163,6 +163,8 @@ TEST_F(UndoTest, AnItemWhoseTrashInfoWasTakenComesBackOnlyAsTheVeryFileMoved) {
          journal.moves[0].modified = journal.moves[0].changed = std::nullopt;
        },
        false},
+      {"a journal that recorded another modification time",
+       [](const fs::path&, CleanupJournal& journal) { *journal.moves[0].modified += 1; }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,13 +233,16 @@ TEST_F(UndoTest, ATrashWhoseCheckFailsKeepsItsMovesUndoable) {
 }
 
 // A Trash folder renamed away during a cleanup stops it: the files moved before stay in the
-// renamed folder (the line says where), the rest stay in place, and undo never counts a move as
-// through while the Trash it names is gone; with the folder back, undo brings every file home.
+// renamed folder (the line says where), the rest stay in place, later groups included, and undo
+// never counts a move as through while the Trash it used is gone, even once a new Trash was made
+// at its path (the next program that trashes a file makes one); with the folder back, undo brings
+// every file home.
 TEST_F(UndoTest, ATrashRenamedAwayDuringACleanupStopsItAndItsMovesWait) {
   const fs::path trash = platform::homeTrashDir();
   const fs::path aside = trash.parent_path() / "Trash.old";
   std::vector<FileEntry> entries;
   for (const char* rel : {"a", "b", "c", "d"}) entries.push_back(makeFile(home.work() / rel, rel));
+  const FileEntry later = makeFile(home.work() / "e", "e");
   int moves = 0;
   const Cleaner::Trasher system = Cleaner::systemTrash();
   const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
@@ -246,8 +251,10 @@ TEST_F(UndoTest, ATrashRenamedAwayDuringACleanupStopsItAndItsMovesWait) {
     if (++moves == 2) fs::rename(trash, aside);
     return trashed;
   };
-  const Cleaner::Outcome outcome = Cleaner::trash(
-      scanOf({group(1, makeFile(home.work() / "k", "x"), entries)}), {}, store, mover);
+  const Cleaner::Outcome outcome =
+      Cleaner::trash(scanOf({group(1, makeFile(home.work() / "k", "x"), entries),
+                             group(2, makeFile(home.work() / "k2", "e"), {later})}),
+                     {}, store, mover);
   EXPECT_EQ(outcome.moved, 2);
   EXPECT_EQ(outcome.skipped,
             (std::vector<std::string>{at("c") + ": the Trash folder " + trash.string() +
@@ -258,13 +265,19 @@ TEST_F(UndoTest, ATrashRenamedAwayDuringACleanupStopsItAndItsMovesWait) {
   EXPECT_EQ(readFile(aside / "files/b"), "b");
   EXPECT_EQ(readFile(at("c")), "c");
   EXPECT_EQ(readFile(at("d")), "d");
+  EXPECT_EQ(readFile(later.path), "e");
   EXPECT_FALSE(fs::exists(trash));
+  // Another program trashes a file of the same name: a new Trash at the path.
+  const fs::path otherA = platform::trashItem(makeFile(home.work() / "elsewhere/a", "other").path);
+  ASSERT_EQ(otherA, trash / "files/a");
 
   const std::string gone = ": its Trash folder " + trash.string() +
                            " is gone from its place (moved or deleted?) " + kDash +
                            " left for a later undo";
   EXPECT_EQ(Cleaner::undoDetailed(std::nullopt, store),
             (Cleaner::UndoOutcome{0, 0, {at("a") + gone, at("b") + gone}, 0, ""}));
+  EXPECT_EQ(readFile(otherA), "other");
+  fs::rename(trash, trash.parent_path() / "Trash.new");
   fs::rename(aside, trash);
   EXPECT_EQ(Cleaner::undoDetailed(std::nullopt, store), (Cleaner::UndoOutcome{2, 2, {}, 0, ""}));
   EXPECT_EQ(readFile(at("a")), "a");
