@@ -154,6 +154,10 @@ class Trash {
   std::unique_ptr<Impl> impl_;
 };
 
+// The words for a Trash folder that is no longer the one at its path: "FOLDER is gone from its
+// place".
+std::string goneFromItsPlace(const std::string& folder);
+
 // Moves the item at `path` (not following a final symbolic link; its folder as the path names
 // it) into the Trash and returns its new path. Throws TrashError; the item is then untouched.
 std::string trashItem(const std::string& path);

@@ -1,7 +1,6 @@
 #include "ZwilCore/Engine/Clean/Cleaner.h"
 
 #include <exception>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -42,30 +41,26 @@ std::string trashGoneLine(const std::string& path, const platform::TrashMovedAwa
 
 }  // namespace
 
-Trasher systemTrash() {
-  auto trash = std::make_shared<platform::Trash>();
-  return [trash, move = moverInto(*trash)](const platform::TrashItem& item,
-                                           const platform::Trash::BeforeMove& beforeMove) {
-    return move(item, beforeMove);
-  };
-}
-
 bool unchanged(const FileEntry& entry) {
   FolderCache folders;
   return lookUp(folders, recordedFile(entry)).has_value();
 }
 
 Outcome trash(const ScanResult& result, const CleanOptions& options, const ZwilStore& store,
-              const Trasher& trasher, const Stop& stop) {
-  return trash(plan(result, options), store, trasher, stop);
+              const Stop& stop, const MoverWrapper& around) {
+  return trash(plan(result, options), store, stop, around);
 }
 
-Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher, const Stop& stop) {
+Outcome trash(const Plan& plan, const ZwilStore& store, const Stop& stop,
+              const MoverWrapper& around) {
   const DataFolder::ChangeLock lock(store.base, stop);
-  platform::Trash own;  // the desktop Trash, when no mover is given; and where moves are put back
-  Trasher ownMover;
-  if (!trasher) ownMover = moverInto(own);
-  const Trasher& mover = trasher ? trasher : ownMover;
+  platform::Trash own;  // where the files move, and where a move is put back from
+  const Trasher moveInto = moverInto(own);
+  const Trasher mover = around ? Trasher([&](const platform::TrashItem& item,
+                                             const platform::Trash::BeforeMove& beforeMove) {
+    return around(item, beforeMove, moveInto);
+  })
+                               : moveInto;
   Outcome outcome;
   JournalWriter journal(store);
   FolderCache folders;
@@ -128,7 +123,8 @@ Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher, 
       }
       unchecked = false;
       const FileLook& look = held.look;
-      CleanupMove move{file.path, "", file.size, file.device, file.inode};
+      CleanupMove move{
+          .original = file.path, .size = file.size, .device = file.device, .inode = file.inode};
       const platform::TrashItem target{look.folder, look.name, file.path,
                                        static_cast<uint64_t>(look.st.st_dev),
                                        static_cast<uint64_t>(look.st.st_ino)};
@@ -169,7 +165,7 @@ Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher, 
                                 std::to_string(left) + " left in place");
   }
   journal.finish();
-  // Its wait for an emptier at work ends before the lock goes, not wherever the mover dies.
+  // Its last look at what moved, and its wait for an emptier at work, come before the lock goes.
   own.settle();
   for (const auto& move : journal.moves()) {
     outcome.moved += 1;

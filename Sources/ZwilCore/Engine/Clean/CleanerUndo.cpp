@@ -120,8 +120,9 @@ UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& 
       out.problems.push_back(
           e.code() == ENOENT
               ? move.original + ": its Trash folder " +
-                    platform::parentFolder(platform::parentFolder(move.trashed)) +
-                    " is gone from its place (moved or deleted?) \u2014 left for a later undo"
+                    platform::goneFromItsPlace(
+                        platform::parentFolder(platform::parentFolder(move.trashed))) +
+                    " (moved or deleted?) \u2014 left for a later undo"
               : move.original + ": its Trash entry is not in a Trash of yours \u2014 not touched");
       continue;
     }

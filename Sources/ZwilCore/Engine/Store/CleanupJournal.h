@@ -15,8 +15,8 @@ namespace zwil {
 
 // One file moved to the Trash.
 struct CleanupMove {
-  std::string original;  // the path before the move
-  std::string trashed;   // the path it received in the Trash
+  std::string original = {};  // the path before the move
+  std::string trashed = {};   // the path it received in the Trash
   int64_t size = 0;      // bytes, from the scan
   // The file's identity as it moved (FileEntry's forms), so undo moves back only that file.
   // Absent in journals written before it was recorded.

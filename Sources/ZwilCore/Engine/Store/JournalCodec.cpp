@@ -206,12 +206,19 @@ CleanupJournal readJournal(std::string_view text, bool unfinished) {
     r.finish();
   } catch (const CodecError&) {
     if (!unfinished || !movesBegun || !moves || !r.ended()) throw;
-    return CleanupJournal{std::move(*id), dateFromMillis(*created), std::move(*moves), false, true};
+    return CleanupJournal{.id = std::move(*id),
+                          .created = dateFromMillis(*created),
+                          .moves = std::move(*moves),
+                          .undone = false,
+                          .endedEarly = true};
   }
   if (!id || !created || !moves || !undone) r.fail("incomplete journal");
   // Built whole: a default journal would make a fresh id only to replace it.
-  return CleanupJournal{std::move(*id), dateFromMillis(*created), std::move(*moves), *undone,
-                        endedEarly};
+  return CleanupJournal{.id = std::move(*id),
+                        .created = dateFromMillis(*created),
+                        .moves = std::move(*moves),
+                        .undone = *undone,
+                        .endedEarly = endedEarly};
 }
 
 }  // namespace

@@ -344,10 +344,10 @@ TEST_F(CleanerTest, AKeeperThatChangesWhileItsGroupMovesKeepsTheRestInPlace) {
     std::vector<FileEntry> copies;
     for (int i = 0; i < kCopies; ++i)
       copies.push_back(file("copies/c" + std::to_string(i), "same"));
-    const Cleaner::Trasher system = Cleaner::systemTrash();
     int moves = 0;
-    const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
-                                       const platform::Trash::BeforeMove& before) {
+    const Cleaner::MoverWrapper mover = [&](const platform::TrashItem& item,
+                                            const platform::Trash::BeforeMove& before,
+                                            const Cleaner::Trasher& system) {
       if (++moves == c.duringMove) {
         switch (c.change) {
           case Change::deleted: fs::remove(keeper.path); break;
@@ -363,7 +363,7 @@ TEST_F(CleanerTest, AKeeperThatChangesWhileItsGroupMovesKeepsTheRestInPlace) {
       return system(item, before);
     };
     const Cleaner::Outcome outcome =
-        Cleaner::trash(scanOf({group(6, keeper, copies)}), {}, store, mover);
+        Cleaner::trash(scanOf({group(6, keeper, copies)}), {}, store, {}, mover);
 
     const int stayed = kCopies - c.duringMove + 1;
     EXPECT_EQ(outcome.moved, c.duringMove - 1);
@@ -495,14 +495,14 @@ TEST_F(CleanerTest, MoverFailureIsALineAndLaterFilesStillMove) {
   const FileEntry trashed = testing_support::entryFor(inTrash);
   const FileEntry refused = file("refused", "dup");
   const FileEntry fine = file("fine", "dup");
-  const Cleaner::Trasher system = Cleaner::systemTrash();
-  const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
-                                     const platform::Trash::BeforeMove& before) -> std::string {
+  const Cleaner::MoverWrapper mover = [&](const platform::TrashItem& item,
+                                          const platform::Trash::BeforeMove& before,
+                                          const Cleaner::Trasher& system) -> std::string {
     if (item.path == refused.path) throw ZwilError("the mover said no.");
     return system(item, before).path;
   };
   const Cleaner::Outcome outcome = Cleaner::trash(
-      scanOf({group(1, file("keeper", "dup"), {trashed, refused, fine})}), {}, store, mover);
+      scanOf({group(1, file("keeper", "dup"), {trashed, refused, fine})}), {}, store, {}, mover);
 
   EXPECT_EQ(outcome.skipped,
             (std::vector<std::string>{
@@ -551,8 +551,9 @@ TEST_F(CleanerTest, AHomeTrashThatCannotTakeTheFilesLeavesThemWithTheReason) {
 TEST_F(CleanerTest, JournalOnDiskKeepsUpWithTheMoves) {
   // Before each move, how many moves the journal on disk holds.
   std::vector<size_t> seen;
-  const Cleaner::Trasher system = Cleaner::systemTrash();
-  const Cleaner::Trasher mover = [&](const platform::TrashItem& item, const platform::Trash::BeforeMove& before) {
+  const Cleaner::MoverWrapper mover = [&](const platform::TrashItem& item,
+                                          const platform::Trash::BeforeMove& before,
+                                          const Cleaner::Trasher& system) {
     const auto journals = store.journals();
     seen.push_back(journals.empty() ? 0 : journals[0].second.moves.size());
     return system(item, before).path;
@@ -560,7 +561,7 @@ TEST_F(CleanerTest, JournalOnDiskKeepsUpWithTheMoves) {
   std::vector<FileEntry> others;
   for (int i = 0; i < 100; ++i) others.push_back(file("o" + std::to_string(i), "same"));
   const Cleaner::Outcome outcome =
-      Cleaner::trash(scanOf({group(1, file("k", "same"), others)}), {}, store, mover);
+      Cleaner::trash(scanOf({group(1, file("k", "same"), others)}), {}, store, {}, mover);
 
   ASSERT_EQ(seen.size(), 100u);
   for (size_t done = 0; done < seen.size(); ++done) EXPECT_EQ(seen[done], done);
@@ -607,9 +608,9 @@ TEST_F(CleanerTest, UnwritableJournalStopsTheCleanupAndPutsBackWhatItCannotRecor
     // Root writes anywhere: the user's own rights decide, in a child.
     const std::string result = testing_support::runAsUnprivileged([&]() -> std::string {
       int calls = 0;
-      const Cleaner::Trasher system = Cleaner::systemTrash();
-      const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
-                                         const platform::Trash::BeforeMove& before) {
+      const Cleaner::MoverWrapper mover = [&](const platform::TrashItem& item,
+                                              const platform::Trash::BeforeMove& before,
+                                              const Cleaner::Trasher& system) {
         if (++calls == c.faultBeforeMove) {
           if (c.fault == Fault::folderReadOnly) {
             fs::permissions(ownStore.undoFolder(), fs::perms::owner_read | fs::perms::owner_exec);
@@ -626,7 +627,7 @@ TEST_F(CleanerTest, UnwritableJournalStopsTheCleanupAndPutsBackWhatItCannotRecor
       };
       try {
         const Cleaner::Outcome outcome =
-            Cleaner::trash(scanOf({group(1, keeper, others)}), {}, ownStore, mover);
+            Cleaner::trash(scanOf({group(1, keeper, others)}), {}, ownStore, {}, mover);
         if (*c.reason) return "no error";
         const auto journals = ownStore.journals();
         if (journals.size() != 1 || journals[0].second != *outcome.journal)

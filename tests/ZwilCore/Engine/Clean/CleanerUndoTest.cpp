@@ -244,9 +244,9 @@ TEST_F(UndoTest, ATrashRenamedAwayDuringACleanupStopsItAndItsMovesWait) {
   for (const char* rel : {"a", "b", "c", "d"}) entries.push_back(makeFile(home.work() / rel, rel));
   const FileEntry later = makeFile(home.work() / "e", "e");
   int moves = 0;
-  const Cleaner::Trasher system = Cleaner::systemTrash();
-  const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
-                                     const platform::Trash::BeforeMove& before) {
+  const Cleaner::MoverWrapper mover = [&](const platform::TrashItem& item,
+                                          const platform::Trash::BeforeMove& before,
+                                          const Cleaner::Trasher& system) {
     platform::Trashed trashed = system(item, before);
     if (++moves == 2) fs::rename(trash, aside);
     return trashed;
@@ -254,7 +254,7 @@ TEST_F(UndoTest, ATrashRenamedAwayDuringACleanupStopsItAndItsMovesWait) {
   const Cleaner::Outcome outcome =
       Cleaner::trash(scanOf({group(1, makeFile(home.work() / "k", "x"), entries),
                              group(2, makeFile(home.work() / "k2", "e"), {later})}),
-                     {}, store, mover);
+                     {}, store, {}, mover);
   EXPECT_EQ(outcome.moved, 2);
   EXPECT_EQ(outcome.skipped,
             (std::vector<std::string>{at("c") + ": the Trash folder " + trash.string() +
