@@ -355,8 +355,7 @@ TEST_F(CleanerTest, AKeeperThatChangesWhileItsGroupMovesKeepsTheRestInPlace) {
             testing_support::rewriteKeepingTime(keeper.path, "SAME");
             break;
           case Change::replacedByARename:
-            testing_support::writeFile(keeper.path + ".new", "edited");
-            fs::rename(keeper.path + ".new", keeper.path);
+            testing_support::replaceByRename(keeper.path, "edited");
             break;
         }
       }

@@ -73,10 +73,7 @@ TEST_F(FileHoldsTest, AKeeperChangedBetweenItsLookAndItsLockSkipsItsGroup) {
       {"rewritten with its time put back",
        [](const std::string& path) { rewriteKeepingTime(path, "SAME"); }},
       {"replaced by a rename",
-       [](const std::string& path) {
-         writeFile(path + ".new", "edited");
-         fs::rename(path + ".new", path);
-       }},
+       [](const std::string& path) { replaceByRename(path, "edited"); }},
       {"deleted", [](const std::string& path) { fs::remove(path); }},
   };
   for (const Case& c : cases) {

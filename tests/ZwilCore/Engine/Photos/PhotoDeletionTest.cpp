@@ -248,10 +248,7 @@ TEST_F(PhotoMoveTest, APhotoToKeepThatChangesWhileItsGroupMovesKeepsTheRestInPla
       {"rewritten with its time put back before a middle move",
        [](const std::string& path) { rewriteKeepingTime(path, "PHOTO"); }, 3, 1},
       {"replaced by a rename before the last move",
-       [](const std::string& path) {
-         writeFile(path + ".new", "edited");
-         fs::rename(path + ".new", path);
-       },
+       [](const std::string& path) { replaceByRename(path, "edited"); },
        kExtras, kExtras - 2},
   };
   questions.deletion = [](const std::vector<std::string>&) { return true; };
@@ -305,8 +302,7 @@ TEST_F(PhotoMoveTest, APhotoToKeepReplacedWhileAThousandCopiesMoveKeepsCopiesAtH
   for (const std::string& e : extras) group.extras.push_back(assets.at(e));
   std::size_t movedWhenReplaced = 0;
   confirmThen(50, [&] {
-    writeFile(keeper + ".new", "the picture, edited");
-    fs::rename(keeper + ".new", keeper);
+    replaceByRename(keeper, "the picture, edited");
     movedWhenReplaced = countIn(trashFiles());
   });
   const PhotoLibrary::DeletionOutcome outcome =
