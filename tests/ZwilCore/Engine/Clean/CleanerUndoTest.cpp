@@ -73,27 +73,31 @@ TEST_F(UndoTest, PutsEveryFileBackAndMarksTheJournal) {
   EXPECT_EQ(stored->second.moves, journal.moves);
 }
 
-// A Trash emptied whole (its files/ folder gone too) may have been moved with what it held: its
-// moves wait. Once the Trash is there again without the files, they are through.
+// A Trash emptied as file managers empty it, keeping its folders: the files are no longer there
+// and their moves are through. One emptied whole, its files/ folder gone too, may have been moved
+// with what it held: its moves wait. (A files/ folder made again at its place is another folder,
+// unless the file system hands it the old one's inode number: then it counts as the same.)
 TEST_F(UndoTest, EmptiedTrashGivesLinesAndStillCountsAsUndone) {
-  const auto journal = clean({"a", "b"});
+  const auto emptied = clean({"a", "b"});
+  testing_support::emptyTrash();
+  EXPECT_EQ(Cleaner::undoDetailed(std::nullopt, store),
+            (Cleaner::UndoOutcome{0,
+                                  0,
+                                  {at("a") + ": no longer in the Trash (emptied?)",
+                                   at("b") + ": no longer in the Trash (emptied?)"},
+                                  0,
+                                  ""}));
+  EXPECT_EQ(errorOf([&] { Cleaner::undoDetailed(emptied.id, store); }),
+            "Cleanup " + emptied.id + " was already undone.");
+
+  const auto journal = clean({"c", "d"});
   fs::remove_all(testing_support::trashFiles());
   const std::string gone = ": its Trash folder " + platform::homeTrashDir() +
                            " is gone from its place (moved or deleted?) " + kDash +
                            " left for a later undo";
-  EXPECT_EQ(Cleaner::undoDetailed(std::nullopt, store),
-            (Cleaner::UndoOutcome{0, 0, {at("a") + gone, at("b") + gone}, 0, ""}));
+  const Cleaner::UndoOutcome waiting{0, 0, {at("c") + gone, at("d") + gone}, 0, ""};
+  EXPECT_EQ(Cleaner::undoDetailed(std::nullopt, store), waiting);
   EXPECT_TRUE(store.journal(journal.id)->second.undoable());
-  fs::create_directories(testing_support::trashFiles());
-  const Cleaner::UndoOutcome out = Cleaner::undoDetailed(std::nullopt, store);
-  EXPECT_EQ(out, (Cleaner::UndoOutcome{0,
-                                       0,
-                                       {at("a") + ": no longer in the Trash (emptied?)",
-                                        at("b") + ": no longer in the Trash (emptied?)"},
-                                       0,
-                                       ""}));
-  EXPECT_EQ(errorOf([&] { Cleaner::undoDetailed(journal.id, store); }),
-            "Cleanup " + journal.id + " was already undone.");
 }
 
 TEST_F(UndoTest, MissingFolderIsRecreated) {
