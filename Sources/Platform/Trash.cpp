@@ -21,6 +21,7 @@
 #include "Platform/LinkFreePath.h"
 #include "Platform/PathText.h"
 #include "Platform/PercentEncoding.h"
+#include "Platform/ResolvedPath.h"
 #include "Platform/SystemError.h"
 
 namespace platform {
@@ -33,18 +34,10 @@ constexpr int kMaxNameTries = 100000;
 // A .trashinfo holds one path; anything longer is not one of ours.
 constexpr std::size_t kInfoMax = 64 * 1024;
 
-std::optional<std::string> realPath(const std::string& path) {
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (!resolved) return std::nullopt;
-  std::string out(resolved);
-  std::free(resolved);
-  return out;
-}
-
 // The resolved path of `path`, or of its nearest existing ancestor when it does not exist yet.
 std::string resolvedExisting(std::string path) {
   while (true) {
-    if (auto real = realPath(path)) return *real;
+    if (auto real = resolvedPath(path)) return *real;
     if (path == "/" || path.empty()) return "/";
     path = parentFolder(path);
   }
@@ -187,10 +180,10 @@ struct Opened {
 // Where a move went: the item's name in files/; else `why` (it follows "Could not move NAME to the
 // Trash: ") and the errno.
 struct Moved {
-  std::string name;
-  std::string why;
+  std::string name = {};
+  std::string why = {};
   int err = 0;
-  std::optional<ExactTimes> times;  // the item's in files/, when it could be looked at
+  std::optional<ExactTimes> times = std::nullopt;  // the item's in files/, when looked at
 };
 
 // The Trash that holds an item named in a files/ folder, and its name there.
@@ -337,11 +330,11 @@ struct Trash::Impl {
       if (!info.open()) {
         if (errno == EEXIST) continue;  // taken since the look above
         const int err = errno;
-        return {{}, cannotWrite(trash, err), err, {}};
+        return {.why = cannotWrite(trash, err), .err = err};
       }
       if (const int err = writeAll(info.get(), text); err != 0) {
         ::unlinkat(trash.info.get(), infoName.c_str(), 0);
-        return {{}, cannotWrite(trash, err), err, {}};
+        return {.why = cannotWrite(trash, err), .err = err};
       }
       info.reset();
       const int err =
@@ -349,22 +342,20 @@ struct Trash::Impl {
       if (err == 0) {
         struct stat st {};
         if (!arrived(trash, item, candidate, infoName, st))
-          return {{}, "it was replaced during the move.", ESTALE, {}};
+          return {.why = "it was replaced during the move.", .err = ESTALE};
         arrivals.push_back({&trash, candidate, text, keepInfo(trash, candidate, text)});
-        if (st.st_ino == 0) return {candidate, {}, 0, {}};
-        return {candidate, {}, 0, exactTimesOf(st)};
+        if (st.st_ino == 0) return {.name = candidate};
+        return {.name = candidate, .times = exactTimesOf(st)};
       }
       ::unlinkat(trash.info.get(), infoName.c_str(), 0);
       if (err == EEXIST || err == ENOTEMPTY) continue;  // taken since the look above
       next = n;                                         // not taken: a later item may still use it
-      return {{},
-              err == EXDEV
-                  ? trash.path + " is on another mount than the item (" + systemReason(err) + ")."
-                  : systemReason(err) + ".",
-              err,
-              {}};
+      return {.why = err == EXDEV ? trash.path + " is on another mount than the item (" +
+                                        systemReason(err) + ")."
+                                  : systemReason(err) + ".",
+              .err = err};
     }
-    return {{}, systemReason(EEXIST) + ".", EEXIST, {}};
+    return {.why = systemReason(EEXIST) + ".", .err = EEXIST};
   }
 
   // The Trash folder is still the one at its path: files/ and info/ there are the folders opened.
@@ -481,6 +472,10 @@ struct Trash::Impl {
   }
 };
 
+std::string goneFromItsPlace(const std::string& folder) {
+  return folder + " is gone from its place";
+}
+
 Trash::Trash(MountTable mounts) : impl_(std::make_unique<Impl>()) { impl_->mounts = std::move(mounts); }
 Trash::~Trash() { impl_->settle(); }
 
@@ -509,20 +504,26 @@ Trashed Trash::put(const TrashItem& item, const BeforeMove& beforeMove) {
   }
   const Moved moved = impl_->moveInto(*opened.trash, item, beforeMove);
   if (moved.name.empty()) throw TrashError(fail + moved.why, moved.err);
-  return {joinPath(trash.path, "files/" + moved.name), moved.times};
+  Trashed out{joinPath(trash.path, "files/" + moved.name), moved.times};
+  out.trash = TrashIdentity{static_cast<uint64_t>(trash.filesAt.st_dev),
+                            static_cast<uint64_t>(trash.filesAt.st_ino)};
+  return out;
 }
 
 void Trash::settle() { impl_->settle(); }
 
-std::optional<TrashedItem> Trash::find(const std::string& trashed, const std::string& original) {
+std::optional<TrashedItem> Trash::find(const std::string& trashed, const std::string& original,
+                                       const std::optional<TrashIdentity>& usedTrash) {
   const Holding held = impl_->holding(trashed);
   const std::shared_ptr<TrashFolder>& trash = held.at.trash;
-  if (!trash) {
-    // A Trash gone from its path may have been moved with what it holds.
-    if (held.at.err == ENOENT)
-      throw TrashError(parentFolder(parentFolder(trashed)) + " is gone from its place.", ENOENT);
-    throw TrashError(trashed + " is not in a Trash of this user.", EPERM);
-  }
+  // A Trash gone from its path may have been moved with what it holds; a new one made at the path
+  // since holds none of it.
+  if ((!trash && held.at.err == ENOENT) ||
+      (trash && usedTrash &&
+       *usedTrash != TrashIdentity{static_cast<uint64_t>(trash->filesAt.st_dev),
+                                   static_cast<uint64_t>(trash->filesAt.st_ino)}))
+    throw TrashError(goneFromItsPlace(parentFolder(parentFolder(trashed))) + ".", ENOENT);
+  if (!trash) throw TrashError(trashed + " is not in a Trash of this user.", EPERM);
   TrashedItem item{trashed, {}, trash, held.name};
   if (fileFacts(trash->files.get(), held.name.c_str(), item.facts) != 0) return std::nullopt;
   const std::string infoName = held.name + std::string(kInfoSuffix);
@@ -578,7 +579,7 @@ std::string trashItem(const std::string& given) {
   const std::string fail = "Could not move " + name + " to the Trash: ";
   if (path.empty() || name == "/" || name == "." || name == "..")
     throw TrashError(fail + "not a file.", EINVAL);
-  const auto parent = realPath(parentFolder(path));
+  const auto parent = resolvedPath(parentFolder(path));
   if (!parent) throw TrashError(fail + systemReason(errno) + ".", errno);
   Descriptor folder(::open(parent->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder.open()) throw TrashError(fail + systemReason(errno) + ".", errno);

@@ -55,6 +55,15 @@ class TrashMovedAway : public TrashError {
   std::string now_;
 };
 
+// A Trash folder as it was used: the device and inode of its files/. Another folder put at its
+// path later (a new Trash made once it was moved away) is not it.
+struct TrashIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+
+  bool operator==(const TrashIdentity&) const = default;
+};
+
 // Where put sent an item: its path in files/, and the item's times as it lies there (the move
 // itself set the inode-change time), absent when it could not be looked at.
 struct Trashed {
@@ -63,6 +72,7 @@ struct Trashed {
       : path(std::move(at)), times(timesThere) {}
   std::string path;
   std::optional<ExactTimes> times;
+  std::optional<TrashIdentity> trash = std::nullopt;  // the Trash folder it went to
 };
 
 // An item to trash, named inside a folder the caller opened (so no link on its path can
@@ -122,8 +132,11 @@ class Trash {
   // valid one of a mount) and its .trashinfo names `original`, or has no .trashinfo at all
   // (`withoutInfo`). Absent when files/ holds nothing of that name or its .trashinfo names
   // another path. Throws TrashError: code ENOENT when that Trash folder is gone from its path
-  // (whatever it held may lie elsewhere), EPERM when `trashed` lies in no Trash of this user.
-  std::optional<TrashedItem> find(const std::string& trashed, const std::string& original);
+  // (whatever it held may lie elsewhere), or when the Trash folder at its path is not `usedTrash`
+  // (the one the item was moved to, where known); EPERM when `trashed` lies in no Trash of this
+  // user.
+  std::optional<TrashedItem> find(const std::string& trashed, const std::string& original,
+                                  const std::optional<TrashIdentity>& usedTrash = std::nullopt);
 
   // Removes the .trashinfo that a move to `trashed` left without moving (a process killed
   // between the two), or that a restore left after moving the item back: only when files/
@@ -139,6 +152,10 @@ class Trash {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The words for a Trash folder that is no longer the one at its path: "FOLDER is gone from its
+// place".
+std::string goneFromItsPlace(const std::string& folder);
 
 // Moves the item at `path` (not following a final symbolic link; its folder as the path names
 // it) into the Trash and returns its new path. Throws TrashError; the item is then untouched.

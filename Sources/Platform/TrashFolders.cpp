@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string_view>
 
 #include "Platform/PathText.h"
+#include "Platform/ResolvedPath.h"
 #include "Platform/UserFolders.h"
 
 namespace platform {
@@ -21,13 +21,7 @@ bool allDigits(std::string_view text) {
   return true;
 }
 
-std::string resolved(const std::string& path) {
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (!real) return path;
-  std::string out(real);
-  std::free(real);
-  return out;
-}
+std::string resolved(const std::string& path) { return resolvedPath(path).value_or(path); }
 
 }  // namespace
 

@@ -502,6 +502,75 @@ TEST(Trash, NameFreedByAFailedMoveIsTakenAgain) {
   EXPECT_EQ(readFile(homeTrash() / "files/x.2.txt"), "2");
 }
 
+// A Trash object that moved an item in moves nothing more once its Trash folder is not the one at
+// its path: its info/ swapped for another folder (files/ the same), or the whole folder renamed
+// away and a new one made at the path on the same device. Each put says where the old one went; the
+// find of an item moved there, told that Trash, calls a new one at the path gone from its place.
+TEST(Trash, ATrashReplacedAtItsPathTakesNothingMore) {
+  struct Case {
+    const char* name;
+    void (*replace)(const fs::path& trash);
+    const char* now;  // where the put says the folder is now, under the home's share folder
+  };
+  const Case cases[] = {
+      {"its info/ swapped for another folder",
+       [](const fs::path& trash) {
+         fs::rename(trash / "info", trash.parent_path() / "info.old");
+         fs::create_directory(trash / "info");
+       },
+       "Trash"},
+      {"renamed away and a new one made at its path",
+       [](const fs::path& trash) {
+         fs::rename(trash, trash.parent_path() / "Trash.old");
+         fs::create_directories(trash / "files");
+         fs::create_directories(trash / "info");
+       },
+       "Trash.old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempHome home;
+    platform::Trash trash;
+    const auto put = [&](const std::string& name) {
+      writeFile(home.work() / name, name);
+      const int fd = ::open(home.work().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      struct stat st {};
+      ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+      std::string out;
+      try {
+        const platform::Trashed trashed =
+            trash.put({fd, name, (home.work() / name).string(), st.st_dev, st.st_ino});
+        out = trashed.path;
+      } catch (const platform::TrashMovedAway& e) {
+        out = "moved away, now in " + e.now();
+      } catch (const platform::TrashError& e) {
+        out = e.what();
+      }
+      ::close(fd);
+      return out;
+    };
+    ASSERT_EQ(put("a"), (homeTrash() / "files/a").string());
+    struct stat files {};
+    ASSERT_EQ(::stat((homeTrash() / "files").c_str(), &files), 0);
+    const platform::TrashIdentity used{files.st_dev, files.st_ino};
+    c.replace(homeTrash());
+    EXPECT_EQ(put("b"), "moved away, now in " + (homeTrash().parent_path() / c.now).string());
+    EXPECT_TRUE(fs::exists(home.work() / "b"));
+    EXPECT_FALSE(fs::exists(homeTrash() / "files/b"));
+    if (std::string(c.now) == "Trash.old") {
+      platform::Trash undo;
+      writeFile(homeTrash() / "files/a", "a new one");
+      try {
+        undo.find((homeTrash() / "files/a").string(), (home.work() / "a").string(), used);
+        ADD_FAILURE() << "a new Trash taken for the one used";
+      } catch (const platform::TrashError& e) {
+        EXPECT_EQ(e.code(), ENOENT);
+        EXPECT_EQ(std::string(e.what()), homeTrash().string() + " is gone from its place.");
+      }
+    }
+  }
+}
+
 // An item that lies in a Trash of this user is never moved again: its .trashinfo would be left
 // without it, and the file manager and undo would lose it. A folder only named like a Trash,
 // away from the top of a mount, is an ordinary folder.

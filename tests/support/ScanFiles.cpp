@@ -86,6 +86,11 @@ void rewriteKeepingTime(const std::string& path, const std::string& content) {
     throw std::runtime_error("utimensat " + path);
 }
 
+void replaceByRename(const std::string& path, const std::string& content) {
+  writeFile(path + ".new", content);
+  std::filesystem::rename(path + ".new", path);
+}
+
 void rescan(zwil::ScanResult& scan) {
   const auto again = [](zwil::FileEntry& e) {
     zwil::FileEntry now = entryFor(e.path);

@@ -28,6 +28,9 @@ void shiftModified(const zwil::FileEntry& entry, double seconds);
 // or `cp -p` may: only its inode change time still tells.
 void rewriteKeepingTime(const std::string& path, const std::string& content);
 
+// Saves `content` at `path` as an editor or a sync client does: a new file renamed over the old.
+void replaceByRename(const std::string& path, const std::string& content);
+
 // Records every file of `scan` again as the walk would list it now: for a change the scan must
 // not count as one (the files handed to the user who cleans).
 void rescan(zwil::ScanResult& scan);

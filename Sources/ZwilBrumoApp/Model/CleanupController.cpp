@@ -223,7 +223,7 @@ void CleanupController::runCleanup() {
       thenHistory(
           [shown = &*scan_.result(), ticked = &scan_.remove()](const ZwilStore& store,
                                                                const Stop& stop) {
-            return Cleaner::trash(*shown, cleanOptions(*shown, *ticked), store, {}, stop);
+            return Cleaner::trash(*shown, cleanOptions(*shown, *ticked), store, stop);
           },
           store_, history),
       [this](Finished<Cleaner::Outcome> finished) {

@@ -47,7 +47,7 @@ ostra::ActionResult runTrash(const ZwilStore& store, const ostra::Arguments& arg
   for (std::string& path : ZwilActions::paths(arguments, "keep")) options.keepPaths.insert(std::move(path));
   for (std::string& path : ZwilActions::paths(arguments, "skip")) options.skipPaths.insert(std::move(path));
 
-  Cleaner::Outcome outcome = Cleaner::trash(Cleaner::plan(*scan, options), store, {}, stop);
+  Cleaner::Outcome outcome = Cleaner::trash(Cleaner::plan(*scan, options), store, stop);
   std::optional<std::string> cleanupID;
   if (outcome.journal) cleanupID = outcome.journal->id;
   int64_t leftAlone = ZwilActions::similarLeftAlone(*scan, selection, options.includeSimilar);

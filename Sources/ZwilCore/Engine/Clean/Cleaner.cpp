@@ -1,8 +1,8 @@
 #include "ZwilCore/Engine/Clean/Cleaner.h"
 
 #include <exception>
-#include <memory>
 #include <optional>
+#include <utility>
 
 #include "ZwilCore/Engine/Clean/FileHolds.h"
 #include "ZwilCore/Engine/Clean/JournalWriter.h"
@@ -41,30 +41,26 @@ std::string trashGoneLine(const std::string& path, const platform::TrashMovedAwa
 
 }  // namespace
 
-Trasher systemTrash() {
-  auto trash = std::make_shared<platform::Trash>();
-  return [trash, move = moverInto(*trash)](const platform::TrashItem& item,
-                                           const platform::Trash::BeforeMove& beforeMove) {
-    return move(item, beforeMove);
-  };
-}
-
 bool unchanged(const FileEntry& entry) {
   FolderCache folders;
   return lookUp(folders, recordedFile(entry)).has_value();
 }
 
 Outcome trash(const ScanResult& result, const CleanOptions& options, const ZwilStore& store,
-              const Trasher& trasher, const Stop& stop) {
-  return trash(plan(result, options), store, trasher, stop);
+              const Stop& stop, const MoverWrapper& around) {
+  return trash(plan(result, options), store, stop, around);
 }
 
-Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher, const Stop& stop) {
+Outcome trash(const Plan& plan, const ZwilStore& store, const Stop& stop,
+              const MoverWrapper& around) {
   const DataFolder::ChangeLock lock(store.base, stop);
-  std::optional<platform::Trash> own;  // the desktop Trash, when no mover is given
-  Trasher ownMover;
-  if (!trasher) ownMover = moverInto(own.emplace());
-  const Trasher& mover = trasher ? trasher : ownMover;
+  platform::Trash own;  // where the files move, and where a move is put back from
+  const Trasher moveInto = moverInto(own);
+  const Trasher mover = around ? Trasher([&](const platform::TrashItem& item,
+                                             const platform::Trash::BeforeMove& beforeMove) {
+    return around(item, beforeMove, moveInto);
+  })
+                               : moveInto;
   Outcome outcome;
   JournalWriter journal(store);
   FolderCache folders;
@@ -81,7 +77,29 @@ Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher, 
                                 ": the file to keep changed or is gone \u2014 skipped whole group");
       continue;
     }
-    for (const Plan::File& item : group.files) {
+    // Each move is followed by a look at the keepers, before the next move or after the group's
+    // last: a keeper found changed may have changed before that move, which then comes back.
+    bool unchecked = false;  // a move was made since the last look
+    bool keeperChanged = false;
+    int64_t left = 0;
+    std::pair<uint64_t, uint64_t> lastMoved;  // the device and inode of that move's file
+    // The group's remaining files stay; the move made since the last look goes back.
+    const auto keeperChangedAt = [&](std::size_t index) {
+      keeperChanged = true;
+      for (std::size_t i = index; i < group.files.size(); ++i)
+        if (group.files[i].verdict == Plan::Verdict::candidate) ++left;
+      if (unchecked) {
+        const CleanupMove& last = journal.moves().back();
+        if (takeBackMoved(own, folders, last.trashed, last.original, lastMoved.first,
+                          lastMoved.second)) {
+          journal.retract();
+          ++left;
+        }
+      }
+      unchecked = false;
+    };
+    for (std::size_t index = 0; index < group.files.size(); ++index) {
+      const Plan::File& item = group.files[index];
       const FileEntry& file = item.entry;
       switch (item.verdict) {
         case Plan::Verdict::keep:
@@ -93,13 +111,20 @@ Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher, 
         case Plan::Verdict::candidate:
           break;
       }
+      if (keeperChanged) continue;
       const HeldFile held = holdToMove(folders, recordedFile(file), keepers);
       if (held.state != Held::yes) {
         outcome.skipped.push_back(notHeldLine(file.path, held.state));
         continue;
       }
+      if (unchecked && !keepers.intact()) {
+        keeperChangedAt(index);
+        continue;
+      }
+      unchecked = false;
       const FileLook& look = held.look;
-      CleanupMove move{file.path, "", file.size, file.device, file.inode};
+      CleanupMove move{
+          .original = file.path, .size = file.size, .device = file.device, .inode = file.inode};
       const platform::TrashItem target{look.folder, look.name, file.path,
                                        static_cast<uint64_t>(look.st.st_dev),
                                        static_cast<uint64_t>(look.st.st_ino)};
@@ -111,6 +136,10 @@ Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher, 
         });
         move.trashed = std::move(trashed.path);
         move.trashedTimes = trashed.times;
+        if (trashed.trash) {
+          move.trashDevice = trashed.trash->device;
+          move.trashInode = trashed.trash->inode;
+        }
       } catch (const platform::TrashMovedAway& e) {
         journal.withdraw();
         outcome.skipped.push_back(trashGoneLine(file.path, e));
@@ -123,11 +152,20 @@ Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher, 
         continue;
       }
       journal.confirm(std::move(move));  // throws ZwilError when it cannot record
+      if (keepers.holds(look.st)) keepers.otherNameMoved(look.st);
+      lastMoved = {target.device, target.inode};
+      unchecked = true;
     }
+    // The last move, too, went only while the keeper was in place.
+    if (unchecked && !keepers.intact()) keeperChangedAt(group.files.size());
+    if (keeperChanged)
+      outcome.skipped.push_back("group " + std::to_string(group.id) +
+                                ": the file to keep changed during the cleanup \u2014 " +
+                                std::to_string(left) + " left in place");
   }
   journal.finish();
-  // Its wait for an emptier at work ends before the lock goes, not wherever the mover dies.
-  if (own) own->settle();
+  // Its last look at what moved, and its wait for an emptier at work, come before the lock goes.
+  own.settle();
   for (const auto& move : journal.moves()) {
     outcome.moved += 1;
     outcome.bytes = addBytes(outcome.bytes, move.size);

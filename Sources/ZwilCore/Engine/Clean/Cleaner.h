@@ -56,11 +56,11 @@ struct Outcome {
 // a mover that does not call it has its move recorded afterwards.
 using Trasher = std::function<platform::Trashed(const platform::TrashItem& item,
                                                 const platform::Trash::BeforeMove& beforeMove)>;
-
-// The desktop Trash (see Platform/Trash.h), reading the mount table once for all its moves.
-// Its failures are ZwilError with the reason. Its last look at what it moved (Trash::settle) comes
-// when the last copy of the mover goes; trash() without a mover takes it before the lock goes.
-Trasher systemTrash();
+// Called for each move in place of the cleanup's own mover, which it is handed as `move` to call
+// or not (tests bring faults about around the real moves this way).
+using MoverWrapper = std::function<platform::Trashed(const platform::TrashItem& item,
+                                                     const platform::Trash::BeforeMove& beforeMove,
+                                                     const Trasher& move)>;
 
 // The file at the entry's path, reached without following links, is still the regular file the
 // scan saw: its device, inode, size and modification time (see isRecordedFile).
@@ -68,16 +68,22 @@ bool unchanged(const FileEntry& entry);
 
 // Carries out a plan: moves its candidates to the Trash after checking that at least one keeper
 // of a group is unchanged (else the whole group is skipped) and that each file is as the scan saw
-// it. No `trasher`: the desktop Trash. A Trash folder moved away meanwhile stops the cleanup there,
-// with a line that says where the files moved before now lie. Throws ZwilError when the data folder
-// cannot be used or locked, and when the journal cannot be recorded: the cleanup then stops at once
-// and the message says what the journal on disk holds. `stop` ends the wait for the data folder's
-// lock (with ZwilError, nothing moved); once the lock is held the cleanup finishes its files.
-Outcome trash(const Plan& plan, const ZwilStore& store, const Trasher& trasher = {},
-              const Stop& stop = {});
-// trash(plan(result, options), store, trasher, stop).
+// it. A keeper held is looked at again after each move of its group: once none is as it was, the
+// rest of the group stays, the move made since the last look comes back, and a line says how many
+// files stayed. Files move into the desktop Trash (see Platform/Trash.h) through a mover the
+// cleanup owns: the mount table is read once for all its moves, its failures are ZwilError with the
+// reason, and its last look at what it moved (Trash::settle) comes before the data folder's lock
+// goes. A Trash folder moved away meanwhile stops the cleanup there, with a line that says where
+// the files moved before now lie. Throws ZwilError when
+// the data folder cannot be used or locked, and when the journal cannot be recorded: the cleanup
+// then stops at once and the message says what the journal on disk holds. `stop` ends the wait for
+// the data folder's lock (with ZwilError, nothing moved); once the lock is held the cleanup
+// finishes its files.
+Outcome trash(const Plan& plan, const ZwilStore& store, const Stop& stop = {},
+              const MoverWrapper& around = {});
+// trash(plan(result, options), store, stop, around).
 Outcome trash(const ScanResult& result, const CleanOptions& options, const ZwilStore& store,
-              const Trasher& trasher = {}, const Stop& stop = {});
+              const Stop& stop = {}, const MoverWrapper& around = {});
 
 struct UndoOutcome {
   int64_t restored = 0;

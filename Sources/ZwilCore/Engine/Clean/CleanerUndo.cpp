@@ -49,6 +49,12 @@ bool isExactMovedFile(const platform::TrashedItem& item, const CleanupMove& move
          item.times == move.trashedTimes;
 }
 
+// The Trash folder the move went to, where the journal knows it.
+std::optional<platform::TrashIdentity> usedTrash(const CleanupMove& move) {
+  if (!move.trashDevice || !move.trashInode) return std::nullopt;
+  return platform::TrashIdentity{*move.trashDevice, *move.trashInode};
+}
+
 }  // namespace
 
 UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& store,
@@ -75,7 +81,7 @@ UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& 
   // Whether the Trash still holds the file the move put there (so a later undo may bring it).
   const auto inTrash = [&trash](const CleanupMove& move) {
     try {
-      const auto item = trash.find(move.trashed, move.original);
+      const auto item = trash.find(move.trashed, move.original, usedTrash(move));
       return item && isMovedFile(item->facts, move);
     } catch (const platform::TrashError&) {
       return true;  // not ours to judge: it stays to be tried again
@@ -107,14 +113,15 @@ UndoOutcome undoDetailed(const std::optional<std::string>& id, const ZwilStore& 
     }
     std::optional<platform::TrashedItem> item;
     try {
-      item = trash.find(move.trashed, move.original);
+      item = trash.find(move.trashed, move.original, usedTrash(move));
     } catch (const platform::TrashError& e) {
       // A Trash folder moved away may still hold the file: the move stays for a later undo.
       out.problems.push_back(
           e.code() == ENOENT
               ? move.original + ": its Trash folder " +
-                    platform::parentFolder(platform::parentFolder(move.trashed)) +
-                    " is gone from its place (moved or deleted?) \u2014 left for a later undo"
+                    platform::goneFromItsPlace(
+                        platform::parentFolder(platform::parentFolder(move.trashed))) +
+                    " (moved or deleted?) \u2014 left for a later undo"
               : move.original + ": its Trash entry is not in a Trash of yours \u2014 not touched");
       continue;
     }

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "Platform/ExactTimes.h"
 #include "Platform/PathText.h"
 
 namespace zwil {
@@ -47,7 +48,6 @@ std::optional<FileLook> lookUp(FolderCache& folders, const RecordedFile& file) {
 
 bool HeldKeepers::hold(FolderCache& folders, const std::vector<RecordedFile>& keepers) {
   held_.clear();
-  identities_.clear();
   for (const RecordedFile& k : keepers) {
     std::optional<FileLook> look = lookUp(folders, k);
     if (!look) continue;
@@ -58,16 +58,57 @@ bool HeldKeepers::hold(FolderCache& folders, const std::vector<RecordedFile>& ke
     if (::fstatat(held.look.folder, held.look.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
         !isRecordedFile(now, k))
       continue;
-    identities_.emplace_back(held.look.st.st_dev, held.look.st.st_ino);
-    held_.push_back(std::move(held.fd));
+    std::shared_ptr<const platform::Descriptor> folder = folders.share(held.look.folder);
+    if (!folder) continue;
+    held_.push_back({std::move(held.fd), std::move(folder), std::move(held.look.name), now});
   }
   return !held_.empty();
 }
 
 bool HeldKeepers::holds(const struct stat& st) const {
-  for (const auto& [device, inode] : identities_)
-    if (device == st.st_dev && inode == st.st_ino) return true;
+  for (const Keeper& k : held_)
+    if (k.st.st_dev == st.st_dev && k.st.st_ino == st.st_ino) return true;
   return false;
+}
+
+bool HeldKeepers::intact() {
+  while (!held_.empty()) {
+    const Keeper& k = held_.front();
+    struct stat now {};
+    struct stat named {};
+    if (::fstat(k.fd.get(), &now) == 0 && now.st_nlink == k.st.st_nlink &&
+        now.st_size == k.st.st_size &&
+        platform::exactTimesOf(now) == platform::exactTimesOf(k.st) &&
+        ::fstatat(k.folder->get(), k.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == k.st.st_dev && named.st_ino == k.st.st_ino)
+      return true;
+    held_.erase(held_.begin());
+  }
+  return false;
+}
+
+void HeldKeepers::otherNameMoved(const struct stat& st) {
+  for (Keeper& k : held_) {
+    struct stat now {};
+    if (k.st.st_dev == st.st_dev && k.st.st_ino == st.st_ino && ::fstat(k.fd.get(), &now) == 0)
+      k.st = now;
+  }
+}
+
+bool takeBackMoved(platform::Trash& trash, FolderCache& folders, const std::string& trashed,
+                   const std::string& original, uint64_t device, uint64_t inode) {
+  try {
+    const std::optional<platform::TrashedItem> item = trash.find(trashed, original);
+    if (!item || item->facts.type != platform::FileType::regular || item->facts.device != device ||
+        item->facts.inode != inode)
+      return false;
+    const int folder = folders.open(platform::parentFolder(original));
+    if (folder < 0) return false;
+    trash.takeBack(*item, folder, platform::lastName(original));
+    return true;
+  } catch (const platform::TrashError&) {
+    return false;  // it stays in the Trash, recorded as moved
+  }
 }
 
 std::string notHeldLine(const std::string& path, Held state) {

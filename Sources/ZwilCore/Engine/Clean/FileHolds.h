@@ -10,12 +10,14 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "Platform/Descriptor.h"
+#include "Platform/Trash.h"
 #include "ZwilCore/Engine/Clean/ScannedFile.h"
 
 namespace zwil {
@@ -37,7 +39,9 @@ enum class Held {
   busy,     // another mover holds it
 };
 
-// The keepers of the group being moved, held shared.
+// The keepers of the group being moved, held shared. A lock keeps only other movers away: an
+// editor or a sync client may still rewrite, replace or delete a keeper while its group moves, so
+// each is looked at again before every move of the group (intact()).
 class HeldKeepers {
  public:
   // Lets go of the keepers held so far and holds every keeper that is still the recorded file;
@@ -45,10 +49,22 @@ class HeldKeepers {
   bool hold(FolderCache& folders, const std::vector<RecordedFile>& keepers);
   // Whether the file `st` describes is one of the keepers held (another name of it).
   bool holds(const struct stat& st) const;
+  // Whether a keeper held is still as it was when held: through its descriptor the same link
+  // count, size and modification and inode-change times, and its name in its folder still leading
+  // to it. A keeper found otherwise is let go for good. Two system calls while the first holds.
+  bool intact();
+  // Another name of a held keeper moved: the rename set the inode-change time of that keeper,
+  // which is taken as it is now.
+  void otherNameMoved(const struct stat& st);
 
  private:
-  std::vector<platform::Descriptor> held_;
-  std::vector<std::pair<dev_t, ino_t>> identities_;
+  struct Keeper {
+    platform::Descriptor fd;
+    std::shared_ptr<const platform::Descriptor> folder;  // open even once the cache lets it go
+    std::string name;
+    struct stat st {};  // as held
+  };
+  std::vector<Keeper> held_;
 };
 
 // A file as a mover tried to hold it.
@@ -66,6 +82,12 @@ HeldFile holdToMove(FolderCache& folders, const RecordedFile& file, const HeldKe
 // The line for a file to move that was not held: "PATH: changed or gone since the scan", or
 // "PATH: in use by another cleanup \u2014 not touched" (`state` busy).
 std::string notHeldLine(const std::string& path, Held state);
+
+// Puts back a file that moved to `trashed` from `original` (its folder reached without links),
+// when the item there is still the file with `device` and `inode`: for a move made after its
+// group's keeper changed. Never replaces what now lies at `original`. Returns whether it did.
+bool takeBackMoved(platform::Trash& trash, FolderCache& folders, const std::string& trashed,
+                   const std::string& original, uint64_t device, uint64_t inode);
 
 // Tests only: called with the file's path between the look at it and its opening, where another
 // program may put another file at its name.

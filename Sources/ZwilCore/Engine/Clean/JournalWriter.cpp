@@ -55,8 +55,10 @@ void JournalWriter::confirm(CleanupMove move) {
   // move goes without them, and the complete journal written at the end has them.
   CleanupMove told = move;
   told.trashedTimes = std::nullopt;
+  told.trashDevice = told.trashInode = std::nullopt;
   const bool written = intended_ && *intended_ == told;
-  if (written && move.trashedTimes) lastRecord_ = codec::moveRecord(move);
+  if (written && (move.trashedTimes || move.trashDevice || move.trashInode))
+    lastRecord_ = codec::moveRecord(move);
   intended_.reset();
   if (!written) {
     // A mover that did not say where the file would go, or that put it elsewhere: recorded as
@@ -71,10 +73,21 @@ void JournalWriter::confirm(CleanupMove move) {
       stop(failure, stuck);
     }
   }
+  previousEnd_ = confirmedEnd_;
+  previousText_ = movesText_.size();
   confirmedEnd_ = end_;
   if (!movesText_.empty()) movesText_ += ',';
   movesText_ += lastRecord_;
   journal_.moves.push_back(std::move(move));
+}
+
+void JournalWriter::retract() {
+  if (journal_.moves.empty()) return;
+  journal_.moves.pop_back();
+  movesText_.resize(previousText_);
+  confirmedEnd_ = previousEnd_;
+  flushed_ = std::min(flushed_, journal_.moves.size());
+  cutBack();
 }
 
 void JournalWriter::finish() {

@@ -34,9 +34,12 @@ class JournalWriter {
   // The intended move did not happen.
   void withdraw();
   // The move has happened. Throws ZwilError when it was not intended as it happened and cannot
-  // be recorded: the file is then put back. Its times in the Trash, which the intended move could
-  // not know, enter the journal at `finish`.
+  // be recorded: the file is then put back. Its times in the Trash and the Trash folder's
+  // identity, which the intended move could not know, enter the journal at `finish`.
   void confirm(CleanupMove move);
+  // The move confirmed last was put back: it leaves the journal. A process killed before leaves
+  // it named there with its file at home, which undo counts as back already.
+  void retract();
   // Writes the complete stored form. Throws ZwilError.
   void finish();
   bool stopped() const { return stopped_; }
@@ -68,6 +71,8 @@ class JournalWriter {
   std::size_t confirmedEnd_ = 0;  // the file's length up to the last confirmed move
   std::size_t end_ = 0;           // its length
   std::size_t flushed_ = 0;       // moves the file held when last flushed to disk
+  std::size_t previousEnd_ = 0;   // confirmedEnd_ and movesText_'s length before the last confirm
+  std::size_t previousText_ = 0;
   bool stopped_ = false;
 };
 

@@ -11,13 +11,13 @@ namespace zwil {
 
 int FolderCache::open(const std::string& folder) {
   for (const auto& [path, fd] : open_)
-    if (path == folder) return fd.get();
+    if (path == folder) return fd->get();
   return keep(folder, platform::openFolderWithoutLinks(folder));
 }
 
 int FolderCache::make(const std::string& folder) {
   for (const auto& [path, fd] : open_)
-    if (path == folder) return fd.get();
+    if (path == folder) return fd->get();
   return keep(folder, platform::makeFolderWithoutLinks(folder));
 }
 
@@ -27,8 +27,14 @@ int FolderCache::keep(const std::string& folder, platform::Descriptor fd) {
     return -1;
   }
   if (open_.size() == kKept) open_.erase(open_.begin());
-  open_.emplace_back(folder, std::move(fd));
-  return open_.back().second.get();
+  open_.emplace_back(folder, std::make_shared<platform::Descriptor>(std::move(fd)));
+  return open_.back().second->get();
+}
+
+std::shared_ptr<const platform::Descriptor> FolderCache::share(int fd) const {
+  for (const auto& entry : open_)
+    if (entry.second->get() == fd) return entry.second;
+  return nullptr;
 }
 
 RecordedFile recordedFile(const FileEntry& entry) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,12 +30,15 @@ class FolderCache {
   int open(const std::string& folder);
   // The same, first creating what is missing one folder at a time.
   int make(const std::string& folder);
+  // The folder `fd` that this cache gave, kept open for as long as the result lives, however many
+  // folders the cache opens meanwhile; nothing for a descriptor it did not give.
+  std::shared_ptr<const platform::Descriptor> share(int fd) const;
 
  private:
   int keep(const std::string& folder, platform::Descriptor fd);
 
   static constexpr std::size_t kKept = 8;
-  std::vector<std::pair<std::string, platform::Descriptor>> open_;  // newest last
+  std::vector<std::pair<std::string, std::shared_ptr<platform::Descriptor>>> open_;  // newest last
 };
 
 // A file as the walk recorded it, in a saved scan or in the photo catalogue: what a mover must

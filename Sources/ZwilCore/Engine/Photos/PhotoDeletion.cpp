@@ -3,7 +3,8 @@
 //
 // Photos move by the file cleaner's rules: under the data folder's lock, each group's photo to
 // keep held while its extras move and each extra held while it moves (FileHolds.h), so a file
-// cleanup or another deletion, of any data folder, never takes the copy this one keeps. A photo
+// cleanup or another deletion, of any data folder, never takes the copy this one keeps; the photo
+// to keep is looked at again after each move, and once it changed the group stops. A photo
 // moves only while it is the file the scan recorded, to the nanosecond of its modification and
 // inode change times, found through its folder opened without following links; the Trash checks
 // that identity once more on arrival. A photo that cannot be moved stays where it is with a
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "Platform/FileFacts.h"
 #include "Platform/LinkFreePath.h"
@@ -188,11 +190,25 @@ DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
   HeldKeepers keepers;
   std::vector<std::string> moved;
   std::vector<std::string> movedIds;
+  std::string lastTrashed;  // where the photo moved last lies
   for (const Planned& g : plan) {
     if (!keepers.hold(folders, {recorded(*g.keeper->file)})) {
       outcome.skippedGroups.push_back(g.number);
       continue;
     }
+    // The photo to keep is looked at again before each move and after the last: once it changed,
+    // the group's other photos stay, and the one moved since the last look comes back.
+    bool unchecked = false;
+    std::pair<uint64_t, uint64_t> lastMoved;  // its device and inode
+    const auto keeperChanged = [&] {
+      outcome.skippedGroups.push_back(g.number);
+      if (unchecked && takeBackMoved(trash, folders, lastTrashed, moved.back(), lastMoved.first,
+                                     lastMoved.second)) {
+        moved.pop_back();
+        movedIds.pop_back();
+      }
+    };
+    bool changed = false;
     for (const PhotoAsset* p : g.doomed) {
       const std::string& path = p->file->path;
       const HeldFile held = holdToMove(folders, recorded(*p->file), keepers);
@@ -200,19 +216,30 @@ DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
         outcome.leftInPlace.push_back(notHeldLine(path, held.state));
         continue;
       }
+      if (unchecked && !keepers.intact()) {
+        changed = true;
+        keeperChanged();
+        break;
+      }
+      unchecked = false;
       const FileLook& look = held.look;
+      const platform::TrashItem item{look.folder, look.name, path,
+                                     static_cast<uint64_t>(look.st.st_dev),
+                                     static_cast<uint64_t>(look.st.st_ino)};
       try {
-        trash.put(
-            platform::TrashItem{look.folder, look.name, path, static_cast<uint64_t>(look.st.st_dev),
-                                static_cast<uint64_t>(look.st.st_ino)},
-            [&](const std::string& trashed) { record.intend(path, trashed); });
+        lastTrashed =
+            trash.put(item, [&](const std::string& trashed) { record.intend(path, trashed); }).path;
       } catch (const std::exception& e) {
         outcome.leftInPlace.push_back(path + ": " + e.what());
         continue;
       }
       moved.push_back(path);
       movedIds.push_back(p->id);
+      if (keepers.holds(look.st)) keepers.otherNameMoved(look.st);
+      lastMoved = {item.device, item.inode};
+      unchecked = true;
     }
+    if (!changed && unchecked && !keepers.intact()) keeperChanged();
   }
   std::sort(outcome.skippedGroups.begin(), outcome.skippedGroups.end());
   // Its wait for an emptier at work ends while the lock is held.

@@ -105,8 +105,8 @@ struct DeletionGroup {
 struct DeletionOutcome {
   int64_t moved = 0;
   bool declined = false;  // the user said no; nothing moved
-  // Groups left whole because their photo to keep is gone, changed or being moved by another
-  // mover, ascending.
+  // Groups left whole, or stopped part way, because their photo to keep is gone, changed or being
+  // moved by another mover, ascending.
   std::vector<int64_t> skippedGroups;
   // One line per confirmed photo that stayed where it was, "PATH: reason", in order: changed or
   // gone since it was looked at, held by another mover, or refused by the Trash.

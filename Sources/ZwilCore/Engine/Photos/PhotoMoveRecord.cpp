@@ -54,7 +54,7 @@ void PhotoMoveRecord::intend(const std::string& original, const std::string& tra
         ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   int err = fd_.open() ? 0 : errno;
   // A kill, not a power loss, is what leaves a .trashinfo behind: the write needs no flush.
-  const std::string text = codec::moveRecord(CleanupMove{original, trashed, 0});
+  const std::string text = codec::moveRecord(CleanupMove{.original = original, .trashed = trashed});
   if (err == 0) {
     const ssize_t n = ::pwrite(fd_.get(), text.data(), text.size(), 0);
     if (n != static_cast<ssize_t>(text.size())) err = n < 0 ? errno : ENOSPC;

@@ -16,8 +16,8 @@ namespace zwil {
 
 // One file moved to the Trash.
 struct CleanupMove {
-  std::string original;  // the path before the move
-  std::string trashed;   // the path it received in the Trash
+  std::string original = {};  // the path before the move
+  std::string trashed = {};   // the path it received in the Trash
   int64_t size = 0;      // bytes, from the scan
   // The file's identity as it moved (FileEntry's forms), so undo moves back only that file.
   // Absent in journals written before it was recorded.
@@ -30,6 +30,10 @@ struct CleanupMove {
   // time), so undo knows the very file again even when its .trashinfo is gone. Absent in older
   // journals and from movers that do not tell them.
   std::optional<platform::ExactTimes> trashedTimes = std::nullopt;
+  // The Trash folder it went to, by the device and inode of its files/, so undo never takes a new
+  // Trash made at that path for it. Absent in older journals and from movers that do not tell it.
+  std::optional<uint64_t> trashDevice = std::nullopt;
+  std::optional<uint64_t> trashInode = std::nullopt;
 
   bool operator==(const CleanupMove&) const = default;
 };

@@ -26,6 +26,8 @@ constexpr char kDone[] = "done";
 constexpr char kInode[] = "inode";
 constexpr char kOriginal[] = "original";
 constexpr char kSize[] = "size";
+constexpr char kTrashDevice[] = "trash_device";
+constexpr char kTrashInode[] = "trash_inode";
 constexpr char kTrashed[] = "trashed";
 constexpr char kTrashedChangedNs[] = "trashed_changed_ns";
 constexpr char kTrashedModifiedNs[] = "trashed_modified_ns";
@@ -55,6 +57,8 @@ json encode(const CleanupMove& m) {
     j[kTrashedModifiedNs] = m.trashedTimes->modifiedNs;
     j[kTrashedChangedNs] = m.trashedTimes->changedNs;
   }
+  if (m.trashDevice) j[kTrashDevice] = *m.trashDevice;
+  if (m.trashInode) j[kTrashInode] = *m.trashInode;
   return j;
 }
 
@@ -73,6 +77,10 @@ CleanupMove decodeMove(const json& j) {
   m.trashedTimes =
       trashedTimes(optionalInt(j, kTrashedModifiedNs), optionalInt(j, kTrashedChangedNs),
                    optionalInt(j, kFormerModified), optionalInt(j, kFormerChanged));
+  if (auto t = j.find(kTrashDevice); t != j.end() && !t->is_null())
+    m.trashDevice = requiredUnsigned(j, kTrashDevice);
+  if (auto t = j.find(kTrashInode); t != j.end() && !t->is_null())
+    m.trashInode = requiredUnsigned(j, kTrashInode);
   return m;
 }
 
@@ -159,7 +167,7 @@ CleanupJournal readJournal(std::string_view text, bool unfinished) {
     r.array([&] {
       std::optional<std::string> original, trashed;
       std::optional<int64_t> size, device, modified, changed, formerModified, formerChanged;
-      std::optional<uint64_t> inode;
+      std::optional<uint64_t> inode, trashDevice, trashInode;
       std::optional<bool> done;
       r.object([&](const std::string& mk) {
         if (mk == kOriginal) original = optString(r);
@@ -172,15 +180,24 @@ CleanupJournal readJournal(std::string_view text, bool unfinished) {
         else if (mk == kTrashedChangedNs) changed = optInt(r);
         else if (mk == kFormerModified) formerModified = optInt(r);
         else if (mk == kFormerChanged) formerChanged = optInt(r);
+        else if (mk == kTrashDevice) trashDevice = optUnsigned(r);
+        else if (mk == kTrashInode) trashInode = optUnsigned(r);
         else r.skip();
       });
       if (!original || !trashed || !size) r.fail("incomplete move");
       if (device && !fitsInt32(*device)) r.fail("device out of range");
       std::optional<int32_t> shortDevice;
       if (device) shortDevice = static_cast<int32_t>(*device);
-      moves->push_back({std::move(*original), std::move(*trashed), *size, shortDevice, inode,
-                        done.value_or(false),
-                        trashedTimes(modified, changed, formerModified, formerChanged)});
+      moves->push_back(
+          {.original = std::move(*original),
+           .trashed = std::move(*trashed),
+           .size = *size,
+           .device = shortDevice,
+           .inode = inode,
+           .done = done.value_or(false),
+           .trashedTimes = trashedTimes(modified, changed, formerModified, formerChanged),
+           .trashDevice = trashDevice,
+           .trashInode = trashInode});
     });
   };
   try {
@@ -211,13 +228,19 @@ CleanupJournal readJournal(std::string_view text, bool unfinished) {
     if (!unfinished || !movesBegun || !moves || !r.ended()) throw;
     // A text cut after its list of moves closed lists every move: it only lacks its last words
     // (a cleanup stopped by a full disk closes the list where it can).
-    return CleanupJournal{std::move(*id), dateFromMillis(*created), std::move(*moves), false,
-                          !movesClosed};
+    return CleanupJournal{.id = std::move(*id),
+                          .created = dateFromMillis(*created),
+                          .moves = std::move(*moves),
+                          .undone = false,
+                          .endedEarly = !movesClosed};
   }
   if (!id || !created || !moves || !undone) r.fail("incomplete journal");
   // Built whole: a default journal would make a fresh id only to replace it.
-  return CleanupJournal{std::move(*id), dateFromMillis(*created), std::move(*moves), *undone,
-                        endedEarly};
+  return CleanupJournal{.id = std::move(*id),
+                        .created = dateFromMillis(*created),
+                        .moves = std::move(*moves),
+                        .undone = *undone,
+                        .endedEarly = endedEarly};
 }
 
 }  // namespace

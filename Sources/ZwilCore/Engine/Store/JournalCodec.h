@@ -2,12 +2,13 @@
 // The stored form of a cleanup journal (internal to the engine): the record of undo/<id>.json.
 // Keys of a journal, required: "id", "created" (a date), "moves", "undone"; "endedEarly" is
 // written only when true (absent reads as false). Keys of a move:
-// "original", "trashed", "size" (required), "device", "inode" (left out when absent), "done"
-// (written only when true; absent reads as false, as in journals written before it),
-// "trashed_modified_ns" with "trashed_changed_ns" (the file's exact times in the Trash right
-// after the move, nanoseconds since 1970; both or neither, left out when unknown; journals written
-// before hold them as "modified" and "changed", which are read in their place). Adding a field
-// touches this unit alone.
+// "original", "trashed", "size" (required), "device", "inode", "trash_device", "trash_inode"
+// (left out when absent, as in journals written before them), "done" (written only when true;
+// absent reads as false, as in journals written before it), "trashed_modified_ns" with
+// "trashed_changed_ns" (the file's exact times in the Trash right after the move, nanoseconds
+// since 1970; both or neither, left out when unknown; journals written before hold them as
+// "modified" and "changed", which are read in their place). Adding a field touches this unit
+// alone.
 
 #include <string>
 #include <string_view>

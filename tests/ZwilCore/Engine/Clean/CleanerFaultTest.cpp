@@ -27,6 +27,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@
 #include "Platform/PathText.h"
 #include "Platform/Trash.h"
 #include "ZwilCore/Engine/Clean/Cleaner.h"
+#include "ZwilCore/Engine/Store/DataFolder.h"
 #include "ZwilCore/Engine/Store/JournalCodec.h"
 #include "ZwilCore/Engine/Store/ZwilStore.h"
 #include "ZwilCore/Engine/ZwilError.h"
@@ -107,53 +109,57 @@ std::string bringEverythingBack(const std::map<std::string, std::string>& files,
 TEST(CleanerFault, OrdinaryFaultsLoseNothing) {
   struct Case {
     const char* name;
-    // Prepares the fault; returns the mover to use. May edit the expected files.
-    std::function<Cleaner::Trasher(Cleanup&, const ZwilStore&)> arrange;
+    // Prepares the fault; returns what to put around the moves (nothing: the moves alone). May
+    // edit the expected files.
+    std::function<Cleaner::MoverWrapper(Cleanup&, const ZwilStore&)> arrange;
     bool unprivileged;  // runs in a child without root's rights
     int moved;          // files the cleanup leaves in the Trash
   };
   const Case cases[] = {
       {"the mover fails on one file",
-       [](Cleanup& c, const ZwilStore&) -> Cleaner::Trasher {
+       [](Cleanup& c, const ZwilStore&) -> Cleaner::MoverWrapper {
          const std::string refused = c.other(49).path;
-         return [refused, system = Cleaner::systemTrash()](const platform::TrashItem& item,
-                                                            const platform::Trash::BeforeMove& before) {
-           if (item.path == refused) throw ZwilError("refused.");
-           return system(item, before).path;
-         };
+         return
+             [refused](const platform::TrashItem& item, const platform::Trash::BeforeMove& before,
+                       const Cleaner::Trasher& system) {
+               if (item.path == refused) throw ZwilError("refused.");
+               return system(item, before).path;
+             };
        },
        false, 99},
       {"the journal folder is not writable",
-       [](Cleanup&, const ZwilStore& store) -> Cleaner::Trasher {
+       [](Cleanup&, const ZwilStore& store) -> Cleaner::MoverWrapper {
          fs::create_directories(store.undoFolder());
          fs::permissions(store.undoFolder(), fs::perms::owner_read | fs::perms::owner_exec);
-         return Cleaner::systemTrash();
+         return {};
        },
        true, 0},
       // The journal goes on through its open file and is written whole where it is at the end.
       {"the journal folder turns read-only at the 40th move",
-       [](Cleanup&, const ZwilStore& store) -> Cleaner::Trasher {
+       [](Cleanup&, const ZwilStore& store) -> Cleaner::MoverWrapper {
          fs::create_directories(store.undoFolder());
          auto calls = std::make_shared<int>(0);
-         return [calls, &store, system = Cleaner::systemTrash()](const platform::TrashItem& item,
-                                                                  const platform::Trash::BeforeMove& before) {
-           if (++*calls == 40) fs::permissions(store.undoFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+         return [calls, &store](const platform::TrashItem& item,
+                                const platform::Trash::BeforeMove& before,
+                                const Cleaner::Trasher& system) {
+           if (++*calls == 40)
+             fs::permissions(store.undoFolder(), fs::perms::owner_read | fs::perms::owner_exec);
            return system(item, before).path;
          };
        },
        true, 100},
       {"a file changed between scan and cleanup",
-       [](Cleanup& c, const ZwilStore&) -> Cleaner::Trasher {
+       [](Cleanup& c, const ZwilStore&) -> Cleaner::MoverWrapper {
          testing_support::writeFile(c.other(29).path, "changed since");
          c.files[c.other(29).path] = "changed since";
-         return Cleaner::systemTrash();
+         return {};
        },
        false, 99},
       {"a keeper was deleted",
-       [](Cleanup& c, const ZwilStore&) -> Cleaner::Trasher {
+       [](Cleanup& c, const ZwilStore&) -> Cleaner::MoverWrapper {
          fs::remove(c.keeper(19).path);
          c.files.erase(c.keeper(19).path);
-         return Cleaner::systemTrash();
+         return {};
        },
        false, 99},
   };
@@ -162,14 +168,14 @@ TEST(CleanerFault, OrdinaryFaultsLoseNothing) {
     TempHome home;
     const ZwilStore store(ZwilStore::defaultBase());
     Cleanup cleanup(home.work());
-    const Cleaner::Trasher mover = c.arrange(cleanup, store);
+    const Cleaner::MoverWrapper mover = c.arrange(cleanup, store);
     if (c.unprivileged) {
       testing_support::handOver(home.root().string());
       testing_support::rescan(cleanup.scan);
     }
     const auto body = [&]() -> std::string {
       try {
-        Cleaner::trash(cleanup.scan, {}, store, mover);
+        Cleaner::trash(cleanup.scan, {}, store, {}, mover);
       } catch (const ZwilError&) {
         // The journal faults stop the cleanup; what matters is where the files are.
       }
@@ -469,8 +475,9 @@ TEST(CleanerFault, SystemCallsPerFileDoNotIncludeTheMountTable) {
   if (perFile < 0) GTEST_SKIP() << "tracing is not permitted here";
   std::cout << "[ figures  ] system calls per file moved: " << perFile << "\n";
   // Reading the mount table alone costs five calls (open, fstat, reads, close), twice per file
-  // before; one move needs about 20 with its journal rewrite.
-  EXPECT_LE(perFile, 24);
+  // before; one move needs about 20 with its journal rewrite, and the look at its group's keeper
+  // after it two more.
+  EXPECT_LE(perFile, 26);
 }
 
 // Thousands of files of one name: each Trash name costs one look, so the calls per file stay
@@ -550,6 +557,42 @@ TEST(CleanerFault, AnEmptyingThatTakesTheItemsLastLeavesNoTrashInfoBehind) {
   if (!itemsTaken) removeAll(trash / "files");
   std::error_code ec;
   EXPECT_TRUE(fs::is_empty(trash / "info", ec));
+}
+
+// The cleanup's last look at what it moved (a .trashinfo an emptier took is written again and
+// watched while the emptier is at work) ends before it lets go of the data folder: whoever takes
+// the lock next finds the Trash settled, and what it does there is no longer watched.
+TEST(CleanerFault, TheLastLookAtTheTrashEndsBeforeTheLockGoes) {
+  TempHome home;
+  const ZwilStore store(ZwilStore::defaultBase());
+  const FileEntry keeper = testing_support::makeFile(home.work() / "k", "same");
+  const FileEntry copy = testing_support::makeFile(home.work() / "c", "same");
+  const fs::path trash = platform::homeTrashDir();
+  std::thread next;
+  bool settledAtLock = false;
+  const Cleaner::MoverWrapper takeTheInfo = [&](const platform::TrashItem& item,
+                                                const platform::Trash::BeforeMove& before,
+                                                const Cleaner::Trasher& system) {
+    platform::Trashed trashed = system(item, before);
+    // An emptier took the .trashinfo as the item arrived; the next mover waits for the lock and,
+    // once it has it, empties the Trash of the item too.
+    fs::remove(trash / "info/c.trashinfo");
+    next = std::thread([&] {
+      const DataFolder::ChangeLock lock(store.base, {});
+      settledAtLock = fs::exists(trash / "info/c.trashinfo");
+      fs::remove(trash / "files/c");
+    });
+    return trashed;
+  };
+  const Cleaner::Outcome outcome =
+      Cleaner::trash(testing_support::scanOf({testing_support::group(1, keeper, {copy})}), {},
+                     store, {}, takeTheInfo);
+  next.join();
+  EXPECT_EQ(outcome.moved, 1);
+  EXPECT_TRUE(settledAtLock);
+  // Written again while the lock was held, and not watched once it went: it stays, naming an item
+  // that the emptier took afterwards (harmless; the file manager lists nothing for it).
+  EXPECT_TRUE(fs::exists(trash / "info/c.trashinfo"));
 }
 
 // A cleanup or an undo killed at any system call, then undone: every file is home and the Trash
@@ -706,10 +749,9 @@ std::string fullDiskAtTheEnd(std::size_t before, bool asUser) {
     std::size_t target = 0;
     bool fillersDone = false, closed = false;
     std::string problem;
-    const Cleaner::Trasher mover =
-        [&, system = Cleaner::systemTrash()](
-            const platform::TrashItem& item,
-            const platform::Trash::BeforeMove& beforeMove) -> std::string {
+    const Cleaner::MoverWrapper mover = [&](const platform::TrashItem& item,
+                                            const platform::Trash::BeforeMove& beforeMove,
+                                            const Cleaner::Trasher& system) -> std::string {
       const std::size_t length = journalLength();
       if (length == 0) return system(item, beforeMove).path;  // the first move makes the journal
       if (target == 0) {
@@ -744,7 +786,7 @@ std::string fullDiskAtTheEnd(std::size_t before, bool asUser) {
     std::string stop;
     std::optional<CleanupJournal> made;
     try {
-      made = Cleaner::trash(scan, {}, store, mover).journal;
+      made = Cleaner::trash(scan, {}, store, {}, mover).journal;
     } catch (const ZwilError& e) {
       stop = e.what();
     }

@@ -65,13 +65,22 @@ TEST_F(CleanerTest, MovesTheOthersOfExactGroupsAndRecordsTheJournal) {
   EXPECT_TRUE(outcome.skipped.empty());
   ASSERT_TRUE(outcome.journal);
   const fs::path files = testing_support::trashFiles();
-  // Each move with the file's identity, and its times as it lies in the Trash.
+  // Each move with the file's identity, its times as it lies in the Trash, and the Trash folder's
+  // identity.
+  struct stat trashFiles {};
+  ASSERT_EQ(::stat(files.c_str(), &trashFiles), 0);
   const auto moved = [&](int group, int other, const char* name) {
     const FileEntry& f = scan.groups[static_cast<size_t>(group)].others[static_cast<size_t>(other)];
     struct stat st {};
     EXPECT_EQ(::lstat((files / name).c_str(), &st), 0);
-    return CleanupMove{f.path, (files / name).string(),   f.size, f.device, f.inode,
-                       false,  platform::exactTimesOf(st)};
+    return CleanupMove{.original = f.path,
+                       .trashed = (files / name).string(),
+                       .size = f.size,
+                       .device = f.device,
+                       .inode = f.inode,
+                       .trashedTimes = platform::exactTimesOf(st),
+                       .trashDevice = static_cast<uint64_t>(trashFiles.st_dev),
+                       .trashInode = static_cast<uint64_t>(trashFiles.st_ino)};
   };
   const std::vector<CleanupMove> expected = {moved(0, 0, "o1"), moved(1, 0, "o2"),
                                              moved(1, 1, "o3")};
@@ -303,6 +312,120 @@ TEST_F(CleanerTest, ARewriteWithItsTimePutBackIsNotTheFileTheScanSaw) {
   }
 }
 
+// The keeper is held only against other movers: an editor, a sync client or the user may still
+// delete, rewrite or replace it while its group moves. The keeper is looked at again before every
+// move and after the last; once it changed, the rest of the group stays, and the copy that moved
+// since the last look (after the change, for all the cleanup can tell) comes back.
+TEST_F(CleanerTest, AKeeperThatChangesWhileItsGroupMovesKeepsTheRestInPlace) {
+  enum class Change { deleted, rewrittenWithItsTimeBack, replacedByARename };
+  struct Case {
+    const char* name;
+    Change change;
+    int duringMove;  // the keeper changes as this move (1-based) begins
+  };
+  constexpr int kCopies = 5;
+  const Case cases[] = {
+      {"deleted during the first move", Change::deleted, 1},
+      {"deleted during a middle move", Change::deleted, 3},
+      {"rewritten with its time put back during a middle move", Change::rewrittenWithItsTimeBack,
+       3},
+      {"rewritten with its time put back during the last move", Change::rewrittenWithItsTimeBack,
+       5},
+      {"replaced by a rename during the first move", Change::replacedByARename, 1},
+      {"replaced by a rename during the last move", Change::replacedByARename, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileEntry keeper = file("keep/k", "same");
+    std::vector<FileEntry> copies;
+    for (int i = 0; i < kCopies; ++i)
+      copies.push_back(file("copies/c" + std::to_string(i), "same"));
+    int moves = 0;
+    const Cleaner::MoverWrapper mover = [&](const platform::TrashItem& item,
+                                            const platform::Trash::BeforeMove& before,
+                                            const Cleaner::Trasher& system) {
+      if (++moves == c.duringMove) {
+        switch (c.change) {
+          case Change::deleted: fs::remove(keeper.path); break;
+          case Change::rewrittenWithItsTimeBack:
+            testing_support::rewriteKeepingTime(keeper.path, "SAME");
+            break;
+          case Change::replacedByARename:
+            testing_support::replaceByRename(keeper.path, "edited");
+            break;
+        }
+      }
+      return system(item, before);
+    };
+    const Cleaner::Outcome outcome =
+        Cleaner::trash(scanOf({group(6, keeper, copies)}), {}, store, {}, mover);
+
+    const int stayed = kCopies - c.duringMove + 1;
+    EXPECT_EQ(outcome.moved, c.duringMove - 1);
+    EXPECT_EQ(outcome.skipped,
+              std::vector<std::string>{"group 6: the file to keep changed during the cleanup " +
+                                       kDash + " " + std::to_string(stayed) + " left in place"});
+    for (int i = 0; i < kCopies; ++i) {
+      const FileEntry& copy = copies[static_cast<std::size_t>(i)];
+      EXPECT_EQ(there(copy.path), i >= c.duringMove - 1) << copy.path;
+      if (there(copy.path)) {
+        EXPECT_EQ(readFile(copy.path), "same");
+      }
+    }
+    // The copy taken back left nothing in the Trash: no item, no .trashinfo.
+    EXPECT_EQ(testing_support::trashInfoPaths(platform::homeTrashDir()).size(),
+              static_cast<std::size_t>(c.duringMove - 1));
+    EXPECT_EQ(originals(outcome).size(), static_cast<std::size_t>(c.duringMove - 1));
+    if (outcome.journal) {
+      EXPECT_EQ(store.journal(outcome.journal->id)->second.moves, outcome.journal->moves);
+      EXPECT_EQ(Cleaner::undoDetailed(outcome.journal->id, store).restored, c.duringMove - 1);
+    } else {
+      EXPECT_FALSE(store.lastJournal());
+    }
+    fs::remove_all(home.work());
+    testing_support::emptyTrash();
+  }
+}
+
+// A scan saved without the exact times knows a file by its device, inode, size and modification
+// time: another file put in its place with the same size and time (a copy that kept its times,
+// renamed over it), or the file rewritten in place at another size with its time put back, is not
+// the file the scan saw.
+TEST_F(CleanerTest, AFileOfTheSameTimeIsStillKnownByItsInodeAndSize) {
+  struct Case {
+    const char* name;
+    void (*change)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"replaced by a copy of the same size and time",
+       [](const std::string& path) {
+         struct stat st {};
+         ASSERT_EQ(::stat(path.c_str(), &st), 0);
+         testing_support::writeFile(path + ".new", "SAME");
+         const struct timespec times[2] = {st.st_atim, st.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, (path + ".new").c_str(), times, 0), 0);
+         fs::rename(path + ".new", path);
+       }},
+      {"rewritten at another size with its time put back",
+       [](const std::string& path) { testing_support::rewriteKeepingTime(path, "same and more"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileEntry keeper = file("k", "same");
+    FileEntry other = file("o", "same");
+    keeper.exactTimes = other.exactTimes = false;
+    c.change(other.path);
+    EXPECT_FALSE(Cleaner::unchanged(other));
+    const Cleaner::Outcome outcome = Cleaner::trash(scanOf({group(9, keeper, {other})}), {}, store);
+    EXPECT_EQ(outcome.moved, 0);
+    EXPECT_EQ(outcome.skipped,
+              std::vector<std::string>{other.path + ": changed or gone since the scan"});
+    EXPECT_TRUE(there(other.path));
+    fs::remove(keeper.path);
+    fs::remove(other.path);
+  }
+}
+
 // A scan saved before the walk recorded the exact times reads without them and still cleans by
 // size and time.
 TEST_F(CleanerTest, AScanSavedWithoutTheExactTimesStillCleans) {
@@ -367,14 +490,14 @@ TEST_F(CleanerTest, MoverFailureIsALineAndLaterFilesStillMove) {
   const FileEntry trashed = testing_support::entryFor(inTrash);
   const FileEntry refused = file("refused", "dup");
   const FileEntry fine = file("fine", "dup");
-  const Cleaner::Trasher system = Cleaner::systemTrash();
-  const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
-                                     const platform::Trash::BeforeMove& before) -> std::string {
+  const Cleaner::MoverWrapper mover = [&](const platform::TrashItem& item,
+                                          const platform::Trash::BeforeMove& before,
+                                          const Cleaner::Trasher& system) -> std::string {
     if (item.path == refused.path) throw ZwilError("the mover said no.");
     return system(item, before).path;
   };
   const Cleaner::Outcome outcome = Cleaner::trash(
-      scanOf({group(1, file("keeper", "dup"), {trashed, refused, fine})}), {}, store, mover);
+      scanOf({group(1, file("keeper", "dup"), {trashed, refused, fine})}), {}, store, {}, mover);
 
   EXPECT_EQ(outcome.skipped,
             (std::vector<std::string>{
@@ -423,8 +546,9 @@ TEST_F(CleanerTest, AHomeTrashThatCannotTakeTheFilesLeavesThemWithTheReason) {
 TEST_F(CleanerTest, JournalOnDiskKeepsUpWithTheMoves) {
   // Before each move, how many moves the journal on disk holds.
   std::vector<size_t> seen;
-  const Cleaner::Trasher system = Cleaner::systemTrash();
-  const Cleaner::Trasher mover = [&](const platform::TrashItem& item, const platform::Trash::BeforeMove& before) {
+  const Cleaner::MoverWrapper mover = [&](const platform::TrashItem& item,
+                                          const platform::Trash::BeforeMove& before,
+                                          const Cleaner::Trasher& system) {
     const auto journals = store.journals();
     seen.push_back(journals.empty() ? 0 : journals[0].second.moves.size());
     return system(item, before).path;
@@ -432,7 +556,7 @@ TEST_F(CleanerTest, JournalOnDiskKeepsUpWithTheMoves) {
   std::vector<FileEntry> others;
   for (int i = 0; i < 100; ++i) others.push_back(file("o" + std::to_string(i), "same"));
   const Cleaner::Outcome outcome =
-      Cleaner::trash(scanOf({group(1, file("k", "same"), others)}), {}, store, mover);
+      Cleaner::trash(scanOf({group(1, file("k", "same"), others)}), {}, store, {}, mover);
 
   ASSERT_EQ(seen.size(), 100u);
   for (size_t done = 0; done < seen.size(); ++done) EXPECT_EQ(seen[done], done);
@@ -479,9 +603,9 @@ TEST_F(CleanerTest, UnwritableJournalStopsTheCleanupAndPutsBackWhatItCannotRecor
     // Root writes anywhere: the user's own rights decide, in a child.
     const std::string result = testing_support::runAsUnprivileged([&]() -> std::string {
       int calls = 0;
-      const Cleaner::Trasher system = Cleaner::systemTrash();
-      const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
-                                         const platform::Trash::BeforeMove& before) {
+      const Cleaner::MoverWrapper mover = [&](const platform::TrashItem& item,
+                                              const platform::Trash::BeforeMove& before,
+                                              const Cleaner::Trasher& system) {
         if (++calls == c.faultBeforeMove) {
           if (c.fault == Fault::folderReadOnly) {
             fs::permissions(ownStore.undoFolder(), fs::perms::owner_read | fs::perms::owner_exec);
@@ -498,7 +622,7 @@ TEST_F(CleanerTest, UnwritableJournalStopsTheCleanupAndPutsBackWhatItCannotRecor
       };
       try {
         const Cleaner::Outcome outcome =
-            Cleaner::trash(scanOf({group(1, keeper, others)}), {}, ownStore, mover);
+            Cleaner::trash(scanOf({group(1, keeper, others)}), {}, ownStore, {}, mover);
         if (*c.reason) return "no error";
         const auto journals = ownStore.journals();
         if (journals.size() != 1 || journals[0].second != *outcome.journal)

@@ -73,27 +73,31 @@ TEST_F(UndoTest, PutsEveryFileBackAndMarksTheJournal) {
   EXPECT_EQ(stored->second.moves, journal.moves);
 }
 
-// A Trash emptied whole (its files/ folder gone too) may have been moved with what it held: its
-// moves wait. Once the Trash is there again without the files, they are through.
+// A Trash emptied as file managers empty it, keeping its folders: the files are no longer there
+// and their moves are through. One emptied whole, its files/ folder gone too, may have been moved
+// with what it held: its moves wait. (A files/ folder made again at its place is another folder,
+// unless the file system hands it the old one's inode number: then it counts as the same.)
 TEST_F(UndoTest, EmptiedTrashGivesLinesAndStillCountsAsUndone) {
-  const auto journal = clean({"a", "b"});
+  const auto emptied = clean({"a", "b"});
+  testing_support::emptyTrash();
+  EXPECT_EQ(Cleaner::undoDetailed(std::nullopt, store),
+            (Cleaner::UndoOutcome{0,
+                                  0,
+                                  {at("a") + ": no longer in the Trash (emptied?)",
+                                   at("b") + ": no longer in the Trash (emptied?)"},
+                                  0,
+                                  ""}));
+  EXPECT_EQ(errorOf([&] { Cleaner::undoDetailed(emptied.id, store); }),
+            "Cleanup " + emptied.id + " was already undone.");
+
+  const auto journal = clean({"c", "d"});
   fs::remove_all(testing_support::trashFiles());
   const std::string gone = ": its Trash folder " + platform::homeTrashDir() +
                            " is gone from its place (moved or deleted?) " + kDash +
                            " left for a later undo";
-  EXPECT_EQ(Cleaner::undoDetailed(std::nullopt, store),
-            (Cleaner::UndoOutcome{0, 0, {at("a") + gone, at("b") + gone}, 0, ""}));
+  const Cleaner::UndoOutcome waiting{0, 0, {at("c") + gone, at("d") + gone}, 0, ""};
+  EXPECT_EQ(Cleaner::undoDetailed(std::nullopt, store), waiting);
   EXPECT_TRUE(store.journal(journal.id)->second.undoable());
-  fs::create_directories(testing_support::trashFiles());
-  const Cleaner::UndoOutcome out = Cleaner::undoDetailed(std::nullopt, store);
-  EXPECT_EQ(out, (Cleaner::UndoOutcome{0,
-                                       0,
-                                       {at("a") + ": no longer in the Trash (emptied?)",
-                                        at("b") + ": no longer in the Trash (emptied?)"},
-                                       0,
-                                       ""}));
-  EXPECT_EQ(errorOf([&] { Cleaner::undoDetailed(journal.id, store); }),
-            "Cleanup " + journal.id + " was already undone.");
 }
 
 TEST_F(UndoTest, MissingFolderIsRecreated) {
@@ -213,6 +217,8 @@ TEST_F(UndoTest, AnItemWhoseTrashInfoWasTakenComesBackOnlyAsTheVeryFileMoved) {
          journal.moves[0].trashedTimes = std::nullopt;
        },
        false},
+      {"a journal that recorded another modification time",
+       [](const fs::path&, CleanupJournal& journal) { *journal.moves[0].modified += 1; }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -304,23 +310,28 @@ TEST_F(UndoTest, ATrashWhoseCheckFailsKeepsItsMovesUndoable) {
 }
 
 // A Trash folder renamed away during a cleanup stops it: the files moved before stay in the
-// renamed folder (the line says where), the rest stay in place, and undo never counts a move as
-// through while the Trash it names is gone; with the folder back, undo brings every file home.
+// renamed folder (the line says where), the rest stay in place, later groups included, and undo
+// never counts a move as through while the Trash it used is gone, even once a new Trash was made
+// at its path (the next program that trashes a file makes one); with the folder back, undo brings
+// every file home.
 TEST_F(UndoTest, ATrashRenamedAwayDuringACleanupStopsItAndItsMovesWait) {
   const fs::path trash = platform::homeTrashDir();
   const fs::path aside = trash.parent_path() / "Trash.old";
   std::vector<FileEntry> entries;
   for (const char* rel : {"a", "b", "c", "d"}) entries.push_back(makeFile(home.work() / rel, rel));
+  const FileEntry later = makeFile(home.work() / "e", "e");
   int moves = 0;
-  const Cleaner::Trasher system = Cleaner::systemTrash();
-  const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
-                                     const platform::Trash::BeforeMove& before) {
+  const Cleaner::MoverWrapper mover = [&](const platform::TrashItem& item,
+                                          const platform::Trash::BeforeMove& before,
+                                          const Cleaner::Trasher& system) {
     platform::Trashed trashed = system(item, before);
     if (++moves == 2) fs::rename(trash, aside);
     return trashed;
   };
-  const Cleaner::Outcome outcome = Cleaner::trash(
-      scanOf({group(1, makeFile(home.work() / "k", "x"), entries)}), {}, store, mover);
+  const Cleaner::Outcome outcome =
+      Cleaner::trash(scanOf({group(1, makeFile(home.work() / "k", "x"), entries),
+                             group(2, makeFile(home.work() / "k2", "e"), {later})}),
+                     {}, store, {}, mover);
   EXPECT_EQ(outcome.moved, 2);
   EXPECT_EQ(outcome.skipped,
             (std::vector<std::string>{at("c") + ": the Trash folder " + trash.string() +
@@ -331,13 +342,19 @@ TEST_F(UndoTest, ATrashRenamedAwayDuringACleanupStopsItAndItsMovesWait) {
   EXPECT_EQ(readFile(aside / "files/b"), "b");
   EXPECT_EQ(readFile(at("c")), "c");
   EXPECT_EQ(readFile(at("d")), "d");
+  EXPECT_EQ(readFile(later.path), "e");
   EXPECT_FALSE(fs::exists(trash));
+  // Another program trashes a file of the same name: a new Trash at the path.
+  const fs::path otherA = platform::trashItem(makeFile(home.work() / "elsewhere/a", "other").path);
+  ASSERT_EQ(otherA, trash / "files/a");
 
   const std::string gone = ": its Trash folder " + trash.string() +
                            " is gone from its place (moved or deleted?) " + kDash +
                            " left for a later undo";
   EXPECT_EQ(Cleaner::undoDetailed(std::nullopt, store),
             (Cleaner::UndoOutcome{0, 0, {at("a") + gone, at("b") + gone}, 0, ""}));
+  EXPECT_EQ(readFile(otherA), "other");
+  fs::rename(trash, trash.parent_path() / "Trash.new");
   fs::rename(aside, trash);
   EXPECT_EQ(Cleaner::undoDetailed(std::nullopt, store), (Cleaner::UndoOutcome{2, 2, {}, 0, ""}));
   EXPECT_EQ(readFile(at("a")), "a");

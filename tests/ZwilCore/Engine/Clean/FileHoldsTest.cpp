@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,11 +29,16 @@ using namespace testing_support;
 
 class FileHoldsTest : public ::testing::Test, protected CleanHome {
  protected:
-  ~FileHoldsTest() override { afterLookForTests = nullptr; }
+  ~FileHoldsTest() override {
+    afterLookForTests = nullptr;
+    afterOpenForTests = nullptr;
+  }
   FileEntry file(const std::string& relative, const std::string& content) const {
     return makeFile(home.work() / relative, content);
   }
   static inline std::string swapIn;  // the file the seam renames over the one looked at
+  static inline std::string keeperPath;
+  static inline void (*changeKeeper)(const std::string& path) = nullptr;
 };
 
 // Another file renamed over the one looked at, before it is opened, on the same file system: the
@@ -54,6 +60,39 @@ TEST_F(FileHoldsTest, TheLockIsTakenOnlyOnTheFileLookedAt) {
   EXPECT_EQ(outcome.moved, 0);
   EXPECT_EQ(readFile(other.path), "new!");
   EXPECT_EQ(readFile(keeper.path), "same");
+}
+
+// A keeper changed after it was opened and before its lock was taken is looked at again once
+// locked: it no longer counts, and its group is skipped whole.
+TEST_F(FileHoldsTest, AKeeperChangedBetweenItsLookAndItsLockSkipsItsGroup) {
+  struct Case {
+    const char* name;
+    void (*change)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"rewritten with its time put back",
+       [](const std::string& path) { rewriteKeepingTime(path, "SAME"); }},
+      {"replaced by a rename", [](const std::string& path) { replaceByRename(path, "edited"); }},
+      {"deleted", [](const std::string& path) { fs::remove(path); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileEntry keeper = file("k", "same");
+    const FileEntry other = file("o", "same");
+    keeperPath = keeper.path;
+    changeKeeper = c.change;
+    afterOpenForTests = [](const std::string& path) {
+      if (path == keeperPath && changeKeeper) std::exchange(changeKeeper, nullptr)(path);
+    };
+    const Cleaner::Outcome outcome = Cleaner::trash(scanOf({group(2, keeper, {other})}), {}, store);
+    afterOpenForTests = nullptr;
+    EXPECT_EQ(outcome.skipped, std::vector<std::string>{"group 2: the file to keep changed or is "
+                                                        "gone " +
+                                                        kDash + " skipped whole group"});
+    EXPECT_EQ(outcome.moved, 0);
+    EXPECT_EQ(readFile(other.path), "same");
+    fs::remove_all(home.work());
+  }
 }
 
 // A file to move that is another name of a keeper the cleanup does not hold (another file took

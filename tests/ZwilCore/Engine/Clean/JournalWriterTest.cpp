@@ -54,13 +54,13 @@ class JournalWriterTest : public ::testing::Test, protected testing_support::Cle
 TEST_F(JournalWriterTest, NamesEachMoveAsItHappened) {
   struct Case {
     const char* name;
-    // The mover for file `index` (0-based): announces, moves and answers as it likes.
+    // The mover for file `index` (0-based): announces, moves (by the cleanup's own mover
+    // `system`, or not) and answers as it likes.
     std::function<std::string(int index, const platform::TrashItem&,
-                              const platform::Trash::BeforeMove&)>
+                              const platform::Trash::BeforeMove&, const Cleaner::Trasher& system)>
         move;
     std::vector<int> moved;  // indexes of the files that reach the Trash
   };
-  Cleaner::Trasher system;  // one per case: it keeps the Trash of the case's home open
   const auto elsewhere = [](const platform::TrashItem& item) {
     // Moves the item into the Trash under another name than the one announced.
     fs::create_directories(fs::path(platform::homeTrashDir()) / "files");
@@ -74,14 +74,16 @@ TEST_F(JournalWriterTest, NamesEachMoveAsItHappened) {
   };
   const Case cases[] = {
       {"the second file goes to another name than announced",
-       [&](int i, const platform::TrashItem& item, const platform::Trash::BeforeMove& before) {
+       [&](int i, const platform::TrashItem& item, const platform::Trash::BeforeMove& before,
+           const Cleaner::Trasher& system) {
          if (i != 1) return system(item, before).path;
          before((fs::path(platform::homeTrashDir()) / "files" / "announced").string());
          return elsewhere(item);
        },
        {0, 1, 2}},
       {"the second file is announced, then given up",
-       [&](int i, const platform::TrashItem& item, const platform::Trash::BeforeMove& before) {
+       [&](int i, const platform::TrashItem& item, const platform::Trash::BeforeMove& before,
+           const Cleaner::Trasher& system) {
          if (i != 1) return system(item, before).path;
          before((fs::path(platform::homeTrashDir()) / "files" / "announced").string());
          throw ZwilError("given up.");
@@ -89,7 +91,8 @@ TEST_F(JournalWriterTest, NamesEachMoveAsItHappened) {
        },
        {0, 2}},
       {"the last file is given up after its announcement",
-       [&](int i, const platform::TrashItem& item, const platform::Trash::BeforeMove& before) {
+       [&](int i, const platform::TrashItem& item, const platform::Trash::BeforeMove& before,
+           const Cleaner::Trasher& system) {
          if (i != 2) return system(item, before).path;
          before((fs::path(platform::homeTrashDir()) / "files" / "announced").string());
          throw ZwilError("given up.");
@@ -97,37 +100,38 @@ TEST_F(JournalWriterTest, NamesEachMoveAsItHappened) {
        },
        {0, 1}},
       {"the first file is announced elsewhere first",
-       [&](int i, const platform::TrashItem& item, const platform::Trash::BeforeMove& before) {
+       [&](int i, const platform::TrashItem& item, const platform::Trash::BeforeMove& before,
+           const Cleaner::Trasher& system) {
          if (i == 0)
            before((fs::path(platform::homeTrashDir()) / "files" / "announced first").string());
          return system(item, before).path;
        },
        {0, 1, 2}},
       {"no file is announced",
-       [&](int, const platform::TrashItem& item, const platform::Trash::BeforeMove&) {
-         return elsewhere(item);
-       },
+       [&](int, const platform::TrashItem& item, const platform::Trash::BeforeMove&,
+           const Cleaner::Trasher&) { return elsewhere(item); },
        {0, 1, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempHome caseHome;
     const ZwilStore caseStore(ZwilStore::defaultBase());
-    system = Cleaner::systemTrash();
     std::vector<FileEntry> files;
     for (int i = 0; i < 3; ++i)
       files.push_back(makeFile(caseHome.work() / ("f" + std::to_string(i)), "same"));
     // What the journal on disk holds before each call of the mover.
     std::vector<std::vector<CleanupMove>> seen;
     int index = 0;
-    const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
-                                       const platform::Trash::BeforeMove& before) {
+    const Cleaner::MoverWrapper mover = [&](const platform::TrashItem& item,
+                                            const platform::Trash::BeforeMove& before,
+                                            const Cleaner::Trasher& system) {
       const auto journals = caseStore.journals();
       seen.push_back(journals.empty() ? std::vector<CleanupMove>{} : journals[0].second.moves);
-      return c.move(index++, item, before);
+      return c.move(index++, item, before, system);
     };
-    const Cleaner::Outcome outcome = Cleaner::trash(
-        scanOf({group(1, makeFile(caseHome.work() / "k", "same"), files)}), {}, caseStore, mover);
+    const Cleaner::Outcome outcome =
+        Cleaner::trash(scanOf({group(1, makeFile(caseHome.work() / "k", "same"), files)}), {},
+                       caseStore, {}, mover);
     ASSERT_TRUE(outcome.journal.has_value()) << testing::PrintToString(outcome.skipped);
     std::vector<std::string> originals, expected;
     for (const auto& m : outcome.journal->moves) {
@@ -155,13 +159,14 @@ TEST_F(JournalWriterTest, NamesEachMoveAsItHappened) {
 
 // A cleanup whose only move is given up after its announcement leaves no journal at all.
 TEST_F(JournalWriterTest, OnlyMoveGivenUpLeavesNoJournal) {
-  const Cleaner::Trasher mover = [](const platform::TrashItem&,
-                                    const platform::Trash::BeforeMove& before) {
+  const Cleaner::MoverWrapper mover = [](const platform::TrashItem&,
+                                         const platform::Trash::BeforeMove& before,
+                                         const Cleaner::Trasher&) {
     before((fs::path(platform::homeTrashDir()) / "files" / "announced").string());
     throw ZwilError("given up.");
     return std::string();
   };
-  const Cleaner::Outcome outcome = Cleaner::trash(scanWith(others(1)), {}, store, mover);
+  const Cleaner::Outcome outcome = Cleaner::trash(scanWith(others(1)), {}, store, {}, mover);
   EXPECT_EQ(outcome.moved, 0);
   EXPECT_FALSE(outcome.journal.has_value());
   EXPECT_TRUE(undoFiles().empty());
@@ -177,15 +182,15 @@ TEST_F(JournalWriterTest, JournalCutShortLoadsWithTheMovesItHolds) {
   // The texts the file holds while the cleanup runs.
   std::vector<std::string> texts;
   std::vector<bool> endedEarlyWhileRunning;
-  const Cleaner::Trasher system = Cleaner::systemTrash();
-  const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
-                                     const platform::Trash::BeforeMove& before) {
+  const Cleaner::MoverWrapper mover = [&](const platform::TrashItem& item,
+                                          const platform::Trash::BeforeMove& before,
+                                          const Cleaner::Trasher& system) {
     texts.push_back(journalText());
     for (const auto& [file, journal] : store.journals())
       endedEarlyWhileRunning.push_back(journal.endedEarly);
     return system(item, before).path;
   };
-  const Cleaner::Outcome outcome = Cleaner::trash(scanWith(others(3)), {}, store, mover);
+  const Cleaner::Outcome outcome = Cleaner::trash(scanWith(others(3)), {}, store, {}, mover);
   ASSERT_EQ(outcome.moved, 3);
   EXPECT_EQ(endedEarlyWhileRunning, (std::vector<bool>{false, false}));
   EXPECT_FALSE(outcome.journal->endedEarly);
@@ -307,8 +312,9 @@ TEST_F(JournalWriterTest, FirstMoveNeitherRecordedNorPutBackIsNamed) {
   // The journal cannot be made: its folder's place holds a file.
   testing_support::writeFile(store.undoFolder(), "in the way");
   const fs::path trashed = fs::path(platform::homeTrashDir()) / "files" / "moved unannounced";
-  const Cleaner::Trasher mover = [&](const platform::TrashItem& item,
-                                     const platform::Trash::BeforeMove&) {
+  const Cleaner::MoverWrapper mover = [&](const platform::TrashItem& item,
+                                          const platform::Trash::BeforeMove&,
+                                          const Cleaner::Trasher&) {
     // Moves without announcing where, and a new file takes the old place at once.
     fs::create_directories(trashed.parent_path());
     fs::rename(item.path, trashed);
@@ -316,7 +322,7 @@ TEST_F(JournalWriterTest, FirstMoveNeitherRecordedNorPutBackIsNamed) {
     return trashed.string();
   };
   const std::string message =
-      testing_support::errorOf([&] { Cleaner::trash(scanWith(files), {}, store, mover); });
+      testing_support::errorOf([&] { Cleaner::trash(scanWith(files), {}, store, {}, mover); });
   EXPECT_EQ(message.find("nothing was moved"), std::string::npos) << message;
   EXPECT_NE(message.find(" Cleanup stopped. " + files[0].path +
                          " stays in the Trash; restore it from there."),

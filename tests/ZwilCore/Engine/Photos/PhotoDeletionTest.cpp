@@ -29,6 +29,7 @@
 #include "ZwilCore/Engine/ZwilError.h"
 #include "support/AsUser.h"
 #include "support/MountInfo.h"
+#include "support/ScanFiles.h"
 
 namespace {
 
@@ -110,6 +111,10 @@ class PhotoMoveTest : public ::testing::Test {
   std::vector<std::string> keeperPaths;
   std::map<std::string, PhotoAsset> assets;  // path → the photo as fetched
   std::thread other;
+  // What the seam between looks changes, and before which move.
+  static inline std::string hookedKeeper;
+  static inline void (*hookedChange)(const std::string& path) = nullptr;
+  static inline int hookedAt = 0;
 };
 
 TEST_F(PhotoMoveTest, AnEditSavedWhileThePhotosMoveStaysInPlace) {
@@ -224,6 +229,95 @@ TEST_F(PhotoMoveTest, AGroupWhosePhotoToKeepChangedIsSkippedWhole) {
   const auto none =
       PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), {groups()[0], groups()[4]}, questions);
   EXPECT_EQ(none, (PhotoLibrary::DeletionOutcome{0, false, {1, 5}, {}}));
+}
+
+// The photo to keep is held only against other movers: an editor may still delete, rewrite or
+// replace it while its group moves. It is looked at again before each move: once it changed, the
+// group's other photos stay, and the one moved since the last look comes back (for all the deletion
+// can tell, the change came before it).
+TEST_F(PhotoMoveTest, APhotoToKeepThatChangesWhileItsGroupMovesKeepsTheRestInPlace) {
+  struct Case {
+    const char* name;
+    void (*change)(const std::string& path);
+    int beforeMove;  // the photo to keep changes as this move (1-based) is prepared
+    int moved;
+  };
+  constexpr int kExtras = 5;
+  const Case cases[] = {
+      {"deleted before the first move", [](const std::string& path) { fs::remove(path); }, 1, 0},
+      {"rewritten with its time put back before a middle move",
+       [](const std::string& path) { rewriteKeepingTime(path, "PHOTO"); }, 3, 1},
+      {"replaced by a rename before the last move",
+       [](const std::string& path) { replaceByRename(path, "edited"); }, kExtras, kExtras - 2},
+  };
+  questions.deletion = [](const std::vector<std::string>&) { return true; };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = "case" + std::to_string(++n);
+    const std::string keeper = photos.at(folder + "/Keep/k.jpg");
+    writeFakePhoto(keeper, "photo");
+    std::vector<std::string> extras;
+    for (int i = 0; i < kExtras; ++i) {
+      extras.push_back(photos.at(folder + "/Imports/x" + std::to_string(i) + ".jpg"));
+      writeFakePhoto(extras.back(), "photo");
+    }
+    catalogue();
+    DeletionGroup group{8, assets.at(keeper), {}};
+    for (const std::string& e : extras) group.extras.push_back(assets.at(e));
+    hookedKeeper = keeper;
+    hookedChange = c.change;
+    hookedAt = c.beforeMove;
+    afterLookForTests = [](const std::string& path) {
+      if (path != hookedKeeper && --hookedAt == 0) hookedChange(hookedKeeper);
+    };
+    const std::size_t trashedBefore = countIn(trashFiles());
+    const PhotoLibrary::DeletionOutcome outcome =
+        PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), {group}, questions);
+    afterLookForTests = nullptr;
+
+    EXPECT_EQ(outcome.moved, c.moved);
+    EXPECT_EQ(outcome.skippedGroups, std::vector<int64_t>{8});
+    EXPECT_TRUE(outcome.leftInPlace.empty());
+    EXPECT_EQ(countIn(trashFiles()) - trashedBefore, static_cast<std::size_t>(c.moved));
+    for (int i = 0; i < kExtras; ++i)
+      EXPECT_EQ(fs::exists(extras[static_cast<std::size_t>(i)]), i >= c.moved) << i;
+  }
+}
+
+// A real group of a thousand identical photos, and an editor that saves the photo to keep anew
+// (a new file renamed over it) once some have moved: the picture keeps its copies at home.
+TEST_F(PhotoMoveTest, APhotoToKeepReplacedWhileAThousandCopiesMoveKeepsCopiesAtHome) {
+  constexpr int kExtras = 1000;
+  const std::string keeper = photos.at("Keep/k.jpg");
+  writeFakePhoto(keeper, "the picture");
+  std::vector<std::string> extras;
+  for (int i = 0; i < kExtras; ++i) {
+    extras.push_back(photos.at("Imports/x" + std::to_string(i) + ".jpg"));
+    writeFakePhoto(extras.back(), "the picture");
+  }
+  catalogue();
+  DeletionGroup group{4, assets.at(keeper), {}};
+  for (const std::string& e : extras) group.extras.push_back(assets.at(e));
+  std::size_t movedWhenReplaced = 0;
+  confirmThen(50, [&] {
+    replaceByRename(keeper, "the picture, edited");
+    movedWhenReplaced = countIn(trashFiles());
+  });
+  const PhotoLibrary::DeletionOutcome outcome =
+      PhotoLibrary::deletePhotos(ZwilStore::defaultBase(), {group}, questions);
+  other.join();
+
+  int atHome = 0;
+  for (const std::string& e : extras) atHome += fs::exists(e) && readFile(e) == "the picture";
+  EXPECT_GT(atHome, 0);
+  EXPECT_EQ(outcome.moved + atHome, kExtras);
+  EXPECT_EQ(static_cast<std::size_t>(outcome.moved), countIn(trashFiles()));
+  EXPECT_EQ(outcome.skippedGroups, std::vector<int64_t>{4});
+  // At most the move under way as the editor saved, and the one looked at before it, went after.
+  EXPECT_LE(static_cast<std::size_t>(outcome.moved), movedWhenReplaced + 1);
+  std::cout << "moved " << outcome.moved << " of " << kExtras << ", " << movedWhenReplaced
+            << " in the Trash as the photo to keep was replaced\n";
 }
 
 TEST_F(PhotoMoveTest, NoRecordMovesAFileOutsideTheLibrary) {

@@ -55,8 +55,7 @@ TEST_F(DataFolderTest, AStopEndsTheWaitOfEveryMoverByItsTypeAndNothingMoves) {
   };
   const Case cases[] = {
       {"the lock itself", [&] { const DataFolder::ChangeLock taken(store.base, stopNow); }},
-      {"a cleanup",
-       [&] { Cleaner::trash(scan, CleanOptions{}, store, Cleaner::systemTrash(), stopNow); }},
+      {"a cleanup", [&] { Cleaner::trash(scan, CleanOptions{}, store, stopNow); }},
       {"an undo", [&] { Cleaner::undoDetailed(std::nullopt, store, stopNow); }},
   };
   for (const Case& c : cases) {

@@ -40,7 +40,7 @@ TEST(JournalReader, AgreesWithTheDocumentDecoder) {
   CleanupJournal j{"20261216-150405-123-ab12",
                    dateFromMillis(1781622245123.5),
                    {{"/w/Ảnh \"1\".jpg", "/t/files/a.jpg", 3, 2049, 12345, false,
-                     platform::ExactTimes{1781622245123456789, 1781622245987654321}},
+                     platform::ExactTimes{1781622245123456789, 1781622245987654321}, 66306, 131073},
                     {"/w/b", "/t/b", 0, {}, {}, true}},
                    false};
   const std::string base = codec::dump(codec::encode(j));
@@ -56,6 +56,17 @@ TEST(JournalReader, AgreesWithTheDocumentDecoder) {
                        codec::moveRecord(j.moves[0]) + "," + codec::moveRecord(j.moves[1]));
   EXPECT_EQ(streamed, earlyText);
   EXPECT_EQ(base.find("endedEarly"), std::string::npos);
+  // The Trash folder's identity is written where known; a journal written before it reads
+  // without it.
+  EXPECT_NE(codec::moveRecord(j.moves[0]).find(R"("trash_device":66306,"trash_inode":131073)"),
+            std::string::npos);
+  EXPECT_EQ(codec::moveRecord(j.moves[1]).find("trash_"), std::string::npos);
+  EXPECT_EQ(
+      byReaderJournal(
+          R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b","size":1}],"undone":false})")
+          ->moves.at(0)
+          .trashInode,
+      std::nullopt);
   // A move not yet done carries no mark, as in journals written before the mark existed.
   EXPECT_EQ(codec::moveRecord(j.moves[0]).find("done"), std::string::npos);
   EXPECT_NE(codec::moveRecord(j.moves[1]).find(R"("done":true)"), std::string::npos);
@@ -75,6 +86,9 @@ TEST(JournalReader, AgreesWithTheDocumentDecoder) {
       R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b","size":1,"done":true}],"undone":false})",
       R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b","size":1,"done":null}],"undone":false})",
       R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b","size":1,"done":1}],"undone":false})",
+      R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b","size":1,"trash_device":3,"trash_inode":4}],"undone":false})",
+      R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b","size":1,"trash_inode":-4}],"undone":false})",
+      R"({"id":"x","created":1,"moves":[{"original":"a","trashed":"b","size":1,"trash_device":null}],"undone":false})",
       R"({"id":"x","created":1,"moves":[null],"undone":false})",
       R"({"id":"x","created":"1","moves":[],"undone":false})",
       R"({"id":"x","created":1,"moves":[],"undone":"false"})",
