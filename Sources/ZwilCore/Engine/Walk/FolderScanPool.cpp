@@ -118,6 +118,7 @@ void FolderScanPool::recycle(Folder* folder) {
   folder->self.reset();
   folder->below.clear();
   folder->opened = false;
+  folder->taken = false;
   if (folder->scan.entries.capacity() > kKeptEntries) folder->scan = FolderScan();
   folder->state.store(queued, std::memory_order_relaxed);
   free_.push_back(folder);
@@ -175,7 +176,8 @@ void FolderScanPool::queue(const std::vector<Folder*>& folders, std::size_t keep
   for (std::size_t i = 0; i < wake; ++i) wake_.notify_one();
 }
 
-FolderScanPool::Taken FolderScanPool::take(Folder& folder, const Stop& cancelled) {
+FolderScanPool::Taken FolderScanPool::take(Folder& folder, const platform::Stop& cancelled) {
+  folder.taken = true;
   int state = folder.state.load(std::memory_order_acquire);
   if (state == queued && folder.state.compare_exchange_strong(state, claimed))
     return Taken::notRead;
@@ -191,7 +193,7 @@ FolderScanPool::Taken FolderScanPool::take(Folder& folder, const Stop& cancelled
       done_.wait_for(lock, kCancelPoll);
       // The stop test is the caller's code: the workers must not wait on it for their lock.
       lock.unlock();
-      const bool stop = stopped(cancelled);
+      const bool stop = platform::stopped(cancelled);
       lock.lock();
       if (stop) {
         walkWaits_ = false;
@@ -200,15 +202,22 @@ FolderScanPool::Taken FolderScanPool::take(Folder& folder, const Stop& cancelled
     }
     walkWaits_ = false;
   }
+  leftReadAhead();
+  return folder.opened ? Taken::read : Taken::notRead;
+}
+
+void FolderScanPool::leftReadAhead() {
   if (readAhead_.fetch_sub(1) - 1 == kMaxReadAhead / 2) {
     std::lock_guard lock(mutex_);
     for (std::size_t i = 0; i < std::min<std::size_t>(idle_, queue_.size()); ++i)
       wake_.notify_one();
   }
-  return folder.opened ? Taken::read : Taken::notRead;
 }
 
 void FolderScanPool::release(Folder* folder) {
+  // A folder passed without being taken that a worker started no longer counts as read ahead.
+  int state = queued;
+  if (!folder->taken && !folder->state.compare_exchange_strong(state, claimed)) leftReadAhead();
   if (folder->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
   released_.push_back(folder);
   if (released_.size() < kRecordBatch) return;

@@ -2,15 +2,26 @@
 // Reads the folders of one root ahead of the walk, on worker threads (internal). The workers take
 // folders in the walk's own order (the nearest ahead first); the walk takes each folder's scan as
 // it gets there, and a folder no worker has started yet it reads itself, so it never waits for a
-// folder that is only queued, and its results do not depend on the workers. Workers open a folder
-// from its parent's descriptor (or, past a budget of descriptors kept open, from the nearest
-// ancestor still open), never through a symbolic link and never across a mount point: the walk
-// reads such a folder itself and hands it in as a new base.
+// folder that is only queued, and its results do not depend on the workers.
 //
-// Folders are records the pool keeps and gives out again, with the buffers of their scans, so a
-// folder read costs no allocation once the pool has warmed up.
+// A folder handed to the workers is a record (Folder) in one of four states: queued, claimed (the
+// walk reads it itself), reading (a worker has it) and done. Two hold it: the queue, until a
+// worker takes it from there, and the walk, through its parent's list of folders below, until it
+// takes or passes it; the last to let go gives the record back, with its buffers, for reuse. The
+// record carries the index of its entry in the parent's scan, and the walk takes it only for that
+// entry.
 //
-// Thread-safety: every member function is called from the walking thread only.
+// Descriptors: a folder is opened from its base, an open ancestor (Dir), by its path from there,
+// never through a symbolic link and never across a mount point (the walk reads such a folder
+// itself and hands it in as a new base). A Dir closes when the last record or frame holding it
+// lets go; a worker's folder that is not kept closes as soon as it is read. Every descriptor comes
+// out of one DescriptorBudget, a unit taken before the open: the walk takes a few of its own at
+// its start; a worker that finds no unit free leaves the folder to the walk rather than wait (the
+// units come back only as the walk goes on); the workers keep at most half of the budget open for
+// the folders below, and past that open a folder from its nearest kept ancestor.
+//
+// Thread-safety: every member function is called from the walking thread only. The stop a worker
+// reads with is the pool's own end; the caller's stop is asked only on the walking thread.
 
 #include <atomic>
 #include <condition_variable>
@@ -88,7 +99,7 @@ class FolderScanPool {
     cancelled  // `cancelled` answered true while the walk waited for a worker
   };
   // Waits for a worker that is reading `folder`, asking `cancelled` meanwhile.
-  Taken take(Folder& folder, const Stop& cancelled);
+  Taken take(Folder& folder, const platform::Stop& cancelled);
   // The walk is done with `folder` (taken or not); no access to it afterwards.
   void release(Folder* folder);
 
@@ -116,6 +127,8 @@ class FolderScanPool {
   Folder* make();
   void recycle(Folder* folder);
   void queue(const std::vector<Folder*>& folders, std::size_t keep);
+  // A scan read ahead was taken or passed: the workers may read more.
+  void leftReadAhead();
 
   const FolderRules& rules_;
   DescriptorBudget& budget_;
@@ -135,7 +148,7 @@ class FolderScanPool {
   std::atomic<bool> walkWaits_ = false;     // the walk waits for a scan
   std::atomic<std::size_t> readAhead_ = 0;  // scans being read or done and not yet taken
   std::atomic<bool> stop_ = false;
-  const platform::Stop ending_;  // the workers' stop: the pool is ending
+  const platform::Stop ending_;  // the workers' stop: the pool is ending (stop_)
   std::vector<std::jthread> threads_;
 };
 
@@ -150,6 +163,7 @@ struct FolderScanPool::Folder {
   std::string rel;   // its path from `base`
   std::string path;  // as the walk names it
   bool opened = false;
+  bool taken = false;  // by the walk (its thread only)
   FolderScan scan;
   DirRef self;    // the folder itself, kept open for the folders below it, or none
   Folders below;  // the folders below it the walk enters
