@@ -239,13 +239,17 @@ TEST(FolderScanPool, WalkWithFewDescriptorsToSpare) {
 
 // A tree that needs many more open folders than a process under a low limit may hold, walked with
 // the default readers under a soft limit of 256: listed whole, as without readers, and no folder
-// blamed for the process's own limit. Its names repeat from level to level, so a folder opened from
-// an ancestor by a path that lost a folder between would be another folder that exists.
+// blamed for the process's own limit; with the readers at their own pace, and with readers slow on
+// the top folders (as on a busy machine), so that the walk reads the folders below them itself
+// while nothing is taken from the readers' queue. Its names repeat from level to level, so a folder
+// opened from an ancestor by a path that lost a folder between would be another folder that
+// exists.
 TEST(FolderScanPool, AWideDeepTreeUnderALowOpenFilesLimitIsListedWhole) {
   testing_support::TempHome home;
   const fs::path root = home.work() / "wide";
-  constexpr int kTop = 40;
-  constexpr int kMiddle = 60;
+  static fs::path top;
+  constexpr int kTop = 30;
+  constexpr int kMiddle = 120;
   constexpr int kLeaves = 2;
   for (int i = 0; i < kTop; ++i)
     for (int j = 0; j < kMiddle; ++j)
@@ -258,6 +262,7 @@ TEST(FolderScanPool, AWideDeepTreeUnderALowOpenFilesLimitIsListedWhole) {
     writeFile(spine / "side" / "s.txt", "s" + std::to_string(i));
     spine /= "next";
   }
+  top = fs::canonical(root);  // as the walk names it
   const std::string result = testing_support::runInChild([&]() -> std::string {
     const rlimit low{256, 256};
     if (setrlimit(RLIMIT_NOFILE, &low) != 0) return "setrlimit failed";
@@ -269,7 +274,12 @@ TEST(FolderScanPool, AWideDeepTreeUnderALowOpenFilesLimitIsListedWhole) {
     if (alone.files.size() != kFiles || alone.stats.skippedUnreadable != 0)
       return "alone: listed " + std::to_string(alone.files.size());
     for (int round = 0; round < 3; ++round) {
+      beforeWorkerReadsForTests = round > 0 ? +[](const std::string& path) {
+        if (fs::path(path).parent_path() == top)
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      } : nullptr;
       const WalkResult ahead = walk(defaultWalkReaders());
+      beforeWorkerReadsForTests = nullptr;
       if (!(ahead.stats == alone.stats))
         return "round " + std::to_string(round) + ": listed " + std::to_string(ahead.files.size()) +
                ", unreadable " + std::to_string(ahead.stats.skippedUnreadable);
