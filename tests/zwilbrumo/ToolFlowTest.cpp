@@ -554,7 +554,8 @@ TEST_F(ToolFlow, FoldersItCouldNotReadAreNamed) {
   handOver(home_.root().string());
   fs::permissions(root / "shut\xFE", fs::perms::none);
   // 17 folders of 250 bytes: the copy at the bottom has a path no program can open. The folder
-  // named is the last one the walk could enter, the one whose subfolder's path is too long.
+  // named, with that reason, is the last one the walk could enter, the one whose subfolder's path
+  // is too long.
   std::vector<std::string> names;
   std::string deepest = fs::canonical(root).string();
   for (int i = 0; i < 17; ++i) {
@@ -583,7 +584,7 @@ TEST_F(ToolFlow, FoldersItCouldNotReadAreNamed) {
     if (!listed.empty() && listed.back() == '.') listed.pop_back();
     const std::set<std::string> folders{listed.substr(0, listed.find(", ")),
                                         listed.substr(listed.find(", ") + 2)};
-    if (folders != std::set<std::string>{deepest, shut})
+    if (folders != std::set<std::string>{deepest + " (path longer than the system allows)", shut})
       problems += "folders named: " + listed.substr(0, 200) + "…; ";
     const zwil::ScanResult scan = savedScan(scanIDOf(find.out));
     if (scan.stats.skippedUnreadable != 2 || scan.stats.files != 2)

@@ -69,6 +69,12 @@ void throwIfCancelled(const Stop& cancelled) {
   if (stopped(cancelled)) throw ZwilError(kCancelled);
 }
 
+// Why a folder that could not be opened was not checked: the process's own limit on open files,
+// which waiting did not lift, is not the folder's permissions.
+Reason reasonOf(int openError) {
+  return openError == EMFILE || openError == ENFILE ? Reason::tooManyOpen : Reason::unreadable;
+}
+
 // A folder being walked: its scan, and the next entry to take.
 struct Frame {
   FolderScan scan;
@@ -158,7 +164,7 @@ class Walker {
       return;
     }
     if (!fd.open() || faccessat(fd.get(), ".", R_OK | X_OK, 0) != 0) {
-      unchecked(root, Reason::unreadable);
+      unchecked(root, fd.open() ? Reason::unreadable : reasonOf(fd.error()));
       return;
     }
     rootExcluded_ = rules_.excludes(root);
@@ -245,8 +251,9 @@ class Walker {
   // The open descriptor of stack_[i], opening it again through its nearest open ancestor when
   // it is not open (the root always is): kept for the folders below when the budget allows (and
   // then also held in `held`, as the walk may let go of its own folders while it waits), else in
-  // `scratch`. -1 when that fails.
-  int descriptorOf(std::size_t i, platform::Descriptor& scratch, FolderScanPool::DirRef& held) {
+  // `scratch`. -1 when that fails, with the open's errno in `error`.
+  int descriptorOf(std::size_t i, platform::Descriptor& scratch, FolderScanPool::DirRef& held,
+                   int& error) {
     held = stack_[i].dir;
     if (held) return held->get();
     std::size_t j = i;
@@ -257,7 +264,10 @@ class Walker {
         retrying([&] { return platform::openFolder(from, stack_[j].name.c_str()); });
     for (++j; at.open() && j <= i; ++j)
       at = retrying([&] { return platform::openFolder(at.get(), stack_[j].name.c_str()); });
-    if (!at.open()) return -1;
+    if (!at.open()) {
+      error = at.error();
+      return -1;
+    }
     held = pool_->keep(at);
     if (!held) {
       scratch = std::move(at);
@@ -334,16 +344,19 @@ class Walker {
     if (!fd.open()) {
       platform::Descriptor scratch;  // the parent, when it cannot be kept
       FolderScanPool::DirRef held;
-      const int parentFd = descriptorOf(at, scratch, held);
-      if (parentFd >= 0)
+      int error = 0;
+      const int parentFd = descriptorOf(at, scratch, held, error);
+      if (parentFd >= 0) {
         fd = retrying([&] { return platform::openFolder(parentFd, name.c_str()); });
+        error = fd.error();
+      }
       if (!fd.open()) {
         platform::FileFacts facts;
         if (parentFd >= 0 && platform::fileFacts(parentFd, name.c_str(), facts) == ENOENT)
           unchecked(path, Reason::removed);  // listed, then removed
         else if (!options_.includeProjects && FolderRules::isProjectByName(parentFd, name))
           skipProject(path);
-        else unchecked(path, Reason::unreadable);
+        else unchecked(path, reasonOf(error));
         return false;
       }
     }
@@ -412,8 +425,8 @@ class Walker {
     if ((e.type == FolderListing::Type::directory || e.type == FolderListing::Type::regular) &&
         stack_[at].path.size() + 1 + e.length >= PATH_MAX) {
       // No other step can open a path this long (open fails with ENAMETOOLONG): the folder
-      // that holds it is named with the folders that could not be read, not left silent.
-      unchecked(stack_[at].path, Reason::unreadable);
+      // that holds it is named with that reason, not left silent.
+      unchecked(stack_[at].path, Reason::tooLong);
       return;
     }
     switch (e.type) {
