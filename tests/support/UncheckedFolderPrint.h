@@ -8,7 +8,8 @@
 namespace zwil {
 
 inline void PrintTo(const UncheckedFolder& folder, std::ostream* os) {
-  static constexpr const char* kReasons[] = {"unreadable", "removed", "undecodable"};
+  static constexpr const char* kReasons[] = {"unreadable", "removed", "undecodable", "tooLong",
+                                             "tooManyOpen"};
   *os << '"' << folder.path << "\" (" << kReasons[static_cast<int>(folder.reason)] << ')';
 }
 

@@ -555,7 +555,8 @@ TEST_F(ToolFlow, FoldersItCouldNotReadAreNamed) {
   handOver(home_.root().string());
   fs::permissions(root / "shut\xFE", fs::perms::none);
   // 17 folders of 250 bytes: the copy at the bottom has a path no program can open. The folder
-  // named is the last one the walk could enter, the one whose subfolder's path is too long.
+  // named, with that reason, is the last one the walk could enter, the one whose subfolder's path
+  // is too long.
   std::vector<std::string> names;
   std::string deepest = fs::canonical(root).string();
   for (int i = 0; i < 17; ++i) {
@@ -579,7 +580,8 @@ TEST_F(ToolFlow, FoldersItCouldNotReadAreNamed) {
         "\nNote: 1 folder(s) could not be read \xE2\x80\x94 give ZwilBrumo access through the "
         "folders' permissions: " +
         deepest +
-        "; 2 folder(s) or file(s) have names that aren't valid UTF-8, so they weren't "
+        " (path longer than the system allows); 2 folder(s) or file(s) have names that aren't "
+        "valid UTF-8, so they weren't "
         "checked: ";
     const std::size_t at = find.out.find(note);
     if (at == std::string::npos) return problems + "no note: " + find.out;

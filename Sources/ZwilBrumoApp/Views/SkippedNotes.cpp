@@ -26,7 +26,8 @@ constexpr std::size_t kNamedFolders = 3;
 constexpr std::size_t kTooltipFolders = 10;
 
 // The notes on folders not checked, in the order shown: the one the user can act on first.
-constexpr Reason kReasonOrder[] = {Reason::unreadable, Reason::undecodable, Reason::removed};
+constexpr Reason kReasonOrder[] = {Reason::unreadable, Reason::undecodable, Reason::tooLong,
+                                   Reason::tooManyOpen, Reason::removed};
 
 // What happened to `count` folders, in the interface language.
 QString uncheckedText(Reason reason, int64_t count) {
@@ -39,6 +40,17 @@ QString uncheckedText(Reason reason, int64_t count) {
           "%@ folders or files have names that aren't valid UTF-8, so they weren't "
           "checked.",
           "%1$@ thư mục hoặc file có tên không phải UTF-8 hợp lệ nên chưa được kiểm.", count);
+    case Reason::tooLong:
+      return textL("%@ folders have paths longer than the system allows, so they weren't checked.",
+                   "%1$@ thư mục có đường dẫn dài hơn mức hệ thống cho phép nên chưa được kiểm.",
+                   count);
+    case Reason::tooManyOpen:
+      return textL(
+          "%@ folders couldn't be opened while too many files were open at once, so they "
+          "weren't checked.",
+          "%1$@ thư mục không mở được vì có quá nhiều tệp đang mở cùng lúc nên chưa được "
+          "kiểm.",
+          count);
     case Reason::unreadable: break;
   }
   return textL("%@ folders couldn't be read, so they weren't checked.",
@@ -138,7 +150,7 @@ SkippedNotes::SkippedNotes(const WalkStats& stats, QWidget* parent) : QWidget(pa
 
 void SkippedNotes::refreshLook() {
   const ostra::VelmResolved resolved = ostra::velmResolve(this);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < UncheckedFolder::kReasons; ++i) {
     colour(unchecked_[i], resolved.status(ostra::VelmStatusKind::warning));
     if (!folders_[i]) continue;
     for (auto* path : folders_[i]->findChildren<FileLineText*>()) {

@@ -48,8 +48,9 @@ class SkippedNotes : public QWidget {
  private:
   void refreshLook();
 
-  QWidget* unchecked_[3] = {};
-  QWidget* folders_[3] = {};  // each note's first folders, in the secondary colour
+  QWidget* unchecked_[UncheckedFolder::kReasons] = {};
+  QWidget* folders_[UncheckedFolder::kReasons] =
+      {};  // each note's first folders, in the secondary colour
   QPushButton* button_ = nullptr;
   std::string first_;
   FolderReveal reveal_;

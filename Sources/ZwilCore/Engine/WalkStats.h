@@ -17,7 +17,10 @@ struct UncheckedFolder {
     unreadable,   // could not be opened, searched or listed whole
     removed,      // removed while the scan ran
     undecodable,  // its name (a folder's or a file's) is not UTF-8: no stored path could name it
+    tooLong,      // its path is longer than the system takes
+    tooManyOpen,  // the process had no file descriptor left for it, however long the walk waited
   };
+  static constexpr int kReasons = 5;
   // As stored and shown, always UTF-8: in a name that is not, each such byte is U+FFFD.
   std::string path;
   Reason reason = Reason::unreadable;

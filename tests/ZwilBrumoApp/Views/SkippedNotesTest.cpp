@@ -64,7 +64,9 @@ TEST_F(SkippedNotesTest, EachReasonHasItsNoteAndItsFoldersNamedWhole) {
                              {locked, Reason::unreadable},
                              {undecodable, Reason::undecodable},
                              {locked + "2", Reason::unreadable},
-                             {undecodableAtHome, Reason::undecodable}};
+                             {undecodableAtHome, Reason::undecodable},
+                             {locked + "/deep", Reason::tooLong},
+                             {locked + "/many", Reason::tooManyOpen}};
   stats.skippedProjects = 2;
   stats.projectFolders = {(work / "code/app").string(), (work / "code/tab\there").string()};
 
@@ -99,6 +101,19 @@ TEST_F(SkippedNotesTest, EachReasonHasItsNoteAndItsFoldersNamedWhole) {
                     "2 thư mục hoặc file có tên không phải UTF-8 hợp lệ nên chưa được kiểm."));
   EXPECT_EQ(named(badName), (QStringList{QString::fromStdString(undecodable),
                                          QStringLiteral("~/Pictures/bad\\xff")}));
+  QWidget* tooLong = notes->uncheckedNote(Reason::tooLong);
+  ASSERT_NE(tooLong, nullptr);
+  EXPECT_EQ(heading(tooLong).toStdString(),
+            english("1 folders have paths longer than the system allows, so they weren't checked.",
+                    "1 thư mục có đường dẫn dài hơn mức hệ thống cho phép nên chưa được kiểm."));
+  EXPECT_EQ(named(tooLong), QStringList{QString::fromStdString(locked + "/deep")});
+  QWidget* tooMany = notes->uncheckedNote(Reason::tooManyOpen);
+  ASSERT_NE(tooMany, nullptr);
+  EXPECT_EQ(heading(tooMany).toStdString(),
+            english("1 folders couldn't be opened while too many files were open at once, so "
+                    "they weren't checked.",
+                    "1 thư mục không mở được vì có quá nhiều tệp đang mở cùng lúc nên chưa được "
+                    "kiểm."));
   EXPECT_EQ(notes->projectsNote()->toolTip().toStdString(),
             (work / "code/app").string() + "\n" + (work / "code/tab\\there").string());
 

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <utility>
 
+#include "ZwilCore/Engine/DescriptorBudget.h"
 #include "ZwilCore/Engine/Find/Hashing.h"
 
 namespace zwil {
@@ -17,6 +18,7 @@ constexpr size_t kMaxBatch = 16;
 }  // namespace
 
 DigestPool::DigestPool(unsigned workers) : workers_(std::max(workers, 1u)) {
+  DescriptorBudget::process().fit();
   threads_.reserve(workers);
   for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
 }

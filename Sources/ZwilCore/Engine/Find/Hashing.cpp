@@ -5,16 +5,24 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <limits>
 #include <memory>
 #include <new>
 #include <thread>
 
 #include "Platform/Descriptor.h"
+#include "Platform/Stop.h"
+#include "ZwilCore/Engine/DescriptorBudget.h"
 #include "ZwilCore/Engine/WorkerCount.h"
 
 namespace zwil::Hashing {
 namespace {
+
+// A file the process had no descriptor left for is tried again this often, a little later each
+// time.
+constexpr int kOpenTries = 40;
+constexpr auto kOpenRetryStep = std::chrono::milliseconds(5);
 
 // What one reading thread reuses from file to file. The buffer grows to the largest read asked
 // so far, so a thread that only reads small files or heads never holds a whole chunk.
@@ -65,9 +73,31 @@ struct Access {
 
 std::optional<Digest> sha256Bytes(const char* path, const Request& request,
                                   const std::atomic<bool>* abandon) {
+  // The file's descriptor comes out of the readers' budget: waited for, as the others give theirs
+  // back whatever this thread does.
+  DescriptorBudget& budget = DescriptorBudget::process();
+  const platform::Stop abandoned = [abandon] {
+    return abandon && abandon->load(std::memory_order_relaxed);
+  };
+  if (!budget.tryTake() && !budget.take(1, abandoned)) return std::nullopt;
+  struct Unit {
+    DescriptorBudget& budget;
+    ~Unit() { budget.give(); }
+  } unit{budget};  // given back after the file is closed
   // O_NONBLOCK: a pipe put where a walked file was must not hang the scan; it does nothing for
   // regular files.
-  platform::Descriptor file(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  const auto open = [path] {
+    return platform::Descriptor::opened(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  };
+  platform::Descriptor file = open();
+  // No descriptor left in the process (other parts of the program hold them) says nothing about
+  // the file: it is tried again a little later.
+  for (int i = 1;
+       i < kOpenTries && !file.open() && (file.error() == EMFILE || file.error() == ENFILE); ++i) {
+    std::this_thread::sleep_for(kOpenRetryStep * i);
+    if (abandoned()) return std::nullopt;
+    file = open();
+  }
   if (!file.open()) return std::nullopt;
 
   ThreadState& state = threadState();

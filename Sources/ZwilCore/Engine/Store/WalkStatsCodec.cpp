@@ -50,7 +50,9 @@ constexpr const char* kReason = "reason";
 using Reason = UncheckedFolder::Reason;
 constexpr std::pair<Reason, const char*> kReasons[] = {{Reason::unreadable, "unreadable"},
                                                        {Reason::removed, "removed"},
-                                                       {Reason::undecodable, "undecodable"}};
+                                                       {Reason::undecodable, "undecodable"},
+                                                       {Reason::tooLong, "tooLong"},
+                                                       {Reason::tooManyOpen, "tooManyOpen"}};
 
 const char* reasonCode(Reason reason) {
   for (const auto& [r, code] : kReasons)

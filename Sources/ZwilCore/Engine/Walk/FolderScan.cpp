@@ -54,7 +54,7 @@ bool removed(int fd, const std::string& path) {
 }  // namespace
 
 bool FolderScan::read(int fd, const std::string& path, const FolderRules& rules, bool statFiles,
-                      FolderListing& listing, const std::function<bool()>& stopping) {
+                      FolderListing& listing, const platform::Stop& stopping) {
   opened = true;
   readError = listing.read(fd);
   const std::vector<FolderListing::Entry>& listed = listing.entries();
@@ -71,7 +71,7 @@ bool FolderScan::read(int fd, const std::string& path, const FolderRules& rules,
   searchable = true;
   std::size_t done = 0;
   for (const FolderListing::Entry& l : listed) {
-    if (stopping && ++done % kStopCheck == 0 && stopping()) return false;
+    if (++done % kStopCheck == 0 && platform::stopped(stopping)) return false;
     Entry e{static_cast<uint32_t>(names.size()), static_cast<uint32_t>(l.name.size()), l.type};
     names.append(l.name).push_back('\0');
     if (rules.passesOver(l.name)) {

@@ -12,6 +12,7 @@
 
 #include "Platform/FileFacts.h"
 #include "Platform/FolderListing.h"
+#include "Platform/Stop.h"
 #include "ZwilCore/Engine/Date.h"
 #include "ZwilCore/Engine/Walk/FolderRules.h"
 
@@ -68,7 +69,7 @@ struct FolderScan {
   // thread's buffer. Gives up early, with the scan incomplete, once `stopping` returns true (it is
   // asked every few dozen entries): false then.
   bool read(int fd, const std::string& path, const FolderRules& rules, bool statFiles,
-            platform::FolderListing& listing, const std::function<bool()>& stopping);
+            platform::FolderListing& listing, const platform::Stop& stopping);
 };
 
 }  // namespace zwil

@@ -1,8 +1,5 @@
 #include "ZwilCore/Engine/Walk/FolderScanPool.h"
 
-#include <fcntl.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <bit>
 #include <chrono>
@@ -23,10 +20,10 @@ constexpr auto kCancelPoll = std::chrono::milliseconds(20);
 // Folders a worker takes from the queue at a time: most folders of a tree of small files are
 // read in microseconds, and taking the queue's lock for each of them costs about as much.
 constexpr std::size_t kBatch = 8;
-// Folders the workers keep open for the folders below them: at most this many, and a quarter of
-// the descriptors the process may open. Past that, a folder is opened from an ancestor still
-// open, so a broad tree never runs the process out of descriptors.
-constexpr rlim_t kMaxKeptDirs = 256;
+// Folders the workers keep open for the folders below them: at most this many, and half of the
+// descriptor budget, so that the rest stays free for the folders being read. Past that, a folder
+// is opened from an ancestor still open.
+constexpr std::size_t kMaxKeptDirs = 256;
 // Records a thread takes from the pool's spares at a time, and the walk gives back at a time.
 constexpr std::size_t kRecordBatch = 64;
 // A waiting walk first looks again this many times: a folder is mostly read in microseconds,
@@ -45,20 +42,19 @@ void relax() {
 #endif
 }
 
-int keptDirsAllowed() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-    return static_cast<int>(kMaxKeptDirs);
-  return static_cast<int>(std::min(kMaxKeptDirs, limit.rlim_cur / 4));
+int keptDirsAllowed(const DescriptorBudget& budget) {
+  return static_cast<int>(std::min(kMaxKeptDirs, budget.size() / 2));
 }
 
 }  // namespace
 
-FolderScanPool::Dir::Dir(platform::Descriptor fd, std::atomic<int>* held)
-    : fd_(std::move(fd)), held_(held) {}
+FolderScanPool::Dir::Dir(platform::Descriptor fd, DescriptorBudget& budget, std::atomic<int>* kept)
+    : fd_(std::move(fd)), budget_(budget), kept_(kept) {}
 
 FolderScanPool::Dir::~Dir() {
-  if (held_) held_->fetch_sub(1, std::memory_order_relaxed);
+  fd_.reset();  // closed before its unit is given back
+  if (kept_) kept_->fetch_sub(1, std::memory_order_relaxed);
+  budget_.give();
 }
 
 std::pair<uint64_t, int> FolderScanPool::orderBelow(uint64_t order, int bits, uint32_t index) {
@@ -74,8 +70,11 @@ std::pair<uint64_t, int> FolderScanPool::orderBelow(uint64_t order, int bits, ui
   return {order | (code >> (bits + length - 64)), 64};
 }
 
-FolderScanPool::FolderScanPool(const FolderRules& rules, unsigned threads)
-    : rules_(rules), maxKeptDirs_(keptDirsAllowed()) {
+FolderScanPool::FolderScanPool(const FolderRules& rules, unsigned threads, DescriptorBudget& budget)
+    : rules_(rules),
+      budget_(budget),
+      maxKeptDirs_(keptDirsAllowed(budget)),
+      ending_([this] { return stop_.load(std::memory_order_relaxed); }) {
   try {
     for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
   } catch (const std::system_error&) {
@@ -92,10 +91,13 @@ FolderScanPool::~FolderScanPool() {
   threads_.clear();  // joins
 }
 
-FolderScanPool::DirRef FolderScanPool::keep(platform::Descriptor fd, bool always) {
-  if (!always && heldDirs_.load(std::memory_order_relaxed) >= maxKeptDirs_) return nullptr;
-  heldDirs_.fetch_add(1, std::memory_order_relaxed);
-  return std::make_shared<const Dir>(std::move(fd), &heldDirs_);
+FolderScanPool::DirRef FolderScanPool::hold(platform::Descriptor fd) {
+  return std::make_shared<const Dir>(std::move(fd), budget_, nullptr);
+}
+
+FolderScanPool::DirRef FolderScanPool::keep(platform::Descriptor& fd) {
+  if (!budget_.tryTake()) return nullptr;
+  return hold(std::move(fd));
 }
 
 platform::Descriptor FolderScanPool::open(const Folder& folder) {
@@ -116,16 +118,18 @@ void FolderScanPool::recycle(Folder* folder) {
   folder->self.reset();
   folder->below.clear();
   folder->opened = false;
+  folder->taken = false;
   if (folder->scan.entries.capacity() > kKeptEntries) folder->scan = FolderScan();
   folder->state.store(queued, std::memory_order_relaxed);
   free_.push_back(folder);
 }
 
 void FolderScanPool::offer(const std::string& path, uint64_t order, int depthBits,
-                           const DirRef& dir, const FolderScan& scan, Folders& into) {
-  if (threads_.empty() || !scan.entersBelow(rules_)) return;
+                           const DirRef& base, const std::string& rel, const FolderScan& scan,
+                           Folders& into) {
+  if (threads_.empty() || !base || !scan.entersBelow(rules_)) return;
   std::vector<Folder*> fresh;
-  children(path, order, depthBits, dir, std::string(), scan, into, walkSpare_, fresh);
+  children(path, order, depthBits, base, rel, scan, into, walkSpare_, fresh);
   if (fresh.empty()) return;
   std::lock_guard lock(mutex_);
   queue(fresh, 0);
@@ -134,19 +138,23 @@ void FolderScanPool::offer(const std::string& path, uint64_t order, int depthBit
 void FolderScanPool::children(const std::string& path, uint64_t order, int bits, const DirRef& base,
                               const std::string& rel, const FolderScan& scan, Folders& into,
                               std::vector<Folder*>& spare, std::vector<Folder*>& fresh) {
+  const auto enters = [](std::string_view name, bool e) {
+    return workerEntersForTests ? workerEntersForTests(name, e) : e;
+  };
   std::size_t count = 0;
-  for (const FolderScan::Entry& e : scan.entries) count += e.enters;
+  for (const FolderScan::Entry& e : scan.entries) count += enters(scan.nameOf(e), e.enters);
   if (spare.size() < count) {
     std::lock_guard lock(mutex_);
     while (spare.size() < count + kRecordBatch) spare.push_back(make());
   }
   for (std::size_t i = 0; i < scan.entries.size(); ++i) {
     const FolderScan::Entry& e = scan.entries[i];
-    if (!e.enters) continue;
+    if (!enters(scan.nameOf(e), e.enters)) continue;
     Folder* folder = spare.back();
     spare.pop_back();
     fresh.push_back(folder);
-    std::tie(folder->order, folder->bits) = orderBelow(order, bits, static_cast<uint32_t>(i));
+    folder->index = static_cast<uint32_t>(i);
+    std::tie(folder->order, folder->bits) = orderBelow(order, bits, folder->index);
     folder->refs.store(2, std::memory_order_relaxed);  // the queue and the walk
     folder->base = base;
     const std::string_view name = scan.nameOf(e);
@@ -168,7 +176,8 @@ void FolderScanPool::queue(const std::vector<Folder*>& folders, std::size_t keep
   for (std::size_t i = 0; i < wake; ++i) wake_.notify_one();
 }
 
-FolderScanPool::Taken FolderScanPool::take(Folder& folder, const Stop& cancelled) {
+FolderScanPool::Taken FolderScanPool::take(Folder& folder, const platform::Stop& cancelled) {
+  folder.taken = true;
   int state = folder.state.load(std::memory_order_acquire);
   if (state == queued && folder.state.compare_exchange_strong(state, claimed))
     return Taken::notRead;
@@ -177,13 +186,14 @@ FolderScanPool::Taken FolderScanPool::take(Folder& folder, const Stop& cancelled
     state = folder.state.load(std::memory_order_acquire);
   }
   if (state == reading) {
+    if (walkWaitsForTests) walkWaitsForTests();
     std::unique_lock lock(mutex_);
     walkWaits_ = true;  // before the state is looked at again: a worker then sees it
     while (folder.state.load() == reading) {
       done_.wait_for(lock, kCancelPoll);
       // The stop test is the caller's code: the workers must not wait on it for their lock.
       lock.unlock();
-      const bool stop = stopped(cancelled);
+      const bool stop = platform::stopped(cancelled);
       lock.lock();
       if (stop) {
         walkWaits_ = false;
@@ -192,15 +202,22 @@ FolderScanPool::Taken FolderScanPool::take(Folder& folder, const Stop& cancelled
     }
     walkWaits_ = false;
   }
+  leftReadAhead();
+  return folder.opened ? Taken::read : Taken::notRead;
+}
+
+void FolderScanPool::leftReadAhead() {
   if (readAhead_.fetch_sub(1) - 1 == kMaxReadAhead / 2) {
     std::lock_guard lock(mutex_);
     for (std::size_t i = 0; i < std::min<std::size_t>(idle_, queue_.size()); ++i)
       wake_.notify_one();
   }
-  return folder.opened ? Taken::read : Taken::notRead;
 }
 
 void FolderScanPool::release(Folder* folder) {
+  // A folder passed without being taken that a worker started no longer counts as read ahead.
+  int state = queued;
+  if (!folder->taken && !folder->state.compare_exchange_strong(state, claimed)) leftReadAhead();
   if (folder->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
   released_.push_back(folder);
   if (released_.size() < kRecordBatch) return;
@@ -211,7 +228,6 @@ void FolderScanPool::release(Folder* folder) {
 
 void FolderScanPool::work() {
   platform::FolderListing listing;
-  const auto stopping = [this] { return stop_.load(std::memory_order_relaxed); };
   std::vector<Folder*> batch;
   std::vector<Folder*> fresh;     // made while reading the batch, queued after it
   std::vector<Folder*> finished;  // read, to give back
@@ -244,7 +260,7 @@ void FolderScanPool::work() {
 
     for (Folder* folder : batch) {
       if (beforeWorkerReadsForTests) beforeWorkerReadsForTests(folder->path);
-      read(*folder, listing, stopping, spare, fresh);
+      read(*folder, listing, spare, fresh);
       folder->state.store(done);
       if (walkWaits_) {
         std::lock_guard relock(mutex_);
@@ -257,18 +273,31 @@ void FolderScanPool::work() {
 }
 
 void FolderScanPool::read(Folder& folder, platform::FolderListing& listing,
-                          const std::function<bool()>& stopping, std::vector<Folder*>& spare,
-                          std::vector<Folder*>& fresh) {
+                          std::vector<Folder*>& spare, std::vector<Folder*>& fresh) {
+  // Never waits for a unit: the units come back as the walk goes on, and the walk may be waiting
+  // for this very folder.
+  if (!budget_.tryTake()) return;
   platform::Descriptor fd = open(folder);
-  if (!fd.open()) return;
-  folder.opened = true;
-  folder.scan.read(fd.get(), folder.path, rules_, /*statFiles=*/true, listing, stopping);
-  const auto& entries = folder.scan.entries;
-  if (!folder.scan.entersBelow(rules_) ||
-      std::none_of(entries.begin(), entries.end(), [](const auto& e) { return e.enters; }))
+  if (!fd.open()) {
+    budget_.give();
     return;
-  // The folders below are opened from this one while the budget allows, else from its base.
-  folder.self = keep(std::move(fd), false);
+  }
+  folder.opened = true;
+  folder.scan.read(fd.get(), folder.path, rules_, /*statFiles=*/true, listing, ending_);
+  const auto& entries = folder.scan.entries;
+  const bool below =
+      folder.scan.entersBelow(rules_) &&
+      std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.enters; });
+  // The folders below are opened from this one while the workers may keep it, else from its
+  // base.
+  if (below && keptDirs_.fetch_add(1, std::memory_order_relaxed) < maxKeptDirs_) {
+    folder.self = std::make_shared<const Dir>(std::move(fd), budget_, &keptDirs_);
+  } else {
+    if (below) keptDirs_.fetch_sub(1, std::memory_order_relaxed);
+    fd.reset();
+    budget_.give();
+  }
+  if (!below) return;
   if (folder.self)
     children(folder.path, folder.order, folder.bits, folder.self, std::string(), folder.scan,
              folder.below, spare, fresh);

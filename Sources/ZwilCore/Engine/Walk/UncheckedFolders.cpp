@@ -11,7 +11,9 @@ using Reason = UncheckedFolder::Reason;
 // The tool's words for each reason but the plain one, after the path.
 constexpr std::pair<Reason, std::string_view> kSuffixes[] = {
     {Reason::removed, " (removed during the scan)"},
-    {Reason::undecodable, " (name not valid UTF-8)"}};
+    {Reason::undecodable, " (name not valid UTF-8)"},
+    {Reason::tooLong, " (path longer than the system allows)"},
+    {Reason::tooManyOpen, " (too many files open at once)"}};
 
 }  // namespace
 

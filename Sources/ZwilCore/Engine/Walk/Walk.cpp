@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <functional>
 #include <iterator>
@@ -21,6 +22,7 @@
 #include "Platform/FolderListing.h"
 #include "Platform/MountTable.h"
 #include "Platform/Unicode.h"
+#include "ZwilCore/Engine/DescriptorBudget.h"
 #include "ZwilCore/Engine/Walk/FileKinds.h"
 #include "ZwilCore/Engine/Walk/FolderRules.h"
 #include "ZwilCore/Engine/Walk/FolderScan.h"
@@ -47,9 +49,17 @@ constexpr std::pair<std::string_view, std::string_view> kCloudMarkers[] = {
     {"/Library/Mobile Documents/", "iCloud Drive"},
     {"/Library/CloudStorage/Box", "Box"}};
 
-// Deep trees would otherwise hold one descriptor per level; past this many, the shallowest are
-// closed and opened again (through their nearest open ancestor) when they are needed.
+// Deep trees would otherwise hold one descriptor per level; past this many, the shallowest but the
+// root are closed and opened again (through their nearest open ancestor) when they are needed.
 constexpr std::size_t kMaxOpenFolders = 64;
+// The walk's own units of the descriptor budget, taken before it opens anything: the root, kept
+// throughout, and two more, so that it can always open a folder through its parent, whatever the
+// readers hold. The folders it keeps open beyond those come out of the budget one by one.
+constexpr std::size_t kOwnDescriptors = 3;
+// A folder the process had no descriptor left for (other parts of the program hold them) is tried
+// again this often, a little later each time, before it is given up.
+constexpr int kOpenTries = 40;
+constexpr auto kOpenRetryStep = std::chrono::milliseconds(5);
 // Workers reading folders beside the walk; more stop paying off once the walk's own thread is
 // what the others wait for.
 constexpr unsigned kMaxReaders = 6;
@@ -58,6 +68,12 @@ constexpr const char* kCancelled = "Scan cancelled.";
 
 void throwIfCancelled(const Stop& cancelled) {
   if (stopped(cancelled)) throw ZwilError(kCancelled);
+}
+
+// Why a folder that could not be opened was not checked: the process's own limit on open files,
+// which waiting did not lift, is not the folder's permissions.
+Reason reasonOf(int openError) {
+  return openError == EMFILE || openError == ENFILE ? Reason::tooManyOpen : Reason::unreadable;
 }
 
 // A folder being walked: its scan, and the next entry to take.
@@ -87,7 +103,6 @@ class Walker {
       wantedKinds_.fill(false);
       for (FileEntry::Kind k : *options.kinds) wantedKinds_[static_cast<std::size_t>(k)] = true;
     }
-    stopping_ = [this] { return stopped(cancelled_); };
   }
 
   WalkListing run(const std::vector<std::string>& roots) {
@@ -131,7 +146,16 @@ class Walker {
   // subtree right where the folder's entry comes. The pool reads folders ahead on other threads;
   // every decision that depends on order (hard links, counts, the lists) is made here.
   void walkRoot(const std::string& root) {
-    platform::Descriptor fd(platform::openFolder(AT_FDCWD, root.c_str()));
+    DescriptorBudget& budget = DescriptorBudget::process();
+    budget.fit();
+    if (!budget.take(kOwnDescriptors, cancelled_)) throw ZwilError(kCancelled);
+    struct Own {
+      DescriptorBudget& budget;
+      std::size_t units;
+      ~Own() { budget.give(units); }
+    } own{budget, kOwnDescriptors};
+    platform::Descriptor fd =
+        retrying([&] { return platform::openFolder(AT_FDCWD, root.c_str()); });
     throwIfCancelled(cancelled_);
     // A folder that can be listed but not searched gives names without facts: like any folder
     // below a root that cannot be opened, it is counted and named, not entered. No path below a
@@ -141,12 +165,12 @@ class Walker {
       return;
     }
     if (!fd.open() || faccessat(fd.get(), ".", R_OK | X_OK, 0) != 0) {
-      unchecked(root, Reason::unreadable);
+      unchecked(root, fd.open() ? Reason::unreadable : reasonOf(fd.error()));
       return;
     }
     rootExcluded_ = rules_.excludes(root);
 
-    FolderScanPool pool(rules_, readers_);
+    FolderScanPool pool(rules_, readers_, budget);
     pool_ = &pool;
     // The frames hold the pool's folders and descriptors: they go before the pool does.
     struct Leave {
@@ -155,7 +179,7 @@ class Walker {
     } leave{*this};
     // An excluded root is still listed, so its subfolders count as excluded, but none of its own
     // files is taken.
-    if (!spare_.read(fd.get(), root, rules_, /*statFiles=*/!rootExcluded_, listing_, stopping_))
+    if (!spare_.read(fd.get(), root, rules_, /*statFiles=*/!rootExcluded_, listing_, cancelled_))
       throw ZwilError(kCancelled);
     spare_.project = false;  // a root is walked whatever it holds
     if (spare_.vanished) {
@@ -163,8 +187,9 @@ class Walker {
       return;
     }
     if (spare_.readError) unchecked(root, Reason::unreadable);
-    FolderScanPool::DirRef dir = pool.keep(std::move(fd), true);
-    pool.offer(root, 0, 0, dir, spare_, spareBelow_);
+    FolderScanPool::DirRef dir = pool.hold(std::move(fd));  // with one of the walk's own units
+    --own.units;
+    pool.offer(root, 0, 0, dir, std::string(), spare_, spareBelow_);
     push(std::move(dir), root, root, 0, 0);
 
     while (depth_ > 0) {
@@ -213,7 +238,7 @@ class Walker {
     frame.orderBits = orderBits;
     frame.nextBelow = 0;
     frame.next = 0;
-    limitOpenFolders();
+    limitOpenFolders(kMaxOpenFolders);
   }
 
   void pop() {
@@ -225,36 +250,72 @@ class Walker {
   }
 
   // The open descriptor of stack_[i], opening it again through its nearest open ancestor when
-  // it is not open. -1 when that fails.
-  int descriptorOf(std::size_t i) {
-    if (stack_[i].dir) return stack_[i].dir->get();
+  // it is not open (the root always is): kept for the folders below when the budget allows (and
+  // then also held in `held`, as the walk may let go of its own folders while it waits), else in
+  // `scratch`. -1 when that fails, with the open's errno in `error`.
+  int descriptorOf(std::size_t i, platform::Descriptor& scratch, FolderScanPool::DirRef& held,
+                   int& error) {
+    held = stack_[i].dir;
+    if (held) return held->get();
     std::size_t j = i;
-    while (j > 0 && !stack_[j - 1].dir) --j;
-    platform::Descriptor at;
-    if (j == 0) {
-      at = platform::openFolder(AT_FDCWD, stack_[0].path.c_str());
-      j = 1;
-    } else {
-      at = platform::openFolder(stack_[j - 1].dir->get(), stack_[j].name.c_str());
-      ++j;
+    while (!stack_[j - 1].dir) --j;
+    const FolderScanPool::DirRef ancestor = stack_[j - 1].dir;
+    const int from = ancestor->get();
+    platform::Descriptor at =
+        retrying([&] { return platform::openFolder(from, stack_[j].name.c_str()); });
+    for (++j; at.open() && j <= i; ++j)
+      at = retrying([&] { return platform::openFolder(at.get(), stack_[j].name.c_str()); });
+    if (!at.open()) {
+      error = at.error();
+      return -1;
     }
-    for (; at.open() && j <= i; ++j)
-      at = platform::openFolder(at.get(), stack_[j].name.c_str());
-    if (!at.open()) return -1;
-    stack_[i].dir = pool_->keep(std::move(at), true);
-    limitOpenFolders();
-    return stack_[i].dir->get();
+    held = pool_->keep(at);
+    if (!held) {
+      scratch = std::move(at);
+      return scratch.get();
+    }
+    stack_[i].dir = held;
+    limitOpenFolders(kMaxOpenFolders);
+    return held->get();
   }
 
-  void limitOpenFolders() {
+  // Closes the walk's hold on the shallowest open folders but the root, past `most` open.
+  void limitOpenFolders(std::size_t most) {
     std::size_t open = 0;
-    for (std::size_t i = 0; i < depth_; ++i) open += stack_[i].dir != nullptr;
-    for (std::size_t i = 0; open > kMaxOpenFolders && i + 1 < depth_; ++i) {
+    for (std::size_t i = 1; i < depth_; ++i) open += stack_[i].dir != nullptr;
+    for (std::size_t i = 1; open > most && i + 1 < depth_; ++i) {
       if (stack_[i].dir) {
         stack_[i].dir.reset();
         --open;
       }
     }
+  }
+
+  // The result of `open`, tried again while it fails for want of a descriptor (the program's own
+  // limit, not the folder's permissions), after letting go of the folders the walk holds.
+  template <class Open>
+  platform::Descriptor retrying(const Open& open) {
+    platform::Descriptor fd = open();
+    for (int i = 1; i < kOpenTries && !fd.open() && (fd.error() == EMFILE || fd.error() == ENFILE);
+         ++i) {
+      limitOpenFolders(0);
+      std::this_thread::sleep_for(kOpenRetryStep * i);
+      throwIfCancelled(cancelled_);
+      fd = open();
+    }
+    return fd;
+  }
+
+  // The nearest of stack_[0..at] still open, and the path from it to the folder `name` inside
+  // stack_[at].
+  std::pair<FolderScanPool::DirRef, std::string> nearestOpen(std::size_t at,
+                                                             const std::string& name) const {
+    std::size_t j = at;
+    while (!stack_[j].dir) --j;
+    std::string rel;
+    for (std::size_t k = j + 1; k <= at; ++k) rel.append(stack_[k].name).append(1, '/');
+    rel.append(name);
+    return {stack_[j].dir, std::move(rel)};
   }
 
   // The scan of a folder the walk reached, in spare_ (the folders below it in spareBelow_):
@@ -278,26 +339,38 @@ class Walker {
         pool_->release(handed);
         return true;
       }
-      fd = FolderScanPool::open(*handed);
+      fd = retrying([&] { return FolderScanPool::open(*handed); });
       pool_->release(handed);
     }
     if (!fd.open()) {
-      const int parentFd = descriptorOf(at);
-      fd = parentFd >= 0 ? platform::openFolder(parentFd, name.c_str()) : platform::Descriptor();
+      platform::Descriptor scratch;  // the parent, when it cannot be kept
+      FolderScanPool::DirRef held;
+      int error = 0;
+      const int parentFd = descriptorOf(at, scratch, held, error);
+      if (parentFd >= 0) {
+        fd = retrying([&] { return platform::openFolder(parentFd, name.c_str()); });
+        error = fd.error();
+      }
       if (!fd.open()) {
         platform::FileFacts facts;
         if (parentFd >= 0 && platform::fileFacts(parentFd, name.c_str(), facts) == ENOENT)
           unchecked(path, Reason::removed);  // listed, then removed
         else if (!options_.includeProjects && FolderRules::isProjectByName(parentFd, name))
           skipProject(path);
-        else unchecked(path, Reason::unreadable);
+        else unchecked(path, reasonOf(error));
         return false;
       }
     }
-    if (!spare_.read(fd.get(), path, rules_, /*statFiles=*/true, listing_, stopping_))
+    if (!spare_.read(fd.get(), path, rules_, /*statFiles=*/true, listing_, cancelled_))
       throw ZwilError(kCancelled);
-    dir = pool_->keep(std::move(fd), true);
-    pool_->offer(path, order, orderBits, dir, spare_, spareBelow_);
+    dir = pool_->keep(fd);
+    if (dir) {
+      pool_->offer(path, order, orderBits, dir, std::string(), spare_, spareBelow_);
+    } else {
+      fd.reset();
+      const auto [base, rel] = nearestOpen(at, name);
+      pool_->offer(path, order, orderBits, base, rel, spare_, spareBelow_);
+    }
     return true;
   }
 
@@ -305,8 +378,13 @@ class Walker {
   // and listed); a folder that passes becomes the current one.
   void enter(std::size_t at, std::size_t index, const std::string& name, const std::string& path) {
     Frame& parent = stack_[at];
+    // The folders handed to the readers come in entry order: those before this entry are ones the
+    // walk did not enter. A folder is taken only for its own entry; one the readers did not choose
+    // is read here.
     Folder* handed = nullptr;
-    if (parent.scan.entries[index].enters && parent.nextBelow < parent.below.size())
+    while (parent.nextBelow < parent.below.size() && parent.below[parent.nextBelow]->index < index)
+      pool_->release(parent.below[parent.nextBelow++]);
+    if (parent.nextBelow < parent.below.size() && parent.below[parent.nextBelow]->index == index)
       handed = parent.below[parent.nextBelow++];
     const auto [order, orderBits] = handed
                                         ? std::pair(handed->order, handed->bits)
@@ -348,8 +426,8 @@ class Walker {
     if ((e.type == FolderListing::Type::directory || e.type == FolderListing::Type::regular) &&
         stack_[at].path.size() + 1 + e.length >= PATH_MAX) {
       // No other step can open a path this long (open fails with ENAMETOOLONG): the folder
-      // that holds it is named with the folders that could not be read, not left silent.
-      unchecked(stack_[at].path, Reason::unreadable);
+      // that holds it is named with that reason, not left silent.
+      unchecked(stack_[at].path, Reason::tooLong);
       return;
     }
     switch (e.type) {
@@ -451,7 +529,6 @@ class Walker {
   const platform::MountTable& mounts_;
   const FolderRules rules_;
   const unsigned readers_;
-  std::function<bool()> stopping_;
   std::array<bool, 4> wantedKinds_{true, true, true, true};
   SeenFiles seen_;
   FolderListing listing_;

@@ -413,7 +413,8 @@ TEST_F(CleanerTest, AFileOfTheSameTimeIsStillKnownByItsInodeAndSize) {
     SCOPED_TRACE(c.name);
     FileEntry keeper = file("k", "same");
     FileEntry other = file("o", "same");
-    keeper.exactTimes = other.exactTimes = false;
+    keeper.exactTimes.reset();
+    other.exactTimes.reset();
     c.change(other.path);
     EXPECT_FALSE(Cleaner::unchanged(other));
     const Cleaner::Outcome outcome = Cleaner::trash(scanOf({group(9, keeper, {other})}), {}, store);

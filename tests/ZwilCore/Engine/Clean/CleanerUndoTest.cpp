@@ -218,7 +218,10 @@ TEST_F(UndoTest, AnItemWhoseTrashInfoWasTakenComesBackOnlyAsTheVeryFileMoved) {
        },
        false},
       {"a journal that recorded another modification time",
-       [](const fs::path&, CleanupJournal& journal) { *journal.moves[0].modified += 1; }, false},
+       [](const fs::path&, CleanupJournal& journal) {
+         journal.moves[0].trashedTimes->modifiedNs += 1;
+       },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

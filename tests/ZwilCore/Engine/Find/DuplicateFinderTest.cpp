@@ -241,7 +241,7 @@ TEST(DuplicateFinder, AFolderTheWalkNamedAndThenRemovedCountsOnce) {
   const bool removed = ::faccessat(parent, names.back().c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0;
   ::close(parent);
   ASSERT_TRUE(removed);
-  const std::vector<UncheckedFolder> named{{last, UncheckedFolder::Reason::unreadable}};
+  const std::vector<UncheckedFolder> named{{last, UncheckedFolder::Reason::tooLong}};
   EXPECT_EQ(result.stats.unreadableFolders, named);
   EXPECT_EQ(result.stats.skippedUnreadable, 1);
   EXPECT_EQ(result.groups.size(), 210u);  // the pair in the removed folder is not offered

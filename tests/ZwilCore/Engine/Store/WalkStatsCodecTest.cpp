@@ -32,10 +32,12 @@ TEST(WalkStatsCodec, LenientReadingStrictTypes) {
 TEST(WalkStatsCodec, FoldersNotCheckedKeepTheirReasons) {
   using Reason = UncheckedFolder::Reason;
   WalkStats stats;
-  stats.skippedUnreadable = 4;
+  stats.skippedUnreadable = 6;
   stats.unreadableFolders = {{"/srv/locked", Reason::unreadable},
                              {"/home/ana/Downloads/line\nbreak", Reason::removed},
                              {"/home/ana/bad\uFFFD", Reason::undecodable},
+                             {"/home/ana/deep", Reason::tooLong},
+                             {"/home/ana/many", Reason::tooManyOpen},
                              // A real name that reads like a reason is still only a name.
                              {"/home/ana/x (removed during the scan)", Reason::unreadable}};
   const json j = codec::encode(stats);
@@ -44,10 +46,14 @@ TEST(WalkStatsCodec, FoldersNotCheckedKeepTheirReasons) {
       json::array({{{"path", "/srv/locked"}, {"reason", "unreadable"}},
                    {{"path", "/home/ana/Downloads/line\nbreak"}, {"reason", "removed"}},
                    {{"path", "/home/ana/bad\uFFFD"}, {"reason", "undecodable"}},
+                   {{"path", "/home/ana/deep"}, {"reason", "tooLong"}},
+                   {{"path", "/home/ana/many"}, {"reason", "tooManyOpen"}},
                    {{"path", "/home/ana/x (removed during the scan)"}, {"reason", "unreadable"}}}));
   EXPECT_EQ(j.at("unreadableFolders"),
             (json{"/srv/locked", "/home/ana/Downloads/line\nbreak (removed during the scan)",
                   "/home/ana/bad\uFFFD (name not valid UTF-8)",
+                  "/home/ana/deep (path longer than the system allows)",
+                  "/home/ana/many (too many files open at once)",
                   "/home/ana/x (removed during the scan)"}));
   EXPECT_EQ(codec::decodeWalkStats(j), stats);
   const std::string readerText = codec::dump(j);

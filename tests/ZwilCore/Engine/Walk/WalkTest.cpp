@@ -780,10 +780,33 @@ TEST_F(WalkTest, PathsTooLongToOpenNameTheirFolder) {
   }
   EXPECT_EQ(listed, (std::set<std::string>{"near.txt", "short.txt", std::string(room - 1, 's')}));
   EXPECT_EQ(r.stats.files, 3);
-  EXPECT_EQ(lines(r.stats), Paths{last});
+  EXPECT_EQ(lines(r.stats), Paths{last + " (path longer than the system allows)"});
   EXPECT_EQ(r.stats.skippedUnreadable, 1);
+
+  // A chain whose path goes on to 64 KiB, a file on the way and one at its end: listed up to the
+  // system's length, and the folder where the next path would be longer named with that reason.
+  const fs::path far = w_ / "far";
+  fs::create_directories(far);
+  std::vector<std::string> levels;
+  for (std::size_t length = far.string().size(); length < 64 * 1024; length += 201)
+    levels.push_back(std::string(200, static_cast<char>('a' + levels.size() % 26)));
+  const int end = testing_support::makeFolderChain(far, levels);
+  ASSERT_GE(end, 0);
+  ASSERT_TRUE(writeFileAt(end, "end.txt", "end"));
+  ::close(end);
+  writeFile(far / levels[0] / levels[1] / "early.txt", "early");
+  const WalkResult farther = Scanner::walk({far.string()}, {});
+  ASSERT_EQ(farther.files.size(), 1u);
+  EXPECT_EQ(farther.files[0].path, (far / levels[0] / levels[1] / "early.txt").string());
+  ASSERT_EQ(farther.stats.unreadableFolders.size(), 1u);
+  EXPECT_EQ(farther.stats.unreadableFolders[0].reason, UncheckedFolder::Reason::tooLong);
+  EXPECT_LT(farther.stats.unreadableFolders[0].path.size(), static_cast<std::size_t>(PATH_MAX));
+  EXPECT_GT(farther.stats.unreadableFolders[0].path.size() + 201,
+            static_cast<std::size_t>(PATH_MAX));
+  EXPECT_EQ(farther.stats.skippedUnreadable, 1);
 
   const int w = ::open(w_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   testing_support::removeBelow(w, "deep");
+  testing_support::removeBelow(w, "far");
   ::close(w);
 }

@@ -52,7 +52,7 @@ void add(WalkedFiles& files, const FileEntry& e) {
   if (e.cloudSync) files.setCloudSync(*e.cloudSync);
 }
 
-constexpr std::size_t kFiles = 10'000;  // over two chunks of records, several of path bytes
+constexpr std::size_t kFiles = 50'000;  // over three chunks of records, several of path bytes
 
 WalkedFiles sampleList() {
   WalkedFiles files;
@@ -140,4 +140,27 @@ TEST(WalkedFiles, PathsLongerThanTheKernelTakesWholeAndThanAChunkAreKept) {
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files.entry(0), big);
   EXPECT_EQ(files.entry(1), huge);
+}
+
+TEST(WalkedFiles, PathsStayWhereTheyWereStoredWhateverTheirLengths) {
+  // Each path and its NUL need length + 1 bytes: a path that would fill a chunk of path bytes to
+  // its last byte, with no room for its NUL, and the one that fills it exactly, NUL included, both
+  // leave every path stored before where it was (the readers hold them while the list grows).
+  constexpr std::size_t kChunk = 1 << 20;
+  for (std::size_t lessRoom : {0u, 1u, 2u}) {
+    WalkedFiles files;
+    FileEntry first = sample(1);
+    add(files, first);
+    const char* stored = files.cPathOf(0);
+    FileEntry filling = sample(2);
+    const std::size_t length = kChunk - (first.path.size() + 1) - lessRoom;
+    filling.path = "/" + std::string(length - 1, 'z');
+    add(files, filling);
+    add(files, sample(3));
+    ASSERT_EQ(files.cPathOf(0), stored) << lessRoom;
+    for (std::size_t i = 0; i < 3; ++i)
+      ASSERT_EQ(std::strlen(files.cPathOf(i)), files.pathOf(i).size()) << lessRoom << " " << i;
+    EXPECT_EQ(files.entry(1), filling) << lessRoom;
+    EXPECT_EQ(files.entry(2), sample(3)) << lessRoom;
+  }
 }
