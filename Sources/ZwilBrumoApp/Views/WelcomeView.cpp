@@ -123,6 +123,39 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
       {.appIcon = true, .size = 72}, content);
   column_->addWidget(capped(hero, ostra::VelmHero::kMaximumWidth, content));
 
+  addCards(content);
+
+  // Further folders.
+  extras_ = new QWidget(content);
+  auto* extrasLayout = new QVBoxLayout(extras_);
+  extrasLayout->setContentsMargins(0, 0, 0, 0);
+  extrasLayout->setSpacing(6);
+  column_->addWidget(capped(extras_, kColumnWidth, content));
+  addLinks(content);
+  addOptions(content);
+  addScanButton(content);
+  addStatusRows(content);
+  addAssurances(content);
+  column_->addStretch(1);
+
+  connect(&model_.session(), &Session::foldersChanged, this, &WelcomeView::refreshFolders);
+  connect(&model_.photos(), &PhotoController::includePhotosChanged, this,
+          &WelcomeView::refreshFolders);
+  connect(&model_.photos(), &PhotoController::scanChanged, this, &WelcomeView::refreshPhotos);
+  connect(&model_.photos(), &PhotoController::busyChanged, this, &WelcomeView::refreshPhotos);
+  connect(&model_.photos(), &PhotoController::statusChanged, this, &WelcomeView::refreshPhotos);
+  connect(&model_.scanSession(), &ScanSession::statusChanged, this, &WelcomeView::refreshStatus);
+  connect(&model_.cleanup(), &CleanupController::busyChanged, this, &WelcomeView::refreshStatus);
+  connect(&model_.quick(), &QuickFolders::changed, this, [this] {
+    refreshCards();
+    refreshFolders();
+  });
+  refreshFolders();
+  refreshPhotos();
+  refreshStatus();
+}
+
+void WelcomeView::addCards(QWidget* content) {
   // Cards: Downloads, Desktop, Documents, then the photo library.
   auto* grid = new QWidget(content);
   grid_ = new QGridLayout(grid);
@@ -151,14 +184,9 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   grid_->setColumnStretch(1, 1);
   refreshCards();
   column_->addWidget(capped(grid, kColumnWidth, content));
+}
 
-  // Further folders.
-  extras_ = new QWidget(content);
-  auto* extrasLayout = new QVBoxLayout(extras_);
-  extrasLayout->setContentsMargins(0, 0, 0, 0);
-  extrasLayout->setSpacing(6);
-  column_->addWidget(capped(extras_, kColumnWidth, content));
-
+void WelcomeView::addLinks(QWidget* content) {
   // Links.
   auto* links = new QHBoxLayout;
   links->setSpacing(16);
@@ -172,7 +200,9 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   links->addWidget(optionsLink_);
   links->addStretch(1);
   column_->addLayout(links);
+}
 
+void WelcomeView::addOptions(QWidget* content) {
   // Options, closed each time the screen is made.
   options_ = new ostra::VelmSurface(12, content);
   auto* optionsLayout = new QVBoxLayout(options_);
@@ -236,7 +266,9 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
     options_->parentWidget()->setVisible(showOptions_);
     optionsLink_->setText(showOptions_ ? textL("Hide Options", "Ẩn tuỳ chọn") : textL("Options…", "Tuỳ chọn…"));
   });
+}
 
+void WelcomeView::addScanButton(QWidget* content) {
   // Scan, also on Return.
   scan_ = new ostra::VelmPrimaryButton(textL("Scan", "Quét"), {.systemImage = "magnifyingglass"},
                                        content);
@@ -256,7 +288,9 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
       if (scan_->button()->isEnabled()) scan_->button()->click();
     });
   }
+}
 
+void WelcomeView::addStatusRows(QWidget* content) {
   photosCard_ = new PhotosCard(model_.photos(), content);
   column_->addWidget(capped(photosCard_, kColumnWidth, content));
   bannerSlot_ = new QWidget(content);
@@ -271,7 +305,9 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   };
   connect(&model_.cleanup(), &CleanupController::historyChanged, damaged, refreshDamaged);
   refreshDamaged();
+}
 
+void WelcomeView::addAssurances(QWidget* content) {
   // Assurances.
   auto* assurances = new QHBoxLayout;
   assurances->setSpacing(18);
@@ -299,23 +335,6 @@ WelcomeView::WelcomeView(BrumoModel& model, QWidget* parent) : QWidget(parent), 
   note->setWordWrap(true);
   note->setAlignment(Qt::AlignHCenter);
   column_->addWidget(capped(note, kNoteWidth, content));
-  column_->addStretch(1);
-
-  connect(&model_.session(), &Session::foldersChanged, this, &WelcomeView::refreshFolders);
-  connect(&model_.photos(), &PhotoController::includePhotosChanged, this,
-          &WelcomeView::refreshFolders);
-  connect(&model_.photos(), &PhotoController::scanChanged, this, &WelcomeView::refreshPhotos);
-  connect(&model_.photos(), &PhotoController::busyChanged, this, &WelcomeView::refreshPhotos);
-  connect(&model_.photos(), &PhotoController::statusChanged, this, &WelcomeView::refreshPhotos);
-  connect(&model_.scanSession(), &ScanSession::statusChanged, this, &WelcomeView::refreshStatus);
-  connect(&model_.cleanup(), &CleanupController::busyChanged, this, &WelcomeView::refreshStatus);
-  connect(&model_.quick(), &QuickFolders::changed, this, [this] {
-    refreshCards();
-    refreshFolders();
-  });
-  refreshFolders();
-  refreshPhotos();
-  refreshStatus();
 }
 
 QString WelcomeView::shownPath(const std::string& folder) { return qsShownFromHome(folder); }

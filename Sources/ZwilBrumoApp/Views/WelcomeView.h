@@ -69,6 +69,13 @@ class WelcomeView : public QWidget {
   bool focusNextPrevChild(bool next) override;
 
  private:
+  // The screen's parts, each added to column_ below the last.
+  void addCards(QWidget* content);
+  void addLinks(QWidget* content);
+  void addOptions(QWidget* content);
+  void addScanButton(QWidget* content);
+  void addStatusRows(QWidget* content);
+  void addAssurances(QWidget* content);
   // Offers a card for each quick folder the model last found, with its count.
   void refreshCards();
   void refreshFolders();
