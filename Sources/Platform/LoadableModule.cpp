@@ -8,17 +8,9 @@
 
 #include "Platform/PathText.h"
 #include "Platform/Process.h"
+#include "Platform/ResolvedPath.h"
 
 namespace platform {
-
-namespace {
-
-std::string resolved(const char* path) {
-  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path, nullptr), &std::free);
-  return real ? std::string(real.get()) : std::string();
-}
-
-}  // namespace
 
 std::vector<std::string> moduleFolders() {
   const std::optional<std::string> program = executablePath();
@@ -27,7 +19,7 @@ std::vector<std::string> moduleFolders() {
 #ifdef ZWIL_MODULE_BUILD_DIR
   // A program built here and not installed (a test, a benchmark) finds the modules where the
   // build writes them; a program anywhere else never looks there.
-  const std::string build = resolved(ZWIL_MODULE_BUILD_DIR);
+  const std::string build = resolvedPath(ZWIL_MODULE_BUILD_DIR).value_or(std::string());
   if (!build.empty() && build != folders.front() && isInside(*program, build))
     folders.push_back(build);
 #endif

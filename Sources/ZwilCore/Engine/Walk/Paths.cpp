@@ -9,6 +9,7 @@
 
 #include "Platform/Ascii.h"
 #include "Platform/MountTable.h"
+#include "Platform/ResolvedPath.h"
 #include "Platform/TrashFolders.h"
 #include "Platform/Unicode.h"
 #include "Platform/UserFolders.h"
@@ -73,9 +74,7 @@ std::string standardised(std::string_view path) {
 std::string canonical(std::string_view path) {
   std::string text(path);
   if (text.find('\0') == std::string::npos) {
-    std::unique_ptr<char, decltype(&std::free)> resolved(realpath(text.c_str(), nullptr),
-                                                         &std::free);
-    if (resolved) return resolved.get();
+    if (std::optional<std::string> resolved = platform::resolvedPath(text)) return *resolved;
   }
   return standardised(path);
 }
