@@ -273,9 +273,20 @@ struct PhotoCatalogue::Impl {
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyMillis);
-    // Looked at before anything is written: a database of another program stays as it was.
-    const int app = pragma("PRAGMA application_id");
-    const int version = pragma("PRAGMA user_version");
+    // Looked at before anything is written: a database of another program stays as it was. Both
+    // read in one transaction: another process creating the catalogue between two reads would
+    // show a version without its id, and a good catalogue would be set aside as damaged.
+    exec("BEGIN");
+    int app = 0;
+    int version = 0;
+    try {
+      app = pragma("PRAGMA application_id");
+      version = pragma("PRAGMA user_version");
+      exec("COMMIT");
+    } catch (...) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
     if (app == 0 && version == 0) {
       // New or empty: claim it under the write lock, so two processes agree on one schema.
       exec("BEGIN IMMEDIATE");

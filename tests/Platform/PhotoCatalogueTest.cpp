@@ -2,9 +2,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -253,39 +255,58 @@ TEST_F(PhotoCatalogueTest, AFolderInItsPlaceIsAClearError) {
   EXPECT_TRUE(fs::is_directory(file));
 }
 
-TEST_F(PhotoCatalogueTest, TwoProcessesWritingAndReadingAtOnceNeverSeeALock) {
-  auto worker = [&](int who) {
-    try {
-      for (int round = 0; round < 40; ++round) {
-        PhotoCatalogue c(file);
-        std::vector<CataloguePhoto> rows;
-        for (uint64_t i = 0; i < 20; ++i) {
-          const uint64_t inode = static_cast<uint64_t>(who) * 1000 + i;
-          rows.push_back(photo("P" + std::to_string(inode), "/lib/" + std::to_string(inode), inode, round));
+// The processes start together on a file none of them made yet, several times over: the race
+// that matters is the one that creates the catalogue.
+TEST_F(PhotoCatalogueTest, ProcessesCreatingWritingAndReadingAtOnceNeverSeeALockNorSetItAside) {
+  constexpr int kProcesses = 4;
+  constexpr int kFreshFiles = 20;
+  for (int attempt = 0; attempt < kFreshFiles; ++attempt) {
+    const std::string fresh = file + "." + std::to_string(attempt);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    auto worker = [&](int who) {
+      char start = 0;
+      if (::read(go[0], &start, 1) != 0) return 3;
+      try {
+        for (int round = 0; round < 10; ++round) {
+          PhotoCatalogue c(fresh);
+          std::vector<CataloguePhoto> rows;
+          for (uint64_t i = 0; i < 20; ++i) {
+            const uint64_t inode = static_cast<uint64_t>(who) * 1000 + i;
+            rows.push_back(photo("P" + std::to_string(inode), "/lib/" + std::to_string(inode), inode, round));
+          }
+          c.apply(library, {rows, {}, {}});
+          if (c.facts(library).size() < 20) return 2;
+          c.photos();
         }
-        c.apply(library, {rows, {}, {}});
-        if (c.facts(library).size() < 20) return 2;
-        c.photos();
+        return 0;
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "worker %d: %s\n", who, e.what());
+        return 1;
       }
-      return 0;
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "worker %d: %s\n", who, e.what());
-      return 1;
+    };
+    pid_t children[kProcesses];
+    for (int k = 0; k < kProcesses; ++k) {
+      children[k] = ::fork();
+      ASSERT_GE(children[k], 0);
+      if (children[k] == 0) {
+        ::close(go[1]);
+        ::_exit(worker(k + 1));
+      }
     }
-  };
-  pid_t children[2];
-  for (int k = 0; k < 2; ++k) {
-    children[k] = ::fork();
-    ASSERT_GE(children[k], 0);
-    if (children[k] == 0) ::_exit(worker(k + 1));
+    ::close(go[0]);
+    ::close(go[1]);  // all start at once
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    PhotoCatalogue c(fresh);
+    EXPECT_EQ(c.photos().size(), 20u * kProcesses);
   }
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  }
-  PhotoCatalogue c(file);
-  EXPECT_EQ(c.photos().size(), 40u);
+  for (const auto& entry : fs::directory_iterator(home.root()))
+    EXPECT_EQ(entry.path().filename().string().find(".broken-"), std::string::npos)
+        << "a sound catalogue was set aside: " << entry.path();
 }
 
 }  // namespace
