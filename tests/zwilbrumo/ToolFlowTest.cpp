@@ -577,17 +577,18 @@ TEST_F(ToolFlow, FoldersItCouldNotReadAreNamed) {
     if (firstLine(find.out).find(" 1 extra copy (other 3 KB) from 2 files.") == std::string::npos)
       problems += "first line: " + firstLine(find.out) + "; ";
     const std::string note =
-        "\nNote: 1 folder(s) could not be read \xE2\x80\x94 give ZwilBrumo access through the "
-        "folders' permissions: " +
-        deepest +
-        " (path longer than the system allows); 2 folder(s) or file(s) have names that aren't "
-        "valid UTF-8, so they weren't "
+        "\nNote: 2 folder(s) or file(s) have names that aren't valid UTF-8, so they weren't "
         "checked: ";
     const std::size_t at = find.out.find(note);
     if (at == std::string::npos) return problems + "no note: " + find.out;
     std::string listed = find.out.substr(at + note.size());
     listed = listed.substr(0, listed.find('\n'));
-    if (!listed.empty() && listed.back() == '.') listed.pop_back();
+    // The folder too deep to open is named for that reason, not sent to fix its permissions.
+    const std::string tooLong =
+        "; 1 folder(s) have paths longer than the system allows, so they weren't checked: " +
+        deepest + ".";
+    if (!listed.ends_with(tooLong)) return problems + "no part on the long path: " + find.out;
+    listed.resize(listed.size() - tooLong.size());
     const std::set<std::string> named{listed.substr(0, listed.find(", ")),
                                       listed.substr(listed.find(", ") + 2)};
     if (named != std::set<std::string>{shut, copy})

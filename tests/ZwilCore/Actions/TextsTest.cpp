@@ -235,19 +235,24 @@ TEST(FindText, SkippedNoteInOrderAndBeforeTheClosingSentence) {
             "\nNote: 1 folder(s) could not be read — give ZwilBrumo access through the folders' "
             "permissions: /home/ana/my Mac backup.");
 
-  // Each folder's reason after its path, the path whole with its line break made visible; names
-  // that are not UTF-8 (of folders or files) in a part of their own, which asks for no access.
+  // Only folders the permissions kept out ask for access; every other reason has a part of its
+  // own, in a fixed order, each path whole with its line break made visible.
   WalkStats reasons;
   reasons.unreadableFolders = {
       {"/home/ana/Downloads/line\nbreak", UncheckedFolder::Reason::removed},
       {"/home/ana/bad\uFFFD", UncheckedFolder::Reason::undecodable},
+      {"/home/ana/many", UncheckedFolder::Reason::tooManyOpen},
       {"/home/ana/shut"},
+      {"/home/ana/deep", UncheckedFolder::Reason::tooLong},
       {"/home/ana/copy\uFFFD.jpg", UncheckedFolder::Reason::undecodable}};
   EXPECT_EQ(ZwilActions::skippedNote(reasons),
-            "\nNote: 2 folder(s) could not be read — give ZwilBrumo access through the folders' "
-            "permissions: /home/ana/Downloads/line\\nbreak (removed during the scan), "
-            "/home/ana/shut; 2 folder(s) or file(s) have names that aren't valid UTF-8, so they "
-            "weren't checked: /home/ana/bad\uFFFD, /home/ana/copy\uFFFD.jpg.");
+            "\nNote: 1 folder(s) could not be read — give ZwilBrumo access through the folders' "
+            "permissions: /home/ana/shut; 2 folder(s) or file(s) have names that aren't valid "
+            "UTF-8, so they weren't checked: /home/ana/bad\uFFFD, /home/ana/copy\uFFFD.jpg; 1 "
+            "folder(s) have paths longer than the system allows, so they weren't checked: "
+            "/home/ana/deep; 1 folder(s) couldn't be opened while too many files were open at "
+            "once, so they weren't checked: /home/ana/many; 1 folder(s) were removed during the "
+            "scan, so they weren't checked: /home/ana/Downloads/line\\nbreak.");
 
   WalkStats one;
   one.skippedExcluded = 4;
