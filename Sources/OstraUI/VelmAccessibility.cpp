@@ -3,11 +3,292 @@
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMovie>
+#include <QPicture>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextDocument>
+#include <QToolButton>
 #include <QWidget>
 
 namespace ostra {
 
 namespace {
+
+// No part of the widget lies inside every widget holding it: scrolled out of its area. The
+// control with the keyboard always counts as in view, and a widget of no size is left as it
+// reads.
+bool scrolledOutOfView(const QWidget* widget) {
+  if (widget->isWindow() || !widget->isVisible() || widget->hasFocus()) return false;
+  QRect part = widget->rect();
+  if (part.isEmpty()) return false;
+  for (const QWidget* at = widget; !at->isWindow() && at->parentWidget(); at = at->parentWidget()) {
+    part = part.translated(at->pos()) & at->parentWidget()->rect();
+    if (part.isEmpty()) return true;
+  }
+  return false;
+}
+
+// What is scrolled out of view is not showing to a screen reader, whatever it holds.
+QAccessible::State placed(QAccessible::State state, const QWidget* widget) {
+  if (!state.invisible && scrolledOutOfView(widget)) state.offscreen = true;
+  return state;
+}
+
+// Where a control's text marks its mnemonic: the first single "&" ("&&" is a written "&").
+qsizetype mnemonicAt(const QString& text) {
+  for (qsizetype at = text.indexOf(u'&'); at >= 0 && at + 1 < text.size();
+       at = text.indexOf(u'&', at + 2))
+    if (text.at(at + 1) != u'&') return at;
+  return -1;
+}
+
+QString withoutMnemonic(QString text) {
+  if (const qsizetype at = mnemonicAt(text); at >= 0) text.remove(at, 1);
+  return text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+QString mnemonicKey(const QString& text) {
+  const qsizetype at = mnemonicAt(text);
+  if (at < 0) return {};
+  return QKeySequence(Qt::ALT).toString(QKeySequence::NativeText) + text.at(at + 1);
+}
+
+// A plain widget holding others, read as Qt reads it.
+class HolderInterface : public QAccessibleWidget {
+ public:
+  using QAccessibleWidget::QAccessibleWidget;
+
+  QAccessible::State state() const override { return placed(QAccessibleWidget::state(), widget()); }
+};
+
+// Push buttons, boxes and radio buttons, read as Qt reads them: the text without its mnemonic,
+// the checked state, press or toggle.
+class ButtonInterface : public QAccessibleWidget {
+ public:
+  explicit ButtonInterface(QAbstractButton* button) : QAccessibleWidget(button) {
+    addControllingSignal(button->isCheckable() ? QStringLiteral("toggled(bool)")
+                                               : QStringLiteral("clicked()"));
+  }
+
+  QAccessible::Role role() const override {
+    if (auto* push = qobject_cast<QPushButton*>(button()); push && push->menu())
+      return QAccessible::ButtonMenu;
+    if (button()->isCheckable())
+      return button()->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
+    return QAccessible::Button;
+  }
+
+  QString text(QAccessible::Text t) const override {
+    QString text;
+    if (t == QAccessible::Accelerator) {
+      if (auto* push = qobject_cast<QPushButton*>(button()); push && push->isDefault())
+        text = QKeySequence(Qt::Key_Enter).toString(QKeySequence::NativeText);
+      if (text.isEmpty()) text = mnemonicKey(button()->text());
+    } else if (t == QAccessible::Name) {
+      text = widget()->accessibleName();
+      if (text.isEmpty()) text = withoutMnemonic(button()->text());
+    }
+    return text.isEmpty() ? QAccessibleWidget::text(t) : text;
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    QAbstractButton* b = button();
+    state.checkable = b->isCheckable();
+    if (b->isChecked()) state.checked = true;
+    if (auto* box = qobject_cast<QCheckBox*>(b); box && box->checkState() == Qt::PartiallyChecked)
+      state.checkStateMixed = true;
+    state.pressed = b->isDown();
+    if (auto* push = qobject_cast<QPushButton*>(b)) {
+      state.defaultButton = push->isDefault();
+      if (push->menu()) state.hasPopup = true;
+    }
+    return placed(state, b);
+  }
+
+  QRect rect() const override {
+    QAbstractButton* b = button();
+    if (!b->isVisible()) return {};
+    // A box or radio button is its indicator and text, not the whole width it is given.
+    QStyle::SubElement element;
+    QStyleOptionButton option;
+    if (auto* box = qobject_cast<QCheckBox*>(b)) {
+      (box->*&BoxOption::initStyleOption)(&option);
+      element = QStyle::SE_CheckBoxClickRect;
+    } else if (auto* radio = qobject_cast<QRadioButton*>(b)) {
+      (radio->*&RadioOption::initStyleOption)(&option);
+      element = QStyle::SE_RadioButtonClickRect;
+    } else {
+      return QAccessibleWidget::rect();
+    }
+    return b->style()->subElementRect(element, &option, b).translated(b->mapToGlobal(QPoint(0, 0)));
+  }
+
+  QStringList actionNames() const override {
+    QStringList names;
+    if (widget()->isEnabled()) {
+      const QAccessible::Role r = role();
+      if (r == QAccessible::ButtonMenu) names << showMenuAction();
+      else if (r == QAccessible::RadioButton || button()->isCheckable()) names << toggleAction();
+      else names << pressAction();
+    }
+    return names << QAccessibleWidget::actionNames();
+  }
+
+  void doAction(const QString& name) override {
+    if (!widget()->isEnabled()) return;
+    if (name == pressAction() || name == showMenuAction()) {
+      if (auto* push = qobject_cast<QPushButton*>(button()); push && push->menu()) push->showMenu();
+      else button()->animateClick();
+    } else if (name == toggleAction()) {
+      button()->toggle();
+    } else {
+      QAccessibleWidget::doAction(name);
+    }
+  }
+
+  QStringList keyBindingsForAction(const QString& name) const override {
+    if (name == pressAction()) return {button()->shortcut().toString()};
+    return {};
+  }
+
+ protected:
+  QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+
+ private:
+  // The style option a box or radio button paints with, as it fills it.
+  struct BoxOption : QCheckBox {
+    using QCheckBox::initStyleOption;
+  };
+  struct RadioOption : QRadioButton {
+    using QRadioButton::initStyleOption;
+  };
+};
+
+// Tool buttons, read as Qt reads them: a menu they open is their child and an action.
+class ToolButtonInterface : public ButtonInterface {
+ public:
+  explicit ToolButtonInterface(QToolButton* button) : ButtonInterface(button) {}
+
+  QAccessible::Role role() const override {
+    const QToolButton* tool = toolButton();
+    if (!tool->menu()) return tool->isCheckable() ? QAccessible::CheckBox : QAccessible::PushButton;
+    if (tool->popupMode() == QToolButton::DelayedPopup) return QAccessible::ButtonDropDown;
+    return QAccessible::ButtonMenu;
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = ButtonInterface::state();
+    if (toolButton()->autoRaise()) state.hotTracked = true;
+    if (toolButton()->menu()) state.hasPopup = true;
+    return state;
+  }
+
+  int childCount() const override { return splitButton() ? 1 : 0; }
+
+  QAccessibleInterface* child(int index) const override {
+    if (index == 0 && toolButton()->menu())
+      return QAccessible::queryAccessibleInterface(toolButton()->menu());
+    return nullptr;
+  }
+
+  QStringList actionNames() const override {
+    QStringList names;
+    if (widget()->isEnabled()) {
+      if (toolButton()->menu()) names << showMenuAction();
+      if (toolButton()->popupMode() != QToolButton::InstantPopup)
+        names << ButtonInterface::actionNames();
+    }
+    return names;
+  }
+
+  void doAction(const QString& name) override {
+    if (!widget()->isEnabled()) return;
+    if (name == pressAction()) {
+      button()->click();
+    } else if (name == showMenuAction()) {
+      if (toolButton()->popupMode() != QToolButton::InstantPopup) {
+        toolButton()->setDown(true);
+        toolButton()->showMenu();
+      }
+    } else {
+      ButtonInterface::doAction(name);
+    }
+  }
+
+ private:
+  QToolButton* toolButton() const { return static_cast<QToolButton*>(widget()); }
+  bool splitButton() const {
+    return toolButton()->menu() && toolButton()->popupMode() == QToolButton::MenuButtonPopup;
+  }
+};
+
+// Labels, read as Qt reads them: their text as plain text, a picture as a graphic, the control
+// they name.
+class LabelInterface : public QAccessibleWidget, public QAccessibleImageInterface {
+ public:
+  explicit LabelInterface(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+  QAccessible::Role role() const override {
+    if (!label()->pixmap().isNull() || !label()->picture().isNull()) return QAccessible::Graphic;
+    if (label()->movie()) return QAccessible::Animation;
+    return QAccessibleWidget::role();
+  }
+
+  QString text(QAccessible::Text t) const override {
+    QString text;
+    if (t == QAccessible::Name) {
+      text = widget()->accessibleName();
+      if (text.isEmpty()) {
+        text = label()->text();
+        if (label()->textFormat() == Qt::RichText ||
+            (label()->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
+          QTextDocument document;
+          document.setHtml(text);
+          text = document.toPlainText();
+        }
+        if (label()->buddy()) text = withoutMnemonic(text);
+      }
+    }
+    return text.isEmpty() ? QAccessibleWidget::text(t) : text;
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.readOnly = true;
+    return placed(state, widget());
+  }
+
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+      QAccessible::Relation match) const override {
+    auto relations = QAccessibleWidget::relations(match);
+    if (match & QAccessible::Labelled)
+      if (QAccessibleInterface* named = QAccessible::queryAccessibleInterface(label()->buddy()))
+        relations.append({named, QAccessible::Labelled});
+    return relations;
+  }
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::ImageInterface) return static_cast<QAccessibleImageInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+
+  QString imageDescription() const override { return widget()->toolTip(); }
+  QSize imageSize() const override { return label()->pixmap().size(); }
+  QPoint imagePosition() const override {
+    if (label()->pixmap().isNull()) return {};
+    return label()->mapToGlobal(label()->pos());
+  }
+
+ private:
+  QLabel* label() const { return static_cast<QLabel*>(widget()); }
+};
 
 class ElementInterface : public QAccessibleWidget {
  public:
@@ -21,9 +302,7 @@ class ElementInterface : public QAccessibleWidget {
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
     if (element_->accessibleHidden()) s.invisible = true;
-    // Made but scrolled out of its area (a list's rows made ahead): not showing to a reader.
-    if (!s.invisible && widget()->isVisible() && widget()->visibleRegion().isEmpty())
-      s.offscreen = true;
+    s = placed(s, widget());
     if (element_->accessibleSelected()) {
       s.selectable = true;
       s.selected = true;
@@ -89,11 +368,22 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
   if (!widget) return nullptr;
   if (auto* element = dynamic_cast<VelmAccessibleElement*>(object))
     return new ElementInterface(widget, element);
-  // A plain widget shown as a window (a settings window) is a window to a screen reader, not
-  // the filler Qt reads it as.
-  if (className == QLatin1String("QWidget") && widget->isWindow() &&
-      widget->windowType() == Qt::Window)
-    return new QAccessibleWidget(widget, QAccessible::Window);
+  // Qt's own controls are read as Qt reads them, and also not showing while scrolled out of
+  // view. Asked by the name of each class up from the widget's own, the factory answers for
+  // the classes Qt answers for, so a class Qt reads in its own way keeps its reading.
+  if (className == QLatin1String("QToolButton"))
+    return new ToolButtonInterface(static_cast<QToolButton*>(widget));
+  if (className == QLatin1String("QPushButton") || className == QLatin1String("QCheckBox") ||
+      className == QLatin1String("QRadioButton") || className == QLatin1String("QAbstractButton"))
+    return new ButtonInterface(static_cast<QAbstractButton*>(widget));
+  if (className == QLatin1String("QLabel")) return new LabelInterface(static_cast<QLabel*>(widget));
+  if (className == QLatin1String("QWidget")) {
+    // A plain widget shown as a window (a settings window) is a window to a screen reader, not
+    // the filler Qt reads it as.
+    if (widget->isWindow() && widget->windowType() == Qt::Window)
+      return new QAccessibleWidget(widget, QAccessible::Window);
+    return new HolderInterface(widget);
+  }
   return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
@@ -39,6 +40,7 @@
 #include "ZwilBrumoApp/Views/GroupRow.h"
 #include "ZwilBrumoApp/Views/MainView.h"
 #include "ZwilBrumoApp/Views/MainWindow.h"
+#include "ZwilBrumoApp/Views/PhotosCard.h"
 #include "ZwilBrumoApp/Views/ResultsFilter.h"
 #include "ZwilBrumoApp/Views/ResultsGroupList.h"
 #include "ZwilBrumoApp/Views/ResultsView.h"
@@ -275,10 +277,11 @@ TEST_F(KeyboardTest, TheFocusedControlStaysInViewWhileTheUndosMessageTakesRoom) 
   writeGalleryPng(window.get(), "undo-message-focus-near-bottom");
 }
 
-// What is scrolled out of the list's view is not showing to a screen reader, nor anything in it:
-// lines made ahead below the view with their boxes and buttons, group heads, the note, the photo
-// card and the last cleanup's line and Undo; what is in view is. Scrolled to the end, the other
-// way round.
+// What is scrolled out of view is not showing to a screen reader, nor anything in it, while
+// what has any part in view is: in the results list (lines made ahead, group heads, the note,
+// the photo card, the last cleanup's line and Undo) and on the welcome screen, a standard
+// scroll area. A group head or the footer cut by the view's edge shows, its controls beyond the
+// edge do not.
 TEST_F(KeyboardTest, WhatIsScrolledOutOfViewIsNotShowingChildrenIncluded) {
   openResults(12);
   zwil::ResultsView* results = this->results();
@@ -287,58 +290,96 @@ TEST_F(KeyboardTest, WhatIsScrolledOutOfViewIsNotShowingChildrenIncluded) {
     const QAccessible::State state = QAccessible::queryAccessibleInterface(widget)->state();
     return !state.invisible && !state.offscreen;
   };
-  const auto inView = [&](QWidget* widget) {
-    return QRect(widget->mapTo(list->viewport(), QPoint(0, 0)), widget->size())
-        .intersects(list->viewport()->rect());
+  const auto inView = [](QAbstractScrollArea* area, QWidget* widget) {
+    return widget->isVisible() &&
+           QRect(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size())
+               .intersects(area->viewport()->rect());
   };
-  // Every control and text of the rows and the footer: showing when in view, and not when the
-  // row or the footer holding it lies wholly out of view.
-  const auto check = [&](const char* when) {
+  // Every widget in the area's view, and the named ones: not showing when wholly out of view,
+  // showing when any of it is in view (unless hidden from a reader as decoration).
+  const auto check = [&](QAbstractScrollArea* area, const std::string& when,
+                         std::vector<std::pair<QWidget*, bool>> named) {
     int shown = 0, hidden = 0;
-    std::vector<std::pair<QWidget*, QWidget*>> all;  // a widget and its row or the footer
-    for (zwil::FileLine* line : list->lines())
-      for (QWidget* widget :
-           {static_cast<QWidget*>(line), static_cast<QWidget*>(line->tickBox()),
-            static_cast<QWidget*>(line->keepOnlyButton()),
-            static_cast<QWidget*>(line->openButton()), static_cast<QWidget*>(line->revealButton())})
-        all.emplace_back(widget, line);
-    for (zwil::GroupRow* row : list->rows())
-      for (QWidget* widget :
-           {static_cast<QWidget*>(row), static_cast<QWidget*>(row->titleLabel()),
-            static_cast<QWidget*>(row->selectExtrasButton()),
-            static_cast<QWidget*>(row->keepAllButton()), static_cast<QWidget*>(row->reasonLabel())})
-        all.emplace_back(widget, row);
-    QWidget* footer = results->undoBar()->parentWidget();
-    for (QWidget* widget :
-         {static_cast<QWidget*>(results->skippedNotes()->unreadableNote()),
-          static_cast<QWidget*>(results->skippedNotes()->unreadableButton()), results->photosCard(),
-          static_cast<QWidget*>(results->undoText()), static_cast<QWidget*>(results->undoButton())})
-      all.emplace_back(widget, footer);
-    for (const auto& [widget, holder] : all) {
+    for (QWidget* widget : area->viewport()->findChildren<QWidget*>()) {
+      if (widget->size().isEmpty() || widget->hasFocus()) continue;
       const bool is = showing(widget);
-      const std::string where = std::string(when) + ": " + widget->metaObject()->className() +
-                                " \"" + stopOf(widget) + "\" at " +
-                                std::to_string(widget->mapTo(list->viewport(), QPoint(0, 0)).y());
-      if (!inView(holder)) {
+      const bool decoration = QAccessible::queryAccessibleInterface(widget)->state().invisible;
+      const std::string where =
+          when + ": " + widget->metaObject()->className() + " \"" + stopOf(widget) + "\" at " +
+          std::to_string(widget->mapTo(area->viewport(), QPoint(0, 0)).y()) + " in a view " +
+          std::to_string(area->viewport()->height()) + " high";
+      if (!inView(area, widget)) {
         EXPECT_FALSE(is) << where;
-      }
-      if (inView(widget)) {
+      } else if (!decoration) {
         EXPECT_TRUE(is) << where;
       }
       ++(is ? shown : hidden);
     }
-    return std::pair(shown, hidden);
+    EXPECT_GT(shown, 0) << when;
+    EXPECT_GT(hidden, 0) << when;
+    for (const auto& [widget, is] : named) {
+      ASSERT_NE(widget, nullptr) << when;
+      EXPECT_EQ(showing(widget), is) << when << ": " << stopOf(widget);
+    }
   };
-  const auto [shownAtTop, hiddenAtTop] = check("at the top");
-  EXPECT_GT(shownAtTop, 0);
-  EXPECT_GT(hiddenAtTop, 5);  // the footer and the lines made ahead below the view
-  EXPECT_FALSE(showing(results->undoButton()));
+  // Scrolls `area` so that `widget` is cut by the view's bottom edge a few pixels below its top,
+  // or by the top edge a few pixels above its bottom.
+  const auto cut = [&](QAbstractScrollArea* area, QWidget* widget, bool atBottom) {
+    QScrollBar* bar = area->verticalScrollBar();
+    const int top = widget->mapTo(area->viewport(), QPoint(0, 0)).y();
+    bar->setValue(bar->value() +
+                  (atBottom ? top - (area->viewport()->height() - 6) : top + widget->height() - 6));
+    settle();
+  };
+  newScanButton()->setFocus(Qt::OtherFocusReason);
+  QWidget* footer = results->undoBar()->parentWidget();
+  QWidget* note = results->skippedNotes()->unreadableButton();
+
+  check(list, "the list at the top",
+        {{footer, false}, {results->undoButton(), false}, {note, false}});
+  ASSERT_GT(list->rows().size(), 2u);
+  zwil::GroupRow* head = list->rows()[2];
+  cut(list, head, false);
+  check(list, "a group head cut by the top",
+        {{head, true}, {head->keepAllButton(), false}, {head->selectExtrasButton(), false}});
+  cut(list, footer, true);
+  check(list, "the footer cut by the bottom",
+        {{footer, true}, {results->undoButton(), false}, {results->photosCard(), false}});
   list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
   settle();
-  const auto [shownAtEnd, hiddenAtEnd] = check("at the end");
-  EXPECT_GT(shownAtEnd, 0);
-  EXPECT_GT(hiddenAtEnd, 0);  // the lines made ahead above the view
-  EXPECT_TRUE(showing(results->undoButton()));
+  check(list, "the list at the end", {{footer, true}, {results->undoButton(), true}});
+
+  // The welcome screen, with rows of chosen folders, in a window small enough to scroll.
+  window->menus()->newScan()->trigger();
+  settle();
+  zwil::WelcomeView* view = welcome();
+  ASSERT_NE(view, nullptr);
+  std::vector<std::string> folders;
+  for (int n = 1; n <= 12; ++n) {
+    folders.push_back((homeFolder() / ("chosen " + std::to_string(n))).string());
+    fs::create_directories(folders.back());
+  }
+  model->session().setFolders(folders);
+  window->resize(window->minimumSize());
+  settle();
+  QScrollArea* area = view->scrollArea();
+  ASSERT_GT(area->verticalScrollBar()->maximum(), area->viewport()->height() / 4);
+  area->verticalScrollBar()->setValue(0);
+  settle();
+  // The first and the last of the screen's parts.
+  QWidget* highest = nullptr;
+  QWidget* lowest = nullptr;
+  for (QWidget* part : area->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!part->isVisible()) continue;
+    if (!highest || part->y() < highest->y()) highest = part;
+    if (!lowest || part->y() > lowest->y()) lowest = part;
+  }
+  check(area, "the welcome screen at the top", {{lowest, false}, {highest, true}});
+  cut(area, view->scanButton(), true);
+  check(area, "the scan button cut by the bottom", {{view->scanButton(), true}, {lowest, false}});
+  area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+  settle();
+  check(area, "the welcome screen at the end", {{highest, false}, {lowest, true}});
 }
 
 // "New Scan" is in the File menu with the usual shortcut for "new", enabled exactly while the
