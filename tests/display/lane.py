@@ -529,13 +529,12 @@ def controls(app):
     return found
 
 
-def scroll_to(app, end):
-    """Scrolls every shown scroll bar of the application to its end (or its start), as a reader
-    scrolls to what lies below: what is scrolled out of view is not showing."""
+def scroll_bars(app):
+    """Every showing scroll bar of the application."""
     import pyatspi
     bars = []
     if app is None:
-        return
+        return bars
 
     def walk(node, depth):
         if node is None or depth > 60:
@@ -553,12 +552,37 @@ def scroll_to(app, end):
 
     for i in range(app.childCount):
         walk(app.getChildAtIndex(i), 0)
-    for bar in bars:
+    return bars
+
+
+def scroll_to(app, end):
+    """Scrolls every shown scroll bar of the application to its end (or its start), as a reader
+    scrolls to what lies below: what is scrolled out of view is not showing."""
+    for bar in scroll_bars(app):
         try:
             value = bar.queryValue()
             value.currentValue = value.maximumValue if end else value.minimumValue
         except Exception:
             pass
+
+
+def scroll_back_a_view(app):
+    """Scrolls every shown scroll bar not at its start back by most of its length (a view), as
+    a reader reads a part taller than the view; whether any moved."""
+    import pyatspi
+    moved = False
+    for bar in scroll_bars(app):
+        try:
+            value = bar.queryValue()
+            _, _, width, height = bar.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            if value.currentValue <= value.minimumValue:
+                continue
+            value.currentValue = max(value.minimumValue,
+                                     value.currentValue - max(1, max(width, height) * 3 // 4))
+            moved = True
+        except Exception:
+            pass
+    return moved
 
 
 def describe(control):

@@ -68,6 +68,8 @@ def check_screen(args, display, screen, language, home):
 # own title bar.
 LAPTOP = (1366, 768)
 LAPTOP_ROOM = 700
+# How many views a part is looked for above the end of a scrolled screen.
+VIEWS_BACK = 4
 UNDO = {"en": "Undo", "vi": "Hoàn tác"}
 # What the fullest results screen carries, as a screen reader finds it in Vietnamese: the status
 # banner, the similar-photos banner, both skipped notes, the photo card and the last-cleanup bar.
@@ -80,7 +82,9 @@ FULLEST_VI = (("status banner", "label", "Chú ý: 1 file không khôi phục đ
 
 
 def missing_parts(app, parts):
-    """What of `parts` the screen lacks, looked for in view and, scrolled to its end, below."""
+    """What of `parts` the screen lacks, looked for in view and, scrolled to its end, below: from
+    the end back a view at a time, as what is scrolled out of view is not showing and a part
+    taller than the view (the list's footer at the window's minimum) shows a piece at a time."""
     def missing_now():
         try:
             found = [(c[1], c[2] or "") for c in controls(app)]
@@ -98,6 +102,14 @@ def missing_parts(app, parts):
     except TimeoutError:
         pass
     missing = [what for what in missing if what in missing_now()]
+    for _ in range(VIEWS_BACK):
+        if not missing or not scroll_back_a_view(app):
+            break
+        try:
+            wait_for("the parts above", lambda: not set(missing) & set(missing_now()), timeout=2)
+        except TimeoutError:
+            pass
+        missing = [what for what in missing if what in missing_now()]
     scroll_to(app, False)
     return missing
 
