@@ -32,7 +32,11 @@ class VelmAccessibleElement {
 // A button element also offers the press action, which clicks the widget when it is a
 // QAbstractButton.
 
-// Installs the kit's interface factory once; every kit widget calls it when constructed.
+// Installs the kit's interface factory once; every kit widget calls it when constructed. Besides
+// kit elements it makes the interfaces of Qt's push and tool buttons, boxes, radio buttons,
+// labels and plain holder widgets, read as Qt reads them. None of these, nor a kit element,
+// reports showing while no part of it lies in view (scrolled out of its area), except the
+// control with the keyboard.
 void velmInstallAccessibility();
 
 // Tells assistive technology that `widget`'s label, value, selection or presence changed (a

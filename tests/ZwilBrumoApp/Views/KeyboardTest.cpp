@@ -345,9 +345,16 @@ TEST_F(KeyboardTest, WhatIsScrolledOutOfViewIsNotShowingChildrenIncluded) {
   cut(list, footer, true);
   check(list, "the footer cut by the bottom",
         {{footer, true}, {results->undoButton(), false}, {results->photosCard(), false}});
+  // The box with the keyboard still shows when scrolled away.
+  QWidget* box = nullptr;
+  for (zwil::FileLine* line : list->lines())
+    if (!box && inView(list, line->tickBox())) box = line->tickBox();
+  ASSERT_NE(box, nullptr);
+  box->setFocus(Qt::OtherFocusReason);
   list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
   settle();
-  check(list, "the list at the end", {{footer, true}, {results->undoButton(), true}});
+  ASSERT_FALSE(inView(list, box));
+  check(list, "the list at the end", {{footer, true}, {results->undoButton(), true}, {box, true}});
 
   // The welcome screen, with rows of chosen folders, in a window small enough to scroll.
   window->menus()->newScan()->trigger();
