@@ -37,8 +37,10 @@ tool_counts() {
 import json, re, sys
 text = json.load(open(sys.argv[1]))["text"]
 files = re.search(r"from (\d+) files", text)
-unchecked = re.search(r"(\d+) folder\(s\) could not be read", text)
-print("%s,%s" % (files.group(1) if files else "?", unchecked.group(1) if unchecked else 0))
+# Every part of the note that names folders not checked, whatever the reason.
+unchecked = re.findall(r"(\d+) folder\(s\) (?:or file\(s\) have names|could not be read|"
+                       r"have paths longer|couldn't be opened|were removed)", text)
+print("%s,%s" % (files.group(1) if files else "?", sum(int(n) for n in unchecked)))
 EOF
 }
 
