@@ -1,6 +1,5 @@
 #include "ZwilCore/Actions/SkippedNote.h"
 
-#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -15,13 +14,14 @@ namespace {
 
 constexpr std::size_t kNotePaths = 5;
 
-// The parts of the folders not checked for a reason other than their permissions, in the order
-// shown, each before its paths.
+// The parts on folders not checked, in the order shown, each before its paths. Only folders the
+// permissions kept out are asked access for: no access given helps the others.
 struct ReasonPart {
   UncheckedFolder::Reason reason;
   std::string_view text;
 };
 constexpr ReasonPart kReasonParts[] = {
+    {UncheckedFolder::Reason::unreadable, platform::LinuxWording::kSkippedUnreadable.linuxText},
     {UncheckedFolder::Reason::undecodable,
      " folder(s) or file(s) have names that aren't valid UTF-8, so they weren't checked: "},
     {UncheckedFolder::Reason::tooLong,
@@ -51,22 +51,13 @@ std::string skippedNote(const WalkStats& stats) {
                     "include_projects to scan them)");
   if (!stats.missingRoots.empty())
     parts.push_back("Skipped — folder not found: " + firstPaths(stats.missingRoots));
-  // Only folders the permissions kept out are asked access for; every other reason has a part of
-  // its own, as in the window, so the user is never sent to fix permissions that are fine.
-  std::vector<std::string> byReason[std::size(kReasonParts) + 1];
-  for (const UncheckedFolder& folder : stats.unreadableFolders) {
-    std::size_t part = 0;
-    while (part < std::size(kReasonParts) && kReasonParts[part].reason != folder.reason) ++part;
-    byReason[part].push_back(folder.path);
+  for (const ReasonPart& part : kReasonParts) {
+    std::vector<std::string> paths;
+    for (const UncheckedFolder& folder : stats.unreadableFolders)
+      if (folder.reason == part.reason) paths.push_back(folder.path);
+    if (!paths.empty())
+      parts.push_back(std::to_string(paths.size()) + std::string(part.text) + firstPaths(paths));
   }
-  if (const auto& unreadable = byReason[std::size(kReasonParts)]; !unreadable.empty())
-    parts.push_back(std::to_string(unreadable.size()) +
-                    std::string(platform::LinuxWording::kSkippedUnreadable.linuxText) +
-                    firstPaths(unreadable));
-  for (std::size_t part = 0; part < std::size(kReasonParts); ++part)
-    if (!byReason[part].empty())
-      parts.push_back(std::to_string(byReason[part].size()) + std::string(kReasonParts[part].text) +
-                      firstPaths(byReason[part]));
   if (stats.skippedCloudOnly > 0)
     parts.push_back(std::to_string(stats.skippedCloudOnly) +
                     " iCloud file(s) not downloaded — skipped");

@@ -8,7 +8,7 @@ namespace {
 
 using Reason = UncheckedFolder::Reason;
 
-// The tool's words for each reason but the plain one, after the path.
+// The words a saved line puts after the path for each reason but the plain one.
 constexpr std::pair<Reason, std::string_view> kSuffixes[] = {
     {Reason::removed, " (removed during the scan)"},
     {Reason::undecodable, " (name not valid UTF-8)"},

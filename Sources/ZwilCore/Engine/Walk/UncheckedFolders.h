@@ -24,9 +24,9 @@ class UncheckedFolders {
   std::unordered_set<std::string> noted_;  // not capped, unlike the list
 };
 
-// The folder as the tool's texts name it: its path, followed by " (removed during the scan)",
-// " (name not valid UTF-8)", " (path longer than the system allows)" or " (too many files open at
-// once)" for those reasons.
+// The folder as a saved scan's list of lines names it: its path, followed by " (removed during
+// the scan)", " (name not valid UTF-8)", " (path longer than the system allows)" or " (too many
+// files open at once)" for those reasons.
 std::string uncheckedFolderLine(const UncheckedFolder& folder);
 // The folder such a line names, read back (scans stored only the lines before reasons were kept).
 UncheckedFolder uncheckedFolderOfLine(std::string_view line);
