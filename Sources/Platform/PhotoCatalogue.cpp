@@ -8,6 +8,8 @@
 #include <chrono>
 #include <string_view>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -257,6 +259,26 @@ struct PhotoCatalogue::Impl {
     return s.step() ? static_cast<int>(s.integer(0)) : 0;
   }
 
+  // Runs `work` between `begin` ("BEGIN" for reads from one snapshot, "BEGIN IMMEDIATE" to write
+  // under the write lock) and COMMIT, rolling back when it throws; returns what `work` returns.
+  template <typename F>
+  auto transaction(const char* begin, F&& work) {
+    exec(begin);
+    try {
+      if constexpr (std::is_void_v<decltype(work())>) {
+        work();
+        exec("COMMIT");
+      } else {
+        auto result = work();
+        exec("COMMIT");
+        return result;
+      }
+    } catch (...) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+
   void openOnce() {
     // Created 0600 here, so SQLite's journal files inherit owner-only modes too.
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -276,32 +298,18 @@ struct PhotoCatalogue::Impl {
     // Looked at before anything is written: a database of another program stays as it was. Both
     // read in one transaction: another process creating the catalogue between two reads would
     // show a version without its id, and a good catalogue would be set aside as damaged.
-    exec("BEGIN");
-    int app = 0;
-    int version = 0;
-    try {
-      app = pragma("PRAGMA application_id");
-      version = pragma("PRAGMA user_version");
-      exec("COMMIT");
-    } catch (...) {
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-      throw;
-    }
+    const auto [app, version] = transaction("BEGIN", [&] {
+      return std::pair(pragma("PRAGMA application_id"), pragma("PRAGMA user_version"));
+    });
     if (app == 0 && version == 0) {
       // New or empty: claim it under the write lock, so two processes agree on one schema.
-      exec("BEGIN IMMEDIATE");
-      try {
-        if (pragma("PRAGMA application_id") == 0) {
-          if (pragma("SELECT count(*) FROM sqlite_schema") != 0) throw Broken{};
-          exec(kSchema);
-          exec(("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
-          exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
-        }
-        exec("COMMIT");
-      } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-      }
+      transaction("BEGIN IMMEDIATE", [&] {
+        if (pragma("PRAGMA application_id") != 0) return;
+        if (pragma("SELECT count(*) FROM sqlite_schema") != 0) throw Broken{};
+        exec(kSchema);
+        exec(("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
+        exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+      });
     } else if (app == kApplicationId && version == 1) {
       upgradeFromFirstSchema();
     } else if (app != kApplicationId || version != kSchemaVersion) {
@@ -316,17 +324,11 @@ struct PhotoCatalogue::Impl {
   // The first schema kept no change times: its rows get none, so the next fetch reads each photo
   // again rather than trusting a row that a rewrite with its time put back would still match.
   void upgradeFromFirstSchema() {
-    exec("BEGIN IMMEDIATE");
-    try {
-      if (pragma("PRAGMA user_version") == 1) {
-        exec("ALTER TABLE photos ADD COLUMN changed INTEGER");
-        exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
-      }
-      exec("COMMIT");
-    } catch (...) {
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-      throw;
-    }
+    transaction("BEGIN IMMEDIATE", [&] {
+      if (pragma("PRAGMA user_version") != 1) return;
+      exec("ALTER TABLE photos ADD COLUMN changed INTEGER");
+      exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+    });
   }
 
   // The marks of photos read without a module came within the same schema version: a column an
@@ -335,14 +337,9 @@ struct PhotoCatalogue::Impl {
     constexpr const char* kHas =
         "SELECT count(*) FROM pragma_table_info('photos') WHERE name = 'unread'";
     if (pragma(kHas) != 0) return;
-    exec("BEGIN IMMEDIATE");
-    try {
+    transaction("BEGIN IMMEDIATE", [&] {
       if (pragma(kHas) == 0) exec("ALTER TABLE photos ADD COLUMN unread INTEGER");
-      exec("COMMIT");
-    } catch (...) {
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-      throw;
-    }
+    });
   }
 
   // Renames the file (and its WAL and shared-memory files) aside: nothing is deleted.
@@ -415,24 +412,16 @@ const std::vector<std::string>& PhotoCatalogue::setAside() const { return impl_-
 
 std::vector<CataloguePhoto> PhotoCatalogue::facts(const std::string& library) {
   return impl_->guarded([&] {
-    std::vector<CataloguePhoto> out;
     // One read transaction, so the library check and the rows agree.
-    impl_->exec("BEGIN");
-    try {
-      if (impl_->library() == library) out = impl_->allFacts("");
-      impl_->exec("COMMIT");
-    } catch (...) {
-      sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
-      throw;
-    }
-    return out;
+    return impl_->transaction("BEGIN", [&] {
+      return impl_->library() == library ? impl_->allFacts("") : std::vector<CataloguePhoto>();
+    });
   });
 }
 
 void PhotoCatalogue::apply(const std::string& library, const CatalogueChanges& changes) {
   impl_->guarded([&] {
-    impl_->exec("BEGIN IMMEDIATE");
-    try {
+    impl_->transaction("BEGIN IMMEDIATE", [&] {
       sqlite3* db = impl_->db;
       if (impl_->library() != library) {
         impl_->exec("DELETE FROM photos");
@@ -485,26 +474,13 @@ void PhotoCatalogue::apply(const std::string& library, const CatalogueChanges& c
           putThumb.bind(4, int64_t{p.thumbHeight}).bind(5, int64_t{p.thumbAlpha}).bind(6, p.thumb).run();
         }
       }
-      impl_->exec("COMMIT");
-    } catch (...) {
-      sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
-      throw;
-    }
+    });
   });
 }
 
 std::vector<CataloguePhoto> PhotoCatalogue::photos() {
   return impl_->guarded([&] {
-    std::vector<CataloguePhoto> out;
-    impl_->exec("BEGIN");
-    try {
-      out = impl_->allFacts(" ORDER BY created, path");
-      impl_->exec("COMMIT");
-    } catch (...) {
-      sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
-      throw;
-    }
-    return out;
+    return impl_->transaction("BEGIN", [&] { return impl_->allFacts(" ORDER BY created, path"); });
   });
 }
 
@@ -533,8 +509,7 @@ std::vector<CataloguePhoto> PhotoCatalogue::byIds(const std::vector<std::string>
 
 void PhotoCatalogue::remove(const std::vector<std::string>& ids) {
   impl_->guarded([&] {
-    impl_->exec("BEGIN IMMEDIATE");
-    try {
+    impl_->transaction("BEGIN IMMEDIATE", [&] {
       Statement thumbs(impl_->db,
                        "DELETE FROM thumbnails WHERE (device, inode) IN "
                        "(SELECT device, inode FROM photos WHERE id = ?1)");
@@ -543,11 +518,7 @@ void PhotoCatalogue::remove(const std::vector<std::string>& ids) {
         thumbs.bindText(1, id).run();
         s.bindText(1, id).run();
       }
-      impl_->exec("COMMIT");
-    } catch (...) {
-      sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
-      throw;
-    }
+    });
   });
 }
 
