@@ -3,9 +3,6 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <memory>
-
 #include "Platform/PathText.h"
 #include "Platform/Process.h"
 #include "Platform/ResolvedPath.h"

@@ -8,8 +8,8 @@ namespace platform {
 
 namespace {
 
-// Far more than a scan holds open, and low enough that a child which still uses select() with
-// few descriptors is not handed a limit it cannot cope with.
+// Far more than a scan holds open, and not the hard limit itself: programs started from here
+// inherit it, and some size tables by it or close every descriptor up to it when they start.
 constexpr rlim_t kWanted = 16384;
 constexpr std::size_t kUnlimited = 1 << 20;
 

@@ -9,11 +9,14 @@
 // Thread-safety: every member function may be called from any thread.
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <thread>
 
+#include "Platform/Descriptor.h"
 #include "Platform/Stop.h"
 
 namespace zwil {
@@ -50,5 +53,28 @@ class DescriptorBudget {
   std::mutex mutex_;
   std::condition_variable returned_;
 };
+
+// No descriptor left in the process (its own limit or the system's): says nothing of what was
+// being opened.
+inline bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+
+// The result of `open`, tried again while it fails for want of a descriptor (other parts of the
+// program hold them), a little later each time, for about 4 s in all. `beforeWait()` runs before
+// each wait (to let go of descriptors of one's own); once `stop` answers true after a wait, the
+// failure is returned at once.
+template <class Open, class BeforeWait>
+platform::Descriptor openWaitingForDescriptors(const Open& open, const BeforeWait& beforeWait,
+                                               const platform::Stop& stop) {
+  constexpr int kTries = 40;
+  constexpr auto kStep = std::chrono::milliseconds(5);
+  platform::Descriptor fd = open();
+  for (int i = 1; i < kTries && !fd.open() && outOfDescriptors(fd.error()); ++i) {
+    beforeWait();
+    std::this_thread::sleep_for(kStep * i);
+    if (platform::stopped(stop)) break;
+    fd = open();
+  }
+  return fd;
+}
 
 }  // namespace zwil

@@ -5,11 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <limits>
 #include <memory>
 #include <new>
-#include <thread>
 
 #include "Platform/Descriptor.h"
 #include "Platform/Stop.h"
@@ -18,11 +16,6 @@
 
 namespace zwil::Hashing {
 namespace {
-
-// A file the process had no descriptor left for is tried again this often, a little later each
-// time.
-constexpr int kOpenTries = 40;
-constexpr auto kOpenRetryStep = std::chrono::milliseconds(5);
 
 // What one reading thread reuses from file to file. The buffer grows to the largest read asked
 // so far, so a thread that only reads small files or heads never holds a whole chunk.
@@ -79,7 +72,7 @@ std::optional<Digest> sha256Bytes(const char* path, const Request& request,
   const platform::Stop abandoned = [abandon] {
     return abandon && abandon->load(std::memory_order_relaxed);
   };
-  if (!budget.tryTake() && !budget.take(1, abandoned)) return std::nullopt;
+  if (!budget.take(1, abandoned)) return std::nullopt;
   struct Unit {
     DescriptorBudget& budget;
     ~Unit() { budget.give(); }
@@ -89,15 +82,8 @@ std::optional<Digest> sha256Bytes(const char* path, const Request& request,
   const auto open = [path] {
     return platform::Descriptor::opened(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   };
-  platform::Descriptor file = open();
-  // No descriptor left in the process (other parts of the program hold them) says nothing about
-  // the file: it is tried again a little later.
-  for (int i = 1;
-       i < kOpenTries && !file.open() && (file.error() == EMFILE || file.error() == ENFILE); ++i) {
-    std::this_thread::sleep_for(kOpenRetryStep * i);
-    if (abandoned()) return std::nullopt;
-    file = open();
-  }
+  const platform::Descriptor file = openWaitingForDescriptors(
+      open, [] {}, abandoned);
   if (!file.open()) return std::nullopt;
 
   ThreadState& state = threadState();

@@ -4,7 +4,6 @@
 // every system call the walk needs of it, and the walk itself only decides in order.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -28,7 +28,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -77,8 +76,6 @@ class FolderScanPool {
   FolderScanPool(const FolderScanPool&) = delete;
   FolderScanPool& operator=(const FolderScanPool&) = delete;
 
-  // The budget every descriptor of the walk and its readers comes out of.
-  DescriptorBudget& budget() const { return budget_; }
   // Keeps the open folder `fd`, whose unit of the budget is already taken, as a Dir.
   DirRef hold(platform::Descriptor fd);
   // Keeps the open folder `fd`, opened by the walk, for the folders below it, with a unit of its

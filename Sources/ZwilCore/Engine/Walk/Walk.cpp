@@ -8,14 +8,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <climits>
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <thread>
 
 #include "Platform/Ascii.h"
 #include "Platform/FileFacts.h"
@@ -56,10 +53,6 @@ constexpr std::size_t kMaxOpenFolders = 64;
 // throughout, and two more, so that it can always open a folder through its parent, whatever the
 // readers hold. The folders it keeps open beyond those come out of the budget one by one.
 constexpr std::size_t kOwnDescriptors = 3;
-// A folder the process had no descriptor left for (other parts of the program hold them) is tried
-// again this often, a little later each time, before it is given up.
-constexpr int kOpenTries = 40;
-constexpr auto kOpenRetryStep = std::chrono::milliseconds(5);
 // Workers reading folders beside the walk; more stop paying off once the walk's own thread is
 // what the others wait for.
 constexpr unsigned kMaxReaders = 6;
@@ -73,7 +66,7 @@ void throwIfCancelled(const Stop& cancelled) {
 // Why a folder that could not be opened was not checked: the process's own limit on open files,
 // which waiting did not lift, is not the folder's permissions.
 Reason reasonOf(int openError) {
-  return openError == EMFILE || openError == ENFILE ? Reason::tooManyOpen : Reason::unreadable;
+  return outOfDescriptors(openError) ? Reason::tooManyOpen : Reason::unreadable;
 }
 
 // A folder being walked: its scan, and the next entry to take.
@@ -295,14 +288,9 @@ class Walker {
   // limit, not the folder's permissions), after letting go of the folders the walk holds.
   template <class Open>
   platform::Descriptor retrying(const Open& open) {
-    platform::Descriptor fd = open();
-    for (int i = 1; i < kOpenTries && !fd.open() && (fd.error() == EMFILE || fd.error() == ENFILE);
-         ++i) {
-      limitOpenFolders(0);
-      std::this_thread::sleep_for(kOpenRetryStep * i);
-      throwIfCancelled(cancelled_);
-      fd = open();
-    }
+    platform::Descriptor fd = openWaitingForDescriptors(
+        open, [this] { limitOpenFolders(0); }, cancelled_);
+    if (!fd.open() && outOfDescriptors(fd.error())) throwIfCancelled(cancelled_);
     return fd;
   }
 
