@@ -159,6 +159,11 @@ struct TrashFolder {
   std::unordered_map<std::string, int>
       nextTry;  // by item name: the first candidate not yet seen taken
 
+  // What a cleanup records to know this Trash again: its files/ folder as opened.
+  TrashIdentity identity() const {
+    return {static_cast<uint64_t>(filesAt.st_dev), static_cast<uint64_t>(filesAt.st_ino)};
+  }
+
   // The .trashinfo's Path= for an item's absolute path.
   std::string shown(const std::string& original) const {
     if (top.empty()) return original;
@@ -505,8 +510,7 @@ Trashed Trash::put(const TrashItem& item, const BeforeMove& beforeMove) {
   const Moved moved = impl_->moveInto(*opened.trash, item, beforeMove);
   if (moved.name.empty()) throw TrashError(fail + moved.why, moved.err);
   Trashed out{joinPath(trash.path, "files/" + moved.name), moved.times};
-  out.trash = TrashIdentity{static_cast<uint64_t>(trash.filesAt.st_dev),
-                            static_cast<uint64_t>(trash.filesAt.st_ino)};
+  out.trash = trash.identity();
   return out;
 }
 
@@ -518,10 +522,7 @@ std::optional<TrashedItem> Trash::find(const std::string& trashed, const std::st
   const std::shared_ptr<TrashFolder>& trash = held.at.trash;
   // A Trash gone from its path may have been moved with what it holds; a new one made at the path
   // since holds none of it.
-  if ((!trash && held.at.err == ENOENT) ||
-      (trash && usedTrash &&
-       *usedTrash != TrashIdentity{static_cast<uint64_t>(trash->filesAt.st_dev),
-                                   static_cast<uint64_t>(trash->filesAt.st_ino)}))
+  if ((!trash && held.at.err == ENOENT) || (trash && usedTrash && *usedTrash != trash->identity()))
     throw TrashError(goneFromItsPlace(parentFolder(parentFolder(trashed))) + ".", ENOENT);
   if (!trash) throw TrashError(trashed + " is not in a Trash of this user.", EPERM);
   TrashedItem item{trashed, {}, trash, held.name};

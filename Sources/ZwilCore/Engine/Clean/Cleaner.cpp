@@ -152,7 +152,7 @@ Outcome trash(const Plan& plan, const ZwilStore& store, const Stop& stop,
         continue;
       }
       journal.confirm(std::move(move));  // throws ZwilError when it cannot record
-      if (keepers.holds(look.st)) keepers.otherNameMoved(look.st);
+      keepers.otherNameMoved(look.st);
       lastMoved = {target.device, target.inode};
       unchecked = true;
     }

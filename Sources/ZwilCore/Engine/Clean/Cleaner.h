@@ -74,11 +74,10 @@ bool unchanged(const FileEntry& entry);
 // cleanup owns: the mount table is read once for all its moves, its failures are ZwilError with the
 // reason, and its last look at what it moved (Trash::settle) comes before the data folder's lock
 // goes. A Trash folder moved away meanwhile stops the cleanup there, with a line that says where
-// the files moved before now lie. Throws ZwilError when
-// the data folder cannot be used or locked, and when the journal cannot be recorded: the cleanup
-// then stops at once and the message says what the journal on disk holds. `stop` ends the wait for
-// the data folder's lock (with ZwilError, nothing moved); once the lock is held the cleanup
-// finishes its files.
+// the files moved before now lie. Throws ZwilError when the data folder cannot be used or locked,
+// and when the journal cannot be recorded: the cleanup then stops at once and the message says
+// what the journal on disk holds. `stop` ends the wait for the data folder's lock (with
+// ZwilError, nothing moved); once the lock is held the cleanup finishes its files.
 Outcome trash(const Plan& plan, const ZwilStore& store, const Stop& stop = {},
               const MoverWrapper& around = {});
 // trash(plan(result, options), store, stop, around).

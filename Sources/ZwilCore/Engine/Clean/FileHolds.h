@@ -53,8 +53,8 @@ class HeldKeepers {
   // count, size and modification and inode-change times, and its name in its folder still leading
   // to it. A keeper found otherwise is let go for good. Two system calls while the first holds.
   bool intact();
-  // Another name of a held keeper moved: the rename set the inode-change time of that keeper,
-  // which is taken as it is now.
+  // A file `st` describes moved: when it is another name of a held keeper, the rename set that
+  // keeper's inode-change time, which is taken as it is now.
   void otherNameMoved(const struct stat& st);
 
  private:

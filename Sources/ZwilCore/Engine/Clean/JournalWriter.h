@@ -9,8 +9,7 @@
 // rewrite of the earlier ones; the store reads such a file with the moves it holds whole.
 // `finish` replaces it, whole and atomically, by the complete stored form. When it cannot be
 // written the cleanup stops with a ZwilError that says what the journal holds, and the file is
-// closed where it is. Not thread-safe;
-// one per cleanup.
+// closed where it is. Not thread-safe; one per cleanup.
 
 #include <cstddef>
 #include <optional>

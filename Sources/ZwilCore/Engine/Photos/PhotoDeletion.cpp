@@ -190,7 +190,6 @@ DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
   HeldKeepers keepers;
   std::vector<std::string> moved;
   std::vector<std::string> movedIds;
-  std::string lastTrashed;  // where the photo moved last lies
   for (const Planned& g : plan) {
     if (!keepers.hold(folders, {recorded(*g.keeper->file)})) {
       outcome.skippedGroups.push_back(g.number);
@@ -198,7 +197,8 @@ DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
     }
     // The photo to keep is looked at again before each move and after the last: once it changed,
     // the group's other photos stay, and the one moved since the last look comes back.
-    bool unchecked = false;
+    bool unchecked = false;                   // a photo moved since the last look
+    std::string lastTrashed;                  // where it lies
     std::pair<uint64_t, uint64_t> lastMoved;  // its device and inode
     const auto keeperChanged = [&] {
       outcome.skippedGroups.push_back(g.number);
@@ -207,8 +207,8 @@ DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
         moved.pop_back();
         movedIds.pop_back();
       }
+      unchecked = false;
     };
-    bool changed = false;
     for (const PhotoAsset* p : g.doomed) {
       const std::string& path = p->file->path;
       const HeldFile held = holdToMove(folders, recorded(*p->file), keepers);
@@ -217,7 +217,6 @@ DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
         continue;
       }
       if (unchecked && !keepers.intact()) {
-        changed = true;
         keeperChanged();
         break;
       }
@@ -235,11 +234,11 @@ DeletionOutcome deletePhotos(const std::filesystem::path& dataFolder,
       }
       moved.push_back(path);
       movedIds.push_back(p->id);
-      if (keepers.holds(look.st)) keepers.otherNameMoved(look.st);
+      keepers.otherNameMoved(look.st);
       lastMoved = {item.device, item.inode};
       unchecked = true;
     }
-    if (!changed && unchecked && !keepers.intact()) keeperChanged();
+    if (unchecked && !keepers.intact()) keeperChanged();
   }
   std::sort(outcome.skippedGroups.begin(), outcome.skippedGroups.end());
   // Its wait for an emptier at work ends while the lock is held.

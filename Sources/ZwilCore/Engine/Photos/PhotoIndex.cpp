@@ -95,18 +95,11 @@ Updated update(platform::PhotoCatalogue& catalogue, const std::string& library,
 
   // Rows read while a module could not be loaded are read again once it loads. The modules are
   // asked only when such a row exists: an unchanged library loads neither.
-  bool imagesNow = false;
-  bool metadataNow = false;
-  {
-    bool imagesMarked = false;
-    bool metadataMarked = false;
-    for (const platform::CataloguePhoto& row : rows) {
-      imagesMarked |= row.readWithoutImages;
-      metadataMarked |= row.readWithoutMetadata;
-    }
-    imagesNow = imagesMarked && ImageReader::ready();
-    metadataNow = metadataMarked && platform::photoMetadataUnavailable().empty();
-  }
+  const bool imagesNow = std::ranges::any_of(rows, &platform::CataloguePhoto::readWithoutImages) &&
+                         ImageReader::ready();
+  const bool metadataNow =
+      std::ranges::any_of(rows, &platform::CataloguePhoto::readWithoutMetadata) &&
+      platform::photoMetadataUnavailable().empty();
   const auto readFully = [&](const platform::CataloguePhoto& row) {
     return !(row.readWithoutImages && imagesNow) && !(row.readWithoutMetadata && metadataNow);
   };

@@ -1,5 +1,6 @@
 #include "ZwilCore/Engine/Store/WalkStatsCodec.h"
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,7 @@ constexpr std::pair<Reason, const char*> kReasons[] = {{Reason::unreadable, "unr
                                                        {Reason::undecodable, "undecodable"},
                                                        {Reason::tooLong, "tooLong"},
                                                        {Reason::tooManyOpen, "tooManyOpen"}};
+static_assert(std::size(kReasons) == UncheckedFolder::kReasons, "a code for every reason");
 
 const char* reasonCode(Reason reason) {
   for (const auto& [r, code] : kReasons)
