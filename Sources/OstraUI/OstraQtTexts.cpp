@@ -55,10 +55,7 @@ const QHash<QString, QString>& vietnamese() {
       {"Date Modified", "Ngày sửa"},
       {"Folder", "Thư mục"},
       {"Drive", "Ổ đĩa"},
-      {"File", "File"},
       // Standard buttons.
-      {"OK", "OK"},
-      {"&OK", "&OK"},
       {"Cancel", "Huỷ"},
       {"&Cancel", "&Huỷ"},
       {"Close", "Đóng"},

@@ -5,11 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QMenu>
-#include <QMovie>
 #include <QPicture>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextDocument>
@@ -67,8 +64,9 @@ class HolderInterface : public QAccessibleWidget {
   QAccessible::State state() const override { return placed(QAccessibleWidget::state(), widget()); }
 };
 
-// Push buttons, boxes and radio buttons, read as Qt reads them: the text without its mnemonic,
-// the checked state, press or toggle.
+// Push and tool buttons without a menu, and boxes, read as Qt reads them: the text without its
+// mnemonic, the checked state, press or toggle. (A button with a menu, which this kit never makes,
+// is left to Qt's own reading.)
 class ButtonInterface : public QAccessibleWidget {
  public:
   explicit ButtonInterface(QAbstractButton* button) : QAccessibleWidget(button) {
@@ -77,8 +75,6 @@ class ButtonInterface : public QAccessibleWidget {
   }
 
   QAccessible::Role role() const override {
-    if (auto* push = qobject_cast<QPushButton*>(button()); push && push->menu())
-      return QAccessible::ButtonMenu;
     if (button()->isCheckable())
       return button()->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
     return QAccessible::Button;
@@ -105,52 +101,33 @@ class ButtonInterface : public QAccessibleWidget {
     if (auto* box = qobject_cast<QCheckBox*>(b); box && box->checkState() == Qt::PartiallyChecked)
       state.checkStateMixed = true;
     state.pressed = b->isDown();
-    if (auto* push = qobject_cast<QPushButton*>(b)) {
-      state.defaultButton = push->isDefault();
-      if (push->menu()) state.hasPopup = true;
-    }
+    if (auto* push = qobject_cast<QPushButton*>(b)) state.defaultButton = push->isDefault();
     return placed(state, b);
   }
 
   QRect rect() const override {
-    QAbstractButton* b = button();
-    if (!b->isVisible()) return {};
-    // A box or radio button is its indicator and text, not the whole width it is given.
-    QStyle::SubElement element;
+    auto* box = qobject_cast<QCheckBox*>(button());
+    if (!box) return QAccessibleWidget::rect();
+    if (!box->isVisible()) return {};
+    // A box is its indicator and text, not the whole width it is given.
     QStyleOptionButton option;
-    if (auto* box = qobject_cast<QCheckBox*>(b)) {
-      (box->*&BoxOption::initStyleOption)(&option);
-      element = QStyle::SE_CheckBoxClickRect;
-    } else if (auto* radio = qobject_cast<QRadioButton*>(b)) {
-      (radio->*&RadioOption::initStyleOption)(&option);
-      element = QStyle::SE_RadioButtonClickRect;
-    } else {
-      return QAccessibleWidget::rect();
-    }
-    return b->style()->subElementRect(element, &option, b).translated(b->mapToGlobal(QPoint(0, 0)));
+    (box->*&BoxOption::initStyleOption)(&option);
+    return box->style()
+        ->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box)
+        .translated(box->mapToGlobal(QPoint(0, 0)));
   }
 
   QStringList actionNames() const override {
     QStringList names;
-    if (widget()->isEnabled()) {
-      const QAccessible::Role r = role();
-      if (r == QAccessible::ButtonMenu) names << showMenuAction();
-      else if (r == QAccessible::RadioButton || button()->isCheckable()) names << toggleAction();
-      else names << pressAction();
-    }
+    if (widget()->isEnabled()) names << (button()->isCheckable() ? toggleAction() : pressAction());
     return names << QAccessibleWidget::actionNames();
   }
 
   void doAction(const QString& name) override {
     if (!widget()->isEnabled()) return;
-    if (name == pressAction() || name == showMenuAction()) {
-      if (auto* push = qobject_cast<QPushButton*>(button()); push && push->menu()) push->showMenu();
-      else button()->animateClick();
-    } else if (name == toggleAction()) {
-      button()->toggle();
-    } else {
-      QAccessibleWidget::doAction(name);
-    }
+    if (name == pressAction()) press();
+    else if (name == toggleAction()) button()->toggle();
+    else QAccessibleWidget::doAction(name);
   }
 
   QStringList keyBindingsForAction(const QString& name) const override {
@@ -160,86 +137,40 @@ class ButtonInterface : public QAccessibleWidget {
 
  protected:
   QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+  virtual void press() const { button()->animateClick(); }
 
  private:
-  // The style option a box or radio button paints with, as it fills it.
+  // The style option a box paints with, as it fills it.
   struct BoxOption : QCheckBox {
     using QCheckBox::initStyleOption;
   };
-  struct RadioOption : QRadioButton {
-    using QRadioButton::initStyleOption;
-  };
 };
 
-// Tool buttons, read as Qt reads them: a menu they open is their child and an action.
+// Tool buttons without a menu, read as Qt reads them: raised under the pointer, a press clicks
+// at once.
 class ToolButtonInterface : public ButtonInterface {
  public:
   explicit ToolButtonInterface(QToolButton* button) : ButtonInterface(button) {}
 
   QAccessible::Role role() const override {
-    const QToolButton* tool = toolButton();
-    if (!tool->menu()) return tool->isCheckable() ? QAccessible::CheckBox : QAccessible::PushButton;
-    if (tool->popupMode() == QToolButton::DelayedPopup) return QAccessible::ButtonDropDown;
-    return QAccessible::ButtonMenu;
+    return button()->isCheckable() ? QAccessible::CheckBox : QAccessible::PushButton;
   }
 
   QAccessible::State state() const override {
     QAccessible::State state = ButtonInterface::state();
-    if (toolButton()->autoRaise()) state.hotTracked = true;
-    if (toolButton()->menu()) state.hasPopup = true;
+    if (static_cast<QToolButton*>(widget())->autoRaise()) state.hotTracked = true;
     return state;
   }
 
-  int childCount() const override { return splitButton() ? 1 : 0; }
-
-  QAccessibleInterface* child(int index) const override {
-    if (index == 0 && toolButton()->menu())
-      return QAccessible::queryAccessibleInterface(toolButton()->menu());
-    return nullptr;
-  }
-
-  QStringList actionNames() const override {
-    QStringList names;
-    if (widget()->isEnabled()) {
-      if (toolButton()->menu()) names << showMenuAction();
-      if (toolButton()->popupMode() != QToolButton::InstantPopup)
-        names << ButtonInterface::actionNames();
-    }
-    return names;
-  }
-
-  void doAction(const QString& name) override {
-    if (!widget()->isEnabled()) return;
-    if (name == pressAction()) {
-      button()->click();
-    } else if (name == showMenuAction()) {
-      if (toolButton()->popupMode() != QToolButton::InstantPopup) {
-        toolButton()->setDown(true);
-        toolButton()->showMenu();
-      }
-    } else {
-      ButtonInterface::doAction(name);
-    }
-  }
-
- private:
-  QToolButton* toolButton() const { return static_cast<QToolButton*>(widget()); }
-  bool splitButton() const {
-    return toolButton()->menu() && toolButton()->popupMode() == QToolButton::MenuButtonPopup;
-  }
+ protected:
+  void press() const override { button()->click(); }
 };
 
-// Labels, read as Qt reads them: their text as plain text, a picture as a graphic, the control
-// they name.
-class LabelInterface : public QAccessibleWidget, public QAccessibleImageInterface {
+// Labels of text, read as Qt reads them: their text as plain text, the control they name. (A
+// label showing a picture, which this kit never makes, is left to Qt's own reading.)
+class LabelInterface : public QAccessibleWidget {
  public:
   explicit LabelInterface(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
-
-  QAccessible::Role role() const override {
-    if (!label()->pixmap().isNull() || !label()->picture().isNull()) return QAccessible::Graphic;
-    if (label()->movie()) return QAccessible::Animation;
-    return QAccessibleWidget::role();
-  }
 
   QString text(QAccessible::Text t) const override {
     QString text;
@@ -272,18 +203,6 @@ class LabelInterface : public QAccessibleWidget, public QAccessibleImageInterfac
       if (QAccessibleInterface* named = QAccessible::queryAccessibleInterface(label()->buddy()))
         relations.append({named, QAccessible::Labelled});
     return relations;
-  }
-
-  void* interface_cast(QAccessible::InterfaceType t) override {
-    if (t == QAccessible::ImageInterface) return static_cast<QAccessibleImageInterface*>(this);
-    return QAccessibleWidget::interface_cast(t);
-  }
-
-  QString imageDescription() const override { return widget()->toolTip(); }
-  QSize imageSize() const override { return label()->pixmap().size(); }
-  QPoint imagePosition() const override {
-    if (label()->pixmap().isNull()) return {};
-    return label()->mapToGlobal(label()->pos());
   }
 
  private:
@@ -370,11 +289,17 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
     return new ElementInterface(widget, element);
   // Qt's own controls are read as Qt reads them, and also not showing while scrolled out of
   // view. Asked by the name of each class up from the widget's own, the factory answers for
-  // the classes Qt answers for, so a class Qt reads in its own way keeps its reading.
+  // the classes Qt answers for, so a class Qt reads in its own way keeps its reading; so do a
+  // radio button, a button with a menu and a label showing a picture (none of this kit's).
+  if (auto* tool = qobject_cast<QToolButton*>(widget); tool && tool->menu()) return nullptr;
+  if (auto* push = qobject_cast<QPushButton*>(widget); push && push->menu()) return nullptr;
+  if (auto* label = qobject_cast<QLabel*>(widget);
+      label && (!label->pixmap().isNull() || !label->picture().isNull() || label->movie()))
+    return nullptr;
   if (className == QLatin1String("QToolButton"))
     return new ToolButtonInterface(static_cast<QToolButton*>(widget));
   if (className == QLatin1String("QPushButton") || className == QLatin1String("QCheckBox") ||
-      className == QLatin1String("QRadioButton") || className == QLatin1String("QAbstractButton"))
+      className == QLatin1String("QAbstractButton"))
     return new ButtonInterface(static_cast<QAbstractButton*>(widget));
   if (className == QLatin1String("QLabel")) return new LabelInterface(static_cast<QLabel*>(widget));
   if (className == QLatin1String("QWidget")) {

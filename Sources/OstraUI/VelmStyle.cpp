@@ -45,8 +45,12 @@ QRect ringBounds(const QWidget* widget, QRect bounds) {
   return bounds;
 }
 
-QStyle::State withoutFocus(QStyle::State state) {
-  return state & ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
+// A copy of a style option drawn as if the control had no focus: the kit's ring shows it instead.
+template <class Option>
+Option unfocused(const Option& option) {
+  Option plain(option);
+  plain.state &= ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
+  return plain;
 }
 
 void ring(QPainter* painter, const QRect& bounds, const QWidget* widget) {
@@ -127,8 +131,7 @@ void VelmStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
   }
   if (element == PE_PanelLineEdit && focused && qobject_cast<const QLineEdit*>(widget)) {
     // The style's focused frame is a thin line in the tint: the ring over the field's edge.
-    QStyleOption plain(*option);
-    plain.state = withoutFocus(plain.state);
+    QStyleOption plain = unfocused(*option);
     QProxyStyle::drawPrimitive(element, &plain, painter, widget);
     ring(painter, option->rect, widget);
     return;
@@ -138,8 +141,7 @@ void VelmStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
     return;
   }
   // The box keeps its look when focused: the ring around the control shows the focus.
-  QStyleOption plain(*option);
-  plain.state = withoutFocus(plain.state);
+  QStyleOption plain = unfocused(*option);
   QProxyStyle::drawPrimitive(element, &plain, painter, widget);
   // Over the style's edge, on the same pixels: the box's outermost ring; faint when the box
   // cannot be changed, so it does not look as if it could.
@@ -161,8 +163,7 @@ void VelmStyle::drawControl(ControlElement element, const QStyleOption* option, 
   if (element == CE_TabBarTab && tab && (option->state & State_HasFocus)) {
     // The style's focused tab is a wash of the highlight: the ring instead, inside the tab's
     // outline, round the current tab.
-    QStyleOptionTab plain(*tab);
-    plain.state = withoutFocus(plain.state);
+    QStyleOptionTab plain = unfocused(*tab);
     QProxyStyle::drawControl(element, &plain, painter, widget);
     ring(painter, option->rect.adjusted(1, 1, -1, -1), widget);
     return;
@@ -170,8 +171,7 @@ void VelmStyle::drawControl(ControlElement element, const QStyleOption* option, 
   const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
   if (button && (element == CE_CheckBox || element == CE_RadioButton)) {
     // The box and its text after the room kept for the ring, which goes round them.
-    QStyleOptionButton plain(*button);
-    plain.state = withoutFocus(plain.state);
+    QStyleOptionButton plain = unfocused(*button);
     plain.rect.setLeft(plain.rect.left() + kRoom);
     QProxyStyle::drawControl(element, &plain, painter, widget);
     if (option->state & State_HasFocus)
@@ -182,8 +182,7 @@ void VelmStyle::drawControl(ControlElement element, const QStyleOption* option, 
     QProxyStyle::drawControl(element, option, painter, widget);
     return;
   }
-  QStyleOptionButton plain(*button);
-  plain.state = withoutFocus(plain.state);
+  QStyleOptionButton plain = unfocused(*button);
   // A raised button keeps the style's outline, a shade near the tint's: the ring goes inside
   // it, on the face. The title stays where it was, drawn over the gap.
   QProxyStyle::drawControl(CE_PushButtonBevel, &plain, painter, widget);
@@ -227,8 +226,7 @@ void VelmStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
       return;
     }
     const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option);
-    QStyleOptionToolButton plain(*tool);
-    plain.state = withoutFocus(plain.state);
+    QStyleOptionToolButton plain = unfocused(*tool);
     QProxyStyle::drawComplexControl(control, &plain, painter, widget);
     ring(painter, option->rect, widget);
     return;

@@ -22,4 +22,7 @@ QString qsShown(std::string_view path);
 // own path. Reads no file while HOME is set.
 QString qsShownFromHome(const std::string& path);
 
+// The last piece of `path` (a file's or a folder's own name; "/" for the root) shown so.
+QString qsShownName(std::string_view path);
+
 }  // namespace zwil

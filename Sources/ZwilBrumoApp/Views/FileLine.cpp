@@ -30,11 +30,6 @@ namespace zwil {
 
 namespace {
 
-QString lastComponent(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return qsShown(slash == std::string::npos ? path : path.substr(slash + 1));
-}
-
 // The buttons' symbols, made once per colour for every line.
 QIcon buttonIcon(const char* symbol, const QColor& color) {
   static std::map<std::pair<std::string, QRgb>, QIcon> made;
@@ -77,7 +72,7 @@ FileLine::FileLine(ScanSession& scan, const FileEntry& file, const DupGroup& gro
   row->addWidget(tick_);
   // A box read by name alone says what ticking it does to which file, and where that file is.
   tick_->setAccessibleName(textL("Move %@ to the Trash", "Chuyển %1$@ vào Thùng rác",
-                                 lastComponent(file_.path).toStdString()));
+                                 qsShownName(file_.path).toStdString()));
 
   picture_ = new FileLinePicture(fileTypeIcon(file_.path, file_.kind), kPicture, this);
   row->addWidget(picture_);
@@ -101,7 +96,7 @@ FileLine::FileLine(ScanSession& scan, const FileEntry& file, const DupGroup& gro
   auto* nameColumn = new QVBoxLayout(names);
   nameColumn->setContentsMargins(0, 0, 0, 0);
   nameColumn->setSpacing(1);
-  name_ = new FileLineText(lastComponent(file_.path), Qt::ElideMiddle, names);
+  name_ = new FileLineText(qsShownName(file_.path), Qt::ElideMiddle, names);
   name_->setFont(ostra::velmFont(ostra::VelmTextStyle::body, QFont::Medium));
   folder_ = new FileLineText(folderText(file_.path), Qt::ElideLeft, names);
   tick_->setAccessibleDescription(folder_->fullText());

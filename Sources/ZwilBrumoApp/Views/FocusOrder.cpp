@@ -93,10 +93,6 @@ std::vector<QWidget*> stops(QWidget* window) {
   return order;
 }
 
-namespace {
-
-// Gives the keyboard to `target`, or into it when it is a list; false when the list has no
-// control.
 bool enter(QWidget* target, bool next, Qt::FocusReason reason) {
   if (auto* list = qobject_cast<ResultsGroupList*>(target)) return list->enter(next);
   target->setFocus(reason);
@@ -104,8 +100,6 @@ bool enter(QWidget* target, bool next, Qt::FocusReason reason) {
     if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(target);
   return true;
 }
-
-}  // namespace
 
 bool move(QWidget* window, bool next) {
   QWidget* focus = QApplication::focusWidget();

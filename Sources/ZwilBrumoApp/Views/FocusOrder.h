@@ -29,6 +29,10 @@ void sortInReadingOrder(std::vector<QWidget*>& widgets, QWidget* within);
 // another window: the caller then follows Qt's own order.
 bool move(QWidget* window, bool next);
 
+// Gives the keyboard to the stop `target`, or into it when it is a list (its first control, or
+// its last when not `next`), and scrolls it into view; false when the list has no control.
+bool enter(QWidget* target, bool next, Qt::FocusReason reason);
+
 // Gives the keyboard to the first stop of `window`; false when it has none.
 bool focusFirst(QWidget* window, Qt::FocusReason reason);
 

@@ -39,11 +39,8 @@ QString GroupRow::title(const DupGroup& group, int64_t number) {
 }
 
 QString GroupRow::accessibleGroup(const DupGroup& group, int64_t number) {
-  const size_t slash = group.keeper.path.find_last_of('/');
-  const std::string name =
-      slash == std::string::npos ? group.keeper.path : group.keeper.path.substr(slash + 1);
   return qs(ostra::ostraL("#%@, %@, %@ copies", "#%1$@, %2$@, %3$@ bản", number,
-                          qsShown(name).toStdString(),
+                          qsShownName(group.keeper.path).toStdString(),
                           static_cast<int64_t>(group.others.size() + 1)));
 }
 
@@ -74,7 +71,8 @@ GroupRow::GroupRow(ScanSession& scan, const DupGroup& group, QWidget* parent) : 
   header->setFixedHeight(headerHeight());
   auto* line = new QHBoxLayout(header);
   line->setContentsMargins(0, 0, 0, 0);
-  title_ = new ostra::VelmLabel(title(group, scan.shownNumber(group)),
+  const int64_t number = scan.shownNumber(group);
+  title_ = new ostra::VelmLabel(title(group, number),
                                 ostra::velmFont(ostra::VelmTextStyle::body, QFont::Bold), header);
   line->addWidget(title_);
   if (const std::optional<std::string> provider = group.cloudWarning()) {
@@ -99,7 +97,7 @@ GroupRow::GroupRow(ScanSession& scan, const DupGroup& group, QWidget* parent) : 
   line->addWidget(selectExtras_);
   line->addWidget(keepAll_);
   // Every group has these two: each says which group it acts on.
-  const QString which = accessibleGroup(group, scan.shownNumber(group));
+  const QString which = accessibleGroup(group, number);
   selectExtras_->setAccessibleDescription(which);
   keepAll_->setAccessibleDescription(which);
   column->addWidget(header);

@@ -162,15 +162,8 @@ void MainView::giveBackKeyboard() {
   if (beforeBusyList_ && beforeBusyList_->isVisible() && isAncestorOf(beforeBusyList_) &&
       beforeBusyList_->enterInView(false))
     return;
-  for (QWidget* stop : FocusOrder::stops(window())) {
-    if (!current_->isAncestorOf(stop)) continue;
-    if (auto* list = qobject_cast<ResultsGroupList*>(stop)) {
-      if (list->enter(true)) return;
-      continue;
-    }
-    stop->setFocus(Qt::OtherFocusReason);
-    return;
-  }
+  for (QWidget* stop : FocusOrder::stops(window()))
+    if (current_->isAncestorOf(stop) && FocusOrder::enter(stop, true, Qt::OtherFocusReason)) return;
 }
 
 void MainView::setDropTarget(bool value) {

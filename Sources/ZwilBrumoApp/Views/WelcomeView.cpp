@@ -412,11 +412,7 @@ void WelcomeView::refreshFolders() {
     remove->setIcon(ostra::VelmSymbols::icon("xmark.circle.fill", secondary));
     remove->setToolTip(textL("Remove", "Bỏ"));
     // Each row's button names its own folder: a listener hears which one goes.
-    const size_t slash = folder.find_last_of('/');
-    const std::string name = slash == std::string::npos || slash + 1 == folder.size()
-                                 ? folder
-                                 : folder.substr(slash + 1);
-    remove->setAccessibleName(textL("Remove %@", "Bỏ %1$@", qsShown(name).toStdString()));
+    remove->setAccessibleName(textL("Remove %@", "Bỏ %1$@", qsShownName(folder).toStdString()));
     remove->setAccessibleDescription(text);
     connect(remove, &QToolButton::clicked, this,
             [this, folder] { model_.session().removeFolder(folder); });
