@@ -29,6 +29,8 @@ from lane import (App, controls, cover_over, find_app, grab, lane_arguments, mak
 
 # Enough pairs that the files move for a while once the lane lets go of the data folder.
 PAIRS = 20000
+# Each wait ends as soon as what it waits for shows; the limits are long because a machine busy
+# with a build beside the tests can take a minute to start the application or repaint a line.
 MOVE = {"en": "Move Selected to Trash", "vi": "Chuyển file đã chọn vào Thùng rác"}
 CONFIRM = {"en": "Move to Trash", "vi": "Chuyển vào Thùng rác"}
 MOVING = {"en": "Moving %d files to the Trash", "vi": "Đang chuyển %d file vào Thùng rác"}
@@ -157,7 +159,7 @@ def finishing_faults(display, app, window, line):
     """The window is still shown, with the finishing line, and the process runs."""
     pid = app.process.pid
     try:
-        wait_for("the finishing line", lambda: label_starting(pid, line), timeout=10)
+        wait_for("the finishing line", lambda: label_starting(pid, line), timeout=60)
     except TimeoutError as error:
         return ["%s (window shown: %s, labels: %r)"
                 % (error, display.app_window(pid) is not None, labels(pid)[:8])]
@@ -187,7 +189,7 @@ def second_start_faults(args, display, app, window):
     second = subprocess.Popen([args.app], env=dict(app.env, DESKTOP_STARTUP_ID="zwilquit"),
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     try:
-        second.wait(30)
+        second.wait(120)
         if second.returncode != 0:
             faults.append("the second start ended with %d" % second.returncode)
     except subprocess.TimeoutExpired:
@@ -201,7 +203,7 @@ def second_start_faults(args, display, app, window):
         return window.id in s and s.index(window.id) > s.index(cover.id)
 
     try:
-        wait_for("the finishing window in front", forward, timeout=15)
+        wait_for("the finishing window in front", forward, timeout=60)
     except TimeoutError as error:
         faults.append(str(error))
     others = [p for p in zwil_windows(display) if p != app.process.pid]
@@ -218,12 +220,12 @@ def check_quit_while_moving(args, display, home, language):
     pid = app.process.pid
     held = None
     try:
-        window = wait_for("the window", lambda: display.app_window(pid))
+        window = wait_for("the window", lambda: display.app_window(pid), timeout=120)
         acc = settle(display, window, pid, display.geometry(window)[2:])
         held = DataFolderHeld(home)
         press(acc, "push button", MOVE[language])
         press(find_app(pid), "push button", CONFIRM[language])
-        wait_for("the busy line", lambda: label_starting(pid, MOVING[language] % PAIRS))
+        wait_for("the busy line", lambda: label_starting(pid, MOVING[language] % PAIRS), timeout=120)
         press_keys(display, window, "Control_L", "q")
         found = finishing_faults(display, app, window, FINISHING[language] % PAIRS)
         faults += found
@@ -248,7 +250,7 @@ def check_close_while_restoring(args, display, home, language):
     pid = app.process.pid
     held = None
     try:
-        window = wait_for("the window", lambda: display.app_window(pid))
+        window = wait_for("the window", lambda: display.app_window(pid), timeout=120)
         settle(display, window, pid, display.geometry(window)[2:])
         held = DataFolderHeld(home)
         # Ctrl+Z does nothing until the history has been read at start; on a loaded machine that
